@@ -1,0 +1,17 @@
+// Where the window system meets the drawing system: a device context that draws
+// into a window's part of its top-level surface. `origin` is where the window's
+// client (0, 0) lies on the surface; `clip` (surface coordinates) is the area the
+// context may touch: the window's visible part intersected with what is being
+// painted. The window system owns the surface and keeps it alive until release.
+#pragma once
+
+#include <platform/wintypes.h>
+
+#include "raster/surface.h"
+
+namespace pn::gdi {
+
+HDC create_window_dc(raster::Surface* surface, POINT origin, const raster::IntRect& clip);
+void release_window_dc(HDC dc);
+
+} // namespace pn::gdi
