@@ -2,6 +2,7 @@
 #pragma once
 
 #include <platform/windows.h>
+#include <platform/afx_types.h>
 #include <platform/afx_core.h>
 #include <platform/afx_gdi.h>
 #include <platform/afx_dialog.h>

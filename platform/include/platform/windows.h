@@ -3,6 +3,7 @@
 
 #include <platform/wintypes.h>
 #include <platform/winconst.h>
+#include <platform/modules.h>
 #include <platform/user.h>
 #include <platform/gdi.h>
 #include <platform/text.h>
