@@ -170,6 +170,9 @@
 #define ES_NUMBER 0x2000L
 #define EM_GETSEL 0x00B0
 #define EM_SETSEL 0x00B1
+#define EM_SCROLLCARET 0x00B7
+#define EM_GETMODIFY 0x00B8
+#define EM_SETMODIFY 0x00B9
 #define EM_REPLACESEL 0x00C2
 #define EM_LIMITTEXT 0x00C5
 #define EM_SETLIMITTEXT 0x00C5
@@ -222,6 +225,8 @@
 #define BST_PUSHED 0x0004
 #define BST_FOCUS 0x0008
 #define BN_CLICKED 0
+#define BN_SETFOCUS 6
+#define BN_KILLFOCUS 7
 #define BN_DOUBLECLICKED 5
 
 /* Static styles, messages and notifications */
@@ -250,6 +255,8 @@
 #define STM_GETICON 0x0171
 #define STN_CLICKED 0
 #define STN_DBLCLK 1
+#define STN_ENABLE 2
+#define STN_DISABLE 3
 
 /* Combo box styles, messages and notifications */
 #define CBS_SIMPLE 0x0001L
@@ -305,6 +312,13 @@
 #define LB_SETCURSEL 0x0186
 #define LB_GETCOUNT 0x018B
 #define LB_ERR (-1)
+#define LB_INSERTSTRING 0x0181
+#define LB_RESETCONTENT 0x0184
+#define LB_GETTEXT 0x0189
+#define LB_GETTEXTLEN 0x018A
+#define LB_GETTOPINDEX 0x018E
+#define LB_SETTOPINDEX 0x0197
+#define LB_GETITEMHEIGHT 0x01A1
 #define LBS_NOTIFY 0x0001L
 #define LBS_SORT 0x0002L
 
@@ -355,6 +369,11 @@
 #define GWL_ID (-12)
 #define GWLP_ID (-12)
 #define DWLP_MSGRESULT 0
+#define DWLP_DLGPROC 8
+#define DWLP_USER 16
+/* The extra window bytes of the dialog class: result, procedure and user value,
+   each pointer-sized, then the dialog manager's own. */
+#define DLGWINDOWEXTRA 48
 #define GW_HWNDFIRST 0
 #define GW_HWNDLAST 1
 #define GW_HWNDNEXT 2
