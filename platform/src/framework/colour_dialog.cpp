@@ -1,0 +1,29 @@
+// CColorDialog: the framework's object around ChooseColorA. The custom colours
+// are one array for the whole process, so a colour added in one dialog is offered
+// again by the next, as the framework does.
+#include <platform/afx_menu.h>
+
+#include <cstring>
+
+CColorDialog::CColorDialog(COLORREF clrInit, DWORD dwFlags, CWnd* pParentWnd) : m_pParentWnd(pParentWnd) {
+    std::memset(&m_cc, 0, sizeof(m_cc));
+    m_cc.lStructSize = sizeof(m_cc);
+    m_cc.rgbResult = clrInit;
+    m_cc.Flags = dwFlags | CC_RGBINIT;
+    m_cc.lpCustColors = GetSavedCustomColors();
+}
+
+COLORREF* PASCAL CColorDialog::GetSavedCustomColors() {
+    static COLORREF colours[16] = {
+        RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255),
+        RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255),
+        RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255),
+        RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255),
+    };
+    return colours;
+}
+
+INT_PTR CColorDialog::DoModal() {
+    (void)m_pParentWnd; // the owner comes with the window system's CWnd
+    return ChooseColorA(&m_cc) ? IDOK : IDCANCEL;
+}

@@ -1,0 +1,23 @@
+// Where the window system's default processing hands over to the window frame:
+// the non-client area (hit testing, drawing, the caption's mouse handling), the
+// system menu, moving and minimising, and the window's icons. DefWindowProcA asks
+// frame_default_message first and keeps its own handling for whatever the frame
+// leaves alone.
+#pragma once
+
+#include <platform/wintypes.h>
+
+namespace pn::user {
+
+// Default processing of the frame's messages: WM_NCHITTEST, WM_NCPAINT,
+// WM_NCACTIVATE, WM_NCLBUTTONDOWN/UP/DBLCLK, WM_NCRBUTTONDOWN/UP, WM_CONTEXTMENU,
+// WM_SYSCOMMAND, WM_SYSCHAR, WM_SETICON, WM_GETICON, WM_ICONERASEBKGND,
+// WM_QUERYDRAGICON, WM_NCDESTROY. Returns true with *result set when it handled
+// the message, false to let the caller's default run.
+bool frame_default_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result);
+
+// Forgets what the frame keeps for a window (its icons, its system menu). The
+// window system calls it while the window is destroyed, after WM_NCDESTROY.
+void frame_forget_window(HWND window);
+
+} // namespace pn::user
