@@ -1,0 +1,56 @@
+#include "resources/string_table.h"
+
+#include <platform/resources.h>
+
+#include <cstring>
+#include <set>
+
+#include "resources/byte_reader.h"
+#include "resources/module_resources.h"
+
+namespace pn::res {
+
+std::optional<std::string> string_from_block(std::span<const uint8_t> block, unsigned index) {
+    if (index >= 16)
+        return std::nullopt;
+    ByteReader reader(block);
+    for (unsigned skipped = 0; skipped < index; ++skipped)
+        reader.skip(size_t{reader.u16()} * 2);
+    const uint16_t length = reader.u16();
+    const auto units = reader.bytes(size_t{length} * 2);
+    if (!reader.ok())
+        return std::nullopt;
+    std::string text;
+    text.reserve(length);
+    for (size_t unit = 0; unit < length; ++unit)
+        text.push_back(narrow_utf16(static_cast<uint16_t>(units[unit * 2] | (units[unit * 2 + 1] << 8))));
+    return text;
+}
+
+} // namespace pn::res
+
+int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int buffer_max) {
+    if (buffer == nullptr || buffer_max < 0 || id > 0xFFFF)
+        return 0;
+    const auto block = pn::res::resource_data(instance, 6,
+                                              pn::res::NameOrOrdinal::from_ordinal(static_cast<uint16_t>((id >> 4) + 1)));
+    const auto text = block.empty() ? std::nullopt : pn::res::string_from_block(block, id & 15);
+    if (buffer_max == 0) {
+        // The caller wants a pointer to the string itself; ours are narrowed from
+        // UTF-16, so the narrowed copy is kept for the life of the process.
+        static std::set<std::string> kept;
+        if (!text || text->empty())
+            return 0;
+        const std::string& stored = *kept.insert(*text).first;
+        *reinterpret_cast<const char**>(buffer) = stored.c_str();
+        return static_cast<int>(stored.size());
+    }
+    if (!text) {
+        buffer[0] = '\0';
+        return 0;
+    }
+    const size_t copied = std::min(text->size(), static_cast<size_t>(buffer_max) - 1);
+    std::memcpy(buffer, text->data(), copied);
+    buffer[copied] = '\0';
+    return static_cast<int>(copied);
+}
