@@ -4,6 +4,8 @@
 #include <platform/wintypes.h>
 #include <platform/winconst.h>
 #include <platform/modules.h>
+#include <platform/rects.h>
+#include <platform/crt.h>
 #include <platform/user.h>
 #include <platform/gdi.h>
 #include <platform/text.h>

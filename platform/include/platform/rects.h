@@ -1,0 +1,36 @@
+// The plain rectangle functions. Rectangles are half-open: right and bottom lie
+// just outside. Every result saturates at the ends of the 32-bit range instead of
+// wrapping, so no call turns a huge rectangle inside out.
+#pragma once
+
+#include <platform/wintypes.h>
+
+namespace pn::detail {
+inline LONG add_saturated(LONG a, LONG b) {
+    const int64_t sum = int64_t{a} + b;
+    return sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : static_cast<LONG>(sum);
+}
+inline LONG subtract_saturated(LONG a, LONG b) {
+    const int64_t difference = int64_t{a} - b;
+    return difference > INT32_MAX ? INT32_MAX : difference < INT32_MIN ? INT32_MIN : static_cast<LONG>(difference);
+}
+} // namespace pn::detail
+
+// Each returns FALSE for a null rectangle pointer and does nothing then.
+BOOL SetRect(LPRECT rect, int left, int top, int right, int bottom);
+BOOL SetRectEmpty(LPRECT rect);
+BOOL CopyRect(LPRECT destination, const RECT* source);
+// TRUE when the rectangle has no area (right <= left or bottom <= top), or is null.
+BOOL IsRectEmpty(const RECT* rect);
+// Exact comparison of the four coordinates.
+BOOL EqualRect(const RECT* first, const RECT* second);
+// Moves left and top out by dx and dy, right and bottom by the same amounts.
+BOOL InflateRect(LPRECT rect, int dx, int dy);
+BOOL OffsetRect(LPRECT rect, int dx, int dy);
+// The common part; when there is none the result is (0, 0, 0, 0) and FALSE.
+BOOL IntersectRect(LPRECT destination, const RECT* first, const RECT* second);
+// The smallest rectangle holding both; an empty one takes no part. Both empty:
+// (0, 0, 0, 0) and FALSE.
+BOOL UnionRect(LPRECT destination, const RECT* first, const RECT* second);
+// left <= x < right and top <= y < bottom.
+BOOL PtInRect(const RECT* rect, POINT point);
