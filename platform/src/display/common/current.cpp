@@ -1,0 +1,43 @@
+// Which display the process uses. The display object is never destroyed: windows
+// owned by static objects may still give their surfaces back while the process
+// ends, after any static display object would already be gone.
+#include <cassert>
+#include <chrono>
+
+#include "display/display.h"
+#include "display/headless/headless_display.h"
+
+namespace pn::display {
+
+namespace {
+Display* g_current = nullptr;
+
+const std::chrono::steady_clock::time_point g_clock_start = std::chrono::steady_clock::now();
+} // namespace
+
+Display& current() {
+    if (!g_current)
+        g_current = new HeadlessDisplay();
+    return *g_current;
+}
+
+void set_current(std::unique_ptr<Display> display) {
+    assert(display && "set_current needs a display; the headless screen is the default");
+    delete g_current;
+    g_current = display.release();
+}
+
+bool is_headless() {
+    return headless() != nullptr;
+}
+
+HeadlessDisplay* headless() {
+    return dynamic_cast<HeadlessDisplay*>(&current());
+}
+
+uint32_t now_ms() {
+    const auto elapsed = std::chrono::steady_clock::now() - g_clock_start;
+    return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+}
+
+} // namespace pn::display

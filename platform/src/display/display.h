@@ -1,0 +1,147 @@
+// The display seam: the one interface between the window system and whatever
+// shows its pixels and delivers its input. A top-level window owns one surface
+// here, a 32-bit pixel buffer of the window's full size (frame included) that the
+// window system paints into; the display composes surfaces, presents changed areas
+// and turns what the user does into Events. Two implementations exist: the
+// headless screen (tests, tools) and the SDL2 display (the tester on a desktop).
+// Everything runs on the one thread of the message loops.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "raster/surface.h"
+
+namespace pn::display {
+
+// Names one top-level surface of a display; 0 names none.
+using SurfaceId = uint32_t;
+
+enum class EventType : uint8_t {
+    MouseMove,   // x, y: the pointer's new place
+    MouseDown,   // x, y, button
+    MouseUp,     // x, y, button
+    MouseWheel,  // x, y, wheel_delta (120 per notch, positive away from the user)
+    KeyDown,     // virtual_key, repeat
+    KeyUp,       // virtual_key
+    Text,        // text: code-page bytes typed, never control characters
+    FocusGained, // surface: the desktop gave this surface the keyboard focus
+    FocusLost,   // surface
+    CloseRequest,// surface: the desktop asks the window to close
+    Moved,       // surface, x, y: the desktop moved the surface (screen coordinates of its top-left)
+    Minimised,   // surface: the desktop minimised it
+    Restored,    // surface: the desktop restored it from minimised
+    Exposed,     // surface: the desktop lost the pixels shown; present everything again
+};
+
+enum class MouseButton : uint8_t { None, Left, Right, Middle };
+
+// Modifier keys held at the time of an event (after a modifier's own key event).
+enum Modifier : uint8_t {
+    ModifierShift = 1,
+    ModifierControl = 2,
+    ModifierAlt = 4,
+};
+
+struct Event {
+    EventType type = EventType::MouseMove;
+    SurfaceId surface = 0; // the surface concerned; for mouse events the one under the pointer, or 0
+    int x = 0;             // screen coordinates
+    int y = 0;
+    MouseButton button = MouseButton::None;
+    int wheel_delta = 0;
+    uint32_t virtual_key = 0; // the platform's VK_ codes
+    bool repeat = false;      // a key held down, repeated by the keyboard
+    uint8_t modifiers = 0;    // Modifier bits
+    uint32_t time_ms = 0;     // a monotonic clock in milliseconds, as message times are
+    std::string text;
+};
+
+// What pump_events found.
+enum class PumpResult : uint8_t {
+    Events,  // at least one event was appended
+    TimedOut,// nothing arrived within the timeout (or the call only polled)
+    Starved, // nothing is queued and nothing ever will be: the headless screen with no
+             // idle handler. A caller must not wait again for input; a modal loop that
+             // depends on input should end rather than spin.
+};
+
+enum class Visibility : uint8_t { Hidden, Shown, Minimised };
+
+// How long pump_events may wait: 0 polls, Forever waits until something arrives.
+constexpr int Forever = -1;
+
+class Display {
+public:
+    virtual ~Display() = default;
+
+    virtual const char* name() const = 0;
+
+    // The screen. bits_per_pixel is what the screen reports as its depth; surfaces
+    // are 32-bit whatever it says.
+    virtual int screen_width() const = 0;
+    virtual int screen_height() const = 0;
+    virtual int bits_per_pixel() const = 0;
+    virtual int dots_per_inch() const = 0;
+
+    // Top-level surfaces. `bounds` is in screen coordinates; width and height are at
+    // least 1 (a smaller request is raised to 1). `owner` is an opaque tag (the
+    // window system passes the window's handle) by which tools find the surface
+    // again. A new surface is hidden, on top of the others, and its pixels are 0.
+    // Returns 0 when the surface cannot be made (no memory, display gone).
+    virtual SurfaceId create_surface(const raster::IntRect& bounds, uintptr_t owner) = 0;
+    virtual void destroy_surface(SurfaceId surface) = 0;
+    // The surface's pixels; valid until it is resized or destroyed. nullptr for an
+    // unknown id.
+    virtual raster::Surface* pixels(SurfaceId surface) = 0;
+    virtual raster::IntRect bounds(SurfaceId surface) const = 0;
+    virtual bool move_surface(SurfaceId surface, int x, int y) = 0;
+    // Keeps the pixels of the part that both sizes share; the rest is 0. False (and
+    // nothing changed) when the new buffer cannot be had.
+    virtual bool resize_surface(SurfaceId surface, int width, int height) = 0;
+    virtual void set_visibility(SurfaceId surface, Visibility visibility) = 0;
+    // Puts the surfaces in this order, topmost first; ids not named keep their
+    // relative order below the named ones.
+    virtual void restack(const std::vector<SurfaceId>& top_to_bottom) = 0;
+    // The window system activated this surface: the desktop should give it the
+    // keyboard focus and raise it.
+    virtual void activate(SurfaceId surface) = 0;
+    virtual void set_title(SurfaceId surface, std::string_view code_page_text) = 0;
+    // Icon pixels as 0xAARRGGBB, alpha 0 where the icon's mask is transparent;
+    // an empty image removes the icon.
+    virtual void set_icon(SurfaceId surface, const std::vector<uint32_t>& argb, int width, int height) = 0;
+    // While the window system holds the mouse capture, the pointer keeps reporting
+    // outside the surfaces.
+    virtual void set_mouse_capture(bool captured) = 0;
+
+    // Shows the changed areas (surface coordinates, half-open; clipped to the
+    // surface here) of a surface's pixels. An empty list presents nothing.
+    virtual void present(SurfaceId surface, const std::vector<raster::IntRect>& dirty_rects) = 0;
+
+    // Appends what the user did to `out`. Returns at once when events are queued;
+    // otherwise waits up to timeout_ms (0 polls, Forever waits). The headless
+    // screen never sleeps when an idle handler is set: it calls the handler once
+    // per wait instead (see platform/headless.h).
+    virtual PumpResult pump_events(int timeout_ms, std::vector<Event>& out) = 0;
+
+    // Clipboard text in code-page bytes.
+    virtual std::string clipboard_text() = 0;
+    virtual void set_clipboard_text(std::string_view code_page_text) = 0;
+};
+
+// The display chosen at start-up: the headless screen unless the program chose
+// another one. Never null.
+Display& current();
+// Makes `display` the current one (the old one is destroyed). Surfaces of the old
+// display are gone with it, so this is for start-up, before any window exists.
+void set_current(std::unique_ptr<Display> display);
+// True while the current display is the headless screen.
+bool is_headless();
+
+// Milliseconds of a monotonic clock, the time base of Event::time_ms.
+uint32_t now_ms();
+
+} // namespace pn::display
