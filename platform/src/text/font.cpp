@@ -1,0 +1,332 @@
+#include "text/font.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include FT_ADVANCES_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+
+#include "text/code_page.h"
+#include "text/stats.h"
+
+namespace pn::text {
+
+Stats& stats() {
+    static Stats counters;
+    return counters;
+}
+
+namespace {
+
+// Pixel sizes beyond this are clamped: a record may ask for anything, and a
+// glyph bitmap must stay a sane allocation.
+constexpr double largest_em = 1000.0;
+
+constexpr size_t font_cache_limit = 64;
+
+// The record fields that change what a font draws, normalised so that records
+// differing only in ignored fields or in the case of the face name share a font.
+struct RecordKey {
+    char face[LF_FACESIZE] = {};
+    int32_t height = 0;
+    int32_t width = 0;
+    int32_t escapement = 0;
+    int32_t weight = 0;
+    uint8_t italic = 0;
+    uint8_t pitch_and_family = 0;
+    uint8_t padding[2] = {};
+
+    bool operator==(const RecordKey& other) const { return std::memcmp(this, &other, sizeof *this) == 0; }
+};
+
+struct RecordKeyHash {
+    size_t operator()(const RecordKey& key) const {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&key);
+        uint64_t hash = 1469598103934665603ull;
+        for (size_t i = 0; i < sizeof key; ++i)
+            hash = (hash ^ bytes[i]) * 1099511628211ull;
+        return static_cast<size_t>(hash);
+    }
+};
+
+int normalised_angle(int64_t tenths) {
+    return static_cast<int>(((tenths % 3600) + 3600) % 3600);
+}
+
+RecordKey key_of(const LOGFONTA& record) {
+    RecordKey key;
+    const size_t length = strnlen(record.lfFaceName, LF_FACESIZE);
+    for (size_t i = 0; i < length && i < LF_FACESIZE - 1; ++i)
+        key.face[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(record.lfFaceName[i])));
+    key.height = record.lfHeight == 0 ? default_cell_height : record.lfHeight;
+    key.width = std::max<int32_t>(record.lfWidth, 0);
+    key.escapement = normalised_angle(record.lfEscapement);
+    key.weight = std::clamp<int32_t>(record.lfWeight, 0, 1000);
+    key.italic = record.lfItalic ? 1 : 0;
+    key.pitch_and_family = record.lfPitchAndFamily;
+    return key;
+}
+
+using FontKey = std::tuple<std::string, int, bool, bool, int32_t, int32_t>;
+
+struct Engine {
+    struct Library {
+        FT_Library handle = nullptr;
+        Library() {
+            if (FT_Init_FreeType(&handle) != 0)
+                handle = nullptr;
+        }
+        ~Library() {
+            if (handle)
+                FT_Done_FreeType(handle);
+        }
+    };
+
+    // Declared in this order so that fonts close before the library does.
+    Library library;
+    std::map<FontKey, std::unique_ptr<Font>> fonts;
+    std::unordered_map<RecordKey, FontView, RecordKeyHash> views;
+    bool memo_valid = false;
+    LOGFONTA memo_record{};
+    FontView memo_view;
+
+    void forget_everything() {
+        memo_valid = false;
+        views.clear();
+        fonts.clear();
+    }
+};
+
+Engine& engine() {
+    static Engine instance;
+    return instance;
+}
+
+Font* font_for(const FaceChoice& choice, int32_t height, int32_t width) {
+    Engine& state = engine();
+    FontKey key{choice.file, choice.index, choice.embolden, choice.slant, height, width};
+    if (const auto found = state.fonts.find(key); found != state.fonts.end())
+        return found->second.get();
+    if (state.fonts.size() >= font_cache_limit)
+        state.forget_everything();
+    std::unique_ptr<Font> font = Font::open(choice, height, width);
+    if (!font)
+        return nullptr;
+    return state.fonts.emplace(std::move(key), std::move(font)).first->second.get();
+}
+
+double scaled(double font_units, double em, double units_per_em) {
+    return font_units * em / units_per_em;
+}
+
+} // namespace
+
+std::unique_ptr<Font> Font::open(const FaceChoice& choice, int32_t height, int32_t width) {
+    FT_Library library = engine().library.handle;
+    if (!library || choice.file.empty())
+        return nullptr;
+    FT_Face face = nullptr;
+    ++stats().faces_opened;
+    if (FT_New_Face(library, choice.file.c_str(), choice.index, &face) != 0)
+        return nullptr;
+    std::unique_ptr<Font> font(new Font(choice, face));
+    if (!FT_IS_SCALABLE(face) || !font->set_size(height, width))
+        return nullptr;
+    return font;
+}
+
+Font::Font(const FaceChoice& choice, FT_FaceRec_* face) : m_choice(choice), m_face(face) {}
+
+Font::~Font() {
+    m_turned.clear();
+    m_upright.reset();
+    FT_Done_Face(m_face);
+}
+
+bool Font::set_size(int32_t height, int32_t width) {
+    FT_Face face = m_face;
+    const double units_per_em = face->units_per_EM;
+    if (units_per_em <= 0)
+        return false;
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    double win_ascent = os2 ? os2->usWinAscent : face->ascender;
+    double win_descent = os2 ? os2->usWinDescent : -face->descender;
+    if (win_ascent + win_descent <= 0) {
+        win_ascent = face->ascender;
+        win_descent = -face->descender;
+    }
+    const double cell_units = std::max(win_ascent + win_descent, 1.0);
+
+    // Negative heights ask for the em (character height), positive ones for the cell.
+    const int64_t asked = height;
+    const double em = std::clamp(asked < 0 ? static_cast<double>(-asked) : asked * units_per_em / cell_units, 1.0,
+                                 largest_em);
+    double average_units = os2 && os2->xAvgCharWidth > 0 ? os2->xAvgCharWidth : units_per_em / 2;
+    const double x_em = width > 0 ? std::clamp(width * units_per_em / average_units, 1.0, largest_em) : em;
+    if (FT_Set_Char_Size(face, std::lround(x_em * 64), std::lround(em * 64), 72, 72) != 0)
+        return false;
+
+    FontMetrics& metrics = m_metrics;
+    if (asked > 0 && em < largest_em) {
+        metrics.ascent = static_cast<int>(std::lround(win_ascent * asked / cell_units));
+        metrics.descent = static_cast<int>(asked) - metrics.ascent;
+    } else {
+        metrics.ascent = static_cast<int>(std::lround(scaled(win_ascent, em, units_per_em)));
+        metrics.descent = static_cast<int>(std::lround(scaled(win_descent, em, units_per_em)));
+    }
+    metrics.height = metrics.ascent + metrics.descent;
+    metrics.internal_leading = std::max(0, metrics.height - static_cast<int>(std::lround(em)));
+    const double line_gap = face->height - (face->ascender - face->descender);
+    const double hhea_gap = line_gap - (cell_units - (face->ascender - face->descender));
+    metrics.external_leading = std::max(0, static_cast<int>(std::lround(scaled(hhea_gap, em, units_per_em))));
+    metrics.average_width = static_cast<int>(std::lround(scaled(average_units, x_em, units_per_em)));
+    metrics.max_width = static_cast<int>(std::lround(scaled(face->max_advance_width, x_em, units_per_em)));
+    metrics.weight = m_choice.weight;
+    metrics.italic = m_choice.italic;
+    metrics.underline_thickness =
+        std::max(1, static_cast<int>(std::lround(scaled(face->underline_thickness, em, units_per_em))));
+    metrics.underline_offset = std::max(
+        1, static_cast<int>(std::lround(scaled(-face->underline_position, em, units_per_em))) -
+               metrics.underline_thickness / 2);
+    if (os2 && os2->yStrikeoutSize > 0) {
+        metrics.strikeout_thickness =
+            std::max(1, static_cast<int>(std::lround(scaled(os2->yStrikeoutSize, em, units_per_em))));
+        metrics.strikeout_offset =
+            static_cast<int>(std::lround(scaled(os2->yStrikeoutPosition, em, units_per_em)));
+    } else {
+        metrics.strikeout_thickness = metrics.underline_thickness;
+        metrics.strikeout_offset = metrics.ascent / 3;
+    }
+
+    if (m_choice.embolden)
+        m_embolden_strength = std::lround(em * 64 / 24);
+
+    // Bytes without a character of their own show the face's missing-glyph box,
+    // or a stand-in when that box is empty, so that every byte has ink and width.
+    uint32_t substitute = 0;
+    const bool box_has_ink = FT_Load_Glyph(face, 0, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP) == 0 &&
+                             face->glyph->format == FT_GLYPH_FORMAT_OUTLINE && face->glyph->outline.n_contours > 0;
+    if (!box_has_ink) {
+        substitute = FT_Get_Char_Index(face, 0x25A1);
+        if (substitute == 0)
+            substitute = FT_Get_Char_Index(face, '?');
+    }
+    const double embolden_pixels = m_embolden_strength / 64.0;
+    for (int byte = 0; byte < 256; ++byte) {
+        const char32_t character = character_of_byte(static_cast<uint8_t>(byte));
+        uint32_t index = character ? FT_Get_Char_Index(face, character) : 0;
+        if (index == 0)
+            index = substitute;
+        m_glyph_index[byte] = index;
+        FT_Fixed advance = 0;
+        if (FT_Get_Advance(face, index, FT_LOAD_NO_HINTING, &advance) != 0)
+            advance = 0;
+        m_advances[byte] = static_cast<int>(std::lround(advance / 65536.0 + embolden_pixels));
+    }
+    m_upright = std::make_unique<GlyphSet>(*this, 0);
+    return true;
+}
+
+GlyphSet& Font::turned(int tenths) {
+    const int angle = normalised_angle(tenths);
+    if (angle == 0)
+        return *m_upright;
+    if (const auto found = m_turned.find(angle); found != m_turned.end())
+        return *found->second;
+    return *m_turned.emplace(angle, std::make_unique<GlyphSet>(*this, angle)).first->second;
+}
+
+Glyph Font::rasterise(uint8_t byte, double cosine, double sine, std::vector<uint8_t>& store) {
+    ++stats().glyph_renders;
+    Glyph glyph;
+    glyph.offset = static_cast<uint32_t>(store.size());
+    FT_Face face = m_face;
+    if (FT_Load_Glyph(face, m_glyph_index[byte], FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0)
+        return glyph;
+    FT_GlyphSlot slot = face->glyph;
+    if (slot->format != FT_GLYPH_FORMAT_OUTLINE)
+        return glyph;
+    if (m_choice.slant) {
+        FT_Matrix shear{0x10000, 0x0366A, 0, 0x10000}; // about 12 degrees
+        FT_Outline_Transform(&slot->outline, &shear);
+    }
+    if (m_embolden_strength)
+        FT_Outline_Embolden(&slot->outline, m_embolden_strength);
+    if (sine != 0.0 || cosine != 1.0) {
+        const auto fixed = [](double value) { return static_cast<FT_Fixed>(std::lround(value * 65536.0)); };
+        FT_Matrix turn{fixed(cosine), fixed(-sine), fixed(sine), fixed(cosine)};
+        FT_Outline_Transform(&slot->outline, &turn);
+    }
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
+        return glyph;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.width == 0 || bitmap.rows == 0)
+        return glyph;
+    glyph.x = static_cast<int16_t>(slot->bitmap_left);
+    glyph.y = static_cast<int16_t>(-slot->bitmap_top);
+    glyph.width = static_cast<uint16_t>(bitmap.width);
+    glyph.height = static_cast<uint16_t>(bitmap.rows);
+    store.resize(store.size() + size_t{glyph.width} * glyph.height);
+    uint8_t* target = store.data() + glyph.offset;
+    for (unsigned row = 0; row < bitmap.rows; ++row) {
+        const unsigned char* source = bitmap.pitch >= 0
+                                          ? bitmap.buffer + row * static_cast<size_t>(bitmap.pitch)
+                                          : bitmap.buffer + (bitmap.rows - 1 - row) * static_cast<size_t>(-bitmap.pitch);
+        std::memcpy(target + row * size_t{glyph.width}, source, glyph.width);
+    }
+    return glyph;
+}
+
+FontView resolve(const LOGFONTA& record) {
+    Engine& state = engine();
+    if (state.memo_valid && std::memcmp(&record, &state.memo_record, sizeof record) == 0)
+        return state.memo_view;
+    const RecordKey key = key_of(record);
+    FontView view;
+    if (const auto found = state.views.find(key); found != state.views.end()) {
+        view = found->second;
+    } else {
+        FaceRequest request;
+        request.name.assign(key.face);
+        request.weight = key.weight;
+        request.italic = key.italic != 0;
+        request.pitch_and_family = key.pitch_and_family;
+        const FaceChoice& choice = match_face(request);
+        Font* font = font_for(choice, key.height, key.width);
+        // A program sweeping through angles must not grow a font without end;
+        // starting afresh is rare enough to be the simple answer.
+        constexpr size_t angle_limit = 32;
+        if (font && !font->has_angle(key.escapement) && font->angle_count() >= angle_limit) {
+            state.forget_everything();
+            font = font_for(match_face(request), key.height, key.width);
+        }
+        if (!font)
+            return {};
+        view = {font, &font->turned(key.escapement)};
+        state.views.emplace(key, view);
+    }
+    state.memo_valid = true;
+    state.memo_record = record;
+    state.memo_view = view;
+    return view;
+}
+
+SIZE dialog_base_units(const LOGFONTA& record) {
+    const FontView view = resolve(record);
+    if (!view.font)
+        return {0, 0};
+    LONG letters = 0;
+    for (char letter = 'A'; letter <= 'Z'; ++letter)
+        letters += view.advance(static_cast<uint8_t>(letter)) + view.advance(static_cast<uint8_t>(letter + 32));
+    return {(letters / 26 + 1) / 2, view.metrics().height};
+}
+
+} // namespace pn::text

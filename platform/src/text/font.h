@@ -1,0 +1,97 @@
+// A font as the text engine uses it: one installed face opened at one pixel size,
+// with its metrics, the advance of every byte and its glyph bitmaps per angle.
+// Fonts are kept for the life of the process (within a bound), keyed by the
+// record fields that change the drawing, so that the records a paint creates and
+// deletes every time cost no matching, no face opening and no rasterising.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <platform/wintypes.h>
+
+#include "text/font_match.h"
+#include "text/glyph_set.h"
+
+struct FT_FaceRec_;
+
+namespace pn::text {
+
+// Pixel measures, all integers: the upright cell is `ascent + descent` high and
+// the baseline lies `ascent` below its top.
+struct FontMetrics {
+    int ascent = 0;
+    int descent = 0;
+    int height = 0;
+    int internal_leading = 0;
+    int external_leading = 0;
+    int average_width = 0;
+    int max_width = 0;
+    int weight = 400;
+    bool italic = false;
+    int underline_offset = 0; // below the baseline, to the line's top row
+    int underline_thickness = 1;
+    int strikeout_offset = 0; // above the baseline, to the line's top row
+    int strikeout_thickness = 1;
+};
+
+class Font {
+public:
+    // Null when the face cannot be opened.
+    static std::unique_ptr<Font> open(const FaceChoice& choice, int32_t height, int32_t width);
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
+    const FaceChoice& choice() const { return m_choice; }
+    const FontMetrics& metrics() const { return m_metrics; }
+    // Integer advances, rounded once: measuring and drawing both use these.
+    int advance(uint8_t byte) const { return m_advances[byte]; }
+
+    GlyphSet& upright() { return *m_upright; }
+    GlyphSet& turned(int tenths);
+    bool has_angle(int tenths) const { return tenths == 0 || m_turned.count(tenths) != 0; }
+    size_t angle_count() const { return m_turned.size(); }
+
+    // Rasterises `byte` turned through (cosine, sine), appends its coverage to
+    // `store` and says where it lies relative to the glyph's baseline origin.
+    Glyph rasterise(uint8_t byte, double cosine, double sine, std::vector<uint8_t>& store);
+
+private:
+    Font(const FaceChoice& choice, FT_FaceRec_* face);
+    bool set_size(int32_t height, int32_t width);
+
+    FaceChoice m_choice;
+    FT_FaceRec_* m_face;
+    long m_embolden_strength = 0; // 26.6 pixels
+    FontMetrics m_metrics;
+    std::array<int, 256> m_advances{};
+    std::array<uint32_t, 256> m_glyph_index{};
+    std::unique_ptr<GlyphSet> m_upright;
+    std::map<int, std::unique_ptr<GlyphSet>> m_turned;
+};
+
+// What a record draws with. Valid until the next resolve (the cache is bounded
+// and may drop everything when it fills).
+struct FontView {
+    Font* font = nullptr;
+    GlyphSet* glyphs = nullptr;
+
+    const FontMetrics& metrics() const { return font->metrics(); }
+    int advance(uint8_t byte) const { return font->advance(byte); }
+};
+
+// Never fails while any font is installed; `font` is null only when none is.
+FontView resolve(const LOGFONTA& record);
+
+// The averages the dialog manager turns dialog units into pixels with: the mean
+// width of the 52 Latin letters, rounded, and the cell height.
+SIZE dialog_base_units(const LOGFONTA& record);
+
+// The size asked for when a record leaves lfHeight 0.
+constexpr int32_t default_cell_height = 16;
+
+} // namespace pn::text

@@ -1,0 +1,115 @@
+#include "text/glyph_set.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "text/font.h"
+#include "text/stats.h"
+
+namespace pn::text {
+
+GlyphSet::GlyphSet(Font& font, int tenths) : m_font(font) {
+    switch (tenths) {
+    case 0:
+        m_turn = Turn::None, m_cosine = 1, m_sine = 0;
+        break;
+    case 900:
+        m_turn = Turn::Quarter, m_cosine = 0, m_sine = 1;
+        break;
+    case 1800:
+        m_turn = Turn::Half, m_cosine = -1, m_sine = 0;
+        break;
+    case 2700:
+        m_turn = Turn::ThreeQuarter, m_cosine = 0, m_sine = -1;
+        break;
+    default:
+        m_turn = Turn::Free;
+        m_cosine = std::cos(tenths * std::numbers::pi / 1800.0);
+        m_sine = std::sin(tenths * std::numbers::pi / 1800.0);
+        break;
+    }
+}
+
+// Counter-clockwise as seen means the reading direction (1, 0) goes to
+// (cos, -sin) on a y-down screen, and "down the letters" (0, 1) to (sin, cos).
+POINT GlyphSet::map(int along, int across) const {
+    switch (m_turn) {
+    case Turn::None:
+        return {along, across};
+    case Turn::Quarter:
+        return {across, -along};
+    case Turn::Half:
+        return {-along, -across};
+    case Turn::ThreeQuarter:
+        return {-across, along};
+    case Turn::Free:
+        break;
+    }
+    return {static_cast<LONG>(std::lround(along * m_cosine + across * m_sine)),
+            static_cast<LONG>(std::lround(-along * m_sine + across * m_cosine))};
+}
+
+void GlyphSet::build(uint8_t byte) {
+    Glyph& target = m_glyphs[byte];
+    const int ascent = m_font.metrics().ascent;
+    if (m_turn == Turn::None || m_turn == Turn::Free) {
+        target = m_font.rasterise(byte, m_cosine, m_sine, m_coverage);
+        const POINT baseline = map(0, ascent);
+        target.x = static_cast<int16_t>(target.x + baseline.x);
+        target.y = static_cast<int16_t>(target.y + baseline.y);
+    } else {
+        GlyphSet& upright = m_font.upright();
+        add_turned(upright, upright.glyph(byte), target);
+    }
+    m_ready.set(byte);
+}
+
+// Pixel (u, v) of the upright frame, the unit square [u, u+1) x [v, v+1), turns
+// about the cell corner into pixel (v, -1-u) at 90 degrees, (-1-u, -1-v) at 180
+// and (-1-v, u) at 270: the square's corners move, not its centre.
+void GlyphSet::add_turned(const GlyphSet& upright, const Glyph& source, Glyph& target) {
+    ++stats().glyph_rotations;
+    const int width = source.width;
+    const int height = source.height;
+    target = Glyph{};
+    target.offset = static_cast<uint32_t>(m_coverage.size());
+    if (width == 0 || height == 0)
+        return;
+    const uint8_t* from = upright.coverage(source);
+    m_coverage.resize(m_coverage.size() + size_t(width) * height);
+    uint8_t* to = m_coverage.data() + target.offset;
+    switch (m_turn) {
+    case Turn::Quarter:
+        target.x = source.y;
+        target.y = static_cast<int16_t>(-source.x - width);
+        target.width = static_cast<uint16_t>(height);
+        target.height = static_cast<uint16_t>(width);
+        for (int row = 0; row < width; ++row)
+            for (int column = 0; column < height; ++column)
+                to[row * height + column] = from[column * width + (width - 1 - row)];
+        break;
+    case Turn::Half:
+        target.x = static_cast<int16_t>(-source.x - width);
+        target.y = static_cast<int16_t>(-source.y - height);
+        target.width = static_cast<uint16_t>(width);
+        target.height = static_cast<uint16_t>(height);
+        for (int row = 0; row < height; ++row)
+            for (int column = 0; column < width; ++column)
+                to[row * width + column] = from[(height - 1 - row) * width + (width - 1 - column)];
+        break;
+    case Turn::ThreeQuarter:
+        target.x = static_cast<int16_t>(-source.y - height);
+        target.y = source.x;
+        target.width = static_cast<uint16_t>(height);
+        target.height = static_cast<uint16_t>(width);
+        for (int row = 0; row < width; ++row)
+            for (int column = 0; column < height; ++column)
+                to[row * height + column] = from[(height - 1 - column) * width + row];
+        break;
+    case Turn::None:
+    case Turn::Free:
+        break;
+    }
+}
+
+} // namespace pn::text

@@ -1,0 +1,64 @@
+// The bitmaps of one face at one size turned through one angle, one per byte.
+// Multiples of 90 degrees are exact turns of the upright bitmaps: turned text
+// then costs what upright text costs and its pixels are the upright pixels, only
+// moved. Any other angle is rasterised turned, once per byte.
+#pragma once
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <vector>
+
+#include <platform/wintypes.h>
+
+namespace pn::text {
+
+class Font;
+
+// Where a glyph's coverage lies: its top-left pixel relative to the corner of the
+// glyph's cell, both on the screen (already turned).
+struct Glyph {
+    int16_t x = 0;
+    int16_t y = 0;
+    uint16_t width = 0;
+    uint16_t height = 0;
+    uint32_t offset = 0; // into the set's coverage store, width * height bytes
+};
+
+enum class Turn : uint8_t { None, Quarter, Half, ThreeQuarter, Free };
+
+class GlyphSet {
+public:
+    // `tenths`: the escapement in tenths of a degree, counter-clockwise as seen.
+    GlyphSet(Font& font, int tenths);
+
+    const Glyph& glyph(uint8_t byte) {
+        if (!m_ready[byte])
+            build(byte);
+        return m_glyphs[byte];
+    }
+    const uint8_t* coverage(const Glyph& glyph) const { return m_coverage.data() + glyph.offset; }
+
+    // A vector in the text's own frame (`along` the reading direction, `across`
+    // downward from the tops of the letters) as a screen vector. Exact for
+    // multiples of 90 degrees; rounded to the nearest pixel otherwise.
+    POINT map(int along, int across) const;
+
+    Turn turn() const { return m_turn; }
+    double cosine() const { return m_cosine; }
+    double sine() const { return m_sine; }
+
+private:
+    void build(uint8_t byte);
+    void add_turned(const GlyphSet& upright, const Glyph& source, Glyph& target);
+
+    Font& m_font;
+    Turn m_turn;
+    double m_cosine;
+    double m_sine;
+    std::array<Glyph, 256> m_glyphs{};
+    std::bitset<256> m_ready;
+    std::vector<uint8_t> m_coverage;
+};
+
+} // namespace pn::text

@@ -1,0 +1,170 @@
+#include "text/render.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pn::text {
+
+namespace {
+
+// Pen positions further out than this cannot reach any surface; clamping keeps
+// the arithmetic of a long run with huge spacing inside 32 bits.
+constexpr int64_t pen_limit = int64_t{1} << 28;
+
+inline uint32_t blend(uint32_t below, uint32_t above, uint32_t alpha) {
+    const uint32_t inverse = 255 - alpha;
+    uint32_t red_blue = (above & 0xFF00FF) * alpha + (below & 0xFF00FF) * inverse + 0x800080;
+    red_blue = ((red_blue + ((red_blue >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
+    uint32_t green = (above & 0xFF00) * alpha + (below & 0xFF00) * inverse + 0x8000;
+    green = ((green + ((green >> 8) & 0xFF00)) >> 8) & 0xFF00;
+    return red_blue | green;
+}
+
+void blit(const Canvas& canvas, int64_t x, int64_t y, const Glyph& glyph, const uint8_t* coverage,
+          uint32_t pixel) {
+    const raster::IntRect& clip = canvas.clip;
+    const int64_t left = std::max<int64_t>(x, clip.left);
+    const int64_t right = std::min<int64_t>(x + glyph.width, clip.right);
+    const int64_t top = std::max<int64_t>(y, clip.top);
+    const int64_t bottom = std::min<int64_t>(y + glyph.height, clip.bottom);
+    if (left >= right || top >= bottom)
+        return;
+    const int span = static_cast<int>(right - left);
+    for (int64_t row = top; row < bottom; ++row) {
+        const uint8_t* source = coverage + (row - y) * glyph.width + (left - x);
+        uint32_t* target = canvas.surface->row(static_cast<int>(row)) + left;
+        for (int i = 0; i < span; ++i) {
+            const uint32_t alpha = source[i];
+            if (alpha == 0)
+                continue;
+            target[i] = alpha == 255 ? pixel : blend(target[i], pixel, alpha);
+        }
+    }
+}
+
+int64_t clamped(int64_t value) {
+    return std::clamp(value, -pen_limit, pen_limit);
+}
+
+} // namespace
+
+Canvas bounded(raster::Surface* surface, const raster::IntRect& clip) {
+    Canvas canvas;
+    canvas.surface = surface;
+    if (!surface || !surface->pixels)
+        return canvas;
+    canvas.clip.left = std::max(clip.left, 0);
+    canvas.clip.top = std::max(clip.top, 0);
+    canvas.clip.right = std::min(clip.right, surface->width);
+    canvas.clip.bottom = std::min(clip.bottom, surface->height);
+    return canvas;
+}
+
+void fill_rect(const Canvas& canvas, const raster::IntRect& rect, uint32_t pixel) {
+    const int left = std::max(rect.left, canvas.clip.left);
+    const int right = std::min(rect.right, canvas.clip.right);
+    const int top = std::max(rect.top, canvas.clip.top);
+    const int bottom = std::min(rect.bottom, canvas.clip.bottom);
+    if (left >= right || top >= bottom)
+        return;
+    for (int row = top; row < bottom; ++row)
+        std::fill(canvas.surface->row(row) + left, canvas.surface->row(row) + right, pixel);
+}
+
+int64_t run_width(const FontView& font, const uint8_t* text, size_t count, const INT* spacing) {
+    int64_t width = 0;
+    for (size_t i = 0; i < count; ++i)
+        width += spacing ? spacing[i] : font.advance(text[i]);
+    return width;
+}
+
+void fill_frame(const Canvas& canvas, const GlyphSet& glyphs, POINT reference, const RECT& frame, uint32_t pixel) {
+    if (frame.right <= frame.left || frame.bottom <= frame.top)
+        return;
+    const auto at = [&](int64_t left, int64_t top, int64_t right, int64_t bottom) {
+        raster::IntRect rect;
+        rect.left = static_cast<int>(clamped(reference.x + left));
+        rect.top = static_cast<int>(clamped(reference.y + top));
+        rect.right = static_cast<int>(clamped(reference.x + right));
+        rect.bottom = static_cast<int>(clamped(reference.y + bottom));
+        fill_rect(canvas, rect, pixel);
+    };
+    const int64_t l = frame.left, t = frame.top, r = frame.right, b = frame.bottom;
+    switch (glyphs.turn()) {
+    case Turn::None:
+        return at(l, t, r, b);
+    case Turn::Quarter:
+        return at(t, -r, b, -l);
+    case Turn::Half:
+        return at(-r, -b, -l, -t);
+    case Turn::ThreeQuarter:
+        return at(-b, l, -t, r);
+    case Turn::Free:
+        break;
+    }
+    // Any other angle: the pixels whose centres fall inside the turned rectangle.
+    const double cosine = glyphs.cosine(), sine = glyphs.sine();
+    double min_x = 1e18, max_x = -1e18, min_y = 1e18, max_y = -1e18;
+    for (const double u : {double(l), double(r)})
+        for (const double v : {double(t), double(b)}) {
+            const double x = u * cosine + v * sine, y = -u * sine + v * cosine;
+            min_x = std::min(min_x, x), max_x = std::max(max_x, x);
+            min_y = std::min(min_y, y), max_y = std::max(max_y, y);
+        }
+    const raster::IntRect& clip = canvas.clip;
+    const int64_t x0 = std::max<int64_t>(clip.left, static_cast<int64_t>(std::floor(reference.x + min_x)));
+    const int64_t x1 = std::min<int64_t>(clip.right, static_cast<int64_t>(std::ceil(reference.x + max_x)));
+    const int64_t y0 = std::max<int64_t>(clip.top, static_cast<int64_t>(std::floor(reference.y + min_y)));
+    const int64_t y1 = std::min<int64_t>(clip.bottom, static_cast<int64_t>(std::ceil(reference.y + max_y)));
+    for (int64_t y = y0; y < y1; ++y) {
+        uint32_t* row = canvas.surface->row(static_cast<int>(y));
+        for (int64_t x = x0; x < x1; ++x) {
+            const double dx = x + 0.5 - reference.x, dy = y + 0.5 - reference.y;
+            const double u = dx * cosine - dy * sine, v = dx * sine + dy * cosine;
+            if (u >= l && u < r && v >= t && v < b)
+                row[x] = pixel;
+        }
+    }
+}
+
+void draw_run(const Canvas& canvas, const FontView& font, POINT reference, POINT corner, const uint8_t* text,
+              size_t count, const Ink& ink, const INT* spacing) {
+    if (!canvas.surface || !canvas.surface->pixels || !font.font || canvas.clip.empty())
+        return;
+    GlyphSet& glyphs = *font.glyphs;
+    const FontMetrics& metrics = font.metrics();
+    const bool needs_width = ink.opaque || ink.underline || ink.strikeout;
+    const int64_t width = needs_width ? run_width(font, text, count, spacing) : 0;
+    const auto frame_row = [&](int64_t top, int64_t height) {
+        RECT frame;
+        frame.left = static_cast<LONG>(clamped(corner.x));
+        frame.right = static_cast<LONG>(clamped(corner.x + width));
+        frame.top = static_cast<LONG>(clamped(top));
+        frame.bottom = static_cast<LONG>(clamped(top + height));
+        return frame;
+    };
+    if (ink.opaque)
+        fill_frame(canvas, glyphs, reference, frame_row(corner.y, metrics.height), ink.background);
+
+    int64_t along = corner.x;
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t byte = text[i];
+        const Glyph& glyph = glyphs.glyph(byte);
+        if (glyph.width != 0) {
+            const POINT cell = glyphs.map(static_cast<int>(clamped(along)), corner.y);
+            blit(canvas, int64_t{reference.x} + cell.x + glyph.x, int64_t{reference.y} + cell.y + glyph.y, glyph,
+                 glyphs.coverage(glyph), ink.text);
+        }
+        along += spacing ? spacing[i] : font.advance(byte);
+    }
+
+    const int64_t baseline = int64_t{corner.y} + metrics.ascent;
+    if (ink.underline)
+        fill_frame(canvas, glyphs, reference, frame_row(baseline + metrics.underline_offset, metrics.underline_thickness),
+                   ink.text);
+    if (ink.strikeout)
+        fill_frame(canvas, glyphs, reference, frame_row(baseline - metrics.strikeout_offset, metrics.strikeout_thickness),
+                   ink.text);
+}
+
+} // namespace pn::text

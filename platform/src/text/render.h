@@ -1,0 +1,49 @@
+// Putting text on a surface. Positions are in surface pixels; the text's own
+// frame (along the reading direction, across downward from the letters' tops)
+// is turned with the font, so one routine serves upright and turned text.
+// Nothing outside `clip` is touched.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include <platform/wintypes.h>
+
+#include "raster/surface.h"
+#include "text/font.h"
+
+namespace pn::text {
+
+struct Canvas {
+    raster::Surface* surface = nullptr;
+    raster::IntRect clip; // surface coordinates
+};
+
+// Canvas clip narrowed to the surface's bounds.
+Canvas bounded(raster::Surface* surface, const raster::IntRect& clip);
+
+struct Ink {
+    uint32_t text = 0;       // surface pixels (0x00RRGGBB)
+    uint32_t background = 0;
+    bool opaque = false;      // fill the cells with `background` first
+    bool underline = false;
+    bool strikeout = false;
+};
+
+// The sum of the advances of `count` bytes (or of `spacing` when given).
+int64_t run_width(const FontView& font, const uint8_t* text, size_t count, const INT* spacing);
+
+// Draws `count` bytes. `reference` is a surface point; `corner` is where the
+// first cell's top-left corner lies relative to it, in the text's frame (so an
+// alignment is a shift of the corner). `spacing`, when given, replaces the
+// advance of each byte.
+void draw_run(const Canvas& canvas, const FontView& font, POINT reference, POINT corner, const uint8_t* text,
+              size_t count, const Ink& ink, const INT* spacing);
+
+// Fills `frame` (half-open, in the text's frame relative to `reference`) turned
+// with the font.
+void fill_frame(const Canvas& canvas, const GlyphSet& glyphs, POINT reference, const RECT& frame, uint32_t pixel);
+
+void fill_rect(const Canvas& canvas, const raster::IntRect& rect, uint32_t pixel);
+
+} // namespace pn::text

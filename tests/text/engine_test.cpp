@@ -1,0 +1,292 @@
+// The text engine on bare surfaces: which face a record gets, how big it comes
+// out, where turned text lands, and what the caches spare.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include <platform/winconst.h>
+
+#include "canvas.h"
+#include "text/font.h"
+#include "text/render.h"
+#include "text/stats.h"
+
+namespace {
+
+using text_test::Box;
+using text_test::ink_box;
+using text_test::Picture;
+
+LOGFONTA record(const char* face, LONG height, LONG weight = 0, BYTE italic = 0, LONG escapement = 0) {
+    LOGFONTA font{};
+    font.lfHeight = height;
+    font.lfWeight = weight;
+    font.lfItalic = italic;
+    font.lfEscapement = escapement;
+    font.lfOrientation = escapement;
+    font.lfCharSet = DEFAULT_CHARSET;
+    std::strncpy(font.lfFaceName, face, LF_FACESIZE - 1);
+    return font;
+}
+
+void draw(Picture& picture, const LOGFONTA& font, POINT reference, const std::string& text,
+          pn::text::Ink ink = {}) {
+    pn::raster::Surface surface = picture.surface();
+    const pn::text::Canvas canvas = pn::text::bounded(&surface, {0, 0, picture.width, picture.height});
+    const pn::text::FontView view = pn::text::resolve(font);
+    ASSERT_NE(view.font, nullptr);
+    pn::text::draw_run(canvas, view, reference, {0, 0}, reinterpret_cast<const uint8_t*>(text.data()), text.size(),
+                       ink, nullptr);
+}
+
+int width_of(const LOGFONTA& font, const std::string& text) {
+    const pn::text::FontView view = pn::text::resolve(font);
+    int width = 0;
+    for (unsigned char c : text)
+        width += view.advance(c);
+    return width;
+}
+
+struct MatchCase {
+    const char* face;
+    LONG weight;
+    BYTE italic;
+    BYTE pitch_and_family;
+    const char* family;
+    bool bold;
+    bool is_italic;
+};
+
+class FontMatch : public testing::TestWithParam<MatchCase> {};
+
+TEST_P(FontMatch, NameAndStyleWordsPickTheFace) {
+    const MatchCase& c = GetParam();
+    LOGFONTA font = record(c.face, -14, c.weight, c.italic);
+    font.lfPitchAndFamily = c.pitch_and_family;
+    const pn::text::FontView view = pn::text::resolve(font);
+    ASSERT_NE(view.font, nullptr);
+    const pn::text::FaceChoice& choice = view.font->choice();
+    EXPECT_EQ(choice.family, c.family) << choice.file;
+    EXPECT_EQ(view.metrics().weight >= FW_BOLD, c.bold) << choice.file;
+    EXPECT_EQ(view.metrics().italic, c.is_italic) << choice.file;
+    EXPECT_FALSE(choice.embolden) << "the pinned set has real bold faces";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faces, FontMatch,
+    testing::Values(MatchCase{"Tahoma Bold", 0, 0, 0, "DejaVu Sans", true, false},
+                    MatchCase{"Tahoma", 0, 0, 0, "DejaVu Sans", false, false},
+                    MatchCase{"tahoma bold italic", 0, 0, 0, "DejaVu Sans", true, true},
+                    MatchCase{"Tahoma Italic", 0, 0, 0, "DejaVu Sans", false, true},
+                    MatchCase{"Tahoma", FW_BOLD, 0, 0, "DejaVu Sans", true, false},
+                    MatchCase{"Tahoma Bold", FW_NORMAL, 0, 0, "DejaVu Sans", false, false},
+                    MatchCase{"MS Sans Serif", 0, 0, 0, "DejaVu Sans", false, false},
+                    MatchCase{"DejaVu Sans Mono", 0, 0, 0, "DejaVu Sans Mono", false, false},
+                    MatchCase{"DejaVu Serif", 0, 1, 0, "DejaVu Serif", false, true},
+                    MatchCase{"DejaVu Sans Bold", 0, 0, 0, "DejaVu Sans", true, false},
+                    MatchCase{"Times New Roman", 0, 0, FF_ROMAN, "DejaVu Serif", false, false},
+                    MatchCase{"Courier", 0, 0, FIXED_PITCH | FF_MODERN, "DejaVu Sans Mono", false, false},
+                    MatchCase{"", 0, 0, 0, "DejaVu Sans", false, false}));
+
+TEST(FontMatch, BoldNameDrawsHeavierStrokes) {
+    Picture bold(120, 24), regular(120, 24);
+    draw(bold, record("Tahoma Bold", -14), {2, 2}, "Banner");
+    draw(regular, record("Tahoma", -14), {2, 2}, "Banner");
+    EXPECT_GT(text_test::ink_count(bold), text_test::ink_count(regular) * 5 / 4);
+}
+
+TEST(FontSize, NegativeHeightIsTheEmAndPositiveTheCell) {
+    struct Case {
+        LONG height;
+        int em; // expected character height in pixels
+    };
+    // 8.5 and 11 points at 96 and 120 dots per inch, as the point-size records hold them.
+    for (const Case c : {Case{-11, 11}, Case{-14, 14}, Case{-18, 18}, Case{-30, 30}}) {
+        const pn::text::FontMetrics& m = pn::text::resolve(record("Tahoma", c.height)).metrics();
+        EXPECT_EQ(m.height - m.internal_leading, c.em) << c.height;
+        EXPECT_EQ(m.ascent + m.descent, m.height);
+        // DejaVu's capitals stand 0.729 em high.
+        Picture picture(60, 60);
+        draw(picture, record("Tahoma", c.height), {4, 4}, "H");
+        const Box box = ink_box(picture);
+        EXPECT_NEAR(box.bottom - box.top, 0.729 * c.em, 1.0) << c.height;
+        EXPECT_EQ(box.bottom, 4 + m.ascent) << "capitals stand on the baseline";
+    }
+    for (const LONG cell : {13L, 16L, 21L}) {
+        const pn::text::FontMetrics& m = pn::text::resolve(record("Tahoma", cell)).metrics();
+        EXPECT_EQ(m.height, cell);
+        EXPECT_LT(m.height - m.internal_leading, cell);
+    }
+}
+
+TEST(FontSize, AbsurdHeightsAreClampedNotFatal) {
+    for (const LONG height : {LONG(INT32_MIN), LONG(INT32_MAX), LONG(-1), LONG(1)}) {
+        const pn::text::FontView view = pn::text::resolve(record("Tahoma", height));
+        ASSERT_NE(view.font, nullptr) << height;
+        EXPECT_GT(view.metrics().height, 0);
+        EXPECT_LE(view.metrics().height, 2000);
+    }
+}
+
+// Where a turned string must land: its cells start at the reference point and lie
+// on the side that the angle gives; the pixels are the upright pixels, turned.
+struct TurnCase {
+    LONG escapement;
+    int dx, dy;         // upright pixel (u, v) lands at reference + (dx..)
+    int ux, uy, vx, vy; // screen step for one pixel along (u) and across (v)
+};
+
+class Turning : public testing::TestWithParam<TurnCase> {};
+
+TEST_P(Turning, QuarterTurnsMoveThePixelsExactly) {
+    const TurnCase& c = GetParam();
+    const std::string text = "Hgj";
+    const LOGFONTA upright_font = record("Tahoma", -14);
+    const LOGFONTA turned_font = record("Tahoma", -14, 0, 0, c.escapement);
+    const int width = width_of(upright_font, text);
+    const int height = pn::text::resolve(upright_font).metrics().height;
+
+    Picture upright(64, 64), turned(64, 64);
+    const POINT reference{30, 30};
+    draw(upright, upright_font, reference, text);
+    draw(turned, turned_font, reference, text);
+
+    const Box cell_box = ink_box(upright);
+    ASSERT_FALSE(cell_box.empty());
+    EXPECT_GE(cell_box.left, reference.x);
+    EXPECT_LE(cell_box.right, reference.x + width);
+    EXPECT_GE(cell_box.top, reference.y);
+    EXPECT_LE(cell_box.bottom, reference.y + height);
+
+    long moved = 0;
+    for (int v = -30; v < 30; ++v)
+        for (int u = -30; u < 30; ++u) {
+            const int x = reference.x + u, y = reference.y + v;
+            const int tx = reference.x + c.dx + u * c.ux + v * c.vx;
+            const int ty = reference.y + c.dy + u * c.uy + v * c.vy;
+            if (tx < 0 || ty < 0 || tx >= 64 || ty >= 64)
+                continue;
+            ASSERT_EQ(turned.at(tx, ty), upright.at(x, y))
+                << "upright (" << u << ", " << v << ")\n"
+                << text_test::sketch(upright) << "\n"
+                << text_test::sketch(turned);
+            moved += upright.inked(x, y);
+        }
+    EXPECT_EQ(moved, text_test::ink_count(upright));
+    EXPECT_EQ(text_test::ink_count(turned), text_test::ink_count(upright));
+}
+
+// 900 reads upwards with the letters' tops to the left: the cell occupies
+// x in [rx, rx + height), y in [ry - width, ry). -900 reads downwards, tops to
+// the right: x in [rx - height, rx), y in [ry, ry + width).
+INSTANTIATE_TEST_SUITE_P(Angles, Turning,
+                         testing::Values(TurnCase{900, 0, -1, 0, -1, 1, 0}, TurnCase{-900, -1, 0, 0, 1, -1, 0},
+                                         TurnCase{2700, -1, 0, 0, 1, -1, 0}, TurnCase{1800, -1, -1, -1, 0, 0, -1},
+                                         TurnCase{3600 + 900, 0, -1, 0, -1, 1, 0}));
+
+TEST(Turning, OtherAnglesRunAlongTheirDirection) {
+    Picture picture(120, 120);
+    const POINT reference{10, 100};
+    draw(picture, record("Tahoma", -14, 0, 0, 450), reference, "HHHHHH");
+    const Box box = ink_box(picture);
+    ASSERT_FALSE(box.empty());
+    // Up and to the right, starting near the reference point.
+    EXPECT_GE(box.left, reference.x - 2);
+    EXPECT_LE(box.bottom, reference.y + 14);
+    EXPECT_GT(box.right - box.left, 40);
+    EXPECT_GT(box.bottom - box.top, 40);
+}
+
+TEST(CodePage, EveryByteHasWidthAndShowsSomething) {
+    const LOGFONTA font = record("Tahoma", -14);
+    const pn::text::FontView view = pn::text::resolve(font);
+    Picture box_of_byte_1(40, 40);
+    draw(box_of_byte_1, font, {4, 4}, std::string(1, '\x01'));
+    for (int byte = 0; byte < 256; ++byte) {
+        EXPECT_GT(view.advance(uint8_t(byte)), 0) << byte;
+        if (byte == ' ' || byte == 0xA0)
+            continue;
+        Picture picture(40, 40);
+        draw(picture, font, {4, 4}, std::string(1, char(byte)));
+        EXPECT_GT(text_test::ink_count(picture), 0) << "byte " << byte << " draws nothing";
+        // The controls and the five holes of the code page share the substitute box.
+        const bool has_no_character = byte < 0x20 || byte == 0x7F || byte == 0x81 || byte == 0x8D ||
+                                      byte == 0x8F || byte == 0x90 || byte == 0x9D;
+        EXPECT_EQ(picture.pixels == box_of_byte_1.pixels, has_no_character) << byte;
+    }
+    // Bytes from the upper half are their own characters, not the substitute.
+    EXPECT_NE(view.advance(0x80), view.advance(0x01)) << "the euro sign";
+}
+
+TEST(Drawing, OpaqueFillsExactlyTheCells) {
+    const LOGFONTA font = record("Tahoma", -11);
+    const int width = width_of(font, "ab");
+    const int height = pn::text::resolve(font).metrics().height;
+    struct Case {
+        LONG escapement;
+        RECT cells; // relative to the reference point
+    };
+    for (const Case c : {Case{0, {0, 0, width, height}}, Case{900, {0, -width, height, 0}},
+                         Case{-900, {-height, 0, 0, width}}}) {
+        Picture picture(60, 60);
+        pn::text::Ink ink;
+        ink.text = 0x000000;
+        ink.background = 0x0000FF;
+        ink.opaque = true;
+        const POINT reference{30, 30};
+        draw(picture, record("Tahoma", -11, 0, 0, c.escapement), reference, "ab", ink);
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 60; ++x) {
+                const bool inside = x >= reference.x + c.cells.left && x < reference.x + c.cells.right &&
+                                    y >= reference.y + c.cells.top && y < reference.y + c.cells.bottom;
+                ASSERT_EQ(picture.at(x, y) != text_test::white, inside)
+                    << c.escapement << " at " << x << ", " << y << "\n"
+                    << text_test::sketch(picture);
+            }
+    }
+}
+
+TEST(Drawing, ClipAndSurfaceBoundsHold) {
+    const LOGFONTA font = record("Tahoma", -14);
+    Picture picture(40, 30);
+    pn::raster::Surface surface = picture.surface();
+    const pn::text::Canvas canvas = pn::text::bounded(&surface, {10, 5, 30, 20});
+    const pn::text::FontView view = pn::text::resolve(font);
+    const std::string text(65536, 'W');
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    for (const POINT at : {POINT{-5, 0}, POINT{0, 10}, POINT{-3000, -3000}, POINT{INT32_MIN, INT32_MAX},
+                           POINT{INT32_MAX, 0}}) {
+        pn::text::draw_run(canvas, view, at, {0, 0}, bytes, text.size(), {}, nullptr);
+        pn::text::draw_run(canvas, pn::text::resolve(record("Tahoma", -14, 0, 0, 900)), at, {0, 0}, bytes,
+                           text.size(), {}, nullptr);
+    }
+    const Box box = ink_box(picture);
+    ASSERT_FALSE(box.empty());
+    EXPECT_GE(box.left, 10);
+    EXPECT_GE(box.top, 5);
+    EXPECT_LE(box.right, 30);
+    EXPECT_LE(box.bottom, 20);
+}
+
+TEST(Cache, EachGlyphIsRenderedOnceAndTurnedOnce) {
+    // A name and size no other test uses, so the counts start from nothing.
+    const LOGFONTA upright = record("Cache Probe", -23);
+    const LOGFONTA turned = record("Cache Probe", -23, 0, 0, 900);
+    const std::string caption = "the quick brown fox jumps over the lazy dog";
+    const size_t distinct = 27; // 26 letters and the space
+    Picture picture(100, 100);
+    const pn::text::Stats before = pn::text::stats();
+    for (int pass = 0; pass < 3; ++pass)
+        for (char c : caption) {
+            draw(picture, upright, {0, 0}, std::string(1, c));
+            draw(picture, turned, {50, 90}, std::string(1, c));
+        }
+    const pn::text::Stats after = pn::text::stats();
+    EXPECT_EQ(after.font_matches - before.font_matches, 1u) << "one match serves both angles";
+    EXPECT_EQ(after.faces_opened - before.faces_opened, 1u);
+    EXPECT_EQ(after.glyph_renders - before.glyph_renders, distinct);
+    EXPECT_EQ(after.glyph_rotations - before.glyph_rotations, distinct);
+}
+
+} // namespace
