@@ -23,3 +23,10 @@ UINT GetTextAlign(HDC dc);
 
 #define ETO_OPAQUE 0x0002
 #define ETO_CLIPPED 0x0004
+
+#define DT_EXTERNALLEADING 0x00000200
+
+// tmPitchAndFamily bits. TMPF_FIXED_PITCH set means a variable-pitch font.
+#define TMPF_FIXED_PITCH 0x01
+#define TMPF_VECTOR 0x02
+#define TMPF_TRUETYPE 0x04

@@ -21,7 +21,7 @@ inline uint32_t blend(uint32_t below, uint32_t above, uint32_t alpha) {
 }
 
 void blit(const Canvas& canvas, int64_t x, int64_t y, const Glyph& glyph, const uint8_t* coverage,
-          uint32_t pixel) {
+          uint32_t pixel, bool binary) {
     const raster::IntRect& clip = canvas.clip;
     const int64_t left = std::max<int64_t>(x, clip.left);
     const int64_t right = std::min<int64_t>(x + glyph.width, clip.right);
@@ -35,8 +35,12 @@ void blit(const Canvas& canvas, int64_t x, int64_t y, const Glyph& glyph, const 
         uint32_t* target = canvas.surface->row(static_cast<int>(row)) + left;
         for (int i = 0; i < span; ++i) {
             const uint32_t alpha = source[i];
-            if (alpha == 0)
+            if (alpha == 0 || (binary && alpha < 128))
                 continue;
+            if (binary) {
+                target[i] = pixel;
+                continue;
+            }
             target[i] = alpha == 255 ? pixel : blend(target[i], pixel, alpha);
         }
     }
@@ -153,7 +157,7 @@ void draw_run(const Canvas& canvas, const FontView& font, POINT reference, POINT
         if (glyph.width != 0) {
             const POINT cell = glyphs.map(static_cast<int>(clamped(along)), corner.y);
             blit(canvas, int64_t{reference.x} + cell.x + glyph.x, int64_t{reference.y} + cell.y + glyph.y, glyph,
-                 glyphs.coverage(glyph), ink.text);
+                 glyphs.coverage(glyph), ink.text, ink.binary);
         }
         along += spacing ? spacing[i] : font.advance(byte);
     }

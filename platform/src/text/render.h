@@ -28,6 +28,7 @@ struct Ink {
     bool opaque = false;      // fill the cells with `background` first
     bool underline = false;
     bool strikeout = false;
+    bool binary = false; // a two-colour surface: coverage is ink or paper, nothing between
 };
 
 // The sum of the advances of `count` bytes (or of `spacing` when given).
