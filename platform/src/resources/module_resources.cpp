@@ -2,6 +2,7 @@
 
 #include "core/handle_table.h"
 
+#include <platform/modules.h>
 #include <platform/resources.h>
 
 #include <algorithm>
@@ -35,7 +36,13 @@ Registry& registry() {
     return instance;
 }
 
+// The executable's module handle and a null module name the same blob.
+HMODULE canonical(HMODULE module) {
+    return module == GetModuleHandleA(nullptr) ? nullptr : module;
+}
+
 const AttachedBlob* blob_of(HMODULE module) {
+    module = canonical(module);
     auto& blobs = registry().blobs;
     for (auto it = blobs.rbegin(); it != blobs.rend(); ++it) {
         if (it->module == module)
@@ -121,7 +128,7 @@ BOOL PnRegisterModuleResources(HMODULE module, const void* data, size_t size) {
     if (data == nullptr && size != 0)
         return FALSE;
     pn::res::AttachedBlob blob;
-    blob.module = module;
+    blob.module = pn::res::canonical(module);
     blob.bytes.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
     auto entries = pn::res::parse_resource_file(blob.bytes);
     if (!entries)
