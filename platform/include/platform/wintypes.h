@@ -134,7 +134,10 @@ typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 typedef BOOL(CALLBACK* WNDENUMPROC)(HWND, LPARAM);
 typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
-typedef INT_PTR(WINAPI* FARPROC)();
+// The generic entry point that GetProcAddress returns. It takes and returns
+// nothing, the one function type that the compilers let a caller cast to the
+// entry's real type without a warning.
+typedef void(WINAPI* FARPROC)();
 
 struct WNDCLASSA {
     UINT style;
