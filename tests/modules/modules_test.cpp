@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <platform/diagnostics.h>
+#include <platform/modules.h>
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int identity_of(HMODULE module) {
+    auto entry = reinterpret_cast<int (*)()>(GetProcAddress(module, "PnTestModuleIdentity"));
+    return entry ? entry() : 0;
+}
+
+// A private folder (mode 0700) that goes away with the test.
+struct TemporaryFolder {
+    fs::path path;
+    TemporaryFolder() {
+        std::string pattern = (fs::temp_directory_path() / "pn-modules-XXXXXX").string();
+        path = mkdtemp(pattern.data());
+    }
+    ~TemporaryFolder() {
+        std::error_code ignored;
+        fs::permissions(path, fs::perms::owner_all, ignored);
+        fs::remove_all(path, ignored);
+    }
+};
+
+TEST(Modules, BareNameIsFoundInTheModuleFolderWhateverItsCase) {
+    const size_t modules_before = PnLiveObjects(pn::ObjectKind::Module);
+    for (const char* name : {"PnTestMod.so", "PNTESTMOD.DLL", "pntestmod.dll", "PnTestMod"}) {
+        HMODULE module = LoadLibraryA(name);
+        ASSERT_NE(module, nullptr) << name;
+        EXPECT_EQ(identity_of(module), 1) << name;
+        EXPECT_TRUE(FreeLibrary(module));
+    }
+    EXPECT_EQ(PnLiveObjects(pn::ObjectKind::Module), modules_before);
+    for (const char* name : {"PnTestMod.exe", "NoSuchModule.dll", "", "PnTestMod.so.1"})
+        EXPECT_EQ(LoadLibraryA(name), nullptr) << name;
+    EXPECT_EQ(LoadLibraryA(nullptr), nullptr);
+}
+
+TEST(Modules, CountsReferencesAndUnloadsAtZero) {
+    const size_t modules_before = PnLiveObjects(pn::ObjectKind::Module);
+    HMODULE first = LoadLibraryA("PNTESTMOD.DLL");
+    HMODULE second = LoadLibraryA(PN_TEST_MODULE_PATH); // the same file by its path
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(PnLiveObjects(pn::ObjectKind::Module), modules_before + 1);
+    EXPECT_EQ(GetModuleHandleA("pntestmod.dll"), first);
+
+    EXPECT_TRUE(FreeLibrary(first));
+    EXPECT_EQ(identity_of(first), 1); // one reference is left
+    EXPECT_TRUE(FreeLibrary(second));
+    EXPECT_EQ(PnLiveObjects(pn::ObjectKind::Module), modules_before);
+    // The handle is stale now: refused, never followed.
+    EXPECT_EQ(GetProcAddress(first, "PnTestModuleIdentity"), nullptr);
+    EXPECT_FALSE(FreeLibrary(first));
+    EXPECT_EQ(GetModuleHandleA("pntestmod.dll"), nullptr);
+}
+
+TEST(Modules, EntryPointsThatDoNotExist) {
+    HMODULE module = LoadLibraryA("PNTESTMOD.DLL");
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(GetProcAddress(module, "GradientFill"), nullptr);
+    EXPECT_EQ(GetProcAddress(module, nullptr), nullptr);
+    EXPECT_EQ(GetProcAddress(module, MAKEINTRESOURCEA(1)), nullptr); // no entries by ordinal
+    EXPECT_EQ(GetProcAddress(nullptr, "PnTestModuleIdentity"), nullptr);
+    EXPECT_EQ(GetProcAddress(reinterpret_cast<HMODULE>(uintptr_t{0x1234560}), "PnTestModuleIdentity"), nullptr);
+    EXPECT_TRUE(FreeLibrary(module));
+}
+
+TEST(Modules, TheExecutableHasAFixedModule) {
+    HMODULE executable = GetModuleHandleA(nullptr);
+    ASSERT_NE(executable, nullptr);
+    EXPECT_EQ(GetModuleHandleA(nullptr), executable);
+    EXPECT_TRUE(FreeLibrary(executable)); // never unloaded
+    EXPECT_EQ(GetModuleHandleA(nullptr), executable);
+    // The executable module reaches what was loaded with the program.
+    EXPECT_NE(GetProcAddress(executable, "getenv"), nullptr);
+}
+
+TEST(Modules, RelativePathsAreRefusedAndAbsoluteOnesLoadThatFile) {
+    const std::string decoy = std::string(PN_TEST_DECOY_DIR) + "/PnTestMod.so";
+    for (const char* name : {"./PnTestMod.so", "decoy/PnTestMod.so", "..\\PnTestMod.dll", "C:PnTestMod.dll"})
+        EXPECT_EQ(LoadLibraryA(name), nullptr) << name;
+    HMODULE module = LoadLibraryA(decoy.c_str());
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(identity_of(module), 2);
+    EXPECT_NE(module, LoadLibraryA("PNTESTMOD.DLL"));
+    EXPECT_TRUE(FreeLibrary(GetModuleHandleA(PN_TEST_MODULE_PATH)));
+    EXPECT_TRUE(FreeLibrary(module));
+}
+
+TEST(Modules, AFileOrFolderThatOthersMayWriteIsRefused) {
+    TemporaryFolder folder;
+    const fs::path copy = folder.path / "PnTestMod.so";
+    fs::copy_file(PN_TEST_MODULE_PATH, copy);
+    struct Case {
+        fs::perms file;
+        fs::perms folder;
+        bool loads;
+    };
+    using P = fs::perms;
+    const Case cases[] = {
+        {P::owner_read | P::owner_write, P::owner_all, true},
+        {P::owner_read | P::owner_write | P::group_write, P::owner_all, false},
+        {P::owner_read | P::owner_write | P::others_write, P::owner_all, false},
+        {P::owner_read | P::owner_write, P::owner_all | P::group_write, false},
+        {P::owner_read | P::owner_write, P::all | P::sticky_bit, false}, // a shared folder such as /tmp
+    };
+    for (const Case& c : cases) {
+        fs::permissions(copy, c.file);
+        fs::permissions(folder.path, c.folder);
+        HMODULE module = LoadLibraryA(copy.c_str());
+        EXPECT_EQ(module != nullptr, c.loads) << static_cast<int>(c.file) << " in " << static_cast<int>(c.folder);
+        if (module)
+            FreeLibrary(module);
+    }
+}
+
+// Runs in a child process whose current directory and LD_LIBRARY_PATH both hold
+// the decoy: the bare name must still reach the module folder's copy.
+TEST(Modules, DecoyInTheCurrentDirectoryAndLibraryPathIsIgnored) {
+    if (std::getenv("PN_MODULES_CHILD")) {
+        HMODULE module = LoadLibraryA("PNTESTMOD.DLL");
+        ASSERT_NE(module, nullptr);
+        EXPECT_EQ(identity_of(module), 1);
+        FreeLibrary(module);
+        return;
+    }
+    const fs::path previous = fs::current_path();
+    fs::current_path(PN_TEST_DECOY_DIR);
+    std::vector<std::string> environment{"PN_MODULES_CHILD=1", std::string("LD_LIBRARY_PATH=") + PN_TEST_DECOY_DIR};
+    for (char** entry = environ; *entry; ++entry)
+        if (std::string_view(*entry).substr(0, 16) != "LD_LIBRARY_PATH=")
+            environment.push_back(*entry);
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string self = fs::read_symlink("/proc/self/exe").string();
+    std::string filter = "--gtest_filter=Modules.DecoyInTheCurrentDirectoryAndLibraryPathIsIgnored";
+    char* argv[] = {self.data(), filter.data(), nullptr};
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, envp.data());
+    fs::current_path(previous);
+    ASSERT_EQ(spawned, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child loaded the decoy or failed";
+}
+
+} // namespace
