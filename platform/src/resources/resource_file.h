@@ -23,8 +23,9 @@ struct ResourceEntry {
 
 // Splits a resource file into its entries, which point into `bytes`; nullopt when
 // a header or a data block runs past the end, a header size is impossible, or the
-// opening empty entry is missing. A file cut exactly between two entries cannot be
-// told from a shorter one and reads as the entries before the cut.
+// opening empty entry is missing. A file cut between two entries (or in the
+// padding after an entry's data) cannot be told from a shorter one and reads as
+// the entries before the cut.
 std::optional<std::vector<ResourceEntry>> parse_resource_file(std::span<const uint8_t> bytes);
 
 // Compares a name or ordinal with another as resource lookups do: ordinals by
