@@ -638,6 +638,15 @@
 #define DFCS_PUSHED 0x0200
 #define DFCS_CHECKED 0x0400
 #define DFCS_FLAT 0x4000
+#define DFCS_BUTTONPUSH 0x0010
+#define DFCS_ADJUSTRECT 0x2000
+#define DFCS_MONO 0x8000
+#define DI_MASK 0x0001
+#define DI_IMAGE 0x0002
+#define DI_NORMAL 0x0003
+#define DI_DEFAULTSIZE 0x0008
+#define CBM_INIT 0x04L
+#define DIB_PAL_COLORS 1
 
 /* Keyboard and mouse */
 #define VK_LBUTTON 0x01

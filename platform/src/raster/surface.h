@@ -4,6 +4,7 @@
 // knows nothing of windows, devices or displays.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 namespace pn::raster {
@@ -25,7 +26,23 @@ struct IntRect {
     int bottom = 0;
 
     bool empty() const { return right <= left || bottom <= top; }
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+    bool contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+    friend bool operator==(const IntRect&, const IntRect&) = default;
 };
+
+inline IntRect intersection(const IntRect& a, const IntRect& b) {
+    IntRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+              std::min(a.bottom, b.bottom)};
+    if (r.empty())
+        return {};
+    return r;
+}
+
+inline IntRect surface_bounds(const Surface& surface) {
+    return {0, 0, surface.width, surface.height};
+}
 
 inline uint32_t pixel_from_colorref(uint32_t colorref) {
     return ((colorref & 0xFF) << 16) | (colorref & 0xFF00) | ((colorref >> 16) & 0xFF);

@@ -1,0 +1,444 @@
+// Device contexts: memory and window contexts, their state, selection, saving
+// and clipping.
+#include "gdi/dc.h"
+
+#include <algorithm>
+#include <new>
+#include <utility>
+
+#include <platform/gdi.h>
+
+#include "core/handle_table.h"
+#include "gdi/window_dc.h"
+
+namespace pn::gdi {
+
+namespace {
+
+// Coordinates far outside any surface are pinned here before they are moved by
+// an origin, so no sum overflows; nothing this far out is ever drawn.
+constexpr int64_t coordinate_limit = int64_t{1} << 28;
+
+int clamp_coordinate(int64_t value) {
+    return static_cast<int>(std::clamp(value, -coordinate_limit, coordinate_limit));
+}
+
+HDC add_context(DeviceContext* dc) {
+    if (!dc)
+        return nullptr;
+    const uintptr_t handle = handles().add(ObjectKind::DC, dc);
+    if (handle == 0) {
+        delete dc;
+        return nullptr;
+    }
+    return make_handle<HDC>(handle);
+}
+
+void default_state(ContextState& state) {
+    state.brush = static_cast<HBRUSH>(stock_object(WHITE_BRUSH));
+    state.pen = static_cast<HPEN>(stock_object(BLACK_PEN));
+    state.font = static_cast<HFONT>(stock_object(SYSTEM_FONT));
+}
+
+// A memory context's device is its bitmap: selecting another resets clipping to
+// the new bitmap's bounds.
+void attach_bitmap(DeviceContext& dc, HDC handle, HBITMAP bitmap_handle, Bitmap& bitmap) {
+    if (Bitmap* previous = bitmap_from_handle(dc.state.bitmap))
+        previous->selected_into = nullptr;
+    bitmap.selected_into = handle;
+    dc.state.bitmap = bitmap_handle;
+    dc.device_clip = raster::surface_bounds(bitmap.surface);
+    dc.state.clip = dc.device_clip;
+}
+
+} // namespace
+
+const raster::Surface* DeviceContext::surface() const {
+    if (type == ContextType::Window)
+        return window_surface;
+    const Bitmap* bitmap = bitmap_from_handle(state.bitmap);
+    return bitmap ? &bitmap->surface : nullptr;
+}
+
+PixelFormat DeviceContext::format() const {
+    if (type == ContextType::Window)
+        return PixelFormat::Colour;
+    const Bitmap* bitmap = bitmap_from_handle(state.bitmap);
+    return bitmap ? bitmap->format : PixelFormat::Colour;
+}
+
+raster::IntRect DeviceContext::to_surface(LONG left, LONG top, LONG right, LONG bottom) const {
+    return {clamp_coordinate(static_cast<int64_t>(clamp_coordinate(left)) + origin_x()),
+            clamp_coordinate(static_cast<int64_t>(clamp_coordinate(top)) + origin_y()),
+            clamp_coordinate(static_cast<int64_t>(clamp_coordinate(right)) + origin_x()),
+            clamp_coordinate(static_cast<int64_t>(clamp_coordinate(bottom)) + origin_y())};
+}
+
+raster::IntRect DeviceContext::to_surface(const RECT& rect) const {
+    return to_surface(rect.left, rect.top, rect.right, rect.bottom);
+}
+
+POINT DeviceContext::to_surface(POINT point) const {
+    return {clamp_coordinate(static_cast<int64_t>(clamp_coordinate(point.x)) + origin_x()),
+            clamp_coordinate(static_cast<int64_t>(clamp_coordinate(point.y)) + origin_y())};
+}
+
+uint32_t DeviceContext::device_pixel(COLORREF colour) const {
+    if (format() == PixelFormat::Monochrome) {
+        const unsigned sum = GetRValue(colour) + GetGValue(colour) + GetBValue(colour);
+        return sum >= 3 * 128 ? 0x00FFFFFF : 0;
+    }
+    return raster::pixel_from_colorref(colour);
+}
+
+DeviceContext* dc_from_handle(HDC dc) {
+    return lookup<DeviceContext>(dc, ObjectKind::DC);
+}
+
+HDC create_window_dc(raster::Surface* surface, POINT origin, const raster::IntRect& clip) {
+    if (!surface)
+        return nullptr;
+    auto* dc = new (std::nothrow) DeviceContext;
+    if (!dc)
+        return nullptr;
+    dc->type = ContextType::Window;
+    dc->window_surface = surface;
+    dc->base_origin = origin;
+    dc->device_clip = raster::intersection(clip, raster::surface_bounds(*surface));
+    default_state(dc->state);
+    dc->state.clip = dc->device_clip;
+    return add_context(dc);
+}
+
+void release_window_dc(HDC handle) {
+    const DeviceContext* dc = dc_from_handle(handle);
+    if (!dc || dc->type != ContextType::Window)
+        return;
+    notify_release(handle);
+    delete static_cast<DeviceContext*>(handles().remove(raw_handle(handle), ObjectKind::DC));
+}
+
+} // namespace pn::gdi
+
+using namespace pn;
+using namespace pn::gdi;
+
+HDC CreateCompatibleDC(HDC compatible_with) {
+    if (compatible_with && !dc_from_handle(compatible_with))
+        return nullptr;
+    HBITMAP bitmap = create_bitmap(1, 1, PixelFormat::Monochrome);
+    if (!bitmap)
+        return nullptr;
+    auto* dc = new (std::nothrow) DeviceContext;
+    if (!dc) {
+        DeleteObject(bitmap);
+        return nullptr;
+    }
+    dc->type = ContextType::Memory;
+    dc->default_bitmap = bitmap;
+    default_state(dc->state);
+    HDC handle = add_context(dc);
+    if (!handle) {
+        DeleteObject(bitmap);
+        return nullptr;
+    }
+    attach_bitmap(*dc, handle, bitmap, *bitmap_from_handle(bitmap));
+    return handle;
+}
+
+BOOL DeleteDC(HDC handle) {
+    DeviceContext* dc = dc_from_handle(handle);
+    if (!dc)
+        return FALSE;
+    if (dc->type == ContextType::Window) {
+        // Window contexts belong to the window system (EndPaint, ReleaseDC).
+        return FALSE;
+    }
+    if (Bitmap* bitmap = bitmap_from_handle(dc->state.bitmap))
+        bitmap->selected_into = nullptr;
+    const HBITMAP default_bitmap = dc->default_bitmap;
+    notify_release(handle);
+    delete static_cast<DeviceContext*>(handles().remove(raw_handle(handle), ObjectKind::DC));
+    DeleteObject(default_bitmap);
+    return TRUE;
+}
+
+HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
+    DeviceContext* dc = dc_from_handle(handle);
+    if (!dc)
+        return nullptr;
+    ContextState& state = dc->state;
+    switch (handles().kind_of(raw_handle(object))) {
+    case ObjectKind::Brush:
+        return std::exchange(state.brush, static_cast<HBRUSH>(object));
+    case ObjectKind::Pen:
+        return std::exchange(state.pen, static_cast<HPEN>(object));
+    case ObjectKind::Font:
+        return std::exchange(state.font, static_cast<HFONT>(object));
+    case ObjectKind::Bitmap: {
+        // Only memory contexts take bitmaps, and a bitmap goes into one context at
+        // a time.
+        if (dc->type != ContextType::Memory)
+            return nullptr;
+        const auto bitmap_handle = static_cast<HBITMAP>(object);
+        Bitmap* bitmap = bitmap_from_handle(bitmap_handle);
+        if (bitmap->selected_into && bitmap->selected_into != handle && dc_from_handle(bitmap->selected_into))
+            return nullptr;
+        const HBITMAP previous = state.bitmap;
+        attach_bitmap(*dc, handle, bitmap_handle, *bitmap);
+        return previous;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+HGDIOBJ GetCurrentObject(HDC handle, UINT type) {
+    const DeviceContext* dc = dc_from_handle(handle);
+    if (!dc)
+        return nullptr;
+    switch (type) {
+    case OBJ_BRUSH:
+        return dc->state.brush;
+    case OBJ_PEN:
+        return dc->state.pen;
+    case OBJ_FONT:
+        return dc->state.font;
+    case OBJ_BITMAP:
+        return dc->type == ContextType::Memory ? dc->state.bitmap : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+int SaveDC(HDC handle) {
+    DeviceContext* dc = dc_from_handle(handle);
+    if (!dc)
+        return 0;
+    try {
+        dc->saved.push_back(dc->state);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    return static_cast<int>(dc->saved.size());
+}
+
+BOOL RestoreDC(HDC handle, int saved) {
+    DeviceContext* dc = dc_from_handle(handle);
+    if (!dc)
+        return FALSE;
+    const int depth = static_cast<int>(dc->saved.size());
+    // A negative value counts back from the latest save.
+    const int level = saved < 0 ? depth + saved + 1 : saved;
+    if (level < 1 || level > depth)
+        return FALSE;
+    ContextState state = dc->saved[static_cast<size_t>(level - 1)];
+    dc->saved.resize(static_cast<size_t>(level - 1));
+    if (dc->type == ContextType::Memory && state.bitmap != dc->state.bitmap) {
+        Bitmap* bitmap = bitmap_from_handle(state.bitmap);
+        // A saved bitmap deleted since, or now selected elsewhere, cannot come
+        // back: the context keeps the bitmap it has.
+        if (bitmap && (!bitmap->selected_into || !dc_from_handle(bitmap->selected_into))) {
+            attach_bitmap(*dc, handle, state.bitmap, *bitmap);
+        } else {
+            state.bitmap = dc->state.bitmap;
+            state.clip = dc->state.clip;
+        }
+    }
+    state.clip = raster::intersection(state.clip, dc->device_clip);
+    dc->state = state;
+    return TRUE;
+}
+
+int GetDeviceCaps(HDC handle, int index) {
+    const DeviceContext* dc = dc_from_handle(handle);
+    if (!dc)
+        return 0;
+    const ScreenCaps& caps = screen_caps();
+    switch (index) {
+    case BITSPIXEL:
+        return caps.bits_per_pixel;
+    case PLANES:
+        return 1;
+    case LOGPIXELSX:
+        return caps.dots_per_inch_x;
+    case LOGPIXELSY:
+        return caps.dots_per_inch_y;
+    case HORZRES:
+        return caps.width;
+    case VERTRES:
+        return caps.height;
+    case HORZSIZE:
+        return caps.width * 254 / (caps.dots_per_inch_x * 10);
+    case VERTSIZE:
+        return caps.height * 254 / (caps.dots_per_inch_y * 10);
+    case NUMCOLORS:
+        return caps.bits_per_pixel <= 8 ? (1 << caps.bits_per_pixel) : -1;
+    case SIZEPALETTE:
+        return caps.bits_per_pixel <= 8 ? (1 << caps.bits_per_pixel) : 0;
+    case TECHNOLOGY:
+        return 1; // a raster display
+    default:
+        return 0;
+    }
+}
+
+int SetBkMode(HDC handle, int mode) {
+    DeviceContext* dc = dc_from_handle(handle);
+    if (!dc || (mode != TRANSPARENT && mode != OPAQUE))
+        return 0;
+    return std::exchange(dc->state.background_mode, mode);
+}
+
+int GetBkMode(HDC handle) {
+    const DeviceContext* dc = dc_from_handle(handle);
+    return dc ? dc->state.background_mode : 0;
+}
+
+COLORREF SetBkColor(HDC handle, COLORREF colour) {
+    DeviceContext* dc = dc_from_handle(handle);
+    if (!dc)
+        return CLR_INVALID;
+    return std::exchange(dc->state.background_colour, colour & 0x00FFFFFF);
+}
+
+COLORREF GetBkColor(HDC handle) {
+    const DeviceContext* dc = dc_from_handle(handle);
+    return dc ? dc->state.background_colour : CLR_INVALID;
+}
+
+COLORREF SetTextColor(HDC handle, COLORREF colour) {
+    DeviceContext* dc = dc_from_handle(handle);
+    if (!dc)
+        return CLR_INVALID;
+    return std::exchange(dc->state.text_colour, colour & 0x00FFFFFF);
+}
+
+COLORREF GetTextColor(HDC handle) {
+    const DeviceContext* dc = dc_from_handle(handle);
+    return dc ? dc->state.text_colour : CLR_INVALID;
+}
+
+BOOL SetBrushOrgEx(HDC handle, int x, int y, LPPOINT previous) {
+    DeviceContext* dc = dc_from_handle(handle);
+    if (!dc)
+        return FALSE;
+    if (previous)
+        *previous = dc->state.brush_origin;
+    dc->state.brush_origin = {x, y};
+    return TRUE;
+}
+
+BOOL GetBrushOrgEx(HDC handle, LPPOINT origin) {
+    const DeviceContext* dc = dc_from_handle(handle);
+    if (!dc || !origin)
+        return FALSE;
+    *origin = dc->state.brush_origin;
+    return TRUE;
+}
+
+BOOL SetViewportOrgEx(HDC handle, int x, int y, LPPOINT previous) {
+    DeviceContext* dc = dc_from_handle(handle);
+    if (!dc)
+        return FALSE;
+    if (previous)
+        *previous = dc->state.viewport;
+    dc->state.viewport = {std::clamp(x, -(1 << 28), 1 << 28), std::clamp(y, -(1 << 28), 1 << 28)};
+    return TRUE;
+}
+
+BOOL GetViewportOrgEx(HDC handle, LPPOINT origin) {
+    const DeviceContext* dc = dc_from_handle(handle);
+    if (!dc || !origin)
+        return FALSE;
+    *origin = dc->state.viewport;
+    return TRUE;
+}
+
+BOOL OffsetViewportOrgEx(HDC handle, int dx, int dy, LPPOINT previous) {
+    DeviceContext* dc = dc_from_handle(handle);
+    if (!dc)
+        return FALSE;
+    const POINT current = dc->state.viewport;
+    return SetViewportOrgEx(
+        handle, static_cast<int>(std::clamp<int64_t>(int64_t{current.x} + dx, INT32_MIN, INT32_MAX)),
+        static_cast<int>(std::clamp<int64_t>(int64_t{current.y} + dy, INT32_MIN, INT32_MAX)), previous);
+}
+
+namespace {
+
+int region_kind(const raster::IntRect& clip) {
+    return clip.empty() ? NULLREGION : SIMPLEREGION;
+}
+
+} // namespace
+
+int GetClipBox(HDC handle, LPRECT rect) {
+    const DeviceContext* dc = dc_from_handle(handle);
+    if (!dc || !rect)
+        return ERROR;
+    const raster::IntRect& clip = dc->state.clip;
+    if (clip.empty()) {
+        *rect = RECT{0, 0, 0, 0};
+        return NULLREGION;
+    }
+    *rect = RECT{clip.left - dc->origin_x(), clip.top - dc->origin_y(), clip.right - dc->origin_x(),
+                 clip.bottom - dc->origin_y()};
+    return SIMPLEREGION;
+}
+
+int IntersectClipRect(HDC handle, int left, int top, int right, int bottom) {
+    DeviceContext* dc = dc_from_handle(handle);
+    if (!dc)
+        return ERROR;
+    dc->state.clip = raster::intersection(dc->state.clip, dc->to_surface(left, top, right, bottom));
+    return region_kind(dc->state.clip);
+}
+
+int ExcludeClipRect(HDC handle, int left, int top, int right, int bottom) {
+    DeviceContext* dc = dc_from_handle(handle);
+    if (!dc)
+        return ERROR;
+    raster::IntRect& clip = dc->state.clip;
+    const raster::IntRect cut = raster::intersection(clip, dc->to_surface(left, top, right, bottom));
+    if (cut.empty())
+        return region_kind(clip);
+    // Clips are single rectangles: a cut across the whole width or height takes
+    // that band off; a hole in the middle cannot be shown and leaves the clip
+    // whole (the caller is told the region became complex).
+    if (cut == clip) {
+        clip = {};
+        return NULLREGION;
+    }
+    if (cut.left == clip.left && cut.right == clip.right) {
+        if (cut.top == clip.top)
+            clip.top = cut.bottom;
+        else if (cut.bottom == clip.bottom)
+            clip.bottom = cut.top;
+        else
+            return COMPLEXREGION;
+        return SIMPLEREGION;
+    }
+    if (cut.top == clip.top && cut.bottom == clip.bottom) {
+        if (cut.left == clip.left)
+            clip.left = cut.right;
+        else if (cut.right == clip.right)
+            clip.right = cut.left;
+        else
+            return COMPLEXREGION;
+        return SIMPLEREGION;
+    }
+    return COMPLEXREGION;
+}
+
+HBITMAP CreateCompatibleBitmap(HDC handle, int width, int height) {
+    const DeviceContext* dc = dc_from_handle(handle);
+    if (!dc || width < 0 || height < 0)
+        return nullptr;
+    // As on the platform: a zero size gives the 1 by 1 monochrome bitmap, and a
+    // memory context makes bitmaps like the one selected into it (monochrome
+    // while it still holds its default bitmap).
+    if (width == 0 || height == 0)
+        return create_bitmap(1, 1, PixelFormat::Monochrome);
+    return create_bitmap(width, height, dc->format());
+}

@@ -1,0 +1,470 @@
+// Pixels, lines, rectangles, fills and copies on device contexts. Each call
+// turns logical coordinates into surface ones, cuts them to the context's clip
+// and hands the rest to the rasterizer.
+#include <algorithm>
+#include <new>
+#include <vector>
+
+#include <platform/gdi.h>
+
+#include "core/handle_table.h"
+#include "gdi/dc.h"
+#include "gdi/draw_internal.h"
+#include "gdi/recorder.h"
+#include "raster/operations.h"
+
+namespace pn::gdi {
+
+bool brush_paint(const DeviceContext& dc, HBRUSH handle, raster::Paint& paint) {
+    const Brush* brush = brush_from_handle(handle);
+    if (!brush || brush->style == BS_NULL)
+        return false;
+    if (brush->style == BS_PATTERN && !brush->pattern.empty()) {
+        paint.kind = raster::Paint::Kind::Tiled;
+        paint.pattern = {brush->pattern.data(),
+                         brush->pattern_width,
+                         brush->pattern_height,
+                         brush->pattern_width,
+                         dc.base_origin.x + dc.state.brush_origin.x,
+                         dc.base_origin.y + dc.state.brush_origin.y};
+        return true;
+    }
+    paint.kind = raster::Paint::Kind::Solid;
+    paint.pixel = dc.device_pixel(brush->colour);
+    return true;
+}
+
+const Pen* drawing_pen(const DeviceContext& dc) {
+    const Pen* pen = pen_from_handle(dc.state.pen);
+    return pen && pen->style != PS_NULL ? pen : nullptr;
+}
+
+void fill_clipped(DeviceContext& dc, const raster::IntRect& rect, const raster::Paint& paint) {
+    const raster::Surface* surface = dc.surface();
+    if (!surface)
+        return;
+    raster::fill_paint(*surface, raster::intersection(rect, dc.clip()), paint);
+}
+
+void fill_clipped(DeviceContext& dc, const raster::IntRect& rect, COLORREF colour) {
+    raster::Paint paint;
+    paint.pixel = dc.device_pixel(colour);
+    fill_clipped(dc, rect, paint);
+}
+
+// A pen of width w > 1 draws a square of w pixels around each point; the one
+// pixel pens every caller uses go straight to the rasterizer.
+void pen_line(DeviceContext& dc, const Pen& pen, POINT from, POINT to) {
+    const raster::Surface* surface = dc.surface();
+    if (!surface)
+        return;
+    const POINT a = dc.to_surface(from);
+    const POINT b = dc.to_surface(to);
+    const uint32_t pixel = dc.device_pixel(pen.colour);
+    if (pen.width <= 1) {
+        raster::draw_line(*surface, dc.clip(), a.x, a.y, b.x, b.y, pixel);
+        return;
+    }
+    const int before = (pen.width - 1) / 2;
+    const int after = pen.width - before;
+    const raster::IntRect span{std::min(a.x, b.x) - before, std::min(a.y, b.y) - before,
+                               std::max(a.x, b.x) + after, std::max(a.y, b.y) + after};
+    if (a.x == b.x || a.y == b.y) {
+        raster::fill_rect(*surface, raster::intersection(span, dc.clip()), pixel);
+        return;
+    }
+    for (int offset = -before; offset < after; ++offset) {
+        if (std::abs(b.x - a.x) >= std::abs(b.y - a.y))
+            raster::draw_line(*surface, dc.clip(), a.x, a.y + offset, b.x, b.y + offset, pixel);
+        else
+            raster::draw_line(*surface, dc.clip(), a.x + offset, a.y, b.x + offset, b.y, pixel);
+    }
+}
+
+bool fill_solid_rect(HDC handle, const RECT& rect, COLORREF colour) {
+    DeviceContext* dc = dc_from_handle(handle);
+    if (!dc)
+        return false;
+    if (recording(handle))
+        record(recorded(DrawingCall::FillSolidRect, handle, {rect.left, rect.top, rect.right, rect.bottom},
+                        colour));
+    fill_clipped(*dc, dc->to_surface(rect), colour);
+    return true;
+}
+
+} // namespace pn::gdi
+
+using namespace pn;
+using namespace pn::gdi;
+
+COLORREF GetPixel(HDC handle, int x, int y) {
+    const DeviceContext* dc = dc_from_handle(handle);
+    if (!dc)
+        return CLR_INVALID;
+    const raster::Surface* surface = dc->surface();
+    const POINT point = dc->to_surface(POINT{x, y});
+    if (!surface || !dc->clip().contains(point.x, point.y))
+        return CLR_INVALID;
+    return raster::colorref_from_pixel(surface->row(point.y)[point.x]);
+}
+
+COLORREF SetPixel(HDC handle, int x, int y, COLORREF colour) {
+    const DeviceContext* dc = dc_from_handle(handle);
+    if (!dc)
+        return CLR_INVALID;
+    const raster::Surface* surface = dc->surface();
+    const POINT point = dc->to_surface(POINT{x, y});
+    if (!surface || !dc->clip().contains(point.x, point.y))
+        return CLR_INVALID;
+    const uint32_t pixel = dc->device_pixel(colour);
+    surface->row(point.y)[point.x] = pixel;
+    return raster::colorref_from_pixel(pixel);
+}
+
+BOOL MoveToEx(HDC handle, int x, int y, LPPOINT previous) {
+    DeviceContext* dc = dc_from_handle(handle);
+    if (!dc)
+        return FALSE;
+    if (previous)
+        *previous = dc->state.position;
+    dc->state.position = {x, y};
+    if (recording(handle))
+        record(recorded(DrawingCall::MoveTo, handle, {x, y}));
+    return TRUE;
+}
+
+BOOL GetCurrentPositionEx(HDC handle, LPPOINT position) {
+    const DeviceContext* dc = dc_from_handle(handle);
+    if (!dc || !position)
+        return FALSE;
+    *position = dc->state.position;
+    return TRUE;
+}
+
+BOOL LineTo(HDC handle, int x, int y) {
+    DeviceContext* dc = dc_from_handle(handle);
+    if (!dc)
+        return FALSE;
+    const Pen* pen = drawing_pen(*dc);
+    if (recording(handle))
+        record(recorded(DrawingCall::LineTo, handle, {x, y}, pen ? pen->colour : 0));
+    if (pen)
+        pen_line(*dc, *pen, dc->state.position, POINT{x, y});
+    dc->state.position = {x, y};
+    return TRUE;
+}
+
+BOOL Polyline(HDC handle, const POINT* points, int count) {
+    DeviceContext* dc = dc_from_handle(handle);
+    if (!dc || !points || count < 2)
+        return FALSE;
+    // Unlike LineTo, Polyline neither reads nor moves the current position.
+    if (const Pen* pen = drawing_pen(*dc))
+        for (int index = 1; index < count; ++index)
+            pen_line(*dc, *pen, points[index - 1], points[index]);
+    return TRUE;
+}
+
+BOOL Rectangle(HDC handle, int left, int top, int right, int bottom) {
+    DeviceContext* dc = dc_from_handle(handle);
+    if (!dc)
+        return FALSE;
+    if (recording(handle))
+        record(recorded(DrawingCall::Rectangle, handle, {left, top, right, bottom}));
+    if (right < left)
+        std::swap(left, right);
+    if (bottom < top)
+        std::swap(top, bottom);
+    const Pen* pen = drawing_pen(*dc);
+    // With a pen the outline takes the outermost ring of [left, right) x
+    // [top, bottom) and the brush fills inside it. With the null pen the brush
+    // alone fills [left, right - 1) x [top, bottom - 1): one pixel short on the
+    // right and at the bottom, where the outline would have been.
+    raster::Paint paint;
+    if (brush_paint(*dc, dc->state.brush, paint)) {
+        const raster::IntRect interior = pen ? dc->to_surface(left + 1, top + 1, right - 1, bottom - 1)
+                                             : dc->to_surface(left, top, right - 1, bottom - 1);
+        fill_clipped(*dc, interior, paint);
+    }
+    if (pen && right - left > 0 && bottom - top > 0) {
+        raster::Paint outline;
+        outline.pixel = dc->device_pixel(pen->colour);
+        const int width = std::max(pen->width, 1);
+        // The outline is drawn as four bands of the pen's width, inside the shape.
+        fill_clipped(*dc, dc->to_surface(left, top, right, std::min(top + width, bottom)), outline);
+        fill_clipped(*dc, dc->to_surface(left, std::max(bottom - width, top), right, bottom), outline);
+        fill_clipped(*dc, dc->to_surface(left, top, std::min(left + width, right), bottom), outline);
+        fill_clipped(*dc, dc->to_surface(std::max(right - width, left), top, right, bottom), outline);
+    }
+    return TRUE;
+}
+
+int FillRect(HDC handle, const RECT* rect, HBRUSH brush) {
+    DeviceContext* dc = dc_from_handle(handle);
+    if (!dc || !rect)
+        return 0;
+    raster::Paint paint;
+    if (!brush_paint(*dc, brush, paint))
+        return 0;
+    if (recording(handle))
+        record(recorded(DrawingCall::FillRect, handle, {rect->left, rect->top, rect->right, rect->bottom}, 0,
+                        brush));
+    fill_clipped(*dc, dc->to_surface(*rect), paint);
+    return 1;
+}
+
+int FrameRect(HDC handle, const RECT* rect, HBRUSH brush) {
+    DeviceContext* dc = dc_from_handle(handle);
+    if (!dc || !rect)
+        return 0;
+    raster::Paint paint;
+    if (!brush_paint(*dc, brush, paint))
+        return 0;
+    if (rect->right <= rect->left || rect->bottom <= rect->top)
+        return 1;
+    const RECT& r = *rect;
+    fill_clipped(*dc, dc->to_surface(r.left, r.top, r.right, r.top + 1), paint);
+    fill_clipped(*dc, dc->to_surface(r.left, r.bottom - 1, r.right, r.bottom), paint);
+    fill_clipped(*dc, dc->to_surface(r.left, r.top, r.left + 1, r.bottom), paint);
+    fill_clipped(*dc, dc->to_surface(r.right - 1, r.top, r.right, r.bottom), paint);
+    return 1;
+}
+
+BOOL InvertRect(HDC handle, const RECT* rect) {
+    DeviceContext* dc = dc_from_handle(handle);
+    if (!dc || !rect)
+        return FALSE;
+    if (const raster::Surface* surface = dc->surface())
+        raster::invert_rect(*surface, raster::intersection(dc->to_surface(*rect), dc->clip()));
+    return TRUE;
+}
+
+BOOL DrawFocusRect(HDC handle, const RECT* rect) {
+    DeviceContext* dc = dc_from_handle(handle);
+    if (!dc || !rect)
+        return FALSE;
+    const raster::Surface* surface = dc->surface();
+    if (!surface)
+        return TRUE;
+    // A dotted frame drawn by inverting every other pixel, so that drawing it a
+    // second time takes it away again.
+    const raster::IntRect frame = dc->to_surface(*rect);
+    const raster::IntRect clip = dc->clip();
+    auto flip = [&](int x, int y) {
+        if (clip.contains(x, y))
+            surface->row(y)[x] ^= 0x00FFFFFF;
+    };
+    if (frame.empty())
+        return TRUE;
+    const auto on_the_dots = [&](int x, int y) { return ((x - frame.left) + (y - frame.top)) % 2 == 0; };
+    for (int x = frame.left; x < frame.right; ++x) {
+        if (on_the_dots(x, frame.top))
+            flip(x, frame.top);
+        if (frame.bottom - 1 > frame.top && on_the_dots(x, frame.bottom - 1))
+            flip(x, frame.bottom - 1);
+    }
+    for (int y = frame.top + 1; y < frame.bottom - 1; ++y) {
+        if (on_the_dots(frame.left, y))
+            flip(frame.left, y);
+        if (frame.right - 1 > frame.left && on_the_dots(frame.right - 1, y))
+            flip(frame.right - 1, y);
+    }
+    return TRUE;
+}
+
+BOOL PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop) {
+    DeviceContext* dc = dc_from_handle(handle);
+    if (!dc)
+        return FALSE;
+    const auto code = static_cast<uint8_t>(rop >> 16);
+    if (raster::code_reads_source(code))
+        return FALSE;
+    if (recording(handle))
+        record(recorded(DrawingCall::PatBlt, handle, {x, y, width, height, static_cast<long>(rop)}));
+    // A negative extent draws towards the smaller coordinates.
+    int64_t left = x, right = int64_t{x} + width, top = y, bottom = int64_t{y} + height;
+    if (right < left)
+        std::swap(left, right);
+    if (bottom < top)
+        std::swap(top, bottom);
+    const raster::Surface* surface = dc->surface();
+    if (!surface)
+        return TRUE;
+    raster::Paint paint;
+    const bool has_brush = brush_paint(*dc, dc->state.brush, paint);
+    if (raster::code_reads_pattern(code) && !has_brush)
+        return TRUE; // the null brush paints nothing
+    const raster::IntRect area = raster::intersection(
+        dc->to_surface(static_cast<LONG>(std::clamp<int64_t>(left, INT32_MIN, INT32_MAX)),
+                       static_cast<LONG>(std::clamp<int64_t>(top, INT32_MIN, INT32_MAX)),
+                       static_cast<LONG>(std::clamp<int64_t>(right, INT32_MIN, INT32_MAX)),
+                       static_cast<LONG>(std::clamp<int64_t>(bottom, INT32_MIN, INT32_MAX))),
+        dc->clip());
+    raster::combine(*surface, area, nullptr, 0, 0, has_brush ? &paint : nullptr, code);
+    return TRUE;
+}
+
+namespace {
+
+// A copy of part of a surface in another pixel format: monochrome to colour
+// gives the destination's text colour for black and its background colour for
+// white; colour to monochrome gives white where the source has its background
+// colour and black elsewhere.
+std::vector<uint32_t> converted(const raster::Surface& source, const raster::IntRect& area,
+                                const DeviceContext& from, const DeviceContext& to) {
+    std::vector<uint32_t> pixels(static_cast<size_t>(area.width()) * static_cast<size_t>(area.height()));
+    const bool to_colour = to.format() == PixelFormat::Colour;
+    const uint32_t black = raster::pixel_from_colorref(to.state.text_colour);
+    const uint32_t white = raster::pixel_from_colorref(to.state.background_colour);
+    const uint32_t key = raster::pixel_from_colorref(from.state.background_colour);
+    size_t index = 0;
+    for (int y = area.top; y < area.bottom; ++y) {
+        const uint32_t* row = source.row(y);
+        for (int x = area.left; x < area.right; ++x) {
+            const uint32_t pixel = row[x] & 0x00FFFFFF;
+            pixels[index++] = to_colour ? (pixel ? white : black) : (pixel == key ? 0x00FFFFFF : 0);
+        }
+    }
+    return pixels;
+}
+
+} // namespace
+
+BOOL BitBlt(HDC handle, int x, int y, int width, int height, HDC source_handle, int source_x, int source_y,
+            DWORD rop) {
+    DeviceContext* dc = dc_from_handle(handle);
+    if (!dc)
+        return FALSE;
+    const auto code = static_cast<uint8_t>(rop >> 16);
+    if (!raster::code_reads_source(code))
+        return PatBlt(handle, x, y, width, height, rop);
+    DeviceContext* source = dc_from_handle(source_handle);
+    if (!source || width < 0 || height < 0)
+        return FALSE;
+    if (recording(handle))
+        record(recorded(DrawingCall::BitBlt, handle,
+                        {x, y, width, height, source_x, source_y, static_cast<long>(rop)}, 0, source_handle));
+    const raster::Surface* target = dc->surface();
+    const raster::Surface* from = source->surface();
+    if (!target || !from)
+        return TRUE;
+    const raster::IntRect destination =
+        dc->to_surface(x, y, static_cast<LONG>(int64_t{x} + width), static_cast<LONG>(int64_t{y} + height));
+    const raster::IntRect area = raster::intersection(destination, dc->clip());
+    if (area.empty())
+        return TRUE;
+    const POINT source_corner = source->to_surface(POINT{source_x, source_y});
+    // Where the clipped area's corner reads from.
+    int read_x = static_cast<int>(std::clamp<int64_t>(
+        int64_t{source_corner.x} + (area.left - destination.left), INT32_MIN / 2, INT32_MAX / 2));
+    int read_y = static_cast<int>(std::clamp<int64_t>(int64_t{source_corner.y} + (area.top - destination.top),
+                                                      INT32_MIN / 2, INT32_MAX / 2));
+    raster::Paint paint;
+    const bool has_brush = brush_paint(*dc, dc->state.brush, paint);
+    if (source->format() == dc->format()) {
+        raster::combine(*target, area, from, read_x, read_y, has_brush ? &paint : nullptr, code);
+        return TRUE;
+    }
+    const raster::IntRect readable =
+        raster::intersection(raster::IntRect{read_x, read_y, read_x + area.width(), read_y + area.height()},
+                             raster::surface_bounds(*from));
+    if (readable.empty())
+        return TRUE;
+    std::vector<uint32_t> pixels;
+    try {
+        pixels = converted(*from, readable, *source, *dc);
+    } catch (const std::bad_alloc&) {
+        return FALSE;
+    }
+    const raster::Surface temporary{pixels.data(), readable.width(), readable.height(), readable.width()};
+    const raster::IntRect shifted{area.left + (readable.left - read_x), area.top + (readable.top - read_y),
+                                  area.left + (readable.left - read_x) + readable.width(),
+                                  area.top + (readable.top - read_y) + readable.height()};
+    raster::combine(*target, shifted, &temporary, 0, 0, has_brush ? &paint : nullptr, code);
+    return TRUE;
+}
+
+BOOL StretchBlt(HDC handle, int x, int y, int width, int height, HDC source_handle, int source_x,
+                int source_y, int source_width, int source_height, DWORD rop) {
+    if (width == source_width && height == source_height)
+        return BitBlt(handle, x, y, width, height, source_handle, source_x, source_y, rop);
+    DeviceContext* dc = dc_from_handle(handle);
+    DeviceContext* source = dc_from_handle(source_handle);
+    if (!dc || !source || width <= 0 || height <= 0 || source_width <= 0 || source_height <= 0)
+        return FALSE;
+    const raster::Surface* target = dc->surface();
+    const raster::Surface* from = source->surface();
+    if (!target || !from)
+        return TRUE;
+    const auto code = static_cast<uint8_t>(rop >> 16);
+    raster::stretch(*target,
+                    dc->to_surface(x, y, static_cast<LONG>(std::min<int64_t>(int64_t{x} + width, INT32_MAX)),
+                                   static_cast<LONG>(std::min<int64_t>(int64_t{y} + height, INT32_MAX))),
+                    dc->clip(), *from,
+                    source->to_surface(
+                        source_x, source_y,
+                        static_cast<LONG>(std::min<int64_t>(int64_t{source_x} + source_width, INT32_MAX)),
+                        static_cast<LONG>(std::min<int64_t>(int64_t{source_y} + source_height, INT32_MAX))),
+                    code);
+    return TRUE;
+}
+
+BOOL PnFillSolidRect(HDC handle, const RECT* rect, COLORREF colour) {
+    // As the framework's FillSolidRect does, this leaves the background colour
+    // set to the fill colour.
+    if (!rect || SetBkColor(handle, colour) == CLR_INVALID)
+        return FALSE;
+    return fill_solid_rect(handle, *rect, colour) ? TRUE : FALSE;
+}
+
+BOOL PnFillBands(HDC handle, const RECT* rect, const COLORREF* colours, UINT count, BOOL vertical) {
+    DeviceContext* dc = dc_from_handle(handle);
+    if (!dc || !rect || !colours)
+        return FALSE;
+    const int64_t extent = vertical ? int64_t{rect->bottom} - rect->top : int64_t{rect->right} - rect->left;
+    if (extent <= 0)
+        return count == 0 ? TRUE : FALSE;
+    if (static_cast<int64_t>(count) != extent)
+        return FALSE;
+    const raster::Surface* surface = dc->surface();
+    if (!surface)
+        return TRUE;
+    const raster::IntRect whole = dc->to_surface(*rect);
+    const raster::IntRect area = raster::intersection(whole, dc->clip());
+    if (area.empty())
+        return TRUE;
+    if (vertical) {
+        for (int y = area.top; y < area.bottom; ++y)
+            raster::fill_rect(*surface, {area.left, y, area.right, y + 1},
+                              dc->device_pixel(colours[y - whole.top]));
+        return TRUE;
+    }
+    // Columns: the row is the same all the way down, so it is made once and
+    // copied.
+    std::vector<uint32_t> row;
+    try {
+        row.resize(static_cast<size_t>(area.width()));
+    } catch (const std::bad_alloc&) {
+        return FALSE;
+    }
+    for (int x = area.left; x < area.right; ++x)
+        row[static_cast<size_t>(x - area.left)] = dc->device_pixel(colours[x - whole.left]);
+    const raster::Surface source{row.data(), area.width(), 1, area.width()};
+    for (int y = area.top; y < area.bottom; ++y)
+        raster::combine(*surface, {area.left, y, area.right, y + 1}, &source, 0, 0, nullptr, 0xCC);
+    return TRUE;
+}
+
+void PnRecordGradientFill(HDC handle, const TRIVERTEX* vertices, ULONG vertex_count, ULONG mode) {
+    if (!recording(handle))
+        return;
+    RecordedCall call = recorded(DrawingCall::GradientFill, handle, {static_cast<long>(mode)});
+    if (vertices && vertex_count <= 1024) {
+        for (ULONG index = 0; index < vertex_count; ++index) {
+            call.values.push_back(vertices[index].x);
+            call.values.push_back(vertices[index].y);
+            call.vertices.push_back(vertices[index]);
+        }
+    }
+    record(call);
+}

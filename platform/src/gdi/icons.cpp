@@ -1,0 +1,251 @@
+// Icons: a mask and a colour image copied out of the caller's bitmaps. Drawn
+// as (screen AND mask) XOR colour, so white mask pixels over black colour ones
+// leave the screen as it was.
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include <platform/gdi.h>
+
+#include "core/handle_table.h"
+#include "gdi/dc.h"
+#include "gdi/objects.h"
+#include "gdi/recorder.h"
+#include "raster/operations.h"
+
+namespace pn::gdi {
+namespace {
+
+// The standard icon size of the system, which DrawIcon draws at.
+constexpr int system_icon_size = 32;
+
+bool copy_pixels(const Bitmap& bitmap, int rows_from, int rows, std::vector<uint32_t>& out) {
+    try {
+        out.resize(static_cast<size_t>(bitmap.surface.width) * static_cast<size_t>(rows));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    for (int y = 0; y < rows; ++y)
+        std::memcpy(out.data() + static_cast<size_t>(y) * bitmap.surface.width,
+                    bitmap.surface.row(rows_from + y),
+                    static_cast<size_t>(bitmap.surface.width) * sizeof(uint32_t));
+    return true;
+}
+
+HBITMAP bitmap_of(const std::vector<uint32_t>& pixels, int width, int height, PixelFormat format) {
+    HBITMAP handle = create_bitmap(width, height, format);
+    if (!handle)
+        return nullptr;
+    Bitmap& bitmap = *bitmap_from_handle(handle);
+    std::memcpy(bitmap.surface.pixels, pixels.data(), pixels.size() * sizeof(uint32_t));
+    return handle;
+}
+
+// The icon's images scaled (nearest pixel) to width by height.
+std::vector<uint32_t> scaled(const std::vector<uint32_t>& pixels, int width, int height, int to_width,
+                             int to_height) {
+    std::vector<uint32_t> out(static_cast<size_t>(to_width) * static_cast<size_t>(to_height));
+    for (int y = 0; y < to_height; ++y) {
+        const int from_y = static_cast<int>(int64_t{y} * height / to_height);
+        for (int x = 0; x < to_width; ++x)
+            out[static_cast<size_t>(y) * to_width + x] =
+                pixels[static_cast<size_t>(from_y) * width +
+                       static_cast<size_t>(int64_t{x} * width / to_width)];
+    }
+    return out;
+}
+
+bool draw_icon(HDC handle, int x, int y, HICON icon_handle, const Icon& icon, int width, int height,
+               UINT flags) {
+    DeviceContext* dc = dc_from_handle(handle);
+    if (!dc)
+        return false;
+    if (recording(handle))
+        record(recorded(DrawingCall::DrawIcon, handle, {x, y, width, height}, 0, icon_handle));
+    const raster::Surface* surface = dc->surface();
+    if (!surface || width <= 0 || height <= 0)
+        return true;
+    std::vector<uint32_t> mask_pixels;
+    std::vector<uint32_t> colour_pixels;
+    const std::vector<uint32_t>* mask = &icon.mask;
+    const std::vector<uint32_t>* colour = &icon.colour;
+    try {
+        if (width != icon.width || height != icon.height) {
+            mask_pixels = scaled(icon.mask, icon.width, icon.height, width, height);
+            colour_pixels = scaled(icon.colour, icon.width, icon.height, width, height);
+            mask = &mask_pixels;
+            colour = &colour_pixels;
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    const raster::Surface mask_surface{const_cast<uint32_t*>(mask->data()), width, height, width};
+    const raster::Surface colour_surface{const_cast<uint32_t*>(colour->data()), width, height, width};
+    const raster::IntRect target =
+        dc->to_surface(x, y, static_cast<LONG>(int64_t{x} + width), static_cast<LONG>(int64_t{y} + height));
+    const raster::IntRect area = raster::intersection(target, dc->clip());
+    if (area.empty())
+        return true;
+    const int from_x = area.left - target.left;
+    const int from_y = area.top - target.top;
+    if ((flags & DI_NORMAL) == DI_NORMAL)
+        raster::draw_masked(*surface, area, mask_surface, colour_surface, from_x, from_y);
+    else if (flags & DI_MASK)
+        raster::combine(*surface, area, &mask_surface, from_x, from_y, nullptr, 0x88);
+    else if (flags & DI_IMAGE)
+        raster::combine(*surface, area, &colour_surface, from_x, from_y, nullptr, 0xCC);
+    return true;
+}
+
+} // namespace
+} // namespace pn::gdi
+
+using namespace pn;
+using namespace pn::gdi;
+
+HICON pn::gdi::create_icon(const ICONINFO* info, Lifetime lifetime) {
+    if (!info)
+        return nullptr;
+    const Bitmap* mask = bitmap_from_handle(info->hbmMask);
+    if (!mask)
+        return nullptr;
+    const Bitmap* colour = info->hbmColor ? bitmap_from_handle(info->hbmColor) : nullptr;
+    if (info->hbmColor && !colour)
+        return nullptr;
+    auto* icon = new (std::nothrow) Icon;
+    if (!icon)
+        return nullptr;
+    icon->is_icon = info->fIcon != FALSE;
+    icon->hotspot_x = info->xHotspot;
+    icon->hotspot_y = info->yHotspot;
+    bool copied;
+    if (colour) {
+        // The icon is the colour image's size; a mask of another size is cut or
+        // padded (with white, transparent) to match.
+        icon->width = colour->surface.width;
+        icon->height = colour->surface.height;
+        icon->colour_format = colour->format;
+        copied = copy_pixels(*colour, 0, icon->height, icon->colour);
+        if (copied) {
+            try {
+                icon->mask.assign(icon->colour.size(), 0x00FFFFFF);
+            } catch (const std::bad_alloc&) {
+                copied = false;
+            }
+        }
+        if (copied)
+            for (int y = 0; y < std::min(icon->height, mask->surface.height); ++y)
+                std::memcpy(icon->mask.data() + static_cast<size_t>(y) * icon->width, mask->surface.row(y),
+                            static_cast<size_t>(std::min(icon->width, mask->surface.width)) *
+                                sizeof(uint32_t));
+    } else {
+        // A monochrome icon: the mask's top half is the AND image, its bottom
+        // half the XOR image.
+        icon->width = mask->surface.width;
+        icon->height = mask->surface.height / 2;
+        icon->colour_format = PixelFormat::Monochrome;
+        copied = icon->height > 0 && copy_pixels(*mask, 0, icon->height, icon->mask) &&
+                 copy_pixels(*mask, icon->height, icon->height, icon->colour);
+    }
+    if (!copied) {
+        delete icon;
+        return nullptr;
+    }
+    const uintptr_t handle = handles().add(ObjectKind::Icon, icon, lifetime);
+    if (handle == 0) {
+        delete icon;
+        return nullptr;
+    }
+    return make_handle<HICON>(handle);
+}
+
+HICON CreateIconIndirect(PICONINFO info) {
+    return create_icon(info, Lifetime::Counted);
+}
+
+BOOL GetIconInfo(HICON handle, PICONINFO info) {
+    const Icon* icon = icon_from_handle(handle);
+    if (!icon || !info)
+        return FALSE;
+    HBITMAP mask = nullptr;
+    HBITMAP colour = nullptr;
+    if (icon->colour_format == PixelFormat::Colour) {
+        mask = bitmap_of(icon->mask, icon->width, icon->height, PixelFormat::Monochrome);
+        colour = bitmap_of(icon->colour, icon->width, icon->height, PixelFormat::Colour);
+        if (!mask || !colour) {
+            DeleteObject(mask);
+            DeleteObject(colour);
+            return FALSE;
+        }
+    } else {
+        std::vector<uint32_t> both;
+        try {
+            both = icon->mask;
+            both.insert(both.end(), icon->colour.begin(), icon->colour.end());
+        } catch (const std::bad_alloc&) {
+            return FALSE;
+        }
+        mask = bitmap_of(both, icon->width, icon->height * 2, PixelFormat::Monochrome);
+        if (!mask)
+            return FALSE;
+    }
+    info->fIcon = icon->is_icon ? TRUE : FALSE;
+    info->xHotspot = icon->is_icon ? static_cast<DWORD>(icon->width / 2) : icon->hotspot_x;
+    info->yHotspot = icon->is_icon ? static_cast<DWORD>(icon->height / 2) : icon->hotspot_y;
+    info->hbmMask = mask;
+    info->hbmColor = colour;
+    return TRUE;
+}
+
+BOOL DestroyIcon(HICON handle) {
+    if (!icon_from_handle(handle))
+        return FALSE;
+    // Shared icons (the loader's) live for the process: destroying one is
+    // allowed and does nothing.
+    if (handles().is_permanent(raw_handle(handle)))
+        return TRUE;
+    notify_release(handle);
+    delete static_cast<Icon*>(handles().remove(raw_handle(handle), ObjectKind::Icon));
+    return TRUE;
+}
+
+HICON CopyIcon(HICON handle) {
+    const Icon* icon = icon_from_handle(handle);
+    if (!icon)
+        return nullptr;
+    auto* copy = new (std::nothrow) Icon;
+    if (!copy)
+        return nullptr;
+    try {
+        *copy = *icon;
+    } catch (const std::bad_alloc&) {
+        delete copy;
+        return nullptr;
+    }
+    const uintptr_t added = handles().add(ObjectKind::Icon, copy);
+    if (added == 0) {
+        delete copy;
+        return nullptr;
+    }
+    return make_handle<HICON>(added);
+}
+
+BOOL DrawIcon(HDC dc, int x, int y, HICON handle) {
+    const Icon* icon = icon_from_handle(handle);
+    if (!icon || !dc_from_handle(dc))
+        return FALSE;
+    return draw_icon(dc, x, y, handle, *icon, system_icon_size, system_icon_size, DI_NORMAL) ? TRUE : FALSE;
+}
+
+BOOL DrawIconEx(HDC dc, int x, int y, HICON handle, int width, int height, UINT, HBRUSH, UINT flags) {
+    const Icon* icon = icon_from_handle(handle);
+    if (!icon || !dc_from_handle(dc))
+        return FALSE;
+    if (width == 0)
+        width = (flags & DI_DEFAULTSIZE) ? system_icon_size : icon->width;
+    if (height == 0)
+        height = (flags & DI_DEFAULTSIZE) ? system_icon_size : icon->height;
+    if ((flags & DI_NORMAL) == 0)
+        flags |= DI_NORMAL;
+    return draw_icon(dc, x, y, handle, *icon, width, height, flags) ? TRUE : FALSE;
+}

@@ -1,0 +1,436 @@
+// Drawing objects: creation, stock objects, deletion and the records that
+// GetObjectA hands out.
+#include "gdi/objects.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include <platform/gdi.h>
+
+#include "core/handle_table.h"
+#include "gdi/dc.h"
+#include "raster/pixel_memory.h"
+
+namespace pn::gdi {
+
+Bitmap::~Bitmap() {
+    raster::release_pixels(surface.pixels,
+                           static_cast<size_t>(surface.stride) * static_cast<size_t>(surface.height));
+}
+
+Bitmap* bitmap_from_handle(HBITMAP bitmap) {
+    return lookup<Bitmap>(bitmap, ObjectKind::Bitmap);
+}
+Brush* brush_from_handle(HBRUSH brush) {
+    return lookup<Brush>(brush, ObjectKind::Brush);
+}
+Pen* pen_from_handle(HPEN pen) {
+    return lookup<Pen>(pen, ObjectKind::Pen);
+}
+Icon* icon_from_handle(HICON icon) {
+    return lookup<Icon>(icon, ObjectKind::Icon);
+}
+
+const LOGFONTA* font_record(HFONT font) {
+    const Font* object = lookup<Font>(font, ObjectKind::Font);
+    return object ? &object->record : nullptr;
+}
+
+HBITMAP create_bitmap(int width, int height, PixelFormat format) {
+    if (width <= 0 || height <= 0)
+        return nullptr;
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    if (count / static_cast<size_t>(width) != static_cast<size_t>(height) || count > raster::max_pixel_count)
+        return nullptr;
+    uint32_t* pixels = raster::acquire_pixels(count);
+    if (!pixels)
+        return nullptr;
+    auto* bitmap = new (std::nothrow) Bitmap;
+    if (!bitmap) {
+        raster::release_pixels(pixels, count);
+        return nullptr;
+    }
+    bitmap->surface = {pixels, width, height, width};
+    bitmap->format = format;
+    const uintptr_t handle = handles().add(ObjectKind::Bitmap, bitmap);
+    if (handle == 0) {
+        delete bitmap;
+        return nullptr;
+    }
+    return make_handle<HBITMAP>(handle);
+}
+
+namespace {
+
+template <typename T>
+uintptr_t add_object(ObjectKind kind, T* object, Lifetime lifetime = Lifetime::Counted) {
+    if (!object)
+        return 0;
+    const uintptr_t handle = handles().add(kind, object, lifetime);
+    if (handle == 0)
+        delete object;
+    return handle;
+}
+
+ScreenCaps& mutable_screen_caps() {
+    static ScreenCaps caps;
+    return caps;
+}
+
+// The stock fonts, as records. The two the dialogs use are 8-point "MS Sans
+// Serif" at the screen's dots per inch, so they follow set_screen_caps.
+struct StockFontSpec {
+    int index;
+    const char* face;
+    int points; // 0: a cell height in pixels given by `pixels`
+    int pixels;
+    LONG weight;
+    BYTE charset;
+    BYTE pitch_and_family;
+};
+
+constexpr StockFontSpec stock_font_specs[] = {
+    {OEM_FIXED_FONT, "Terminal", 0, 12, FW_NORMAL, OEM_CHARSET, FIXED_PITCH | FF_MODERN},
+    {ANSI_FIXED_FONT, "Courier", 0, 13, FW_NORMAL, ANSI_CHARSET, FIXED_PITCH | FF_MODERN},
+    {ANSI_VAR_FONT, "MS Sans Serif", 0, 13, FW_NORMAL, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS},
+    {SYSTEM_FONT, "MS Sans Serif", 8, 0, FW_NORMAL, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS},
+    {DEVICE_DEFAULT_FONT, "MS Sans Serif", 8, 0, FW_NORMAL, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS},
+    {SYSTEM_FIXED_FONT, "Courier", 0, 15, FW_NORMAL, ANSI_CHARSET, FIXED_PITCH | FF_MODERN},
+    {DEFAULT_GUI_FONT, "MS Sans Serif", 8, 0, FW_NORMAL, DEFAULT_CHARSET, VARIABLE_PITCH | FF_SWISS},
+};
+
+LOGFONTA stock_font_record(const StockFontSpec& spec) {
+    LOGFONTA record{};
+    // Points to pixels, rounded: 8 points are 11 pixels at 96 dots per inch.
+    record.lfHeight =
+        spec.points ? -((spec.points * mutable_screen_caps().dots_per_inch_y + 36) / 72) : spec.pixels;
+    record.lfWeight = spec.weight;
+    record.lfCharSet = spec.charset;
+    record.lfPitchAndFamily = spec.pitch_and_family;
+    std::strncpy(record.lfFaceName, spec.face, LF_FACESIZE - 1);
+    return record;
+}
+
+constexpr int stock_count = DEFAULT_GUI_FONT + 1;
+
+struct StockObjects {
+    HGDIOBJ objects[stock_count] = {};
+    Font* fonts[stock_count] = {};
+
+    StockObjects() {
+        const COLORREF brush_colours[] = {RGB(255, 255, 255), RGB(192, 192, 192), RGB(128, 128, 128),
+                                          RGB(64, 64, 64), RGB(0, 0, 0)};
+        for (int index = WHITE_BRUSH; index <= BLACK_BRUSH; ++index)
+            objects[index] = add(ObjectKind::Brush, new Brush{BS_SOLID, brush_colours[index], {}, 0, 0});
+        objects[NULL_BRUSH] = add(ObjectKind::Brush, new Brush{BS_NULL, 0, {}, 0, 0});
+        objects[WHITE_PEN] = add(ObjectKind::Pen, new Pen{PS_SOLID, 0, RGB(255, 255, 255)});
+        objects[BLACK_PEN] = add(ObjectKind::Pen, new Pen{PS_SOLID, 0, RGB(0, 0, 0)});
+        objects[NULL_PEN] = add(ObjectKind::Pen, new Pen{PS_NULL, 0, 0});
+        for (const StockFontSpec& spec : stock_font_specs) {
+            fonts[spec.index] = new Font{stock_font_record(spec)};
+            objects[spec.index] = add(ObjectKind::Font, fonts[spec.index]);
+        }
+    }
+
+    template <typename T> HGDIOBJ add(ObjectKind kind, T* object) {
+        return reinterpret_cast<HGDIOBJ>(add_object(kind, object, Lifetime::Permanent));
+    }
+
+    void refresh_fonts() {
+        for (const StockFontSpec& spec : stock_font_specs)
+            fonts[spec.index]->record = stock_font_record(spec);
+    }
+};
+
+StockObjects& stock() {
+    // Never destroyed: stock handles stay valid for anything that runs at exit.
+    static StockObjects* objects = new StockObjects;
+    return *objects;
+}
+
+SystemColourSource& colour_source() {
+    static SystemColourSource source = nullptr;
+    return source;
+}
+
+ReleaseListener& release_listener() {
+    static ReleaseListener listener = nullptr;
+    return listener;
+}
+
+} // namespace
+
+HGDIOBJ stock_object(int index) {
+    if (index < 0 || index >= stock_count)
+        return nullptr;
+    return stock().objects[index];
+}
+
+void set_screen_caps(int bits_per_pixel, int dots_per_inch_x, int dots_per_inch_y) {
+    ScreenCaps& caps = mutable_screen_caps();
+    if (bits_per_pixel > 0)
+        caps.bits_per_pixel = bits_per_pixel;
+    if (dots_per_inch_x > 0)
+        caps.dots_per_inch_x = dots_per_inch_x;
+    if (dots_per_inch_y > 0)
+        caps.dots_per_inch_y = dots_per_inch_y;
+    stock().refresh_fonts();
+}
+
+void set_screen_size(int width, int height) {
+    if (width > 0 && height > 0) {
+        mutable_screen_caps().width = width;
+        mutable_screen_caps().height = height;
+    }
+}
+
+const ScreenCaps& screen_caps() {
+    return mutable_screen_caps();
+}
+
+void set_system_colour_source(SystemColourSource source) {
+    colour_source() = source;
+}
+
+COLORREF system_colour(int index) {
+    if (colour_source())
+        return colour_source()(index);
+    switch (index) {
+    case COLOR_WINDOW:
+    case COLOR_3DHILIGHT:
+        return RGB(255, 255, 255);
+    case COLOR_3DFACE:
+    case COLOR_3DLIGHT:
+        return RGB(192, 192, 192);
+    case COLOR_3DSHADOW:
+    case COLOR_GRAYTEXT:
+        return RGB(128, 128, 128);
+    case COLOR_HIGHLIGHT:
+        return RGB(0, 0, 128);
+    case COLOR_HIGHLIGHTTEXT:
+        return RGB(255, 255, 255);
+    default:
+        return RGB(0, 0, 0);
+    }
+}
+
+void set_release_listener(ReleaseListener listener) {
+    release_listener() = listener;
+}
+
+void notify_release(void* handle) {
+    if (release_listener())
+        release_listener()(handle);
+}
+
+} // namespace pn::gdi
+
+using namespace pn;
+using namespace pn::gdi;
+
+HGDIOBJ GetStockObject(int index) {
+    return stock_object(index);
+}
+
+HBRUSH CreateSolidBrush(COLORREF colour) {
+    return make_handle<HBRUSH>(
+        add_object(ObjectKind::Brush, new (std::nothrow) Brush{BS_SOLID, colour & 0x00FFFFFF, {}, 0, 0}));
+}
+
+HBRUSH CreatePatternBrush(HBITMAP bitmap) {
+    const Bitmap* source = bitmap_from_handle(bitmap);
+    if (!source)
+        return nullptr;
+    auto* brush = new (std::nothrow) Brush;
+    if (!brush)
+        return nullptr;
+    brush->style = BS_PATTERN;
+    brush->pattern_width = source->surface.width;
+    brush->pattern_height = source->surface.height;
+    try {
+        brush->pattern.resize(static_cast<size_t>(source->surface.width) * source->surface.height);
+    } catch (const std::bad_alloc&) {
+        delete brush;
+        return nullptr;
+    }
+    for (int y = 0; y < source->surface.height; ++y)
+        std::memcpy(brush->pattern.data() + static_cast<size_t>(y) * source->surface.width,
+                    source->surface.row(y), static_cast<size_t>(source->surface.width) * sizeof(uint32_t));
+    return make_handle<HBRUSH>(add_object(ObjectKind::Brush, brush));
+}
+
+HBRUSH CreateBrushIndirect(const LOGBRUSH* brush) {
+    if (!brush)
+        return nullptr;
+    switch (brush->lbStyle) {
+    case BS_SOLID:
+    case BS_HATCHED:
+        return CreateSolidBrush(brush->lbColor);
+    case BS_NULL:
+        return make_handle<HBRUSH>(
+            add_object(ObjectKind::Brush, new (std::nothrow) Brush{BS_NULL, 0, {}, 0, 0}));
+    case BS_PATTERN:
+        return CreatePatternBrush(reinterpret_cast<HBITMAP>(brush->lbHatch));
+    default:
+        return nullptr;
+    }
+}
+
+HPEN CreatePen(int style, int width, COLORREF colour) {
+    if (style < PS_SOLID || style > PS_INSIDEFRAME)
+        return nullptr;
+    return make_handle<HPEN>(
+        add_object(ObjectKind::Pen, new (std::nothrow) Pen{static_cast<UINT>(style), std::max(width, 0),
+                                                           colour & 0x00FFFFFF}));
+}
+
+HPEN CreatePenIndirect(const LOGPEN* pen) {
+    if (!pen)
+        return nullptr;
+    return CreatePen(static_cast<int>(pen->lopnStyle), pen->lopnWidth.x, pen->lopnColor);
+}
+
+HFONT CreateFontIndirectA(const LOGFONTA* font) {
+    if (!font)
+        return nullptr;
+    auto* object = new (std::nothrow) Font{*font};
+    if (!object)
+        return nullptr;
+    // A face name without its terminator must not run into what follows it.
+    object->record.lfFaceName[LF_FACESIZE - 1] = '\0';
+    return make_handle<HFONT>(add_object(ObjectKind::Font, object));
+}
+
+HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                  DWORD underline, DWORD strike_out, DWORD charset, DWORD out_precision, DWORD clip_precision,
+                  DWORD quality, DWORD pitch_and_family, LPCSTR face) {
+    LOGFONTA record{};
+    record.lfHeight = height;
+    record.lfWidth = width;
+    record.lfEscapement = escapement;
+    record.lfOrientation = orientation;
+    record.lfWeight = weight;
+    record.lfItalic = static_cast<BYTE>(italic);
+    record.lfUnderline = static_cast<BYTE>(underline);
+    record.lfStrikeOut = static_cast<BYTE>(strike_out);
+    record.lfCharSet = static_cast<BYTE>(charset);
+    record.lfOutPrecision = static_cast<BYTE>(out_precision);
+    record.lfClipPrecision = static_cast<BYTE>(clip_precision);
+    record.lfQuality = static_cast<BYTE>(quality);
+    record.lfPitchAndFamily = static_cast<BYTE>(pitch_and_family);
+    if (face)
+        std::strncpy(record.lfFaceName, face, LF_FACESIZE - 1);
+    return CreateFontIndirectA(&record);
+}
+
+BOOL DeleteObject(HGDIOBJ object) {
+    const uintptr_t handle = raw_handle(object);
+    const ObjectKind kind = handles().kind_of(handle);
+    if (kind == ObjectKind::None)
+        return FALSE;
+    if (handles().is_permanent(handle))
+        return TRUE; // deleting a stock object is allowed and does nothing
+    switch (kind) {
+    case ObjectKind::Bitmap: {
+        // The pixels of a selected bitmap are the surface of its context: it goes
+        // only once it is selected out.
+        const Bitmap* bitmap = bitmap_from_handle(static_cast<HBITMAP>(object));
+        if (bitmap->selected_into && dc_from_handle(bitmap->selected_into))
+            return FALSE;
+        notify_release(object);
+        delete static_cast<Bitmap*>(handles().remove(handle, kind));
+        return TRUE;
+    }
+    case ObjectKind::Brush:
+        notify_release(object);
+        delete static_cast<Brush*>(handles().remove(handle, kind));
+        return TRUE;
+    case ObjectKind::Pen:
+        notify_release(object);
+        delete static_cast<Pen*>(handles().remove(handle, kind));
+        return TRUE;
+    case ObjectKind::Font:
+        notify_release(object);
+        delete static_cast<Font*>(handles().remove(handle, kind));
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+DWORD GetObjectType(HGDIOBJ object) {
+    const uintptr_t handle = raw_handle(object);
+    switch (handles().kind_of(handle)) {
+    case ObjectKind::Pen:
+        return OBJ_PEN;
+    case ObjectKind::Brush:
+        return OBJ_BRUSH;
+    case ObjectKind::Font:
+        return OBJ_FONT;
+    case ObjectKind::Bitmap:
+        return OBJ_BITMAP;
+    case ObjectKind::DC: {
+        const DeviceContext* dc = dc_from_handle(static_cast<HDC>(object));
+        return dc->type == ContextType::Memory ? OBJ_MEMDC : OBJ_DC;
+    }
+    default:
+        return 0;
+    }
+}
+
+int GetObjectA(HGDIOBJ object, int size, LPVOID buffer) {
+    const uintptr_t handle = raw_handle(object);
+    switch (handles().kind_of(handle)) {
+    case ObjectKind::Bitmap: {
+        if (!buffer)
+            return sizeof(BITMAP);
+        if (size < static_cast<int>(sizeof(BITMAP)))
+            return 0;
+        const Bitmap* bitmap = bitmap_from_handle(static_cast<HBITMAP>(object));
+        BITMAP record{};
+        record.bmType = 0;
+        record.bmWidth = bitmap->surface.width;
+        record.bmHeight = bitmap->surface.height;
+        const int bits = bitmap->format == PixelFormat::Monochrome ? 1 : 32;
+        record.bmWidthBytes = bits == 1 ? ((bitmap->surface.width + 15) / 16) * 2 : bitmap->surface.width * 4;
+        record.bmPlanes = 1;
+        record.bmBitsPixel = static_cast<WORD>(bits);
+        record.bmBits = nullptr; // device-dependent bitmaps show no bits
+        std::memcpy(buffer, &record, sizeof record);
+        return sizeof(BITMAP);
+    }
+    case ObjectKind::Font: {
+        const LOGFONTA* record = font_record(static_cast<HFONT>(object));
+        if (!buffer)
+            return sizeof(LOGFONTA);
+        if (size <= 0)
+            return 0;
+        const int copied = std::min<int>(size, sizeof(LOGFONTA));
+        std::memcpy(buffer, record, static_cast<size_t>(copied));
+        return copied;
+    }
+    case ObjectKind::Pen: {
+        if (!buffer)
+            return sizeof(LOGPEN);
+        if (size < static_cast<int>(sizeof(LOGPEN)))
+            return 0;
+        const Pen* pen = pen_from_handle(static_cast<HPEN>(object));
+        const LOGPEN record{pen->style, POINT{pen->width, 0}, pen->colour};
+        std::memcpy(buffer, &record, sizeof record);
+        return sizeof(LOGPEN);
+    }
+    case ObjectKind::Brush: {
+        if (!buffer)
+            return sizeof(LOGBRUSH);
+        if (size < static_cast<int>(sizeof(LOGBRUSH)))
+            return 0;
+        const Brush* brush = brush_from_handle(static_cast<HBRUSH>(object));
+        const LOGBRUSH record{brush->style, brush->colour, 0};
+        std::memcpy(buffer, &record, sizeof record);
+        return sizeof(LOGBRUSH);
+    }
+    default:
+        return 0;
+    }
+}

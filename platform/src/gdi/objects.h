@@ -1,0 +1,111 @@
+// The drawing objects behind GDI handles. Each lives in the handle table under
+// its kind; stock objects are permanent entries made on first use. Brushes and
+// icons keep their own copies of the pixels they were made from, so the bitmap
+// a caller made them from may be deleted at once.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <platform/wintypes.h>
+#include <platform/winconst.h>
+
+#include "core/handle_table.h"
+#include "raster/surface.h"
+
+namespace pn::gdi {
+
+enum class PixelFormat : uint8_t {
+    Monochrome, // pixels are only 0x000000 or 0xFFFFFF
+    Colour,
+};
+
+struct Bitmap {
+    raster::Surface surface; // pixels from raster::acquire_pixels, owned
+    PixelFormat format = PixelFormat::Colour;
+    HDC selected_into = nullptr; // a bitmap is selected into at most one context
+
+    Bitmap() = default;
+    Bitmap(const Bitmap&) = delete;
+    Bitmap& operator=(const Bitmap&) = delete;
+    ~Bitmap();
+};
+
+struct Brush {
+    UINT style = BS_SOLID; // BS_SOLID, BS_NULL or BS_PATTERN
+    COLORREF colour = 0;
+    std::vector<uint32_t> pattern; // BS_PATTERN: the tile, width * height pixels
+    int pattern_width = 0;
+    int pattern_height = 0;
+};
+
+struct Pen {
+    UINT style = PS_SOLID; // PS_SOLID or PS_NULL; other dash styles draw solid
+    int width = 0;         // 0 and 1 both draw one pixel
+    COLORREF colour = 0;
+};
+
+struct Font {
+    LOGFONTA record{};
+};
+
+struct Icon {
+    bool is_icon = true;
+    DWORD hotspot_x = 0;
+    DWORD hotspot_y = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> mask;   // AND image, width * height
+    std::vector<uint32_t> colour; // XOR image; empty for a monochrome icon
+    PixelFormat colour_format = PixelFormat::Colour;
+};
+
+Bitmap* bitmap_from_handle(HBITMAP bitmap);
+Brush* brush_from_handle(HBRUSH brush);
+Pen* pen_from_handle(HPEN pen);
+Icon* icon_from_handle(HICON icon);
+
+// The font record behind a font handle, for the text layer; nullptr for a handle
+// that is not a live font.
+const LOGFONTA* font_record(HFONT font);
+
+// A new counted bitmap of that size and format, its pixels zeroed; null when the
+// size is not positive or too large to allocate.
+HBITMAP create_bitmap(int width, int height, PixelFormat format);
+
+// An icon from a mask and an optional colour bitmap (CreateIconIndirect's
+// rules); a permanent icon is one that DestroyIcon leaves alone (the loader's
+// shared icons).
+HICON create_icon(const ICONINFO* info, Lifetime lifetime);
+
+// Stock objects by their GetStockObject index; null for an index that names none.
+HGDIOBJ stock_object(int index);
+
+// The screen as the drawing system reports it through GetDeviceCaps. The display
+// layer calls this when a display is chosen; until then 32 bits and 96 dots per
+// inch. The stock fonts follow the dots per inch.
+void set_screen_caps(int bits_per_pixel, int dots_per_inch_x, int dots_per_inch_y);
+void set_screen_size(int width, int height);
+struct ScreenCaps {
+    int bits_per_pixel = 32;
+    int dots_per_inch_x = 96;
+    int dots_per_inch_y = 96;
+    int width = 1920;
+    int height = 1080;
+};
+const ScreenCaps& screen_caps();
+
+// The system colours that edges and frame controls are drawn in. The window
+// system installs its GetSysColor here; until then a fixed classic scheme.
+using SystemColourSource = COLORREF (*)(int index);
+void set_system_colour_source(SystemColourSource source);
+COLORREF system_colour(int index);
+
+// Called with every drawing object or context handle just before it goes away,
+// so that wrappers kept per handle (the framework's temporary objects) can be
+// dropped with it.
+using ReleaseListener = void (*)(void* handle);
+void set_release_listener(ReleaseListener listener);
+void notify_release(void* handle);
+
+} // namespace pn::gdi

@@ -1,0 +1,72 @@
+// Solid, tiled and inverting fills.
+#include "raster/operations.h"
+#include "raster/span.h"
+
+#include <algorithm>
+
+namespace pn::raster {
+
+namespace {
+
+IntRect inside(const Surface& surface, IntRect rect) {
+    return intersection(rect, surface_bounds(surface));
+}
+
+// The tile column or row that position `value` falls on; origins may be far
+// away or negative, so the difference is taken in 64 bits.
+int wrap(int value, int origin, int size) {
+    const int64_t offset = (static_cast<int64_t>(value) - origin) % size;
+    return static_cast<int>(offset < 0 ? offset + size : offset);
+}
+
+} // namespace
+
+void fill_rect(const Surface& surface, IntRect rect, uint32_t pixel) {
+    rect = inside(surface, rect);
+    if (rect.empty())
+        return;
+    const size_t width = static_cast<size_t>(rect.width());
+    if (rect.left == 0 && width == static_cast<size_t>(surface.stride)) {
+        // Whole rows of a packed surface are one run.
+        fill_span(surface.row(rect.top), width * static_cast<size_t>(rect.height()), pixel);
+        return;
+    }
+    for (int y = rect.top; y < rect.bottom; ++y)
+        fill_span(surface.row(y) + rect.left, width, pixel);
+}
+
+void fill_pattern(const Surface& surface, IntRect rect, const Pattern& pattern) {
+    rect = inside(surface, rect);
+    if (rect.empty() || !pattern.pixels || pattern.width <= 0 || pattern.height <= 0)
+        return;
+    const int first_column = wrap(rect.left, pattern.origin_x, pattern.width);
+    int tile_row = wrap(rect.top, pattern.origin_y, pattern.height);
+    for (int y = rect.top; y < rect.bottom; ++y) {
+        const uint32_t* source = pattern.pixels + static_cast<intptr_t>(tile_row) * pattern.stride;
+        uint32_t* destination = surface.row(y) + rect.left;
+        int remaining = rect.width();
+        int column = first_column;
+        while (remaining > 0) {
+            const int run = std::min(remaining, pattern.width - column);
+            copy_span(destination, source + column, static_cast<size_t>(run));
+            destination += run;
+            remaining -= run;
+            column = 0;
+        }
+        if (++tile_row == pattern.height)
+            tile_row = 0;
+    }
+}
+
+void fill_paint(const Surface& surface, IntRect rect, const Paint& paint) {
+    if (paint.kind == Paint::Kind::Solid)
+        fill_rect(surface, rect, paint.pixel);
+    else
+        fill_pattern(surface, rect, paint.pattern);
+}
+
+void invert_rect(const Surface& surface, IntRect rect) {
+    combine(surface, rect, nullptr, 0, 0, nullptr, 0x55);
+}
+
+} // namespace pn::raster

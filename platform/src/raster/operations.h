@@ -1,0 +1,62 @@
+// Raster operations on surfaces: fills, tiles, copies with the ternary raster
+// codes, scaling, lines and masked images. Callers clip first: every rectangle
+// handed in here must already lie inside its surfaces (it is cut to their
+// bounds once more, as a guard, never widened).
+#pragma once
+
+#include <cstdint>
+
+#include "raster/surface.h"
+
+namespace pn::raster {
+
+// A tile repeated over the plane; (origin_x, origin_y) is where a tile's top-left
+// pixel lands, in the coordinates of the surface being filled.
+struct Pattern {
+    const uint32_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+    int origin_x = 0;
+    int origin_y = 0;
+};
+
+// What the "pattern" operand of a raster code is: a colour or a tile.
+struct Paint {
+    enum class Kind : uint8_t { Solid, Tiled } kind = Kind::Solid;
+    uint32_t pixel = 0;
+    Pattern pattern;
+};
+
+void fill_rect(const Surface& surface, IntRect rect, uint32_t pixel);
+void fill_pattern(const Surface& surface, IntRect rect, const Pattern& pattern);
+void fill_paint(const Surface& surface, IntRect rect, const Paint& paint);
+void invert_rect(const Surface& surface, IntRect rect);
+
+// The ternary raster code is the high byte pair's low byte of a raster
+// operation value (SRCCOPY's 0xCC): bit (P << 2 | S << 1 | D) of it is the result
+// for pattern bit P, source bit S and destination bit D. `source` may be null for
+// codes that read no source; `paint` may be null for codes that read no pattern.
+// Source and destination may be the same surface, overlapping.
+void combine(const Surface& destination, IntRect rect, const Surface* source, int source_x, int source_y,
+             const Paint* paint, uint8_t code);
+bool code_reads_source(uint8_t code);
+bool code_reads_pattern(uint8_t code);
+
+// Nearest-neighbour scaling of source_rect onto destination_rect (both
+// non-empty); only the part of destination_rect inside `clip` is written.
+void stretch(const Surface& destination, IntRect destination_rect, IntRect clip, const Surface& source,
+             IntRect source_rect, uint8_t code);
+
+// A one-pixel line from (x0, y0) towards (x1, y1). The end point itself is left
+// out, whatever the direction, so that lines joined end to start never paint a
+// pixel twice. Pixels outside `clip` are skipped.
+void draw_line(const Surface& surface, IntRect clip, int x0, int y0, int x1, int y1, uint32_t pixel);
+
+// destination = (destination AND mask) XOR image over rect, the mask and image read
+// from (source_x, source_y) onwards: transparent where the mask is white and the
+// image black, the image's colour where the mask is black.
+void draw_masked(const Surface& destination, IntRect rect, const Surface& mask, const Surface& image,
+                 int source_x, int source_y);
+
+} // namespace pn::raster

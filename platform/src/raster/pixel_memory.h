@@ -1,0 +1,21 @@
+// Pixel memory for bitmaps. Large blocks come straight from the kernel and go
+// back on free, so a bitmap made and deleted for every frame would fault in its
+// pages every frame; freed blocks are kept on a short list and handed out again
+// to the next request of the same size.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace pn::raster {
+
+// `count` zeroed pixels, or nullptr when the request is too large or memory runs
+// out. Never throws.
+uint32_t* acquire_pixels(size_t count);
+void release_pixels(uint32_t* pixels, size_t count);
+
+// The largest pixel count acquire_pixels will try (a guard against sizes that
+// would overflow or exhaust the machine).
+inline constexpr size_t max_pixel_count = size_t{1} << 28;
+
+} // namespace pn::raster

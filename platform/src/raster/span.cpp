@@ -1,0 +1,100 @@
+// Fills use AVX2 when the processor has it and SSE2 (always there on x86-64)
+// otherwise; other machines get a loop over 64-bit words, which compilers do
+// turn into wide stores.
+#include "raster/span.h"
+
+#include <cstring>
+
+#if defined(__x86_64__) || defined(_M_X64)
+#include <immintrin.h>
+#define PN_RASTER_X86 1
+#endif
+
+namespace pn::raster {
+
+namespace {
+
+#if PN_RASTER_X86
+__attribute__((target("avx2"))) void fill_span_avx2(uint32_t* destination, size_t count, uint32_t pixel) {
+    const __m256i wide = _mm256_set1_epi32(static_cast<int>(pixel));
+    size_t index = 0;
+    // Align the bulk of the stores: a store that straddles two cache lines costs
+    // twice, and most rows do not start on a 32-byte boundary.
+    while (index < count && (reinterpret_cast<uintptr_t>(destination + index) & 31) != 0)
+        destination[index++] = pixel;
+    for (; index + 32 <= count; index += 32) {
+        _mm256_store_si256(reinterpret_cast<__m256i*>(destination + index), wide);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(destination + index + 8), wide);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(destination + index + 16), wide);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(destination + index + 24), wide);
+    }
+    for (; index + 8 <= count; index += 8)
+        _mm256_store_si256(reinterpret_cast<__m256i*>(destination + index), wide);
+    if (index + 4 <= count) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(destination + index), _mm256_castsi256_si128(wide));
+        index += 4;
+    }
+    for (; index < count; ++index)
+        destination[index] = pixel;
+}
+
+void fill_span_sse2(uint32_t* destination, size_t count, uint32_t pixel) {
+    const __m128i wide = _mm_set1_epi32(static_cast<int>(pixel));
+    size_t index = 0;
+    while (index < count && (reinterpret_cast<uintptr_t>(destination + index) & 15) != 0)
+        destination[index++] = pixel;
+    for (; index + 16 <= count; index += 16) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(destination + index), wide);
+        _mm_store_si128(reinterpret_cast<__m128i*>(destination + index + 4), wide);
+        _mm_store_si128(reinterpret_cast<__m128i*>(destination + index + 8), wide);
+        _mm_store_si128(reinterpret_cast<__m128i*>(destination + index + 12), wide);
+    }
+    for (; index + 4 <= count; index += 4)
+        _mm_store_si128(reinterpret_cast<__m128i*>(destination + index), wide);
+    for (; index < count; ++index)
+        destination[index] = pixel;
+}
+
+using FillFunction = void (*)(uint32_t*, size_t, uint32_t);
+
+FillFunction choose_fill() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? fill_span_avx2 : fill_span_sse2;
+}
+
+const FillFunction chosen_fill = choose_fill();
+#else
+void fill_span_portable(uint32_t* destination, size_t count, uint32_t pixel) {
+    size_t index = 0;
+    if ((reinterpret_cast<uintptr_t>(destination) & 7) != 0 && count > 0)
+        destination[index++] = pixel;
+    const uint64_t pair = (static_cast<uint64_t>(pixel) << 32) | pixel;
+    for (; index + 2 <= count; index += 2)
+        std::memcpy(destination + index, &pair, sizeof pair);
+    if (index < count)
+        destination[index] = pixel;
+}
+#endif
+
+} // namespace
+
+void fill_span(uint32_t* destination, size_t count, uint32_t pixel) {
+    // Short runs (a one-pixel column of a gradient, the edge of a frame) are
+    // common; the dispatch would cost more than the stores.
+    if (count <= 4) {
+        for (size_t index = 0; index < count; ++index)
+            destination[index] = pixel;
+        return;
+    }
+#if PN_RASTER_X86
+    chosen_fill(destination, count, pixel);
+#else
+    fill_span_portable(destination, count, pixel);
+#endif
+}
+
+void copy_span(uint32_t* destination, const uint32_t* source, size_t count) {
+    std::memmove(destination, source, count * sizeof(uint32_t));
+}
+
+} // namespace pn::raster

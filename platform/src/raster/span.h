@@ -1,0 +1,16 @@
+// The two inner loops every raster operation ends in: filling a run of pixels
+// with one value and copying a run. They are written with vector stores because
+// the compiler leaves a plain 32-bit fill loop scalar at -O2, ten times slower
+// than memset.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace pn::raster {
+
+void fill_span(uint32_t* destination, size_t count, uint32_t pixel);
+// Overlapping runs are allowed (the copy behaves as memmove).
+void copy_span(uint32_t* destination, const uint32_t* source, size_t count);
+
+} // namespace pn::raster

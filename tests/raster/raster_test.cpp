@@ -1,0 +1,91 @@
+// The rasterizer on its own: the vector loops against plain ones over every
+// length and alignment that matters, and the pixel memory it reuses.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "raster/operations.h"
+#include "raster/pixel_memory.h"
+#include "raster/span.h"
+
+namespace {
+
+using pn::raster::IntRect;
+using pn::raster::Surface;
+
+TEST(Span, FillWritesExactlyTheRunAtEveryAlignmentAndLength) {
+    std::vector<uint32_t> buffer(200);
+    for (size_t offset = 0; offset < 9; ++offset)
+        for (size_t count = 0; count < 80; ++count) {
+            std::fill(buffer.begin(), buffer.end(), 0xDEADu);
+            pn::raster::fill_span(buffer.data() + offset, count, 0x123456);
+            for (size_t index = 0; index < buffer.size(); ++index) {
+                const bool inside = index >= offset && index < offset + count;
+                ASSERT_EQ(buffer[index], inside ? 0x123456u : 0xDEADu)
+                    << "offset " << offset << " count " << count << " index " << index;
+            }
+        }
+}
+
+TEST(Combine, BinaryCodesMatchTheGeneralEvaluationOnOddWidths) {
+    // Widths around the four-pixel vector step, and every code the fast paths
+    // take, compared against the general bitwise evaluation (code 0x88 is AND:
+    // the result bit is set only where source and destination bits are).
+    for (int width : {1, 3, 4, 5, 7, 9}) {
+        for (const uint8_t code : {uint8_t{0xCC}, uint8_t{0x88}, uint8_t{0xEE}, uint8_t{0x66}, uint8_t{0x33},
+                                   uint8_t{0x55}, uint8_t{0x44}}) {
+            std::vector<uint32_t> source(static_cast<size_t>(width)), destination(static_cast<size_t>(width));
+            for (int x = 0; x < width; ++x) {
+                source[x] = (0x00A5C3F0u + 0x010203u * x) & 0xFFFFFF;
+                destination[x] = (0x003C5A69u + 0x030201u * x) & 0xFFFFFF;
+            }
+            const std::vector<uint32_t> original = destination;
+            Surface from{source.data(), width, 1, width};
+            Surface to{destination.data(), width, 1, width};
+            pn::raster::combine(to, {0, 0, width, 1}, &from, 0, 0, nullptr, code);
+            for (int x = 0; x < width; ++x) {
+                uint32_t expected = 0;
+                for (int bit = 0; bit < 24; ++bit) {
+                    const int s = (source[x] >> bit) & 1, d = (original[x] >> bit) & 1;
+                    if ((code >> (s << 1 | d)) & 1)
+                        expected |= 1u << bit;
+                }
+                ASSERT_EQ(destination[x], expected)
+                    << "code " << int(code) << " width " << width << " x " << x;
+            }
+        }
+    }
+}
+
+TEST(Masked, KeepsTheScreenUnderWhiteMaskAndShowsTheImageUnderBlack) {
+    uint32_t screen[4] = {0x111111, 0x222222, 0x333333, 0x444444};
+    const uint32_t mask[4] = {0xFFFFFF, 0, 0xFFFFFF, 0};
+    const uint32_t image[4] = {0, 0x00AA00, 0x0000FF, 0x123456};
+    Surface to{screen, 4, 1, 4};
+    const Surface and_image{const_cast<uint32_t*>(mask), 4, 1, 4};
+    const Surface xor_image{const_cast<uint32_t*>(image), 4, 1, 4};
+    pn::raster::draw_masked(to, {0, 0, 4, 1}, and_image, xor_image, 0, 0);
+    EXPECT_EQ(screen[0], 0x111111u) << "transparent";
+    EXPECT_EQ(screen[1], 0x00AA00u) << "opaque";
+    EXPECT_EQ(screen[2], 0x3333CCu) << "white mask and a colour: the screen inverted under it";
+    EXPECT_EQ(screen[3], 0x123456u);
+}
+
+TEST(PixelMemory, AFreedBlockIsHandedOutAgainZeroed) {
+    uint32_t* first = pn::raster::acquire_pixels(5000);
+    ASSERT_NE(first, nullptr);
+    first[10] = 7;
+    pn::raster::release_pixels(first, 5000);
+    uint32_t* second = pn::raster::acquire_pixels(5000);
+    EXPECT_EQ(second, first) << "same size, same block";
+    EXPECT_EQ(second[10], 0u);
+    pn::raster::release_pixels(second, 5000);
+}
+
+TEST(PixelMemory, RefusesSizesItCannotHold) {
+    EXPECT_EQ(pn::raster::acquire_pixels(0), nullptr);
+    EXPECT_EQ(pn::raster::acquire_pixels(pn::raster::max_pixel_count + 1), nullptr);
+    EXPECT_EQ(pn::raster::acquire_pixels(SIZE_MAX), nullptr);
+}
+
+} // namespace
