@@ -48,8 +48,9 @@
 #define IDI_INFORMATION IDI_ASTERISK
 
 // Attaches a compiled resource blob to a module; a null module means the
-// executable itself. The bytes are copied. FALSE (and nothing attached) when the
-// blob is not a well-formed resource file; a second blob replaces the first.
+// executable itself, as does the executable's own module handle. The bytes are
+// copied. FALSE (and nothing attached) when the blob is not a well-formed
+// resource file; a second blob replaces the first.
 BOOL PnRegisterModuleResources(HMODULE module, const void* data, size_t size);
 
 // `name` and `type` are strings or MAKEINTRESOURCE values; "#123" names the ordinal 123.
@@ -73,11 +74,15 @@ HICON LoadIconA(HINSTANCE instance, LPCSTR name);
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
 // A new bitmap that the caller deletes.
 HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name);
-// IMAGE_BITMAP, IMAGE_ICON or IMAGE_CURSOR; a size of 0 with LR_DEFAULTSIZE
-// means the system's size. Without LR_SHARED the caller destroys the result.
+// IMAGE_BITMAP, IMAGE_ICON or IMAGE_CURSOR. A size of 0 means the system's size
+// with LR_DEFAULTSIZE and the resource's first image's size without. An icon or
+// cursor is shared with LR_SHARED and otherwise destroyed by the caller; a
+// bitmap always belongs to the caller. An image stored at another size than
+// asked for keeps its own size (drawing at a size scales it).
 HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UINT flags);
 
-// The framework's resource module: where the application's resources are found.
+// The framework's resource module: where the application's resources are found;
+// the executable's module (GetModuleHandleA(nullptr)) until another is set.
 HINSTANCE AfxGetResourceHandle();
 void AfxSetResourceHandle(HINSTANCE instance);
 HINSTANCE AfxFindResourceHandle(LPCSTR name, LPCSTR type);

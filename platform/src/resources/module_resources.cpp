@@ -178,7 +178,8 @@ BOOL FreeResource(HGLOBAL) {
 }
 
 HINSTANCE AfxGetResourceHandle() {
-    return pn::res::registry().resource_module;
+    HINSTANCE chosen = pn::res::registry().resource_module;
+    return chosen ? chosen : GetModuleHandleA(nullptr);
 }
 
 void AfxSetResourceHandle(HINSTANCE instance) {

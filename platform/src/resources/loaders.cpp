@@ -1,0 +1,195 @@
+// LoadIconA, LoadCursorA, LoadBitmapA and LoadImageA: resource images (or the
+// platform's own pictures, for a null module) turned into drawing objects.
+// Shared icons and cursors are made once per image and size and live for the
+// process as permanent handles: DestroyIcon leaves them alone and the live
+// object counts do not see them, as for stock objects.
+#include <platform/gdi.h>
+#include <platform/resources.h>
+
+#include <cstring>
+#include <map>
+#include <tuple>
+
+#include "core/handle_table.h"
+#include "gdi/dib.h"
+#include "gdi/objects.h"
+#include "resources/builtin_images.h"
+#include "resources/images.h"
+#include "resources/module_resources.h"
+
+namespace pn::res {
+
+namespace {
+
+// The system's icon sizes; the window layer's metrics report the same.
+constexpr int large_icon_size = 32;
+// Icons are chosen as for a true-colour screen: ours hold 16 colours at most,
+// which every screen depth the platform offers shows.
+constexpr int screen_bits = 32;
+
+constexpr uint16_t type_cursor = 1, type_bitmap = 2, type_icon = 3, type_group_cursor = 12, type_group_icon = 14;
+
+enum class Kind { Icon, Cursor };
+
+HBITMAP bitmap_from(const DibImage& image) {
+    return gdi::create_bitmap_from_dib(image.header, image.palette.data(), image.palette.size(), image.bits.data(),
+                                       image.bits.size());
+}
+
+HBITMAP mask_from(const IconImage& image) {
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = image.width;
+    header.biHeight = image.height;
+    header.biPlanes = 1;
+    header.biBitCount = 1;
+    header.biCompression = BI_RGB;
+    header.biClrUsed = 2;
+    // A set bit lets the screen show through: white in the platform's masks.
+    const RGBQUAD palette[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+    return gdi::create_bitmap_from_dib(header, palette, 2, image.mask.data(), image.mask.size());
+}
+
+// Top-down 32-bit images of a picture: its pixels are already in that layout.
+HBITMAP bitmap_from_pixels(const std::vector<uint32_t>& pixels, int width, int height) {
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = width;
+    header.biHeight = -height;
+    header.biPlanes = 1;
+    header.biBitCount = 32;
+    header.biCompression = BI_RGB;
+    return gdi::create_bitmap_from_dib(header, nullptr, 0, reinterpret_cast<const uint8_t*>(pixels.data()),
+                                       pixels.size() * sizeof(uint32_t));
+}
+
+HICON icon_from_bitmaps(HBITMAP colour, HBITMAP mask, Kind kind, POINT hotspot, Lifetime lifetime) {
+    HICON icon = nullptr;
+    if (colour && mask) {
+        ICONINFO info{kind == Kind::Icon ? TRUE : FALSE, static_cast<DWORD>(hotspot.x),
+                      static_cast<DWORD>(hotspot.y), mask, colour};
+        icon = gdi::create_icon(&info, lifetime);
+    }
+    // The icon holds copies of both images.
+    if (colour)
+        DeleteObject(colour);
+    if (mask)
+        DeleteObject(mask);
+    return icon;
+}
+
+HICON icon_from_picture(const Picture& picture, Kind kind, Lifetime lifetime) {
+    return icon_from_bitmaps(bitmap_from_pixels(picture.colour, picture.width, picture.height),
+                             bitmap_from_pixels(picture.mask, picture.width, picture.height), kind, picture.hotspot,
+                             lifetime);
+}
+
+// The shared handles: per resource image (or built-in id), kind and size.
+using SharedKey = std::tuple<const void*, uint16_t, Kind, int, int>;
+std::map<SharedKey, HICON>& shared() {
+    static std::map<SharedKey, HICON> handles;
+    return handles;
+}
+
+HICON builtin(uint16_t id, Kind kind, int width, int height, bool is_shared) {
+    const SharedKey key{nullptr, id, kind, width, height};
+    if (is_shared) {
+        if (auto found = shared().find(key); found != shared().end())
+            return found->second;
+    }
+    const auto picture = kind == Kind::Icon ? builtin_icon(id, width, height) : builtin_cursor(id);
+    if (!picture)
+        return nullptr;
+    HICON icon = icon_from_picture(*picture, kind, is_shared ? Lifetime::Permanent : Lifetime::Counted);
+    if (icon && is_shared)
+        shared()[key] = icon;
+    return icon;
+}
+
+// width and height 0: the size of the group's first image.
+HICON from_resources(HMODULE module, const NameOrOrdinal& name, Kind kind, int width, int height, bool is_shared) {
+    const auto group_data =
+        resource_data(module, kind == Kind::Icon ? type_group_icon : type_group_cursor, name);
+    const auto group = parse_group(group_data, kind == Kind::Icon ? GroupKind::Icon : GroupKind::Cursor);
+    if (!group || group->empty())
+        return nullptr;
+    if (width == 0 || height == 0) {
+        width = group->front().width;
+        height = group->front().height;
+    }
+    const GroupEntry* chosen = choose_group_entry(*group, width, height, screen_bits);
+    const ResourceEntry* image_entry =
+        find_resource(module, NameOrOrdinal::from_ordinal(kind == Kind::Icon ? type_icon : type_cursor),
+                      NameOrOrdinal::from_ordinal(chosen->id));
+    if (!image_entry)
+        return nullptr;
+    const SharedKey key{image_entry, 0, kind, width, height};
+    if (is_shared) {
+        if (auto found = shared().find(key); found != shared().end())
+            return found->second;
+    }
+    POINT hotspot{};
+    const auto image = kind == Kind::Icon ? parse_icon_image(image_entry->data)
+                                          : parse_cursor_image(image_entry->data, &hotspot);
+    if (!image)
+        return nullptr;
+    // An image of another size than asked for keeps its own; drawing at a size scales it.
+    HICON icon = icon_from_bitmaps(bitmap_from(image->colour), mask_from(*image), kind, hotspot,
+                                   is_shared ? Lifetime::Permanent : Lifetime::Counted);
+    if (icon && is_shared)
+        shared()[key] = icon;
+    return icon;
+}
+
+HICON load(HINSTANCE instance, LPCSTR name, Kind kind, int width, int height, bool is_shared) {
+    const auto id = resource_id(name);
+    if (!id)
+        return nullptr;
+    if (instance == nullptr) {
+        if (!id->is_ordinal)
+            return nullptr;
+        if (width == 0 || height == 0)
+            width = height = large_icon_size;
+        return builtin(id->ordinal, kind, width, height, is_shared);
+    }
+    return from_resources(instance, *id, kind, width, height, is_shared);
+}
+
+HBITMAP load_bitmap(HINSTANCE instance, LPCSTR name) {
+    const auto id = resource_id(name);
+    if (!id || instance == nullptr)
+        return nullptr;
+    const auto image = parse_dib(resource_data(instance, type_bitmap, *id));
+    return image ? bitmap_from(*image) : nullptr;
+}
+
+} // namespace
+
+} // namespace pn::res
+
+HICON LoadIconA(HINSTANCE instance, LPCSTR name) {
+    return pn::res::load(instance, name, pn::res::Kind::Icon, pn::res::large_icon_size, pn::res::large_icon_size,
+                         true);
+}
+
+HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
+    return pn::res::load(instance, name, pn::res::Kind::Cursor, pn::res::large_icon_size,
+                         pn::res::large_icon_size, true);
+}
+
+HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name) {
+    return pn::res::load_bitmap(instance, name);
+}
+
+HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UINT flags) {
+    if (cx < 0 || cy < 0 || (flags & LR_LOADFROMFILE))
+        return nullptr;
+    if (type == IMAGE_BITMAP)
+        return pn::res::load_bitmap(instance, name);
+    if (type != IMAGE_ICON && type != IMAGE_CURSOR)
+        return nullptr;
+    if ((cx == 0 || cy == 0) && (flags & LR_DEFAULTSIZE))
+        cx = cy = pn::res::large_icon_size;
+    const auto kind = type == IMAGE_ICON ? pn::res::Kind::Icon : pn::res::Kind::Cursor;
+    return pn::res::load(instance, name, kind, cx, cy, (flags & LR_SHARED) != 0);
+}
