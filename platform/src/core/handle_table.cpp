@@ -93,8 +93,11 @@ size_t HandleTable::live(ObjectKind kind) const {
 }
 
 HandleTable& handles() {
-    static HandleTable table;
-    return table;
+    // Never destroyed: permanent objects (stock objects, shared icons) live until
+    // the process ends, and a table torn down by the exit handlers would leave
+    // them unreachable, which the leak checker reports.
+    static HandleTable* table = new HandleTable;
+    return *table;
 }
 
 } // namespace pn
