@@ -272,7 +272,7 @@ Glyph Font::rasterise(uint8_t byte, double cosine, double sine, std::vector<uint
         return glyph;
     glyph.x = static_cast<int16_t>(slot->bitmap_left);
     glyph.y = static_cast<int16_t>(-slot->bitmap_top);
-    glyph.width = static_cast<uint16_t>(bitmap.width);
+    glyph.width = padded_width(static_cast<int>(bitmap.width));
     glyph.height = static_cast<uint16_t>(bitmap.rows);
     store.resize(store.size() + size_t{glyph.width} * glyph.height);
     uint8_t* target = store.data() + glyph.offset;
@@ -280,7 +280,7 @@ Glyph Font::rasterise(uint8_t byte, double cosine, double sine, std::vector<uint
         const unsigned char* source = bitmap.pitch >= 0
                                           ? bitmap.buffer + row * static_cast<size_t>(bitmap.pitch)
                                           : bitmap.buffer + (bitmap.rows - 1 - row) * static_cast<size_t>(-bitmap.pitch);
-        std::memcpy(target + row * size_t{glyph.width}, source, glyph.width);
+        std::memcpy(target + row * size_t{glyph.width}, source, bitmap.width);
     }
     return glyph;
 }

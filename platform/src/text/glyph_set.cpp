@@ -76,35 +76,35 @@ void GlyphSet::add_turned(const GlyphSet& upright, const Glyph& source, Glyph& t
     if (width == 0 || height == 0)
         return;
     const uint8_t* from = upright.coverage(source);
-    m_coverage.resize(m_coverage.size() + size_t(width) * height);
+    const bool sideways = m_turn != Turn::Half;
+    const int turned_width = sideways ? height : width;
+    const int turned_height = sideways ? width : height;
+    const int stride = padded_width(turned_width);
+    m_coverage.resize(m_coverage.size() + size_t(stride) * turned_height);
     uint8_t* to = m_coverage.data() + target.offset;
+    target.width = static_cast<uint16_t>(stride);
+    target.height = static_cast<uint16_t>(turned_height);
     switch (m_turn) {
     case Turn::Quarter:
         target.x = source.y;
         target.y = static_cast<int16_t>(-source.x - width);
-        target.width = static_cast<uint16_t>(height);
-        target.height = static_cast<uint16_t>(width);
-        for (int row = 0; row < width; ++row)
-            for (int column = 0; column < height; ++column)
-                to[row * height + column] = from[column * width + (width - 1 - row)];
+        for (int row = 0; row < turned_height; ++row)
+            for (int column = 0; column < turned_width; ++column)
+                to[row * stride + column] = from[column * width + (width - 1 - row)];
         break;
     case Turn::Half:
         target.x = static_cast<int16_t>(-source.x - width);
         target.y = static_cast<int16_t>(-source.y - height);
-        target.width = static_cast<uint16_t>(width);
-        target.height = static_cast<uint16_t>(height);
-        for (int row = 0; row < height; ++row)
-            for (int column = 0; column < width; ++column)
-                to[row * width + column] = from[(height - 1 - row) * width + (width - 1 - column)];
+        for (int row = 0; row < turned_height; ++row)
+            for (int column = 0; column < turned_width; ++column)
+                to[row * stride + column] = from[(height - 1 - row) * width + (width - 1 - column)];
         break;
     case Turn::ThreeQuarter:
         target.x = static_cast<int16_t>(-source.y - height);
         target.y = source.x;
-        target.width = static_cast<uint16_t>(height);
-        target.height = static_cast<uint16_t>(width);
-        for (int row = 0; row < width; ++row)
-            for (int column = 0; column < height; ++column)
-                to[row * height + column] = from[(height - 1 - column) * width + row];
+        for (int row = 0; row < turned_height; ++row)
+            for (int column = 0; column < turned_width; ++column)
+                to[row * stride + column] = from[(height - 1 - column) * width + row];
         break;
     case Turn::None:
     case Turn::Free:

@@ -25,6 +25,14 @@ struct Glyph {
     uint32_t offset = 0; // into the set's coverage store, width * height bytes
 };
 
+// Coverage rows are padded with empty columns to a multiple of this, so that the
+// blender works on whole groups of pixels.
+constexpr int coverage_row_alignment = 4;
+inline uint16_t padded_width(int width) {
+    return static_cast<uint16_t>((width + coverage_row_alignment - 1) / coverage_row_alignment *
+                                 coverage_row_alignment);
+}
+
 enum class Turn : uint8_t { None, Quarter, Half, ThreeQuarter, Free };
 
 class GlyphSet {

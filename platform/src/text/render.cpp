@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace pn::text {
 
@@ -20,6 +25,47 @@ inline uint32_t blend(uint32_t below, uint32_t above, uint32_t alpha) {
     return red_blue | green;
 }
 
+// Coverage 0 keeps the pixel and 255 replaces it exactly; the vector and the
+// scalar paths round alike, so a pixel's value never depends on its column.
+void blend_span(uint32_t* target, const uint8_t* coverage, int count, uint32_t pixel) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i solid = _mm_set1_epi32(static_cast<int>(pixel));
+    const __m128i source = _mm_unpacklo_epi8(solid, zero);
+    const __m128i bias = _mm_set1_epi16(128);
+    const __m128i full = _mm_set1_epi16(255);
+    const auto mix = [&](__m128i below, __m128i alpha) {
+        __m128i sum = _mm_add_epi16(_mm_mullo_epi16(source, alpha), _mm_mullo_epi16(below, _mm_sub_epi16(full, alpha)));
+        sum = _mm_add_epi16(sum, bias);
+        return _mm_srli_epi16(_mm_add_epi16(sum, _mm_srli_epi16(sum, 8)), 8);
+    };
+    for (; i + 4 <= count; i += 4) {
+        uint32_t alphas;
+        std::memcpy(&alphas, coverage + i, sizeof alphas);
+        if (alphas == 0)
+            continue;
+        auto* at = reinterpret_cast<__m128i*>(target + i);
+        if (alphas == 0xFFFFFFFFu) {
+            _mm_storeu_si128(at, solid);
+            continue;
+        }
+        __m128i alpha = _mm_cvtsi32_si128(static_cast<int>(alphas));
+        alpha = _mm_unpacklo_epi8(alpha, alpha);
+        alpha = _mm_unpacklo_epi16(alpha, alpha); // each pixel's coverage in all four of its bytes
+        const __m128i below = _mm_loadu_si128(at);
+        const __m128i low = mix(_mm_unpacklo_epi8(below, zero), _mm_unpacklo_epi8(alpha, zero));
+        const __m128i high = mix(_mm_unpackhi_epi8(below, zero), _mm_unpackhi_epi8(alpha, zero));
+        _mm_storeu_si128(at, _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; i < count; ++i) {
+        const uint32_t alpha = coverage[i];
+        if (alpha != 0)
+            target[i] = alpha == 255 ? pixel : blend(target[i], pixel, alpha);
+    }
+}
+
 void blit(const Canvas& canvas, int64_t x, int64_t y, const Glyph& glyph, const uint8_t* coverage,
           uint32_t pixel, bool binary) {
     const raster::IntRect& clip = canvas.clip;
@@ -33,16 +79,13 @@ void blit(const Canvas& canvas, int64_t x, int64_t y, const Glyph& glyph, const 
     for (int64_t row = top; row < bottom; ++row) {
         const uint8_t* source = coverage + (row - y) * glyph.width + (left - x);
         uint32_t* target = canvas.surface->row(static_cast<int>(row)) + left;
-        for (int i = 0; i < span; ++i) {
-            const uint32_t alpha = source[i];
-            if (alpha == 0 || (binary && alpha < 128))
-                continue;
-            if (binary) {
-                target[i] = pixel;
-                continue;
-            }
-            target[i] = alpha == 255 ? pixel : blend(target[i], pixel, alpha);
+        if (!binary) {
+            blend_span(target, source, span, pixel);
+            continue;
         }
+        for (int i = 0; i < span; ++i)
+            if (source[i] >= 128)
+                target[i] = pixel;
     }
 }
 
@@ -52,7 +95,7 @@ int64_t clamped(int64_t value) {
 
 } // namespace
 
-Canvas bounded(raster::Surface* surface, const raster::IntRect& clip) {
+Canvas bounded(const raster::Surface* surface, const raster::IntRect& clip) {
     Canvas canvas;
     canvas.surface = surface;
     if (!surface || !surface->pixels)

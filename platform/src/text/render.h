@@ -15,12 +15,12 @@
 namespace pn::text {
 
 struct Canvas {
-    raster::Surface* surface = nullptr;
+    const raster::Surface* surface = nullptr; // its pixels are written, not its shape
     raster::IntRect clip; // surface coordinates
 };
 
 // Canvas clip narrowed to the surface's bounds.
-Canvas bounded(raster::Surface* surface, const raster::IntRect& clip);
+Canvas bounded(const raster::Surface* surface, const raster::IntRect& clip);
 
 struct Ink {
     uint32_t text = 0;       // surface pixels (0x00RRGGBB)
