@@ -1,0 +1,311 @@
+// What the banner's text costs: a 1,000-character caption drawn one TextOut per
+// character with the width table read once (upright and turned through 90
+// degrees) and a 30-character bold title in one TextOut; beside cairo with
+// FreeType doing the same work in the same run. Each case also counts the font
+// matches and glyph renders of its timed loop, which a steady-state paint must
+// keep at zero.
+#include <benchmark/benchmark.h>
+
+#include <cairo-ft.h>
+#include <cairo.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <platform/gdi.h>
+#include <platform/text.h>
+#include <platform/winconst.h>
+
+#include "gdi/objects.h"
+#include "text/stats.h"
+
+namespace {
+
+constexpr int surface_size = 320;
+constexpr int caption_length = 1000;
+constexpr const char* dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* dejavu_bold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+std::string caption_text() {
+    const std::string words = "Pennora banners dock to any edge and turn their words to run along the strip. ";
+    std::string text;
+    while (text.size() < caption_length)
+        text += words;
+    text.resize(caption_length);
+    return text;
+}
+
+const std::string title_text = "Pennora Banner Control Tester!"; // 30 characters
+static_assert(sizeof("Pennora Banner Control Tester!") == 31);
+
+// Nanoseconds per character of each case's last run, for the summary.
+std::map<std::string, double>& results() {
+    static std::map<std::string, double> table;
+    return table;
+}
+
+struct Steady {
+    pn::text::Stats before = pn::text::stats();
+    void report(benchmark::State& state) const {
+        const pn::text::Stats& after = pn::text::stats();
+        state.counters["font_matches"] = static_cast<double>(after.font_matches - before.font_matches);
+        state.counters["faces_opened"] = static_cast<double>(after.faces_opened - before.faces_opened);
+        state.counters["glyph_renders"] = static_cast<double>(after.glyph_renders - before.glyph_renders);
+    }
+};
+
+class Clock {
+public:
+    Clock() : m_start(std::chrono::steady_clock::now()) {}
+    void finish(benchmark::State& state, const char* name, double characters_per_iteration) {
+        const double elapsed =
+            std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - m_start).count();
+        const double per_character = elapsed / (double(state.iterations()) * characters_per_iteration);
+        results()[name] = per_character;
+        state.counters["ns_per_char"] = per_character;
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_start;
+};
+
+// --- the platform --------------------------------------------------------
+
+struct Target {
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ previous = nullptr;
+
+    Target() {
+        dc = CreateCompatibleDC(nullptr);
+        bitmap = pn::gdi::create_bitmap(surface_size, surface_size, pn::gdi::PixelFormat::Colour);
+        previous = SelectObject(dc, bitmap);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, RGB(0x20, 0x20, 0x60));
+    }
+    ~Target() {
+        SelectObject(dc, previous);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+};
+
+LOGFONTA font_record(const char* face, LONG height, LONG escapement) {
+    LOGFONTA font{};
+    font.lfHeight = height;
+    font.lfEscapement = escapement;
+    font.lfOrientation = escapement;
+    font.lfCharSet = DEFAULT_CHARSET;
+    std::strcpy(font.lfFaceName, face);
+    return font;
+}
+
+// The banner's caption loop: one TextOut per character, wrapped at the far side
+// with the advance widths read once.
+void caption(HDC dc, const std::string& text, bool turned) {
+    int widths[256];
+    GetCharWidthA(dc, 0, 255, widths);
+    const int pitch = 11;
+    int x = turned ? 4 : 4, y = turned ? surface_size - 4 : 4;
+    const int start_x = x, start_y = y;
+    int line = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        TextOutA(dc, x, y, &text[i], 1);
+        if (turned) {
+            y -= widths[c];
+            if (i + 1 < text.size() && y - widths[static_cast<unsigned char>(text[i + 1])] < 0)
+                ++line, x = start_x + line * pitch, y = start_y;
+        } else {
+            x += widths[c];
+            if (i + 1 < text.size() && x + widths[static_cast<unsigned char>(text[i + 1])] > surface_size)
+                ++line, x = start_x, y = start_y + line * pitch;
+        }
+    }
+}
+
+void platform_caption(benchmark::State& state, bool turned) {
+    Target target;
+    const std::string text = caption_text();
+    const LOGFONTA record = font_record("Tahoma", -11, turned ? 900 : 0);
+    // A paint creates its font from the record every time; so does each iteration.
+    const auto paint = [&] {
+        HFONT font = CreateFontIndirectA(&record);
+        HGDIOBJ previous = SelectObject(target.dc, font);
+        caption(target.dc, text, turned);
+        SelectObject(target.dc, previous);
+        DeleteObject(font);
+    };
+    paint(); // the first paint matches the font and renders the glyphs
+    Steady steady;
+    Clock clock;
+    for (auto _ : state)
+        paint();
+    clock.finish(state, turned ? "platform caption turned 900" : "platform caption upright", caption_length);
+    steady.report(state);
+}
+
+void BM_PlatformCaptionUpright(benchmark::State& state) {
+    platform_caption(state, false);
+}
+void BM_PlatformCaptionTurned900(benchmark::State& state) {
+    platform_caption(state, true);
+}
+
+void BM_PlatformBoldTitle(benchmark::State& state) {
+    Target target;
+    const LOGFONTA record = font_record("Tahoma Bold", -14, 0);
+    HFONT font = CreateFontIndirectA(&record);
+    HGDIOBJ previous = SelectObject(target.dc, font);
+    TextOutA(target.dc, 5, 3, title_text.data(), static_cast<int>(title_text.size()));
+    Steady steady;
+    Clock clock;
+    for (auto _ : state)
+        TextOutA(target.dc, 5, 3, title_text.data(), static_cast<int>(title_text.size()));
+    clock.finish(state, "platform title", double(title_text.size()));
+    state.counters["us_per_title"] = results()["platform title"] * double(title_text.size()) / 1000.0;
+    steady.report(state);
+    SelectObject(target.dc, previous);
+    DeleteObject(font);
+}
+
+// --- cairo with FreeType --------------------------------------------------
+
+struct CairoTarget {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    cairo_font_face_t* font_face = nullptr;
+    cairo_surface_t* surface = nullptr;
+    cairo_t* cr = nullptr;
+
+    CairoTarget(const char* file, double pixels) {
+        FT_Init_FreeType(&library);
+        FT_New_Face(library, file, 0, &face);
+        font_face = cairo_ft_font_face_create_for_ft_face(face, 0);
+        surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, surface_size, surface_size);
+        cr = cairo_create(surface);
+        cairo_set_font_face(cr, font_face);
+        cairo_set_font_size(cr, pixels);
+        cairo_set_source_rgb(cr, 0.125, 0.125, 0.375);
+    }
+    ~CairoTarget() {
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+        cairo_font_face_destroy(font_face);
+        FT_Done_Face(face);
+        FT_Done_FreeType(library);
+    }
+
+    // Glyphs and their baseline positions for a caption laid out as the banner
+    // lays it out, in lines (upright; the turned case rotates the context).
+    std::vector<std::vector<cairo_glyph_t>> lines(const std::string& text) {
+        cairo_scaled_font_t* font = cairo_get_scaled_font(cr);
+        cairo_font_extents_t extents;
+        cairo_scaled_font_extents(font, &extents);
+        std::vector<std::vector<cairo_glyph_t>> result(1);
+        double x = 4, y = 4 + extents.ascent;
+        for (char c : text) {
+            cairo_glyph_t* glyphs = nullptr;
+            int count = 0;
+            cairo_scaled_font_text_to_glyphs(font, 0, 0, &c, 1, &glyphs, &count, nullptr, nullptr, nullptr);
+            if (count == 1) {
+                cairo_text_extents_t advance;
+                cairo_scaled_font_glyph_extents(font, glyphs, 1, &advance);
+                const double step = std::round(advance.x_advance);
+                if (x + step > surface_size)
+                    result.emplace_back(), x = 4, y += 11;
+                result.back().push_back({glyphs[0].index, x, y});
+                x += step;
+            }
+            cairo_glyph_free(glyphs);
+        }
+        return result;
+    }
+};
+
+void cairo_caption(benchmark::State& state, bool turned, bool per_line) {
+    CairoTarget target(dejavu, 11);
+    if (turned) {
+        cairo_translate(target.cr, 0, surface_size);
+        cairo_rotate(target.cr, -M_PI / 2);
+    }
+    const auto lines = target.lines(caption_text());
+    const auto paint = [&] {
+        for (const auto& line : lines) {
+            if (per_line) {
+                cairo_show_glyphs(target.cr, line.data(), static_cast<int>(line.size()));
+                continue;
+            }
+            for (const cairo_glyph_t& glyph : line)
+                cairo_show_glyphs(target.cr, &glyph, 1);
+        }
+    };
+    paint();
+    Clock clock;
+    for (auto _ : state)
+        paint();
+    const char* name = per_line ? (turned ? "cairo caption turned 900, one call per line"
+                                          : "cairo caption upright, one call per line")
+                                : (turned ? "cairo caption turned 900" : "cairo caption upright");
+    clock.finish(state, name, caption_length);
+}
+
+void BM_CairoCaptionUpright(benchmark::State& state) {
+    cairo_caption(state, false, false);
+}
+void BM_CairoCaptionTurned900(benchmark::State& state) {
+    cairo_caption(state, true, false);
+}
+void BM_CairoCaptionUprightPerLine(benchmark::State& state) {
+    cairo_caption(state, false, true);
+}
+
+void BM_CairoBoldTitle(benchmark::State& state) {
+    CairoTarget target(dejavu_bold, 14);
+    auto lines = target.lines(title_text);
+    const auto& line = lines.front();
+    Clock clock;
+    for (auto _ : state)
+        cairo_show_glyphs(target.cr, line.data(), static_cast<int>(line.size()));
+    clock.finish(state, "cairo title", double(title_text.size()));
+    state.counters["us_per_title"] = results()["cairo title"] * double(title_text.size()) / 1000.0;
+}
+
+BENCHMARK(BM_PlatformCaptionUpright);
+BENCHMARK(BM_PlatformCaptionTurned900);
+BENCHMARK(BM_PlatformBoldTitle);
+BENCHMARK(BM_CairoCaptionUpright);
+BENCHMARK(BM_CairoCaptionTurned900);
+BENCHMARK(BM_CairoCaptionUprightPerLine);
+BENCHMARK(BM_CairoBoldTitle);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    auto& table = results();
+    std::printf("\nSummary (nanoseconds per character):\n");
+    for (const auto& [name, value] : table)
+        std::printf("  %-46s %8.1f\n", name.c_str(), value);
+    const auto ratio = [&](const char* over, const char* under) {
+        if (table.count(over) && table.count(under) && table[under] > 0)
+            std::printf("  %-46s %8.2f\n", (std::string(over) + " / upright").c_str(), table[over] / table[under]);
+    };
+    ratio("platform caption turned 900", "platform caption upright");
+    if (table.count("platform title"))
+        std::printf("  %-46s %8.2f us (goal: under 5)\n", "platform title, one TextOut",
+                    table["platform title"] * double(title_text.size()) / 1000.0);
+    std::printf("  goals: at most 220 ns a character, turned within 1.15x upright\n");
+    return 0;
+}

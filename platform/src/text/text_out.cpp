@@ -1,0 +1,225 @@
+// The text calls on device contexts. They read the context's font, colours,
+// background mode and alignment and change none of them (the current position
+// only under TA_UPDATECP).
+#include <platform/text.h>
+
+#include <platform/winconst.h>
+
+#include <cstring>
+
+#include "gdi/objects.h"
+#include "gdi/recorder.h"
+#include "text/context.h"
+
+namespace pn::text {
+
+namespace {
+
+// What a context draws with when the font selected into it has gone.
+const LOGFONTA& fallback_record() {
+    static const LOGFONTA record = [] {
+        LOGFONTA font{};
+        font.lfHeight = default_cell_height;
+        font.lfWeight = FW_BOLD;
+        font.lfCharSet = DEFAULT_CHARSET;
+        std::strcpy(font.lfFaceName, "System");
+        return font;
+    }();
+    return record;
+}
+
+} // namespace
+
+bool text_context(HDC handle, TextContext& out) {
+    out.dc = gdi::dc_from_handle(handle);
+    if (!out.dc)
+        return false;
+    out.record = gdi::font_record(out.dc->state.font);
+    if (!out.record)
+        out.record = &fallback_record();
+    out.font = resolve(*out.record);
+    if (out.dc->type == gdi::ContextType::Window) {
+        out.surface = out.dc->window_surface;
+        out.format = gdi::PixelFormat::Colour;
+    } else if (const gdi::Bitmap* bitmap = gdi::bitmap_from_handle(out.dc->state.bitmap)) {
+        out.surface = &bitmap->surface;
+        out.format = bitmap->format;
+    }
+    return out.font.font != nullptr;
+}
+
+Canvas canvas_of(const TextContext& context, const RECT* narrower) {
+    raster::IntRect clip = context.dc->clip();
+    if (narrower)
+        clip = raster::intersection(clip, context.dc->to_surface(*narrower));
+    return bounded(context.surface, clip);
+}
+
+Ink ink_of(const TextContext& context) {
+    const gdi::DeviceContext& dc = *context.dc;
+    const bool monochrome = context.format == gdi::PixelFormat::Monochrome;
+    const auto pixel = [&](COLORREF colour) {
+        return monochrome ? dc.device_pixel(colour) : raster::pixel_from_colorref(colour);
+    };
+    Ink ink;
+    ink.text = pixel(dc.state.text_colour);
+    ink.background = pixel(dc.state.background_colour);
+    ink.opaque = dc.state.background_mode == OPAQUE;
+    ink.underline = context.record->lfUnderline != 0;
+    ink.strikeout = context.record->lfStrikeOut != 0;
+    ink.binary = monochrome;
+    return ink;
+}
+
+} // namespace pn::text
+
+using namespace pn;
+using namespace pn::text;
+
+namespace {
+
+bool valid_text(LPCSTR text, int64_t count) {
+    return count >= 0 && (count == 0 || text);
+}
+
+// Where the first cell's corner lies relative to the reference point, in the
+// text's frame, for the context's alignment.
+POINT aligned_corner(UINT align, int64_t width, const FontMetrics& metrics) {
+    POINT corner{0, 0};
+    if ((align & TA_CENTER) == TA_CENTER)
+        corner.x = static_cast<LONG>(-width / 2);
+    else if (align & TA_RIGHT)
+        corner.x = static_cast<LONG>(-width);
+    if ((align & TA_BASELINE) == TA_BASELINE)
+        corner.y = -metrics.ascent;
+    else if (align & TA_BOTTOM)
+        corner.y = -metrics.height;
+    return corner;
+}
+
+} // namespace
+
+BOOL ExtTextOutA(HDC handle, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count,
+                 const INT* dx) {
+    if (count > 0 && !text)
+        return FALSE;
+    TextContext context;
+    if (!text_context(handle, context))
+        return FALSE;
+    gdi::DeviceContext& dc = *context.dc;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text);
+    const UINT align = dc.state.text_align;
+    const POINT logical = (align & TA_UPDATECP) ? dc.state.position : POINT{x, y};
+    if (gdi::recording(handle)) {
+        gdi::RecordedCall call =
+            gdi::recorded(gdi::DrawingCall::TextOut, handle, {logical.x, logical.y}, dc.state.text_colour);
+        if (count > 0)
+            call.text.assign(text, count);
+        gdi::record(call);
+    }
+
+    Ink ink = ink_of(context);
+    if ((options & ETO_OPAQUE) && rect) {
+        fill_rect(canvas_of(context, nullptr), dc.to_surface(*rect), ink.background);
+        ink.opaque = false;
+    }
+    const Canvas canvas = canvas_of(context, (options & ETO_CLIPPED) ? rect : nullptr);
+    const int64_t width = run_width(context.font, bytes, count, dx);
+    const POINT corner = aligned_corner(align, width, context.font.metrics());
+    draw_run(canvas, context.font, dc.to_surface(logical), corner, bytes, count, ink, dx);
+
+    if (align & TA_UPDATECP) {
+        const bool centred = (align & TA_CENTER) == TA_CENTER;
+        if (!centred) {
+            const int64_t signed_width = (align & TA_RIGHT) ? -width : width;
+            const POINT step = context.font.glyphs->map(static_cast<int>(std::clamp<int64_t>(signed_width, -(1 << 28), 1 << 28)), 0);
+            dc.state.position.x += step.x;
+            dc.state.position.y += step.y;
+        }
+    }
+    return TRUE;
+}
+
+BOOL TextOutA(HDC handle, int x, int y, LPCSTR text, int count) {
+    if (!valid_text(text, count))
+        return FALSE;
+    return ExtTextOutA(handle, x, y, 0, nullptr, text, static_cast<UINT>(count), nullptr);
+}
+
+BOOL GetCharWidthA(HDC handle, UINT first, UINT last, LPINT widths) {
+    if (!widths || first > last || last > 255)
+        return FALSE;
+    TextContext context;
+    if (!text_context(handle, context))
+        return FALSE;
+    for (UINT code = first; code <= last; ++code)
+        widths[code - first] = context.font.advance(static_cast<uint8_t>(code));
+    return TRUE;
+}
+
+BOOL GetCharWidth32A(HDC handle, UINT first, UINT last, LPINT widths) {
+    return GetCharWidthA(handle, first, last, widths);
+}
+
+BOOL GetTextExtentPoint32A(HDC handle, LPCSTR text, int count, LPSIZE size) {
+    if (!size || !valid_text(text, count))
+        return FALSE;
+    TextContext context;
+    if (!text_context(handle, context))
+        return FALSE;
+    const int64_t width = run_width(context.font, reinterpret_cast<const uint8_t*>(text), count, nullptr);
+    size->cx = static_cast<LONG>(std::min<int64_t>(width, INT32_MAX));
+    size->cy = context.font.metrics().height;
+    return TRUE;
+}
+
+BOOL GetTextMetricsA(HDC handle, LPTEXTMETRICA metrics) {
+    if (!metrics)
+        return FALSE;
+    TextContext context;
+    if (!text_context(handle, context))
+        return FALSE;
+    const FontMetrics& font = context.font.metrics();
+    const LOGFONTA& record = *context.record;
+    TEXTMETRICA result{};
+    result.tmHeight = font.height;
+    result.tmAscent = font.ascent;
+    result.tmDescent = font.descent;
+    result.tmInternalLeading = font.internal_leading;
+    result.tmExternalLeading = font.external_leading;
+    result.tmAveCharWidth = font.average_width;
+    result.tmMaxCharWidth = font.max_width;
+    result.tmWeight = font.weight;
+    result.tmOverhang = 0;
+    const int dots_per_inch = gdi::screen_caps().dots_per_inch_y;
+    result.tmDigitizedAspectX = dots_per_inch;
+    result.tmDigitizedAspectY = dots_per_inch;
+    result.tmFirstChar = 0;
+    result.tmLastChar = 255;
+    result.tmDefaultChar = 0x1F;
+    result.tmBreakChar = ' ';
+    result.tmItalic = font.italic ? 1 : 0;
+    result.tmUnderlined = record.lfUnderline ? 1 : 0;
+    result.tmStruckOut = record.lfStrikeOut ? 1 : 0;
+    const bool fixed = context.font.advance('i') == context.font.advance('W');
+    // TMPF_FIXED_PITCH set means a variable pitch, as on the platform.
+    result.tmPitchAndFamily = static_cast<BYTE>((fixed ? 0 : TMPF_FIXED_PITCH) | TMPF_VECTOR | TMPF_TRUETYPE |
+                                                (fixed ? FF_MODERN : (record.lfPitchAndFamily & 0xF0)));
+    result.tmCharSet = ANSI_CHARSET;
+    *metrics = result;
+    return TRUE;
+}
+
+UINT SetTextAlign(HDC handle, UINT align) {
+    gdi::DeviceContext* dc = gdi::dc_from_handle(handle);
+    if (!dc)
+        return GDI_ERROR;
+    const UINT previous = dc->state.text_align;
+    dc->state.text_align = align;
+    return previous;
+}
+
+UINT GetTextAlign(HDC handle) {
+    const gdi::DeviceContext* dc = gdi::dc_from_handle(handle);
+    return dc ? dc->state.text_align : GDI_ERROR;
+}

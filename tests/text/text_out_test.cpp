@@ -1,0 +1,533 @@
+// The text calls on device contexts, through the public interface: where ink
+// lands, that widths and drawing agree byte for byte, that a context keeps its
+// settings, and that bad handles and arguments fail cleanly.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <platform/afx_gdi.h>
+#include <platform/diagnostics.h>
+#include <platform/gdi.h>
+#include <platform/text.h>
+#include <platform/winconst.h>
+
+#include "canvas.h"
+#include "gdi/objects.h"
+#include "text/font.h"
+
+namespace {
+
+using text_test::Box;
+using text_test::ink_box;
+using text_test::Picture;
+
+// A white memory context of its own size, with a colour bitmap selected.
+class Paper {
+public:
+    Paper(int width, int height, pn::gdi::PixelFormat format = pn::gdi::PixelFormat::Colour)
+        : m_width(width), m_height(height) {
+        m_dc = CreateCompatibleDC(nullptr);
+        m_bitmap = pn::gdi::create_bitmap(width, height, format);
+        m_previous = SelectObject(m_dc, m_bitmap);
+        clear();
+    }
+    ~Paper() {
+        SelectObject(m_dc, m_previous);
+        DeleteObject(m_bitmap);
+        DeleteDC(m_dc);
+    }
+    Paper(const Paper&) = delete;
+    Paper& operator=(const Paper&) = delete;
+
+    HDC dc() const { return m_dc; }
+    void clear() {
+        const pn::raster::Surface& surface = pn::gdi::bitmap_from_handle(m_bitmap)->surface;
+        for (int y = 0; y < surface.height; ++y)
+            std::fill(surface.row(y), surface.row(y) + surface.width, text_test::white);
+    }
+    Picture picture() const {
+        Picture picture(m_width, m_height);
+        const pn::raster::Surface& surface = pn::gdi::bitmap_from_handle(m_bitmap)->surface;
+        for (int y = 0; y < m_height; ++y)
+            std::copy(surface.row(y), surface.row(y) + m_width, picture.pixels.begin() + size_t(y) * m_width);
+        return picture;
+    }
+
+private:
+    int m_width, m_height;
+    HDC m_dc = nullptr;
+    HBITMAP m_bitmap = nullptr;
+    HGDIOBJ m_previous = nullptr;
+};
+
+LOGFONTA record(const char* face, LONG height, LONG escapement = 0) {
+    LOGFONTA font{};
+    font.lfHeight = height;
+    font.lfEscapement = escapement;
+    font.lfOrientation = escapement;
+    font.lfCharSet = DEFAULT_CHARSET;
+    std::strncpy(font.lfFaceName, face, LF_FACESIZE - 1);
+    return font;
+}
+
+// Selects a font made from a record for the life of the object, as a paint does.
+class Selected {
+public:
+    Selected(HDC dc, const LOGFONTA& font) : m_dc(dc), m_font(CreateFontIndirectA(&font)) {
+        m_previous = SelectObject(dc, m_font);
+    }
+    ~Selected() {
+        SelectObject(m_dc, m_previous);
+        DeleteObject(m_font);
+    }
+    Selected(const Selected&) = delete;
+    Selected& operator=(const Selected&) = delete;
+    HFONT font() const { return m_font; }
+
+private:
+    HDC m_dc;
+    HFONT m_font;
+    HGDIOBJ m_previous;
+};
+
+TEXTMETRICA metrics_of(HDC dc) {
+    TEXTMETRICA metrics{};
+    EXPECT_TRUE(GetTextMetricsA(dc, &metrics));
+    return metrics;
+}
+
+SIZE extent_of(HDC dc, const std::string& text) {
+    SIZE size{};
+    EXPECT_TRUE(GetTextExtentPoint32A(dc, text.data(), int(text.size()), &size));
+    return size;
+}
+
+bool inside(const Box& box, const RECT& rect) {
+    return box.left >= rect.left && box.top >= rect.top && box.right <= rect.right && box.bottom <= rect.bottom;
+}
+
+std::string box_text(const Box& box) {
+    return "(" + std::to_string(box.left) + ", " + std::to_string(box.top) + ", " + std::to_string(box.right) +
+           ", " + std::to_string(box.bottom) + ")";
+}
+
+struct SideCase {
+    LONG escapement;
+    const char* reads;
+};
+
+class InkSide : public testing::TestWithParam<SideCase> {};
+
+// The cell starts at the reference point and lies, for 900, on the larger-x side
+// reading upwards; for -900 on the smaller-x side reading downwards.
+TEST_P(InkSide, CellsStartAtTheReferencePointOnTheGivenSide) {
+    const SideCase& c = GetParam();
+    Paper paper(100, 100);
+    SetBkMode(paper.dc(), TRANSPARENT);
+    const std::string text = "Wall";
+    Selected font(paper.dc(), record("Tahoma", -14, c.escapement));
+    const SIZE extent = extent_of(paper.dc(), text);
+    const int x = 50, y = 50;
+    ASSERT_TRUE(TextOutA(paper.dc(), x, y, text.data(), int(text.size())));
+    const Box box = ink_box(paper.picture());
+    ASSERT_FALSE(box.empty());
+
+    RECT cell{};
+    int gap_along = 0, gap_across = 0; // from the cell's start and top edges to the ink
+    switch (c.escapement) {
+    case 0:
+        cell = {x, y, x + extent.cx, y + extent.cy};
+        gap_along = box.left - x, gap_across = box.top - y;
+        break;
+    case 900:
+        cell = {x, y - extent.cx, x + extent.cy, y};
+        gap_along = y - box.bottom, gap_across = box.left - x;
+        break;
+    case -900:
+        cell = {x - extent.cy, y, x, y + extent.cx};
+        gap_along = box.top - y, gap_across = x - box.right;
+        break;
+    }
+    EXPECT_TRUE(inside(box, cell)) << c.reads << ": ink " << box_text(box) << "\n"
+                                   << text_test::sketch(paper.picture());
+    EXPECT_LE(gap_along, 2) << c.reads << ": the first letter stands at the reference point";
+    EXPECT_LE(gap_across, 4) << c.reads << ": the letters' tops face the reference point's side";
+}
+
+INSTANTIATE_TEST_SUITE_P(Escapements, InkSide,
+                         testing::Values(SideCase{0, "left to right"}, SideCase{900, "bottom to top"},
+                                         SideCase{-900, "top to bottom"}));
+
+// A caption drawn one byte per call, moved on by the width table, must look
+// exactly like the same bytes drawn in one call: for every byte, controls too.
+TEST(CharWidths, AgreeWithTheAdvanceOfTextOutForEveryByte) {
+    struct Case {
+        const char* face;
+        LONG height;
+        LONG escapement;
+    };
+    for (const Case c : {Case{"Tahoma", -11, 0}, Case{"Tahoma Bold", -14, 0}, Case{"Tahoma", -11, 900}}) {
+        Paper one_call(48, 48), two_calls(48, 48);
+        Selected font_one(one_call.dc(), record(c.face, c.height, c.escapement));
+        Selected font_two(two_calls.dc(), record(c.face, c.height, c.escapement));
+        // An opaque second call would paint over the first glyph's overhang.
+        SetBkMode(one_call.dc(), TRANSPARENT);
+        SetBkMode(two_calls.dc(), TRANSPARENT);
+        int widths[256];
+        std::fill(std::begin(widths), std::end(widths), -1);
+        ASSERT_TRUE(GetCharWidthA(two_calls.dc(), 0, 255, widths));
+        for (int byte = 0; byte < 256; ++byte) {
+            ASSERT_GT(widths[byte], 0) << byte;
+            one_call.clear(), two_calls.clear();
+            const char pair[2] = {char(byte), 'H'};
+            const int x = 6, y = 40;
+            TextOutA(one_call.dc(), x, y, pair, 2);
+            TextOutA(two_calls.dc(), x, y, pair, 1);
+            if (c.escapement == 0)
+                TextOutA(two_calls.dc(), x + widths[byte], y, pair + 1, 1);
+            else
+                TextOutA(two_calls.dc(), x, y - widths[byte], pair + 1, 1);
+            ASSERT_EQ(one_call.picture().pixels, two_calls.picture().pixels)
+                << c.face << " " << c.escapement << ", byte " << byte;
+            SIZE extent{};
+            GetTextExtentPoint32A(two_calls.dc(), pair, 2, &extent);
+            ASSERT_EQ(extent.cx, widths[byte] + widths['H']);
+        }
+    }
+}
+
+TEST(CharWidths, PartialRangesAndBadRanges) {
+    Paper paper(8, 8);
+    Selected font(paper.dc(), record("Tahoma", -11));
+    int all[256];
+    ASSERT_TRUE(GetCharWidthA(paper.dc(), 0, 255, all));
+    int some[3] = {-1, -1, -1};
+    ASSERT_TRUE(GetCharWidth32A(paper.dc(), 'a', 'c', some));
+    EXPECT_EQ(some[0], all['a']);
+    EXPECT_EQ(some[2], all['c']);
+    int untouched[2] = {-7, -7};
+    EXPECT_FALSE(GetCharWidthA(paper.dc(), 'b', 'a', untouched));
+    EXPECT_FALSE(GetCharWidthA(paper.dc(), 250, 256, untouched));
+    EXPECT_FALSE(GetCharWidthA(paper.dc(), 0, 1, nullptr));
+    EXPECT_EQ(untouched[0], -7);
+}
+
+TEST(Heights, PointFontsAt96And120DotsPerInch) {
+    struct Case {
+        int dots_per_inch;
+        int tenths;
+        const char* face;
+        LONG height;
+        LONG weight;
+    };
+    for (const Case c : {Case{96, 110, "Tahoma Bold", -14, FW_BOLD}, Case{96, 85, "Tahoma", -11, FW_NORMAL},
+                         Case{120, 110, "Tahoma Bold", -18, FW_BOLD}, Case{120, 85, "Tahoma", -14, FW_NORMAL}}) {
+        pn::gdi::set_screen_caps(32, c.dots_per_inch, c.dots_per_inch);
+        CFont font;
+        ASSERT_TRUE(font.CreatePointFont(c.tenths, c.face));
+        LOGFONTA logged{};
+        ASSERT_EQ(GetObjectA(font.m_hObject, sizeof logged, &logged), int(sizeof logged));
+        EXPECT_EQ(logged.lfHeight, c.height) << c.face << " at " << c.dots_per_inch;
+        Paper paper(8, 8);
+        HGDIOBJ previous = SelectObject(paper.dc(), font.m_hObject);
+        const TEXTMETRICA metrics = metrics_of(paper.dc());
+        SelectObject(paper.dc(), previous);
+        EXPECT_EQ(metrics.tmHeight - metrics.tmInternalLeading, -c.height) << "the character height";
+        EXPECT_EQ(metrics.tmAscent + metrics.tmDescent, metrics.tmHeight);
+        EXPECT_EQ(metrics.tmWeight, c.weight) << c.face;
+    }
+    pn::gdi::set_screen_caps(32, 96, 96);
+}
+
+TEST(Metrics, DescribeTheSelectedFont) {
+    Paper paper(8, 8);
+    Selected font(paper.dc(), record("MS Sans Serif", -11));
+    const TEXTMETRICA metrics = metrics_of(paper.dc());
+    EXPECT_GT(metrics.tmAveCharWidth, 3);
+    EXPECT_GE(metrics.tmMaxCharWidth, metrics.tmAveCharWidth);
+    EXPECT_EQ(metrics.tmItalic, 0);
+    EXPECT_EQ(metrics.tmFirstChar, 0);
+    EXPECT_EQ(metrics.tmLastChar, 255);
+    EXPECT_TRUE(metrics.tmPitchAndFamily & TMPF_FIXED_PITCH) << "set means variable pitch";
+    const SIZE base = pn::text::dialog_base_units(record("MS Sans Serif", -11));
+    EXPECT_EQ(base.cy, metrics.tmHeight);
+    EXPECT_GE(base.cx, 5);
+    EXPECT_LE(base.cx, 7);
+
+    EXPECT_EQ(extent_of(paper.dc(), "").cx, 0);
+    EXPECT_EQ(extent_of(paper.dc(), "").cy, metrics.tmHeight);
+    const std::string long_text(65536, 'i');
+    int widths[256];
+    GetCharWidthA(paper.dc(), 0, 255, widths);
+    EXPECT_EQ(extent_of(paper.dc(), long_text).cx, 65536 * widths['i']);
+}
+
+TEST(TextCalls, LeaveTheContextAsTheyFoundIt) {
+    Paper paper(120, 60);
+    HDC dc = paper.dc();
+    Selected font(dc, record("Tahoma", -11));
+    for (const int mode : {OPAQUE, TRANSPARENT}) {
+        SetBkMode(dc, mode);
+        SetBkColor(dc, RGB(1, 2, 3));
+        SetTextColor(dc, RGB(200, 100, 50));
+        SetTextAlign(dc, TA_LEFT | TA_TOP);
+        MoveToEx(dc, 7, 9, nullptr);
+        const size_t fonts = PnLiveObjects(pn::ObjectKind::Font);
+
+        TextOutA(dc, 3, 3, "text", 4);
+        RECT rect{0, 0, 60, 30};
+        ExtTextOutA(dc, 3, 3, ETO_OPAQUE | ETO_CLIPPED, &rect, "text", 4, nullptr);
+        DrawTextA(dc, "&text", -1, &rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        DrawTextA(dc, "text", -1, &rect, DT_CALCRECT | DT_WORDBREAK);
+        int widths[256];
+        GetCharWidthA(dc, 0, 255, widths);
+        metrics_of(dc);
+        extent_of(dc, "text");
+
+        EXPECT_EQ(GetBkMode(dc), mode);
+        EXPECT_EQ(GetBkColor(dc), RGB(1, 2, 3));
+        EXPECT_EQ(GetTextColor(dc), RGB(200, 100, 50));
+        EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), font.font());
+        EXPECT_EQ(GetTextAlign(dc), UINT(TA_LEFT | TA_TOP));
+        POINT position{};
+        GetCurrentPositionEx(dc, &position);
+        EXPECT_EQ(position.x, 7);
+        EXPECT_EQ(position.y, 9);
+        EXPECT_EQ(PnLiveObjects(pn::ObjectKind::Font), fonts) << "no font object left behind";
+    }
+}
+
+TEST(TextCalls, PaintsThatMakeTheirFontsLeaveNoObjectBehind) {
+    const size_t before = PnLiveDrawingObjects();
+    {
+        Paper paper(60, 60);
+        for (const LONG escapement : {0, 900, -900, 450}) {
+            Selected font(paper.dc(), record("Tahoma Bold", -14, escapement));
+            TextOutA(paper.dc(), 30, 30, "Title", 5);
+            RECT rect{0, 0, 60, 60};
+            DrawTextA(paper.dc(), "Title", 5, &rect, DT_WORDBREAK);
+        }
+    }
+    EXPECT_EQ(PnLiveDrawingObjects(), before);
+}
+
+TEST(TextCalls, BadHandlesAndArgumentsFailWithoutEffect) {
+    HDC deleted = CreateCompatibleDC(nullptr);
+    DeleteDC(deleted);
+    HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+    const HDC bad_handles[] = {nullptr, deleted, reinterpret_cast<HDC>(brush), reinterpret_cast<HDC>(0x123456)};
+    for (HDC dc : bad_handles) {
+        int widths[2] = {-5, -5};
+        TEXTMETRICA metrics{};
+        metrics.tmHeight = -5;
+        SIZE size{-5, -5};
+        RECT rect{0, 0, 10, 10};
+        EXPECT_FALSE(TextOutA(dc, 0, 0, "a", 1));
+        EXPECT_FALSE(ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &rect, "a", 1, nullptr));
+        EXPECT_FALSE(GetCharWidthA(dc, 'a', 'b', widths));
+        EXPECT_FALSE(GetTextMetricsA(dc, &metrics));
+        EXPECT_FALSE(GetTextExtentPoint32A(dc, "a", 1, &size));
+        EXPECT_EQ(DrawTextA(dc, "a", 1, &rect, DT_CALCRECT), 0);
+        EXPECT_EQ(SetTextAlign(dc, TA_BASELINE), UINT(GDI_ERROR));
+        EXPECT_EQ(GetTextAlign(dc), UINT(GDI_ERROR));
+        EXPECT_EQ(widths[0], -5);
+        EXPECT_EQ(metrics.tmHeight, -5);
+        EXPECT_EQ(size.cx, -5);
+        EXPECT_EQ(rect.right, 10);
+    }
+    DeleteObject(brush);
+
+    Paper paper(20, 20);
+    SIZE size{};
+    RECT rect{0, 0, 10, 10};
+    EXPECT_FALSE(TextOutA(paper.dc(), 0, 0, "abc", -1));
+    EXPECT_FALSE(TextOutA(paper.dc(), 0, 0, nullptr, 3));
+    EXPECT_TRUE(TextOutA(paper.dc(), 0, 0, nullptr, 0));
+    EXPECT_FALSE(ExtTextOutA(paper.dc(), 0, 0, 0, nullptr, nullptr, 2, nullptr));
+    EXPECT_FALSE(GetTextExtentPoint32A(paper.dc(), "abc", -2, &size));
+    EXPECT_FALSE(GetTextExtentPoint32A(paper.dc(), "abc", 3, nullptr));
+    EXPECT_FALSE(GetTextMetricsA(paper.dc(), nullptr));
+    EXPECT_EQ(DrawTextA(paper.dc(), "abc", -2, &rect, 0), 0);
+    EXPECT_EQ(DrawTextA(paper.dc(), "abc", 3, nullptr, 0), 0);
+    EXPECT_EQ(ink_box(paper.picture()).empty(), true) << "nothing drawn by a refused call";
+}
+
+// With an opaque background the filled cells show exactly where the text's box
+// went, whatever the glyphs look like.
+struct AlignCase {
+    UINT align;
+    int dx_widths; // the box's left edge, in halves of the text's width left of x
+    int dy;        // 0 top, 1 ascent above, 2 cell height above
+};
+
+TEST(TextOut, AlignmentMovesTheBoxAndOpaqueFillsIt) {
+    for (const AlignCase c : {AlignCase{TA_LEFT | TA_TOP, 0, 0}, AlignCase{TA_RIGHT, 2, 0},
+                              AlignCase{TA_CENTER, 1, 0}, AlignCase{TA_BASELINE, 0, 1},
+                              AlignCase{TA_BOTTOM | TA_RIGHT, 2, 2}}) {
+        Paper paper(100, 60);
+        SetBkMode(paper.dc(), OPAQUE);
+        SetBkColor(paper.dc(), RGB(0, 0, 255));
+        Selected font(paper.dc(), record("Tahoma", -11));
+        SetTextAlign(paper.dc(), c.align);
+        const SIZE extent = extent_of(paper.dc(), "Hi there");
+        const TEXTMETRICA metrics = metrics_of(paper.dc());
+        const int x = 50, y = 30;
+        TextOutA(paper.dc(), x, y, "Hi there", 8);
+        const int left = x - (c.dx_widths == 2 ? extent.cx : c.dx_widths == 1 ? extent.cx / 2 : 0);
+        const int top = y - (c.dy == 2 ? metrics.tmHeight : c.dy == 1 ? metrics.tmAscent : 0);
+        const Box box = ink_box(paper.picture());
+        EXPECT_EQ(box.left, left) << c.align;
+        EXPECT_EQ(box.top, top) << c.align;
+        EXPECT_EQ(box.right, left + extent.cx) << c.align;
+        EXPECT_EQ(box.bottom, top + metrics.tmHeight) << c.align;
+    }
+}
+
+TEST(TextOut, TransparentModeLeavesTheBackground) {
+    Paper paper(100, 40);
+    SetBkMode(paper.dc(), TRANSPARENT);
+    SetBkColor(paper.dc(), RGB(0, 0, 255));
+    SetTextColor(paper.dc(), RGB(255, 0, 0));
+    Selected font(paper.dc(), record("Tahoma", -11));
+    TextOutA(paper.dc(), 5, 5, "Hi there", 8);
+    const Picture picture = paper.picture();
+    long solid = 0;
+    for (uint32_t pixel : picture.pixels) {
+        EXPECT_NE(pixel, pn::raster::pixel_from_colorref(RGB(0, 0, 255)));
+        solid += pixel == pn::raster::pixel_from_colorref(RGB(255, 0, 0));
+    }
+    EXPECT_GT(solid, 10) << "the stems are in the text colour";
+}
+
+TEST(TextOut, UpdateCurrentPositionMovesAlongTheText) {
+    Paper paper(100, 40);
+    Selected font(paper.dc(), record("Tahoma", -11));
+    SetBkMode(paper.dc(), OPAQUE);
+    SetBkColor(paper.dc(), RGB(0, 0, 0));
+    MoveToEx(paper.dc(), 10, 5, nullptr);
+    SetTextAlign(paper.dc(), TA_UPDATECP);
+    const SIZE ab = extent_of(paper.dc(), "ab");
+    TextOutA(paper.dc(), 70, 30, "ab", 2);
+    TextOutA(paper.dc(), 70, 30, "ab", 2);
+    POINT position{};
+    GetCurrentPositionEx(paper.dc(), &position);
+    EXPECT_EQ(position.x, 10 + 2 * ab.cx);
+    EXPECT_EQ(position.y, 5);
+    const Box box = ink_box(paper.picture());
+    EXPECT_EQ(box.left, 10) << "drawn at the current position, not at x, y";
+    EXPECT_EQ(box.right, 10 + 2 * ab.cx);
+    EXPECT_EQ(box.top, 5);
+}
+
+TEST(ExtTextOut, OpaqueRectangleAndClipping) {
+    Paper paper(100, 40);
+    Selected font(paper.dc(), record("Tahoma", -14));
+    SetBkMode(paper.dc(), TRANSPARENT);
+    SetBkColor(paper.dc(), RGB(0, 255, 0));
+    const RECT rect{20, 10, 40, 20};
+    ExtTextOutA(paper.dc(), 15, 5, ETO_OPAQUE | ETO_CLIPPED, &rect, "WWWW", 4, nullptr);
+    const Picture picture = paper.picture();
+    const Box box = ink_box(picture);
+    EXPECT_EQ(box.left, 20);
+    EXPECT_EQ(box.top, 10);
+    EXPECT_EQ(box.right, 40);
+    EXPECT_EQ(box.bottom, 20);
+    EXPECT_EQ(picture.at(20, 10) == pn::raster::pixel_from_colorref(RGB(0, 255, 0)) ||
+                  picture.at(20, 10) != text_test::white,
+              true);
+}
+
+TEST(TextOut, MonochromeSurfacesGetNoGreys) {
+    Paper paper(60, 30, pn::gdi::PixelFormat::Monochrome);
+    Selected font(paper.dc(), record("Tahoma", -14));
+    SetBkMode(paper.dc(), TRANSPARENT);
+    TextOutA(paper.dc(), 3, 3, "Banner", 6);
+    long ink = 0;
+    for (uint32_t pixel : paper.picture().pixels) {
+        ASSERT_TRUE(pixel == 0 || pixel == 0xFFFFFF) << std::hex << pixel;
+        ink += pixel == 0;
+    }
+    EXPECT_GT(ink, 20);
+}
+
+struct DrawCase {
+    UINT format;
+    int horizontal; // 0 left, 1 centre, 2 right
+    int vertical;   // 0 top, 1 centre, 2 bottom
+};
+
+TEST(DrawText, AlignsTheLineInTheRectangle) {
+    for (const DrawCase c : {DrawCase{DT_LEFT, 0, 0}, DrawCase{DT_CENTER, 1, 0}, DrawCase{DT_RIGHT, 2, 0},
+                             DrawCase{DT_SINGLELINE | DT_VCENTER | DT_CENTER, 1, 1},
+                             DrawCase{DT_SINGLELINE | DT_BOTTOM | DT_RIGHT, 2, 2},
+                             DrawCase{DT_VCENTER, 0, 0}}) {
+        Paper paper(120, 60);
+        Selected font(paper.dc(), record("Tahoma", -11));
+        SetBkMode(paper.dc(), OPAQUE);
+        SetBkColor(paper.dc(), RGB(0, 0, 0));
+        RECT rect{10, 5, 110, 55};
+        const SIZE extent = extent_of(paper.dc(), "Banner");
+        const int returned = DrawTextA(paper.dc(), "Banner", -1, &rect, c.format);
+        const int left = c.horizontal == 0   ? 10
+                         : c.horizontal == 1 ? 10 + (100 - extent.cx) / 2
+                                             : 110 - extent.cx;
+        const int top = c.vertical == 0 ? 5 : c.vertical == 1 ? 5 + (50 - extent.cy) / 2 : 55 - extent.cy;
+        const Box box = ink_box(paper.picture());
+        EXPECT_EQ(box.left, left) << c.format;
+        EXPECT_EQ(box.top, top) << c.format;
+        EXPECT_EQ(box.right, left + extent.cx) << c.format;
+        EXPECT_EQ(box.bottom, top + extent.cy) << c.format;
+        EXPECT_EQ(returned, top - 5 + extent.cy) << c.format;
+    }
+}
+
+TEST(DrawText, CalcRectMeasuresWithoutDrawing) {
+    Paper paper(120, 60);
+    Selected font(paper.dc(), record("Tahoma", -11));
+    const TEXTMETRICA metrics = metrics_of(paper.dc());
+    const SIZE word = extent_of(paper.dc(), "banner");
+    RECT rect{10, 5, 10 + word.cx + 4, 5};
+    const int height = DrawTextA(paper.dc(), "banner banner\nbanner", -1, &rect, DT_CALCRECT | DT_WORDBREAK);
+    EXPECT_EQ(height, 3 * metrics.tmHeight);
+    EXPECT_EQ(rect.left, 10);
+    EXPECT_EQ(rect.top, 5);
+    EXPECT_EQ(rect.right, 10 + word.cx);
+    EXPECT_EQ(rect.bottom, 5 + 3 * metrics.tmHeight);
+    EXPECT_TRUE(ink_box(paper.picture()).empty());
+}
+
+TEST(DrawText, PrefixUnderlinesOneLetterAndClippingHolds) {
+    Paper plain(80, 30), marked(80, 30);
+    Selected plain_font(plain.dc(), record("Tahoma", -11));
+    Selected marked_font(marked.dc(), record("Tahoma", -11));
+    SetBkMode(plain.dc(), TRANSPARENT);
+    SetBkMode(marked.dc(), TRANSPARENT);
+    RECT rect{2, 2, 78, 28};
+    DrawTextA(plain.dc(), "File", -1, &rect, DT_SINGLELINE);
+    DrawTextA(marked.dc(), "F&ile", -1, &rect, DT_SINGLELINE);
+    const TEXTMETRICA metrics = metrics_of(plain.dc());
+    int widths[256];
+    GetCharWidthA(plain.dc(), 0, 255, widths);
+    const Picture a = plain.picture(), b = marked.picture();
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 80; ++x) {
+            if (a.at(x, y) == b.at(x, y))
+                continue;
+            EXPECT_GT(y, 2 + metrics.tmAscent - 1) << "only below the baseline";
+            EXPECT_GE(x, 2 + widths['F']);
+            EXPECT_LT(x, 2 + widths['F'] + widths['i']) << "only under the i";
+        }
+    EXPECT_NE(a.pixels, b.pixels);
+
+    Paper clipped(80, 30);
+    Selected clipped_font(clipped.dc(), record("Tahoma", -14));
+    RECT small{10, 10, 30, 20};
+    DrawTextA(clipped.dc(), "WWWWWW", -1, &small, DT_SINGLELINE);
+    EXPECT_TRUE(inside(ink_box(clipped.picture()), small));
+    DrawTextA(clipped.dc(), "WWWWWW", -1, &small, DT_SINGLELINE | DT_NOCLIP);
+    EXPECT_FALSE(inside(ink_box(clipped.picture()), small));
+}
+
+} // namespace
