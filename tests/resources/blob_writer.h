@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -37,3 +38,39 @@ public:
 private:
     std::vector<uint8_t> m_bytes;
 };
+
+// A compiled resource file: the opening empty entry, then one entry per item.
+// A type or name is an ordinal, or (when `type_name` / `name` is not empty) a string.
+struct ResourceItem {
+    uint16_t type = 0;
+    uint16_t id = 0;
+    uint16_t language = 0x0409;
+    std::vector<uint8_t> data;
+    std::string_view type_name = {};
+    std::string_view name = {};
+};
+
+inline std::vector<uint8_t> resource_file(const std::vector<ResourceItem>& items) {
+    BlobWriter blob;
+    blob.u32(0).u32(32).ordinal(0).ordinal(0).u32(0).u16(0).u16(0).u32(0).u32(0);
+    for (const ResourceItem& item : items) {
+        BlobWriter names;
+        if (item.type_name.empty())
+            names.ordinal(item.type);
+        else
+            names.wide(item.type_name);
+        if (item.name.empty())
+            names.ordinal(item.id);
+        else
+            names.wide(item.name);
+        names.align(4);
+        blob.u32(static_cast<uint32_t>(item.data.size())).u32(static_cast<uint32_t>(8 + names.size() + 16));
+        for (uint8_t byte : names.bytes())
+            blob.u8(byte);
+        blob.u32(0).u16(0x1030).u16(item.language).u32(0).u32(0);
+        for (uint8_t byte : item.data)
+            blob.u8(byte);
+        blob.align(4);
+    }
+    return blob.bytes();
+}

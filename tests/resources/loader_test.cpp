@@ -86,7 +86,8 @@ TEST(Loaders, ApplicationIconAsDrawn) {
 TEST(Loaders, SampleIconAtBothSizes) {
     const size_t icons = PnLiveObjects(pn::ObjectKind::Icon);
     HICON large = LoadIconA(application(), MAKEINTRESOURCEA(IDI_SAMPLE));
-    HICON small = static_cast<HICON>(LoadImageA(application(), MAKEINTRESOURCEA(IDI_SAMPLE), IMAGE_ICON, 16, 16, 0));
+    HICON small =
+        static_cast<HICON>(LoadImageA(application(), MAKEINTRESOURCEA(IDI_SAMPLE), IMAGE_ICON, 16, 16, 0));
     ASSERT_NE(large, nullptr);
     ASSERT_NE(small, nullptr);
     EXPECT_EQ(icon_size(large).cx, 32) << "LoadIconA takes the system's large size";
@@ -107,8 +108,9 @@ TEST(Loaders, SharedIconsSurviveDestroyIcon) {
     HICON first = LoadIconA(application(), MAKEINTRESOURCEA(IDI_APP));
     EXPECT_EQ(LoadIconA(application(), MAKEINTRESOURCEA(IDI_APP)), first);
     EXPECT_EQ(LoadIconA(application(), "#128"), first) << "the same resource by its number in text";
-    EXPECT_EQ(LoadImageA(application(), MAKEINTRESOURCEA(IDI_APP), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED),
-              first);
+    EXPECT_EQ(
+        LoadImageA(application(), MAKEINTRESOURCEA(IDI_APP), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED),
+        first);
     const size_t icons = PnLiveObjects(pn::ObjectKind::Icon);
     DestroyIcon(first);
     EXPECT_EQ(icon_size(first).cx, 32) << "a shared icon stays usable";
@@ -179,7 +181,8 @@ TEST(Loaders, MissingResourcesGiveNull) {
     EXPECT_EQ(LoadIconA(application(), MAKEINTRESOURCEA(999)), nullptr);
     EXPECT_EQ(LoadIconA(application(), "NOSUCHICON"), nullptr);
     EXPECT_EQ(LoadIconA(application(), nullptr), nullptr);
-    EXPECT_EQ(LoadIconA(nullptr, MAKEINTRESOURCEA(IDI_APP)), nullptr) << "a null module holds the platform's icons only";
+    EXPECT_EQ(LoadIconA(nullptr, MAKEINTRESOURCEA(IDI_APP)), nullptr)
+        << "a null module holds the platform's icons only";
     EXPECT_EQ(LoadCursorA(nullptr, MAKEINTRESOURCEA(1)), nullptr);
     EXPECT_EQ(LoadBitmapA(application(), MAKEINTRESOURCEA(IDI_APP)), nullptr) << "an icon is no bitmap";
     EXPECT_EQ(LoadCursorA(application(), IDC_ARROW), nullptr) << "the application has no cursors";

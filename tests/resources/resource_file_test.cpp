@@ -24,7 +24,8 @@ namespace {
 using pn::res::NameOrOrdinal;
 
 std::vector<uint8_t> compiled_script() {
-    std::ifstream file(PENNORA_BINARY_DIR "/tests/resources/test_resources.resources/pennora.res", std::ios::binary);
+    std::ifstream file(PENNORA_BINARY_DIR "/tests/resources/test_resources.resources/pennora.res",
+                       std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
@@ -34,7 +35,8 @@ std::vector<uint8_t> compiled_script() {
 struct EntryEnd {
     size_t data_end, padded_end;
 };
-std::vector<EntryEnd> entry_ends(const std::vector<uint8_t>& bytes, const std::vector<pn::res::ResourceEntry>& entries) {
+std::vector<EntryEnd> entry_ends(const std::vector<uint8_t>& bytes,
+                                 const std::vector<pn::res::ResourceEntry>& entries) {
     std::vector<EntryEnd> ends{{32, 32}}; // the opening empty entry
     for (const auto& entry : entries) {
         const size_t end = static_cast<size_t>(entry.data.data() - bytes.data()) + entry.data.size();
@@ -137,7 +139,8 @@ TEST(ResourceFile, RegistrationRefusesWhatDoesNotParse) {
     EXPECT_EQ(FindResourceA(some_module, MAKEINTRESOURCEA(8), RT_RCDATA), nullptr);
     EXPECT_EQ(FindResourceA(some_module, MAKEINTRESOURCEA(7), RT_BITMAP), nullptr);
     EXPECT_EQ(FindResourceA(nullptr, MAKEINTRESOURCEA(7), RT_RCDATA), nullptr) << "another module's resource";
-    EXPECT_EQ(SizeofResource(some_module, reinterpret_cast<HRSRC>(uintptr_t{0xDEAD})), 0u) << "a made-up handle";
+    EXPECT_EQ(SizeofResource(some_module, reinterpret_cast<HRSRC>(uintptr_t{0xDEAD})), 0u)
+        << "a made-up handle";
     EXPECT_EQ(LoadResource(some_module, nullptr), nullptr);
 }
 
@@ -158,8 +161,10 @@ TEST(Resources, EveryCutOfEachResourceIsRefused) {
          [](auto b) { return pn::res::parse_version_info(b).has_value(); }},
         {"icon group", own_resource(RT_GROUP_ICON, IDI_SAMPLE),
          [](auto b) { return pn::res::parse_group(b, pn::res::GroupKind::Icon).has_value(); }},
-        {"icon image", own_resource(RT_ICON, 1), [](auto b) { return pn::res::parse_icon_image(b).has_value(); }},
-        {"texture", own_resource(RT_BITMAP, IDB_TEXTURE), [](auto b) { return pn::res::parse_dib(b).has_value(); }},
+        {"icon image", own_resource(RT_ICON, 1),
+         [](auto b) { return pn::res::parse_icon_image(b).has_value(); }},
+        {"texture", own_resource(RT_BITMAP, IDB_TEXTURE),
+         [](auto b) { return pn::res::parse_dib(b).has_value(); }},
     };
     for (const auto& resource : cases) {
         ASSERT_FALSE(resource.bytes.empty()) << resource.what;
@@ -184,11 +189,16 @@ TEST(Resources, CorruptLengthsAreRefused) {
     const auto group = own_resource(RT_GROUP_ICON, IDI_SAMPLE);
     EXPECT_FALSE(pn::res::parse_dialog_template(corrupted(tester, 16, {0xFF, 0x7F})))
         << "more controls than the template holds";
-    EXPECT_FALSE(pn::res::parse_version_info(corrupted(version, 0, {0xFF, 0xFF}))) << "record longer than its data";
-    EXPECT_FALSE(pn::res::parse_version_info(corrupted(version, 2, {0xFF, 0x00}))) << "fixed info past its node";
-    EXPECT_FALSE(pn::res::parse_dib(corrupted(texture, 32, {0x00, 0x01, 0x00, 0x00}))) << "a palette of 256 + 194";
-    EXPECT_FALSE(pn::res::parse_dib(corrupted(texture, 4, {0xFF, 0xFF, 0x00, 0x00}))) << "a 65535-pixel-wide image";
-    EXPECT_FALSE(pn::res::parse_dib(corrupted(texture, 14, {24, 0}))) << "24 bits per pixel leaves too few bytes";
+    EXPECT_FALSE(pn::res::parse_version_info(corrupted(version, 0, {0xFF, 0xFF})))
+        << "record longer than its data";
+    EXPECT_FALSE(pn::res::parse_version_info(corrupted(version, 2, {0xFF, 0x00})))
+        << "fixed info past its node";
+    EXPECT_FALSE(pn::res::parse_dib(corrupted(texture, 32, {0x00, 0x01, 0x00, 0x00})))
+        << "a palette of 256 + 194";
+    EXPECT_FALSE(pn::res::parse_dib(corrupted(texture, 4, {0xFF, 0xFF, 0x00, 0x00})))
+        << "a 65535-pixel-wide image";
+    EXPECT_FALSE(pn::res::parse_dib(corrupted(texture, 14, {24, 0})))
+        << "24 bits per pixel leaves too few bytes";
     EXPECT_FALSE(pn::res::parse_group(corrupted(group, 4, {0x10, 0x00}), pn::res::GroupKind::Icon))
         << "more images than listed";
 }

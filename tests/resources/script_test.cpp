@@ -117,7 +117,8 @@ void expect_controls(const pn::res::DialogTemplate& dialog, std::span<const Expe
         }
         EXPECT_EQ(item.style, want.style) << std::hex << (item.style ^ want.style) << " differ";
         EXPECT_EQ(item.ex_style, 0u);
-        EXPECT_EQ((std::array{item.x, item.y, item.cx, item.cy}), (std::array{want.x, want.y, want.cx, want.cy}));
+        EXPECT_EQ((std::array{item.x, item.y, item.cx, item.cy}),
+                  (std::array{want.x, want.y, want.cx, want.cy}));
     }
 }
 
@@ -125,7 +126,8 @@ TEST(Script, TesterTemplate) {
     const auto dialog = pn::res::parse_dialog_template(own_resource(RT_DIALOG, IDD_TESTER));
     ASSERT_TRUE(dialog);
     EXPECT_TRUE(dialog->extended) << "only the extended form holds the dialog's extended style";
-    EXPECT_EQ(dialog->style, uint32_t(WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT));
+    EXPECT_EQ(dialog->style,
+              uint32_t(WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT));
     EXPECT_EQ(dialog->ex_style, uint32_t(WS_EX_APPWINDOW));
     EXPECT_EQ(dialog->cx, 254);
     EXPECT_EQ(dialog->cy, 223);
@@ -161,8 +163,9 @@ TEST(Script, TesterListEntries) {
     const auto records = pn::res::parse_dialog_init(own_resource(RT_DLGINIT, IDD_TESTER));
     ASSERT_TRUE(records);
     const std::vector<pn::res::DialogInitRecord> expected = {
-        {IDC_HORZ_ALIGN, 0x0403, "Left"},   {IDC_HORZ_ALIGN, 0x0403, "Right"}, {IDC_VERT_ALIGN, 0x0403, "Top"},
-        {IDC_VERT_ALIGN, 0x0403, "Center"}, {IDC_VERT_ALIGN, 0x0403, "Bottom"},
+        {IDC_HORZ_ALIGN, 0x0403, "Left"},   {IDC_HORZ_ALIGN, 0x0403, "Right"},
+        {IDC_VERT_ALIGN, 0x0403, "Top"},    {IDC_VERT_ALIGN, 0x0403, "Center"},
+        {IDC_VERT_ALIGN, 0x0403, "Bottom"},
     };
     EXPECT_EQ(*records, expected);
 }
@@ -228,7 +231,8 @@ TEST(Script, IconSizesAndDepths) {
     };
     for (const Case& icon : {Case{IDI_APP, {{32, 32}}}, Case{IDI_SAMPLE, {{32, 32}, {16, 16}}}}) {
         SCOPED_TRACE("icon " + std::to_string(icon.group));
-        const auto group = pn::res::parse_group(own_resource(RT_GROUP_ICON, icon.group), pn::res::GroupKind::Icon);
+        const auto group =
+            pn::res::parse_group(own_resource(RT_GROUP_ICON, icon.group), pn::res::GroupKind::Icon);
         ASSERT_TRUE(group);
         ASSERT_EQ(group->size(), icon.sizes.size());
         for (size_t index = 0; index < group->size(); ++index) {

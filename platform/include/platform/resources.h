@@ -63,8 +63,9 @@ DWORD SizeofResource(HMODULE module, HRSRC resource);
 BOOL FreeResource(HGLOBAL data);
 
 // Copies the string, cut to `buffer_max` - 1 bytes, and its zero into `buffer` and
-// returns the number of bytes copied before the zero; 0 when the string is missing. With `buffer_max` 0, `*buffer` receives a read-only
-// pointer to the string's bytes (not zero-terminated) and the length is returned.
+// returns the number of bytes copied before the zero; 0 when the string is missing. With `buffer_max` 0,
+// `*buffer` receives a read-only pointer to the string's bytes (not zero-terminated) and the length is
+// returned.
 int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int buffer_max);
 
 // Icons, bitmaps and cursors of a module, or of the platform with a null module

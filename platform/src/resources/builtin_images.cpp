@@ -31,46 +31,79 @@ Picture from_rows(std::initializer_list<std::string_view> rows, POINT hotspot) {
     return picture;
 }
 
+// clang-format off
 Picture arrow() {
-    return from_rows({"X",
-                      "XX",
-                      "X.X",
-                      "X..X",
-                      "X...X",
-                      "X....X",
-                      "X.....X",
-                      "X......X",
-                      "X.......X",
-                      "X........X",
-                      "X.....XXXXX",
-                      "X..X..X",
-                      "X.X X..X",
-                      "XX  X..X",
-                      "X    X..X",
-                      "     X..X",
-                      "      X..X",
-                      "      X..X",
-                      "       XX"},
-                     {0, 0});
+    return from_rows({
+        "X",
+        "XX",
+        "X.X",
+        "X..X",
+        "X...X",
+        "X....X",
+        "X.....X",
+        "X......X",
+        "X.......X",
+        "X........X",
+        "X.....XXXXX",
+        "X..X..X",
+        "X.X X..X",
+        "XX  X..X",
+        "X    X..X",
+        "     X..X",
+        "      X..X",
+        "      X..X",
+        "       XX",
+    }, {0, 0});
 }
 
 Picture i_beam() {
-    return from_rows({"XXX XXX", "   X", "   X", "   X", "   X", "   X", "   X", "   X", "   X", "   X", "   X",
-                      "   X", "   X", "   X", "   X", "XXX XXX"},
-                     {3, 8});
+    return from_rows({
+        "XXX XXX",
+        "   X",
+        "   X",
+        "   X",
+        "   X",
+        "   X",
+        "   X",
+        "   X",
+        "   X",
+        "   X",
+        "   X",
+        "   X",
+        "   X",
+        "   X",
+        "   X",
+        "XXX XXX",
+    }, {3, 8});
 }
 
 Picture cross() {
-    return from_rows({"       X", "       X", "       X", "       X", "       X", "       X", "",
-                      "XXXXXX   XXXXXX", "", "       X", "       X", "       X", "       X", "       X",
-                      "       X"},
-                     {7, 7});
+    return from_rows({
+        "       X",
+        "       X",
+        "       X",
+        "       X",
+        "       X",
+        "       X",
+        "",
+        "XXXXXX   XXXXXX",
+        "",
+        "       X",
+        "       X",
+        "       X",
+        "       X",
+        "       X",
+        "       X",
+    }, {7, 7});
 }
+// clang-format on
 
 // Five by seven glyphs for the marks on the message icons.
 constexpr std::string_view question_mark[7] = {" XXX ", "X   X", "    X", "   X ", "  X  ", "     ", "  X  "};
-constexpr std::string_view exclamation_mark[7] = {"  X  ", "  X  ", "  X  ", "  X  ", "  X  ", "     ", "  X  "};
-constexpr std::string_view information_mark[7] = {"  X  ", "     ", " XX  ", "  X  ", "  X  ", "  X  ", " XXX "};
+constexpr std::string_view exclamation_mark[7] = {"  X  ", "  X  ", "  X  ", "  X  ",
+                                                  "  X  ", "     ", "  X  "};
+constexpr std::string_view information_mark[7] = {"  X  ", "     ", " XX  ", "  X  ",
+                                                  "  X  ", "  X  ", " XXX "};
 constexpr std::string_view cross_mark[7] = {"X   X", " X X ", "  X  ", "  X  ", " X X ", "X   X", "     "};
 
 enum class Shape { Circle, Triangle, Window };
@@ -102,12 +135,15 @@ bool inside(Shape shape, double x, double y, int width, int height) {
 }
 
 Picture draw_icon(const IconDesign& design, int width, int height) {
-    Picture picture{width, height, {width / 2, height / 2},
+    Picture picture{width,
+                    height,
+                    {width / 2, height / 2},
                     std::vector<uint32_t>(static_cast<size_t>(width) * height, black),
                     std::vector<uint32_t>(static_cast<size_t>(width) * height, transparent)};
     // A one-pixel dark outline: a pixel inside whose neighbour is outside.
     auto in = [&](int x, int y) {
-        return x >= 0 && y >= 0 && x < width && y < height && inside(design.shape, x + 0.5, y + 0.5, width, height);
+        return x >= 0 && y >= 0 && x < width && y < height &&
+               inside(design.shape, x + 0.5, y + 0.5, width, height);
     };
     // The mark takes the middle of the box, in whole multiples of its 5 by 7 cells.
     const int cell = std::max(1, std::min(width / 10, height / 12));
@@ -125,7 +161,8 @@ Picture draw_icon(const IconDesign& design, int width, int height) {
                 colour = 0x000080; // the title bar
             if (design.mark && !edge) {
                 const int column = (x - mark_left) / cell, row = (y - mark_top) / cell;
-                if (x >= mark_left && y >= mark_top && column < 5 && row < 7 && design.mark[row][column] == 'X')
+                if (x >= mark_left && y >= mark_top && column < 5 && row < 7 &&
+                    design.mark[row][column] == 'X')
                     colour = design.mark_colour;
             }
             picture.colour[at] = colour;

@@ -45,7 +45,8 @@ std::optional<DibImage> read_header_and_palette(ByteReader& reader) {
     header.biClrImportant = reader.u32();
     if (!reader.ok())
         return std::nullopt;
-    if (header.biSize != info_header_size && header.biSize != v4_header_size && header.biSize != v5_header_size)
+    if (header.biSize != info_header_size && header.biSize != v4_header_size &&
+        header.biSize != v5_header_size)
         return std::nullopt;
     reader.skip(header.biSize - info_header_size);
     if (header.biPlanes != 1 || !supported_depth(header.biBitCount))

@@ -27,13 +27,14 @@ constexpr int large_icon_size = 32;
 // which every screen depth the platform offers shows.
 constexpr int screen_bits = 32;
 
-constexpr uint16_t type_cursor = 1, type_bitmap = 2, type_icon = 3, type_group_cursor = 12, type_group_icon = 14;
+constexpr uint16_t type_cursor = 1, type_bitmap = 2, type_icon = 3, type_group_cursor = 12,
+                   type_group_icon = 14;
 
 enum class Kind { Icon, Cursor };
 
 HBITMAP bitmap_from(const DibImage& image) {
-    return gdi::create_bitmap_from_dib(image.header, image.palette.data(), image.palette.size(), image.bits.data(),
-                                       image.bits.size());
+    return gdi::create_bitmap_from_dib(image.header, image.palette.data(), image.palette.size(),
+                                       image.bits.data(), image.bits.size());
 }
 
 HBITMAP mask_from(const IconImage& image) {
@@ -80,8 +81,8 @@ HICON icon_from_bitmaps(HBITMAP colour, HBITMAP mask, Kind kind, POINT hotspot, 
 
 HICON icon_from_picture(const Picture& picture, Kind kind, Lifetime lifetime) {
     return icon_from_bitmaps(bitmap_from_pixels(picture.colour, picture.width, picture.height),
-                             bitmap_from_pixels(picture.mask, picture.width, picture.height), kind, picture.hotspot,
-                             lifetime);
+                             bitmap_from_pixels(picture.mask, picture.width, picture.height), kind,
+                             picture.hotspot, lifetime);
 }
 
 // The shared handles: per resource image (or built-in id), kind and size.
@@ -107,7 +108,8 @@ HICON builtin(uint16_t id, Kind kind, int width, int height, bool is_shared) {
 }
 
 // width and height 0: the size of the group's first image.
-HICON from_resources(HMODULE module, const NameOrOrdinal& name, Kind kind, int width, int height, bool is_shared) {
+HICON from_resources(HMODULE module, const NameOrOrdinal& name, Kind kind, int width, int height,
+                     bool is_shared) {
     const auto group_data =
         resource_data(module, kind == Kind::Icon ? type_group_icon : type_group_cursor, name);
     const auto group = parse_group(group_data, kind == Kind::Icon ? GroupKind::Icon : GroupKind::Cursor);
@@ -168,8 +170,8 @@ HBITMAP load_bitmap(HINSTANCE instance, LPCSTR name) {
 } // namespace pn::res
 
 HICON LoadIconA(HINSTANCE instance, LPCSTR name) {
-    return pn::res::load(instance, name, pn::res::Kind::Icon, pn::res::large_icon_size, pn::res::large_icon_size,
-                         true);
+    return pn::res::load(instance, name, pn::res::Kind::Icon, pn::res::large_icon_size,
+                         pn::res::large_icon_size, true);
 }
 
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {

@@ -32,8 +32,8 @@ std::optional<std::string> string_from_block(std::span<const uint8_t> block, uns
 int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int buffer_max) {
     if (buffer == nullptr || buffer_max < 0 || id > 0xFFFF)
         return 0;
-    const auto block = pn::res::resource_data(instance, 6,
-                                              pn::res::NameOrOrdinal::from_ordinal(static_cast<uint16_t>((id >> 4) + 1)));
+    const auto block = pn::res::resource_data(
+        instance, 6, pn::res::NameOrOrdinal::from_ordinal(static_cast<uint16_t>((id >> 4) + 1)));
     const auto text = block.empty() ? std::nullopt : pn::res::string_from_block(block, id & 15);
     if (buffer_max == 0) {
         // The caller wants a pointer to the string itself; ours are narrowed from

@@ -51,7 +51,8 @@ std::optional<Node> read_node(ByteReader& reader, std::span<const uint8_t> withi
     return node;
 }
 
-std::optional<std::vector<Node>> read_children(std::span<const uint8_t> whole, std::span<const uint8_t> children) {
+std::optional<std::vector<Node>> read_children(std::span<const uint8_t> whole,
+                                               std::span<const uint8_t> children) {
     // Children are aligned relative to the record's start, so read them with a
     // reader over the whole record positioned at their first byte.
     const size_t first = static_cast<size_t>(children.data() - whole.data());
@@ -99,9 +100,9 @@ std::optional<VersionInfo> parse_version_info(std::span<const uint8_t> bytes) {
     VersionInfo info;
     ByteReader fixed(root->value);
     FixedFileInfo& f = info.fixed;
-    for (uint32_t* field : {&f.signature, &f.struct_version, &f.file_version_ms, &f.file_version_ls,
-                            &f.product_version_ms, &f.product_version_ls, &f.flags_mask, &f.flags, &f.os,
-                            &f.type, &f.subtype, &f.date_ms, &f.date_ls})
+    for (uint32_t* field :
+         {&f.signature, &f.struct_version, &f.file_version_ms, &f.file_version_ls, &f.product_version_ms,
+          &f.product_version_ls, &f.flags_mask, &f.flags, &f.os, &f.type, &f.subtype, &f.date_ms, &f.date_ls})
         *field = fixed.u32();
     if (f.signature != fixed_info_signature)
         return std::nullopt;
