@@ -81,6 +81,7 @@ typedef HINSTANCE HMODULE;
 typedef void* HGDIOBJ;
 typedef void* HGLOBAL;
 typedef void* HANDLE;
+typedef WORD ATOM;
 
 struct RECT {
     LONG left;
@@ -201,6 +202,18 @@ struct WINDOWPOS {
     UINT flags;
 };
 typedef WINDOWPOS* LPWINDOWPOS;
+
+struct NCCALCSIZE_PARAMS {
+    RECT rgrc[3];
+    WINDOWPOS* lppos;
+};
+typedef NCCALCSIZE_PARAMS* LPNCCALCSIZE_PARAMS;
+
+struct STYLESTRUCT {
+    DWORD styleOld;
+    DWORD styleNew;
+};
+typedef STYLESTRUCT* LPSTYLESTRUCT;
 
 struct MINMAXINFO {
     POINT ptReserved;

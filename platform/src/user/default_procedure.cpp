@@ -1,0 +1,232 @@
+// DefWindowProcA: what a window does with a message its own procedure leaves
+// alone. The frame owner may take the non-client and system-command messages
+// first (set_frame_handler); the built-in plain frame answers the rest.
+#include <algorithm>
+#include <cstring>
+
+#include "user/window.h"
+
+namespace pn::user {
+namespace {
+
+FrameHandler g_frame_handler = nullptr;
+HWND g_close_pressed = nullptr;
+
+UINT size_kind(const Window* window) {
+    if (window->style & WS_MINIMIZE)
+        return SIZE_MINIMIZED;
+    if (window->style & WS_MAXIMIZE)
+        return SIZE_MAXIMIZED;
+    return SIZE_RESTORED;
+}
+
+LRESULT copy_text(const Window* window, WPARAM capacity, LPARAM buffer) {
+    if (capacity == 0 || !buffer)
+        return 0;
+    const size_t count = std::min(window->text.size(), static_cast<size_t>(capacity) - 1);
+    char* out = reinterpret_cast<char*>(buffer);
+    std::memcpy(out, window->text.data(), count);
+    out[count] = '\0';
+    return static_cast<LRESULT>(count);
+}
+
+void set_text(Window* window, LPCSTR text) {
+    window->text = text && !IS_INTRESOURCE(text) ? text : "";
+    if (window->is_top_level())
+        sync_surface_title(window);
+    invalidate_frame(window);
+}
+
+LRESULT system_command(HWND hwnd, WPARAM command) {
+    switch (command & 0xFFF0) {
+    case SC_CLOSE:
+        SendMessageA(hwnd, WM_CLOSE, 0, 0);
+        return 0;
+    case SC_MINIMIZE:
+        ShowWindow(hwnd, SW_MINIMIZE);
+        return 0;
+    case SC_MAXIMIZE:
+        ShowWindow(hwnd, SW_MAXIMIZE);
+        return 0;
+    case SC_RESTORE:
+        ShowWindow(hwnd, SW_RESTORE);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+void set_frame_handler(FrameHandler handler) {
+    g_frame_handler = handler;
+}
+
+bool frame_handles(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    return g_frame_handler && g_frame_handler(hwnd, message, wParam, lParam, result);
+}
+
+} // namespace pn::user
+
+using namespace pn::user;
+
+LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    Window* window = window_from_handle(hwnd);
+    if (!window)
+        return 0;
+    CallDepth depth;
+    LRESULT result = 0;
+    if (frame_handles(hwnd, message, wParam, lParam, &result))
+        return result;
+    switch (message) {
+    case WM_NCCREATE: {
+        const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+        if (create && create->lpszName)
+            set_text(window, create->lpszName);
+        return TRUE;
+    }
+    case WM_NCCALCSIZE: {
+        if (!lParam)
+            return 0;
+        RECT* rect = wParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0] : reinterpret_cast<RECT*>(lParam);
+        *rect = client_from_window(*rect, window->style, window->ex_style);
+        return 0;
+    }
+    case WM_SETTEXT:
+        set_text(window, reinterpret_cast<LPCSTR>(lParam));
+        return TRUE;
+    case WM_GETTEXT:
+        return copy_text(window, wParam, lParam);
+    case WM_GETTEXTLENGTH:
+        return static_cast<LRESULT>(window->text.size());
+    case WM_CLOSE:
+        DestroyWindow(hwnd);
+        return 0;
+    case WM_SYSCOMMAND:
+        return system_command(hwnd, wParam);
+    case WM_NCHITTEST:
+        return hit_test(window, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    case WM_NCPAINT:
+        paint_frame(window, window->caption_active);
+        return 0;
+    case WM_NCACTIVATE:
+        window->caption_active = wParam != 0;
+        invalidate_frame(window);
+        return TRUE;
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        BeginPaint(hwnd, &paint);
+        EndPaint(hwnd, &paint);
+        return 0;
+    }
+    case WM_ERASEBKGND:
+    case WM_ICONERASEBKGND:
+        return erase_background(window, reinterpret_cast<HDC>(wParam));
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+        return reinterpret_cast<LRESULT>(control_colour(message, reinterpret_cast<HDC>(wParam)));
+    case WM_CTLCOLOR:
+        return reinterpret_cast<LRESULT>(
+            control_colour(WM_CTLCOLORMSGBOX + HIWORD(lParam), reinterpret_cast<HDC>(wParam)));
+    case WM_SETCURSOR:
+        if (window->is_child() && SendMessageA(window->parent->handle, WM_SETCURSOR, wParam, lParam))
+            return TRUE;
+        if (LOWORD(lParam) == HTCLIENT && window->window_class && window->window_class->cursor) {
+            SetCursor(window->window_class->cursor);
+            return TRUE;
+        }
+        return FALSE;
+    case WM_MOUSEACTIVATE:
+        if (window->is_child()) {
+            const LRESULT answer = SendMessageA(window->parent->handle, WM_MOUSEACTIVATE, wParam, lParam);
+            if (answer)
+                return answer;
+        }
+        return MA_ACTIVATE;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE && !(window->style & WS_MINIMIZE))
+            SetFocus(hwnd);
+        return 0;
+    case WM_GETMINMAXINFO: {
+        auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+        if (!limits)
+            return 0;
+        const FrameInsets frame = frame_insets(window->style & ~WS_CAPTION, window->ex_style);
+        limits->ptMaxSize = POINT{GetSystemMetrics(SM_CXSCREEN) + frame.left + frame.right,
+                                  GetSystemMetrics(SM_CYSCREEN) + frame.top + frame.bottom};
+        limits->ptMaxPosition = POINT{-frame.left, -frame.top};
+        limits->ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+        limits->ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
+        return 0;
+    }
+    case WM_WINDOWPOSCHANGED: {
+        const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+        if (!pos)
+            return 0;
+        if (!(pos->flags & SWP_NOCLIENTMOVE))
+            SendMessageA(hwnd, WM_MOVE, 0,
+                         MAKELPARAM(static_cast<WORD>(window->client_rect.left), static_cast<WORD>(window->client_rect.top)));
+        if (!(pos->flags & SWP_NOCLIENTSIZE) && window_from_handle(hwnd))
+            SendMessageA(hwnd, WM_SIZE, size_kind(window),
+                         MAKELPARAM(rect_width(window->client_rect), rect_height(window->client_rect)));
+        return 0;
+    }
+    case WM_SETICON: {
+        HICON& slot = wParam == ICON_BIG ? window->big_icon : window->small_icon;
+        const HICON old = slot;
+        slot = reinterpret_cast<HICON>(lParam);
+        if (window->is_top_level())
+            sync_surface_icon(window);
+        invalidate_frame(window);
+        return reinterpret_cast<LRESULT>(old);
+    }
+    case WM_GETICON:
+        if (wParam == ICON_BIG)
+            return reinterpret_cast<LRESULT>(window->big_icon);
+        return reinterpret_cast<LRESULT>(window->small_icon ? window->small_icon : window->big_icon);
+    case WM_SYSKEYDOWN:
+        // Alt+F4 closes the top-level window.
+        if (wParam == VK_F4 && (HIWORD(lParam) & KF_ALTDOWN)) {
+            if (Window* top = top_level_of(window))
+                PostMessageA(top->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+        }
+        return 0;
+    case WM_CANCELMODE:
+        if (GetCapture() == hwnd)
+            ReleaseCapture();
+        return 0;
+    case WM_NCLBUTTONDOWN:
+        g_close_pressed = wParam == HTCLOSE ? hwnd : nullptr;
+        if (wParam != HTCLIENT && window->is_top_level() && is_enabled(window))
+            SetActiveWindow(hwnd);
+        return 0;
+    case WM_NCLBUTTONUP:
+        if (wParam == HTCLOSE && g_close_pressed == hwnd)
+            SendMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
+        g_close_pressed = nullptr;
+        return 0;
+    case WM_NCLBUTTONDBLCLK:
+        if (wParam == HTSYSMENU)
+            SendMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
+        return 0;
+    case WM_RBUTTONUP: {
+        POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ClientToScreen(hwnd, &point);
+        SendMessageA(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(point.x, point.y));
+        return 0;
+    }
+    case WM_CONTEXTMENU:
+        if (window->is_child())
+            return SendMessageA(window->parent->handle, WM_CONTEXTMENU, wParam, lParam);
+        return 0;
+    case WM_QUERYOPEN:
+        return TRUE;
+    default:
+        return 0;
+    }
+}

@@ -1,0 +1,159 @@
+// The top-level windows' surfaces on the display: made, moved, resized, shown,
+// stacked and presented as the windows are. A window's contexts draw through a
+// view of its surface that stays at one address; a resize or the window's end
+// updates the view in place, so a context still out then draws within the new
+// pixels, or nowhere.
+#include <algorithm>
+
+#include "display/display.h"
+#include "gdi/objects.h"
+#include "user/window.h"
+
+namespace pn::user {
+namespace {
+
+raster::IntRect to_int_rect(const RECT& r) {
+    return raster::IntRect{r.left, r.top, r.right, r.bottom};
+}
+
+void refresh_view(Window* window) {
+    if (!window->surface_view)
+        return;
+    const raster::Surface* pixels = window->surface_id ? display::current().pixels(window->surface_id) : nullptr;
+    *window->surface_view = pixels ? *pixels : raster::Surface{};
+    clamp_contexts(window->surface_view.get());
+}
+
+display::Visibility visibility_of(const Window* window) {
+    if (!(window->style & WS_VISIBLE))
+        return display::Visibility::Hidden;
+    if (window->style & WS_MINIMIZE)
+        return display::Visibility::Minimised;
+    return display::Visibility::Shown;
+}
+
+} // namespace
+
+void create_surface(Window* window) {
+    if (window->surface_id)
+        return;
+    RECT bounds = window->window_rect;
+    window->surface_id = display::current().create_surface(to_int_rect(bounds), reinterpret_cast<uintptr_t>(window->handle));
+    window->surface_view = std::make_shared<raster::Surface>();
+    refresh_view(window);
+    sync_surface_order();
+}
+
+void destroy_surface(Window* window) {
+    if (window->surface_view) {
+        *window->surface_view = raster::Surface{};
+        clamp_contexts(window->surface_view.get());
+    }
+    if (window->surface_id)
+        display::current().destroy_surface(window->surface_id);
+    window->surface_id = 0;
+    window->surface_view.reset();
+    window->dirty.clear();
+}
+
+void sync_surface_geometry(Window* window) {
+    if (!window->surface_id)
+        return;
+    display::Display& screen = display::current();
+    const RECT& rect = window->window_rect;
+    const raster::IntRect current = screen.bounds(window->surface_id);
+    if (current.left != rect.left || current.top != rect.top)
+        screen.move_surface(window->surface_id, rect.left, rect.top);
+    const int width = std::max<LONG>(1, rect_width(rect));
+    const int height = std::max<LONG>(1, rect_height(rect));
+    if (current.right - current.left != width || current.bottom - current.top != height) {
+        // When the new buffer cannot be had, the window keeps painting into the
+        // old one, cut to what it holds.
+        screen.resize_surface(window->surface_id, width, height);
+        refresh_view(window);
+    }
+}
+
+void sync_surface_visibility(Window* window) {
+    if (window->surface_id)
+        display::current().set_visibility(window->surface_id, visibility_of(window));
+}
+
+void sync_surface_order() {
+    std::vector<display::SurfaceId> order;
+    for (const Window* top : desktop().children)
+        if (top->surface_id)
+            order.push_back(top->surface_id);
+    if (!order.empty())
+        display::current().restack(order);
+}
+
+void sync_surface_title(Window* window) {
+    if (window->surface_id)
+        display::current().set_title(window->surface_id, window->text);
+}
+
+void sync_surface_icon(Window* window) {
+    if (!window->surface_id)
+        return;
+    const HICON icon = window->small_icon ? window->small_icon : window->big_icon;
+    const gdi::Icon* record = icon ? gdi::icon_from_handle(icon) : nullptr;
+    std::vector<uint32_t> argb;
+    int width = 0;
+    int height = 0;
+    if (record && record->width > 0 && record->height > 0 && record->mask.size() >= static_cast<size_t>(record->width) * static_cast<size_t>(record->height)) {
+        width = record->width;
+        height = record->height;
+        const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+        argb.resize(count);
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t colour = i < record->colour.size() ? record->colour[i] : 0;
+            const bool transparent = (record->mask[i] & 0xFFFFFF) != 0;
+            argb[i] = transparent ? 0 : (0xFF000000u | (colour & 0xFFFFFF));
+        }
+    }
+    display::current().set_icon(window->surface_id, argb, width, height);
+}
+
+Window* window_of_surface(uint32_t surface_id) {
+    if (!surface_id)
+        return nullptr;
+    for (Window* top : desktop().children)
+        if (top->surface_id == surface_id)
+            return top;
+    return nullptr;
+}
+
+void add_dirty(Window* top_level, const RECT& rect_on_surface) {
+    if (!top_level || !top_level->surface_id || rect_empty(rect_on_surface))
+        return;
+    const raster::IntRect area = to_int_rect(rect_on_surface);
+    // Overlapping changes are merged, so the list stays short.
+    for (raster::IntRect& existing : top_level->dirty) {
+        if (area.left <= existing.right && area.right >= existing.left && area.top <= existing.bottom &&
+            area.bottom >= existing.top) {
+            existing = raster::IntRect{std::min(existing.left, area.left), std::min(existing.top, area.top),
+                                       std::max(existing.right, area.right), std::max(existing.bottom, area.bottom)};
+            return;
+        }
+    }
+    if (top_level->dirty.size() >= 32) {
+        raster::IntRect& first = top_level->dirty.front();
+        for (const raster::IntRect& other : top_level->dirty)
+            first = raster::IntRect{std::min(first.left, other.left), std::min(first.top, other.top),
+                                    std::max(first.right, other.right), std::max(first.bottom, other.bottom)};
+        top_level->dirty.resize(1);
+    }
+    top_level->dirty.push_back(area);
+}
+
+void present_all() {
+    for (Window* top : desktop().children) {
+        if (!top->surface_id || top->dirty.empty())
+            continue;
+        display::current().present(top->surface_id, top->dirty);
+        top->dirty.clear();
+    }
+}
+
+} // namespace pn::user

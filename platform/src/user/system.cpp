@@ -1,0 +1,181 @@
+// System metrics and the system colours: one fixed classic scheme, described in
+// platform/user.h. The frame sizes here are the ones the window system draws.
+#include <array>
+
+#include "display/display.h"
+#include "user/window.h"
+
+namespace pn::user {
+namespace {
+
+constexpr int kBorder = 1;
+constexpr int kDialogFrame = 3;
+constexpr int kSizingFrame = 4;
+constexpr int kEdge = 2;
+constexpr int kCaption = 19;
+constexpr int kSmallCaption = 15;
+constexpr int kCaptionButton = 18;
+constexpr int kMenu = 19;
+constexpr int kScrollBar = 16;
+
+const std::array<COLORREF, 31> kColours = {
+    RGB(192, 192, 192), // COLOR_SCROLLBAR
+    RGB(0, 128, 128),   // COLOR_BACKGROUND
+    RGB(0, 0, 128),     // COLOR_ACTIVECAPTION
+    RGB(128, 128, 128), // COLOR_INACTIVECAPTION
+    RGB(192, 192, 192), // COLOR_MENU
+    RGB(255, 255, 255), // COLOR_WINDOW
+    RGB(0, 0, 0),       // COLOR_WINDOWFRAME
+    RGB(0, 0, 0),       // COLOR_MENUTEXT
+    RGB(0, 0, 0),       // COLOR_WINDOWTEXT
+    RGB(255, 255, 255), // COLOR_CAPTIONTEXT
+    RGB(192, 192, 192), // COLOR_ACTIVEBORDER
+    RGB(192, 192, 192), // COLOR_INACTIVEBORDER
+    RGB(128, 128, 128), // COLOR_APPWORKSPACE
+    RGB(0, 0, 128),     // COLOR_HIGHLIGHT
+    RGB(255, 255, 255), // COLOR_HIGHLIGHTTEXT
+    RGB(192, 192, 192), // COLOR_BTNFACE
+    RGB(128, 128, 128), // COLOR_BTNSHADOW
+    RGB(128, 128, 128), // COLOR_GRAYTEXT
+    RGB(0, 0, 0),       // COLOR_BTNTEXT
+    RGB(192, 192, 192), // COLOR_INACTIVECAPTIONTEXT
+    RGB(255, 255, 255), // COLOR_BTNHIGHLIGHT
+    RGB(0, 0, 0),       // COLOR_3DDKSHADOW
+    RGB(223, 223, 223), // COLOR_3DLIGHT
+    RGB(0, 0, 0),       // COLOR_INFOTEXT
+    RGB(255, 255, 225), // COLOR_INFOBK
+    RGB(181, 181, 181), // 25: unused, as the inactive gradient
+    RGB(0, 0, 255),     // COLOR_HOTLIGHT
+    RGB(16, 132, 208),  // COLOR_GRADIENTACTIVECAPTION
+    RGB(181, 181, 181), // COLOR_GRADIENTINACTIVECAPTION
+    RGB(0, 0, 128),     // 29: COLOR_MENUHILIGHT
+    RGB(192, 192, 192), // 30: COLOR_MENUBAR
+};
+
+} // namespace
+
+FrameInsets frame_insets(DWORD style, DWORD ex_style) {
+    int edge = 0;
+    if (style & WS_THICKFRAME)
+        edge = kSizingFrame;
+    else if ((ex_style & WS_EX_DLGMODALFRAME) || (style & WS_DLGFRAME))
+        edge = kDialogFrame;
+    else if (style & WS_BORDER)
+        edge = kBorder;
+    if (ex_style & WS_EX_CLIENTEDGE)
+        edge += kEdge;
+    if (ex_style & WS_EX_STATICEDGE)
+        edge += kBorder;
+    FrameInsets insets{edge, edge, edge, edge};
+    insets.top += caption_height(style, ex_style);
+    return insets;
+}
+
+int caption_height(DWORD style, DWORD ex_style) {
+    if ((style & WS_CAPTION) != WS_CAPTION)
+        return 0;
+    return (ex_style & WS_EX_TOOLWINDOW) ? kSmallCaption : kCaption;
+}
+
+RECT client_from_window(const RECT& window_rect, DWORD style, DWORD ex_style) {
+    const FrameInsets frame = frame_insets(style, ex_style);
+    RECT client{window_rect.left + frame.left, window_rect.top + frame.top, window_rect.right - frame.right,
+                window_rect.bottom - frame.bottom};
+    // A window smaller than its frame has an empty client area at its top left.
+    if (client.right < client.left)
+        client.right = client.left;
+    if (client.bottom < client.top)
+        client.bottom = client.top;
+    return client;
+}
+
+} // namespace pn::user
+
+using namespace pn::user;
+
+int GetSystemMetrics(int index) {
+    const pn::display::Display& screen = pn::display::current();
+    switch (index) {
+    case SM_CXSCREEN:
+    case SM_CXFULLSCREEN:
+        return screen.screen_width();
+    case SM_CYSCREEN:
+        return screen.screen_height();
+    case SM_CYFULLSCREEN:
+        return screen.screen_height() - kCaption;
+    case SM_CXVSCROLL:
+    case SM_CYHSCROLL:
+    case SM_CYVSCROLL:
+    case SM_CXHSCROLL:
+    case SM_CYVTHUMB:
+    case SM_CXHTHUMB:
+        return kScrollBar;
+    case SM_CYCAPTION:
+        return kCaption;
+    case SM_CYSMCAPTION:
+        return kSmallCaption;
+    case SM_CXBORDER:
+    case SM_CYBORDER:
+        return kBorder;
+    case SM_CXDLGFRAME:
+    case SM_CYDLGFRAME:
+        return kDialogFrame;
+    case SM_CXFRAME:
+    case SM_CYFRAME:
+        return kSizingFrame;
+    case SM_CXEDGE:
+    case SM_CYEDGE:
+        return kEdge;
+    case SM_CXICON:
+    case SM_CYICON:
+    case SM_CXCURSOR:
+    case SM_CYCURSOR:
+        return 32;
+    case SM_CXSMICON:
+    case SM_CYSMICON:
+        return 16;
+    case SM_CYMENU:
+        return kMenu;
+    case SM_CXSIZE:
+    case SM_CYSIZE:
+        return kCaptionButton;
+    case SM_CXMIN:
+    case SM_CXMINTRACK:
+        return 112;
+    case SM_CYMIN:
+    case SM_CYMINTRACK:
+        return kCaption + 2 * kSizingFrame;
+    case SM_CXMINIMIZED:
+        return 160;
+    case SM_CYMINIMIZED:
+        return kCaption + 2 * kDialogFrame;
+    case SM_CXMAXTRACK:
+        return screen.screen_width() + 2 * kSizingFrame;
+    case SM_CYMAXTRACK:
+        return screen.screen_height() + 2 * kSizingFrame;
+    case SM_CXDOUBLECLK:
+    case SM_CYDOUBLECLK:
+    case SM_CXDRAG:
+    case SM_CYDRAG:
+        return 4;
+    case SM_CXMENUCHECK:
+    case SM_CYMENUCHECK:
+        return 13;
+    default:
+        return 0;
+    }
+}
+
+DWORD GetSysColor(int index) {
+    if (index < 0 || index >= static_cast<int>(kColours.size()))
+        return 0;
+    return kColours[static_cast<size_t>(index)];
+}
+
+UINT GetDoubleClickTime() {
+    return 500;
+}
+
+BOOL MessageBeep(UINT) {
+    return TRUE;
+}
