@@ -11,7 +11,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -61,19 +61,25 @@ struct Steady {
     }
 };
 
+// Processor time of this thread: on a shared machine, time spent waiting for a
+// processor is not the drawing's cost.
 class Clock {
 public:
-    Clock() : m_start(std::chrono::steady_clock::now()) {}
+    Clock() : m_start(now()) {}
     void finish(benchmark::State& state, const char* name, double characters_per_iteration) {
-        const double elapsed =
-            std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - m_start).count();
+        const double elapsed = now() - m_start;
         const double per_character = elapsed / (double(state.iterations()) * characters_per_iteration);
         results()[name] = per_character;
         state.counters["ns_per_char"] = per_character;
     }
 
 private:
-    std::chrono::steady_clock::time_point m_start;
+    static double now() {
+        timespec time{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+        return double(time.tv_sec) * 1e9 + double(time.tv_nsec);
+    }
+    double m_start;
 };
 
 // --- the platform --------------------------------------------------------

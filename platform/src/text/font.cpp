@@ -123,6 +123,19 @@ Font* font_for(const FaceChoice& choice, int32_t height, int32_t width) {
     return state.fonts.emplace(std::move(key), std::move(font)).first->second.get();
 }
 
+// The hot path of every text call compares the selected record with the last
+// one; a word-wise comparison keeps that inline.
+bool same_record(const LOGFONTA& a, const LOGFONTA& b) {
+    static_assert(sizeof(LOGFONTA) % sizeof(uint32_t) == 0);
+    uint32_t words_a[sizeof(LOGFONTA) / sizeof(uint32_t)], words_b[sizeof(LOGFONTA) / sizeof(uint32_t)];
+    std::memcpy(words_a, &a, sizeof a);
+    std::memcpy(words_b, &b, sizeof b);
+    uint32_t difference = 0;
+    for (size_t i = 0; i < std::size(words_a); ++i)
+        difference |= words_a[i] ^ words_b[i];
+    return difference == 0;
+}
+
 double scaled(double font_units, double em, double units_per_em) {
     return font_units * em / units_per_em;
 }
@@ -287,7 +300,7 @@ Glyph Font::rasterise(uint8_t byte, double cosine, double sine, std::vector<uint
 
 FontView resolve(const LOGFONTA& record) {
     Engine& state = engine();
-    if (state.memo_valid && std::memcmp(&record, &state.memo_record, sizeof record) == 0)
+    if (state.memo_valid && same_record(record, state.memo_record))
         return state.memo_view;
     const RecordKey key = key_of(record);
     FontView view;

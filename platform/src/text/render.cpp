@@ -4,8 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define PN_TEXT_VECTOR_BLEND 1
 #endif
 
 namespace pn::text {
@@ -29,7 +30,7 @@ inline uint32_t blend(uint32_t below, uint32_t above, uint32_t alpha) {
 // scalar paths round alike, so a pixel's value never depends on its column.
 void blend_span(uint32_t* target, const uint8_t* coverage, int count, uint32_t pixel) {
     int i = 0;
-#if defined(__SSE2__)
+#if defined(PN_TEXT_VECTOR_BLEND)
     const __m128i zero = _mm_setzero_si128();
     const __m128i solid = _mm_set1_epi32(static_cast<int>(pixel));
     const __m128i source = _mm_unpacklo_epi8(solid, zero);
@@ -66,6 +67,54 @@ void blend_span(uint32_t* target, const uint8_t* coverage, int count, uint32_t p
     }
 }
 
+#if defined(PN_TEXT_VECTOR_BLEND)
+// The same arithmetic eight pixels at a time, for processors that have it; the
+// last group of four goes through the narrower path.
+__attribute__((target("avx2"))) void blend_span_wide(uint32_t* target, const uint8_t* coverage, int count,
+                                                     uint32_t pixel) {
+    int i = 0;
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i solid = _mm256_set1_epi32(static_cast<int>(pixel));
+    const __m256i source = _mm256_unpacklo_epi8(solid, zero);
+    const __m256i bias = _mm256_set1_epi16(128);
+    const __m256i full = _mm256_set1_epi16(255);
+    const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12, 0, 0, 0, 0, 4, 4, 4,
+                                            4, 8, 8, 8, 8, 12, 12, 12, 12);
+    const auto mix = [&](__m256i below, __m256i alpha) __attribute__((target("avx2"))) {
+        __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(source, alpha),
+                                       _mm256_mullo_epi16(below, _mm256_sub_epi16(full, alpha)));
+        sum = _mm256_add_epi16(sum, bias);
+        return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_srli_epi16(sum, 8)), 8);
+    };
+    for (; i + 8 <= count; i += 8) {
+        uint64_t alphas;
+        std::memcpy(&alphas, coverage + i, sizeof alphas);
+        if (alphas == 0)
+            continue;
+        auto* at = reinterpret_cast<__m256i*>(target + i);
+        if (alphas == ~uint64_t{0}) {
+            _mm256_storeu_si256(at, solid);
+            continue;
+        }
+        const __m256i alpha =
+            _mm256_shuffle_epi8(_mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(alphas))), spread);
+        const __m256i below = _mm256_loadu_si256(at);
+        const __m256i low = mix(_mm256_unpacklo_epi8(below, zero), _mm256_unpacklo_epi8(alpha, zero));
+        const __m256i high = mix(_mm256_unpackhi_epi8(below, zero), _mm256_unpackhi_epi8(alpha, zero));
+        _mm256_storeu_si256(at, _mm256_packus_epi16(low, high));
+    }
+    if (i < count)
+        blend_span(target + i, coverage + i, count - i, pixel);
+}
+
+const bool wide_blend = __builtin_cpu_supports("avx2");
+#else
+const bool wide_blend = false;
+void blend_span_wide(uint32_t* target, const uint8_t* coverage, int count, uint32_t pixel) {
+    blend_span(target, coverage, count, pixel);
+}
+#endif
+
 void blit(const Canvas& canvas, int64_t x, int64_t y, const Glyph& glyph, const uint8_t* coverage,
           uint32_t pixel, bool binary) {
     const raster::IntRect& clip = canvas.clip;
@@ -80,7 +129,10 @@ void blit(const Canvas& canvas, int64_t x, int64_t y, const Glyph& glyph, const 
         const uint8_t* source = coverage + (row - y) * glyph.width + (left - x);
         uint32_t* target = canvas.surface->row(static_cast<int>(row)) + left;
         if (!binary) {
-            blend_span(target, source, span, pixel);
+            if (wide_blend)
+                blend_span_wide(target, source, span, pixel);
+            else
+                blend_span(target, source, span, pixel);
             continue;
         }
         for (int i = 0; i < span; ++i)

@@ -124,7 +124,8 @@ BOOL ExtTextOutA(HDC handle, int x, int y, UINT options, const RECT* rect, LPCST
         ink.opaque = false;
     }
     const Canvas canvas = canvas_of(context, (options & ETO_CLIPPED) ? rect : nullptr);
-    const int64_t width = run_width(context.font, bytes, count, dx);
+    const bool needs_width = (align & (TA_RIGHT | TA_CENTER | TA_UPDATECP)) != 0;
+    const int64_t width = needs_width ? run_width(context.font, bytes, count, dx) : 0;
     const POINT corner = aligned_corner(align, width, context.font.metrics());
     draw_run(canvas, context.font, dc.to_surface(logical), corner, bytes, count, ink, dx);
 
