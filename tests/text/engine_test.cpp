@@ -2,8 +2,11 @@
 // out, where turned text lands, and what the caches spare.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <platform/winconst.h>
 
@@ -287,6 +290,50 @@ TEST(Cache, EachGlyphIsRenderedOnceAndTurnedOnce) {
     EXPECT_EQ(after.faces_opened - before.faces_opened, 1u);
     EXPECT_EQ(after.glyph_renders - before.glyph_renders, distinct);
     EXPECT_EQ(after.glyph_rotations - before.glyph_rotations, distinct);
+}
+
+} // namespace
+
+namespace {
+
+// Every group width the blender handles (eight, four, single pixels), against
+// the blend of each channel rounded to nearest.
+TEST(Blending, RoundsEachChannelAlikeInEveryColumn) {
+    uint32_t state = 12345;
+    const auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    for (int count = 1; count <= 21; ++count) {
+        for (int trial = 0; trial < 20; ++trial) {
+            std::vector<uint32_t> pixels(count), expected(count);
+            std::vector<uint8_t> coverage(count);
+            const uint32_t colour = next() & 0xFFFFFF;
+            for (int i = 0; i < count; ++i) {
+                pixels[i] = next() & 0xFFFFFF;
+                const uint32_t pick = next() % 4;
+                coverage[i] = pick == 0 ? 0 : pick == 1 ? 255 : uint8_t(next());
+                if (trial == 0)
+                    coverage[i] = 0xFF; // whole groups of full coverage
+                uint32_t blended = 0;
+                for (int shift : {0, 8, 16}) {
+                    const double above = (colour >> shift) & 0xFF, below = (pixels[i] >> shift) & 0xFF;
+                    const double value = (above * coverage[i] + below * (255 - coverage[i])) / 255.0;
+                    blended |= uint32_t(std::lround(value)) << shift;
+                }
+                expected[i] = blended;
+            }
+            pn::text::blend_coverage(pixels.data(), coverage.data(), count, colour);
+            for (int i = 0; i < count; ++i) {
+                for (int shift : {0, 8, 16}) {
+                    const int got = (pixels[i] >> shift) & 0xFF, want = (expected[i] >> shift) & 0xFF;
+                    ASSERT_EQ(got, want)
+                        << "count " << count << " column " << i << " shift " << shift;
+                }
+                ASSERT_EQ(pixels[i] >> 24, 0u) << "the top byte stays clear";
+            }
+        }
+    }
 }
 
 } // namespace

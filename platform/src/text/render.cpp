@@ -129,10 +129,7 @@ void blit(const Canvas& canvas, int64_t x, int64_t y, const Glyph& glyph, const 
         const uint8_t* source = coverage + (row - y) * glyph.width + (left - x);
         uint32_t* target = canvas.surface->row(static_cast<int>(row)) + left;
         if (!binary) {
-            if (wide_blend)
-                blend_span_wide(target, source, span, pixel);
-            else
-                blend_span(target, source, span, pixel);
+            blend_coverage(target, source, span, pixel);
             continue;
         }
         for (int i = 0; i < span; ++i)
@@ -146,6 +143,13 @@ int64_t clamped(int64_t value) {
 }
 
 } // namespace
+
+void blend_coverage(uint32_t* target, const uint8_t* coverage, int count, uint32_t pixel) {
+    if (wide_blend)
+        blend_span_wide(target, coverage, count, pixel);
+    else
+        blend_span(target, coverage, count, pixel);
+}
 
 Canvas bounded(const raster::Surface* surface, const raster::IntRect& clip) {
     Canvas canvas;

@@ -45,6 +45,10 @@ void draw_run(const Canvas& canvas, const FontView& font, POINT reference, POINT
 // with the font.
 void fill_frame(const Canvas& canvas, const GlyphSet& glyphs, POINT reference, const RECT& frame, uint32_t pixel);
 
+// Lays `pixel` over `count` surface pixels by coverage (0 keeps, 255 replaces),
+// rounding to the nearest value.
+void blend_coverage(uint32_t* target, const uint8_t* coverage, int count, uint32_t pixel);
+
 void fill_rect(const Canvas& canvas, const raster::IntRect& rect, uint32_t pixel);
 
 } // namespace pn::text
