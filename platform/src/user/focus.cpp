@@ -68,8 +68,11 @@ HWND activate_window(Window* window, WORD state) {
              reinterpret_cast<LPARAM>(hwnd));
     }
     g_active = hwnd;
-    if (!window || !live(hwnd))
+    if (!window || !live(hwnd)) {
+        if (g_focus)
+            SetFocus(nullptr);
         return old;
+    }
     raise_to_top(window);
     sync_surface_order();
     window->caption_active = true;
@@ -142,6 +145,9 @@ HWND GetFocus() {
 }
 
 HWND SetActiveWindow(HWND hwnd) {
+    // A null window leaves no window active.
+    if (!hwnd)
+        return activate_window(nullptr, WA_INACTIVE);
     Window* window = live(hwnd);
     if (!window || window->is_desktop())
         return nullptr;

@@ -326,7 +326,8 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
     const HDC dc = make_context(window, false, &limit);
     paint->hdc = dc;
     paint->rcPaint = update;
-    paint->fErase = TRUE;
+    // fErase: the background still needs erasing (it was asked for and nobody did it).
+    paint->fErase = erase ? TRUE : FALSE;
     if (erase && dc)
         paint->fErase = send(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
     return dc;

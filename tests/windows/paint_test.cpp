@@ -1,0 +1,162 @@
+// Painting on the headless screen: update areas, erasing, the order of parent and
+// children, and the clip of a paint's device context, read back as pixels.
+#include "window_test_support.h"
+
+#include <platform/headless.h>
+
+using namespace window_test;
+
+namespace {
+
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+
+struct Capture {
+    std::vector<uint32_t> pixels;
+    int width = 0;
+    int height = 0;
+    COLORREF at(int x, int y) const {
+        const uint32_t p = pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    }
+};
+
+Capture capture(HWND hwnd) {
+    Capture c;
+    EXPECT_TRUE(PnHeadlessCaptureWindow(hwnd, c.pixels, c.width, c.height));
+    return c;
+}
+
+// A class whose background is a system colour (index + 1), as dialogs' is.
+const char* face_class() {
+    return register_class("PnPaintFace", 0, reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_BTNFACE + 1)));
+}
+const char* white_class() {
+    return register_class("PnPaintWhite", 0, reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1)));
+}
+
+TEST_F(WindowTest, ParentErasesAndPaintsBeforeItsChildren) {
+    const HWND top = top_level(WS_POPUP | WS_VISIBLE, 0, 0, 60, 40, 0, face_class());
+    const HWND child = make_window(WS_CHILD | WS_VISIBLE, 10, 10, 20, 10, top, 1, 0, white_class());
+    PnRunUntilIdle();
+    std::vector<std::pair<HWND, UINT>> order;
+    for (const Logged& entry : log())
+        if (entry.message == WM_ERASEBKGND || entry.message == WM_PAINT)
+            order.emplace_back(entry.hwnd, entry.message);
+    // The erase request comes from inside BeginPaint, during the paint message.
+    EXPECT_EQ(order, (std::vector<std::pair<HWND, UINT>>{
+                         {top, WM_PAINT}, {top, WM_ERASEBKGND}, {child, WM_PAINT}, {child, WM_ERASEBKGND}}));
+    const Capture pixels = capture(top);
+    ASSERT_EQ(pixels.width, 60);
+    EXPECT_EQ(pixels.at(0, 0), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(pixels.at(10, 10), GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(pixels.at(29, 19), GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(pixels.at(30, 19), GetSysColor(COLOR_BTNFACE)) << "right edge of the child is exclusive";
+
+    // Repainting the parent alone repaints the child after it, over it.
+    log().clear();
+    InvalidateRect(top, nullptr, TRUE);
+    PnRunUntilIdle();
+    EXPECT_EQ(messages_of(child, {WM_PAINT}).size(), 1u);
+    EXPECT_EQ(capture(top).at(15, 15), GetSysColor(COLOR_WINDOW));
+}
+
+TEST_F(WindowTest, InvalidateWithoutEraseSendsNoEraseMessage) {
+    const HWND top = top_level(WS_POPUP | WS_VISIBLE, 0, 0, 30, 30, 0, face_class());
+    PnRunUntilIdle();
+    PAINTSTRUCT seen{};
+    handler() = [&](HWND hwnd, UINT message, WPARAM, LPARAM, LRESULT& result) {
+        if (message != WM_PAINT)
+            return false;
+        BeginPaint(hwnd, &seen);
+        EndPaint(hwnd, &seen);
+        result = 0;
+        return true;
+    };
+    struct Case {
+        BOOL erase;
+        size_t erase_messages;
+        BOOL f_erase;
+    };
+    for (const Case c : {Case{FALSE, 0, FALSE}, Case{TRUE, 1, FALSE}}) {
+        log().clear();
+        const RECT area{5, 5, 10, 10};
+        InvalidateRect(top, &area, c.erase);
+        RECT update;
+        EXPECT_TRUE(GetUpdateRect(top, &update, FALSE));
+        EXPECT_EQ(update.left, 5);
+        PnRunUntilIdle();
+        EXPECT_EQ(messages_of(top, {WM_ERASEBKGND}).size(), c.erase_messages) << "erase " << c.erase;
+        EXPECT_EQ(seen.fErase, c.f_erase) << "the class brush erased it";
+        EXPECT_EQ(seen.rcPaint.left, 5);
+        EXPECT_EQ(seen.rcPaint.right, 10);
+        EXPECT_FALSE(GetUpdateRect(top, nullptr, FALSE));
+    }
+}
+
+TEST_F(WindowTest, PaintDrawsOnlyInTheUpdateAreaAndInsideItsParent) {
+    const HWND top = top_level(WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, 0, face_class());
+    // A child that reaches past its parent's right edge.
+    const HWND child = make_window(WS_CHILD | WS_VISIBLE, 30, 0, 30, 10, top, 1, 0, register_class("PnPaintPlain"));
+    PnRunUntilIdle();
+    const size_t objects_before = PnLiveDrawingObjects();
+    HBRUSH red = CreateSolidBrush(kRed);
+    HBRUSH blue = CreateSolidBrush(kBlue);
+    handler() = [&](HWND hwnd, UINT message, WPARAM, LPARAM, LRESULT& result) {
+        if (message != WM_PAINT)
+            return false;
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(hwnd, &paint);
+        const RECT everything{-100, -100, 100, 100};
+        FillRect(dc, &everything, hwnd == top ? red : blue);
+        EndPaint(hwnd, &paint);
+        result = 0;
+        return true;
+    };
+    const RECT area{2, 20, 6, 24};
+    InvalidateRect(top, &area, FALSE);
+    InvalidateRect(child, nullptr, FALSE);
+    PnRunUntilIdle();
+    const Capture pixels = capture(top);
+    EXPECT_EQ(pixels.at(2, 20), kRed);
+    EXPECT_EQ(pixels.at(5, 23), kRed);
+    EXPECT_EQ(pixels.at(6, 23), GetSysColor(COLOR_BTNFACE)) << "outside the update area";
+    EXPECT_EQ(pixels.at(1, 20), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(pixels.at(39, 5), kBlue);
+    EXPECT_EQ(pixels.at(30, 9), kBlue);
+    EXPECT_EQ(pixels.at(30, 10), GetSysColor(COLOR_BTNFACE)) << "below the child";
+    handler() = nullptr;
+    DestroyWindow(top);
+    DeleteObject(red);
+    DeleteObject(blue);
+    EXPECT_EQ(PnLiveDrawingObjects(), objects_before) << "every paint context was released";
+}
+
+TEST_F(WindowTest, SizeChangeRepaintsTheWholeWindowOnlyForRedrawClasses) {
+    struct Case {
+        UINT class_style;
+        LONG expected_left;
+    };
+    for (const Case c : {Case{0, 100}, Case{CS_HREDRAW | CS_VREDRAW, 0}}) {
+        const std::string name = "PnRedraw" + std::to_string(c.class_style);
+        const HWND top = top_level(WS_POPUP | WS_VISIBLE, 0, 0, 100, 50, 0, register_class(name.c_str(), c.class_style));
+        PnRunUntilIdle();
+        SetWindowPos(top, nullptr, 0, 0, 150, 50, SWP_NOMOVE | SWP_NOZORDER);
+        RECT update{};
+        EXPECT_TRUE(GetUpdateRect(top, &update, FALSE));
+        EXPECT_EQ(update.left, c.expected_left) << "class style " << c.class_style;
+        EXPECT_EQ(update.right, 150);
+        DestroyWindow(top);
+    }
+}
+
+TEST_F(WindowTest, FrameIsDrawnAroundTheClientArea) {
+    const HWND top = top_level(WS_POPUP | WS_BORDER | WS_VISIBLE, 0, 0, 30, 20, 0, white_class());
+    PnRunUntilIdle();
+    const Capture pixels = capture(top);
+    EXPECT_EQ(pixels.at(0, 0), GetSysColor(COLOR_WINDOWFRAME));
+    EXPECT_EQ(pixels.at(29, 19), GetSysColor(COLOR_WINDOWFRAME));
+    EXPECT_EQ(pixels.at(1, 1), GetSysColor(COLOR_WINDOW));
+}
+
+} // namespace
