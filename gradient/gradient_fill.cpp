@@ -7,22 +7,25 @@
 #include <algorithm>
 #include <cstdint>
 #include <new>
-#include <vector>
+#include <memory>
 
 namespace {
 
-// One channel at band `index` of `count`: exactly `from` at the first band and
-// exactly `to` at the last, linear (rounded to nearest) in between. The
-// channels are the 16-bit vertex values; their high bytes are the colour.
-BYTE channel(COLOR16 from, COLOR16 to, int64_t index, int64_t count) {
-    const int64_t a = from >> 8;
-    const int64_t b = to >> 8;
-    if (count <= 1)
-        return static_cast<BYTE>(a);
-    const int64_t span = count - 1;
-    const int64_t numerator = a * (span - index) + b * index;
-    return static_cast<BYTE>((numerator + span / 2) / span);
-}
+// One channel stepped along the bands in 16.16 fixed point: exactly `from` at
+// the first band, exactly `to` at the last, linear and rounded in between.
+// The channels are the 16-bit vertex values; their high bytes are the colour.
+struct Ramp {
+    int64_t value;
+    int64_t step;
+    Ramp(COLOR16 from, COLOR16 to, int64_t count)
+        : value((int64_t{from >> 8} << 16) + 0x8000),
+          step(count > 1 ? ((int64_t{to >> 8} - int64_t{from >> 8}) << 16) / (count - 1) : 0) {}
+    BYTE next() {
+        const auto result = static_cast<BYTE>(value >> 16);
+        value += step;
+        return result;
+    }
+};
 
 bool fill_rect_mesh(HDC dc, const TRIVERTEX& first, const TRIVERTEX& second, bool vertical) {
     // The vertices may name any two opposite corners; the ramp runs from the
@@ -40,18 +43,18 @@ bool fill_rect_mesh(HDC dc, const TRIVERTEX& first, const TRIVERTEX& second, boo
     // allocate for them.
     if (extent > (int64_t{1} << 24))
         return false;
-    std::vector<COLORREF> colours;
-    try {
-        colours.resize(static_cast<size_t>(extent));
-    } catch (const std::bad_alloc&) {
+    // Left uninitialised: every entry is written below.
+    std::unique_ptr<COLORREF[]> colours(new (std::nothrow) COLORREF[static_cast<size_t>(extent)]);
+    if (!colours)
         return false;
+    Ramp red(start.Red, end.Red, extent), green(start.Green, end.Green, extent),
+        blue(start.Blue, end.Blue, extent);
+    for (int64_t index = 0; index < extent; ++index) {
+        const BYTE r = red.next(), g = green.next(), b = blue.next();
+        colours[static_cast<size_t>(index)] = RGB(r, g, b);
     }
-    for (int64_t index = 0; index < extent; ++index)
-        colours[static_cast<size_t>(index)] =
-            RGB(channel(start.Red, end.Red, index, extent), channel(start.Green, end.Green, index, extent),
-                channel(start.Blue, end.Blue, index, extent));
-    return PnFillBands(dc, &rect, colours.data(), static_cast<UINT>(extent), vertical ? TRUE : FALSE) !=
-           FALSE;
+    colours[static_cast<size_t>(extent - 1)] = RGB(end.Red >> 8, end.Green >> 8, end.Blue >> 8);
+    return PnFillBands(dc, &rect, colours.get(), static_cast<UINT>(extent), vertical ? TRUE : FALSE) != FALSE;
 }
 
 } // namespace

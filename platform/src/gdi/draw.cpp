@@ -12,6 +12,7 @@
 #include "gdi/draw_internal.h"
 #include "gdi/recorder.h"
 #include "raster/operations.h"
+#include "raster/span.h"
 
 namespace pn::gdi {
 
@@ -21,12 +22,13 @@ bool brush_paint(const DeviceContext& dc, HBRUSH handle, raster::Paint& paint) {
         return false;
     if (brush->style == BS_PATTERN && !brush->pattern.empty()) {
         paint.kind = raster::Paint::Kind::Tiled;
-        paint.pattern = {brush->pattern.data(),
-                         brush->pattern_width,
-                         brush->pattern_height,
-                         brush->pattern_width,
-                         dc.base_origin.x + dc.state.brush_origin.x,
-                         dc.base_origin.y + dc.state.brush_origin.y};
+        paint.pattern.pixels = brush->pattern.data();
+        paint.pattern.width = brush->pattern_width;
+        paint.pattern.height = brush->pattern_height;
+        paint.pattern.stride = brush->pattern_stride;
+        paint.pattern.span = brush->pattern_stride;
+        paint.pattern.origin_x = dc.base_origin.x + dc.state.brush_origin.x;
+        paint.pattern.origin_y = dc.base_origin.y + dc.state.brush_origin.y;
         return true;
     }
     paint.kind = raster::Paint::Kind::Solid;
@@ -433,25 +435,27 @@ BOOL PnFillBands(HDC handle, const RECT* rect, const COLORREF* colours, UINT cou
     const raster::IntRect area = raster::intersection(whole, dc->clip());
     if (area.empty())
         return TRUE;
+    const bool monochrome = dc->format() == PixelFormat::Monochrome;
+    const auto pixel_of = [&](COLORREF colour) {
+        return monochrome ? dc->device_pixel(colour) : raster::pixel_from_colorref(colour);
+    };
+    const size_t width = static_cast<size_t>(area.width());
     if (vertical) {
         for (int y = area.top; y < area.bottom; ++y)
-            raster::fill_rect(*surface, {area.left, y, area.right, y + 1},
-                              dc->device_pixel(colours[y - whole.top]));
+            raster::fill_span(surface->row(y) + area.left, width, pixel_of(colours[y - whole.top]));
         return TRUE;
     }
-    // Columns: the row is the same all the way down, so it is made once and
-    // copied.
-    std::vector<uint32_t> row;
-    try {
-        row.resize(static_cast<size_t>(area.width()));
-    } catch (const std::bad_alloc&) {
-        return FALSE;
-    }
+    // Columns: the row is the same all the way down, so it is made once, in the
+    // first row, and copied to the others.
+    uint32_t* first = surface->row(area.top) + area.left;
     for (int x = area.left; x < area.right; ++x)
-        row[static_cast<size_t>(x - area.left)] = dc->device_pixel(colours[x - whole.left]);
-    const raster::Surface source{row.data(), area.width(), 1, area.width()};
-    for (int y = area.top; y < area.bottom; ++y)
-        raster::combine(*surface, {area.left, y, area.right, y + 1}, &source, 0, 0, nullptr, 0xCC);
+        first[x - area.left] = pixel_of(colours[x - whole.left]);
+    if (raster::rows_repeat_cheaply(*surface, area)) {
+        raster::repeat_rows(*surface, area, 1);
+        return TRUE;
+    }
+    for (int y = area.top + 1; y < area.bottom; ++y)
+        raster::copy_span(surface->row(y) + area.left, first, width);
     return TRUE;
 }
 

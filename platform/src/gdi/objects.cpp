@@ -133,8 +133,18 @@ struct StockObjects {
         }
     }
 
+    // The records stay reachable from here as well as from the handle table,
+    // which goes away at exit before the leak checker looks.
+    void* records[stock_count] = {};
+
     template <typename T> HGDIOBJ add(ObjectKind kind, T* object) {
-        return reinterpret_cast<HGDIOBJ>(add_object(kind, object, Lifetime::Permanent));
+        const HGDIOBJ handle = reinterpret_cast<HGDIOBJ>(add_object(kind, object, Lifetime::Permanent));
+        for (void*& slot : records)
+            if (!slot) {
+                slot = object;
+                break;
+            }
+        return handle;
     }
 
     void refresh_fonts() {
@@ -246,17 +256,26 @@ HBRUSH CreatePatternBrush(HBITMAP bitmap) {
     if (!brush)
         return nullptr;
     brush->style = BS_PATTERN;
-    brush->pattern_width = source->surface.width;
-    brush->pattern_height = source->surface.height;
+    const int width = source->surface.width;
+    const int height = source->surface.height;
+    // Rows of at least 1024 pixels, unless that would make the copy large.
+    int repeats = std::max(1, (1024 + width - 1) / width);
+    if (static_cast<size_t>(width) * height * repeats > (size_t{4} << 20))
+        repeats = 1;
+    brush->pattern_width = width;
+    brush->pattern_height = height;
+    brush->pattern_stride = width * repeats;
     try {
-        brush->pattern.resize(static_cast<size_t>(source->surface.width) * source->surface.height);
+        brush->pattern.resize(static_cast<size_t>(brush->pattern_stride) * height);
     } catch (const std::bad_alloc&) {
         delete brush;
         return nullptr;
     }
-    for (int y = 0; y < source->surface.height; ++y)
-        std::memcpy(brush->pattern.data() + static_cast<size_t>(y) * source->surface.width,
-                    source->surface.row(y), static_cast<size_t>(source->surface.width) * sizeof(uint32_t));
+    for (int y = 0; y < height; ++y)
+        for (int copy = 0; copy < repeats; ++copy)
+            std::memcpy(brush->pattern.data() + static_cast<size_t>(y) * brush->pattern_stride +
+                            static_cast<size_t>(copy) * width,
+                        source->surface.row(y), static_cast<size_t>(width) * sizeof(uint32_t));
     return make_handle<HBRUSH>(add_object(ObjectKind::Brush, brush));
 }
 

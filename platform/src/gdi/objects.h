@@ -34,9 +34,12 @@ struct Bitmap {
 struct Brush {
     UINT style = BS_SOLID; // BS_SOLID, BS_NULL or BS_PATTERN
     COLORREF colour = 0;
-    std::vector<uint32_t> pattern; // BS_PATTERN: the tile, width * height pixels
+    // BS_PATTERN: the tile, stored repeated side by side to pattern_stride pixels
+    // per row so that filling a long row takes few copies.
+    std::vector<uint32_t> pattern;
     int pattern_width = 0;
     int pattern_height = 0;
+    int pattern_stride = 0;
 };
 
 struct Pen {

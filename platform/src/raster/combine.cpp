@@ -171,6 +171,13 @@ void combine(const Surface& destination, IntRect rect, const Surface* source, in
         fill_paint(destination, rect, *paint);
         return;
     }
+    if (code == 0xCC && rect.left == 0 && source_x == 0 && rect.width() == destination.stride &&
+        source->stride == destination.stride) {
+        // Whole rows of two packed surfaces: one copy, not one per row.
+        copy_span(destination.row(rect.top), source->row(source_y),
+                  static_cast<size_t>(rect.width()) * static_cast<size_t>(rect.height()));
+        return;
+    }
     const size_t width = static_cast<size_t>(rect.width());
     std::vector<uint32_t> pattern_pixels;
     if (reads_pattern) {

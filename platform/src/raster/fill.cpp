@@ -3,6 +3,7 @@
 #include "raster/span.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace pn::raster {
 
@@ -40,21 +41,47 @@ void fill_pattern(const Surface& surface, IntRect rect, const Pattern& pattern) 
     if (rect.empty() || !pattern.pixels || pattern.width <= 0 || pattern.height <= 0)
         return;
     const int first_column = wrap(rect.left, pattern.origin_x, pattern.width);
+    const int span = pattern.span >= pattern.width ? pattern.span : pattern.width;
     int tile_row = wrap(rect.top, pattern.origin_y, pattern.height);
-    for (int y = rect.top; y < rect.bottom; ++y) {
+    const bool packed = rows_repeat_cheaply(surface, rect);
+    const int tiled_rows = packed ? std::min(rect.height(), pattern.height) : rect.height();
+    for (int y = rect.top; y < rect.top + tiled_rows; ++y) {
         const uint32_t* source = pattern.pixels + static_cast<intptr_t>(tile_row) * pattern.stride;
         uint32_t* destination = surface.row(y) + rect.left;
         int remaining = rect.width();
         int column = first_column;
         while (remaining > 0) {
-            const int run = std::min(remaining, pattern.width - column);
-            copy_span(destination, source + column, static_cast<size_t>(run));
+            const int run = std::min(remaining, span - column);
+            std::memcpy(destination, source + column, static_cast<size_t>(run) * sizeof(uint32_t));
             destination += run;
             remaining -= run;
             column = 0;
         }
         if (++tile_row == pattern.height)
             tile_row = 0;
+    }
+    if (packed)
+        repeat_rows(surface, rect, tiled_rows);
+}
+
+bool rows_repeat_cheaply(const Surface& surface, const IntRect& rect) {
+    // Narrow rows only: a wide row is copied at full speed from a row still in
+    // the first-level cache, while a doubling block is read back from further out.
+    return rect.left == 0 && rect.width() == surface.stride && rect.width() < 1024 &&
+           static_cast<size_t>(surface.stride) * static_cast<size_t>(rect.height()) <= (size_t{1} << 18);
+}
+
+void repeat_rows(const Surface& surface, const IntRect& rect, int period) {
+    if (period <= 0)
+        return;
+    // Rows made so far are a whole number of periods whenever a copy is needed,
+    // so every copied row lands on a row of the same phase.
+    for (int y = rect.top + period; y < rect.bottom;) {
+        const int made = y - rect.top;
+        const int count = std::min(rect.bottom - y, made);
+        std::memcpy(surface.row(y), surface.row(rect.top),
+                    static_cast<size_t>(count) * static_cast<size_t>(surface.stride) * sizeof(uint32_t));
+        y += count;
     }
 }
 

@@ -14,9 +14,13 @@ namespace pn::raster {
 // pixel lands, in the coordinates of the surface being filled.
 struct Pattern {
     const uint32_t* pixels = nullptr;
-    int width = 0;
+    int width = 0; // the period of the tile
     int height = 0;
     int stride = 0;
+    // How many pixels of each row may be read from column 0: the tile may be
+    // stored repeated side by side (a multiple of width), so that a long row
+    // takes few copies. 0 means width.
+    int span = 0;
     int origin_x = 0;
     int origin_y = 0;
 };
@@ -32,6 +36,15 @@ void fill_rect(const Surface& surface, IntRect rect, uint32_t pixel);
 void fill_pattern(const Surface& surface, IntRect rect, const Pattern& pattern);
 void fill_paint(const Surface& surface, IntRect rect, const Paint& paint);
 void invert_rect(const Surface& surface, IntRect rect);
+
+// Whole rows of a packed surface that repeat every `period` rows can be made
+// by copying the first period down in blocks that double each time. Worth it
+// for narrow rows (few copies instead of a call per short row) while the
+// surface stays in the caches.
+bool rows_repeat_cheaply(const Surface& surface, const IntRect& rect);
+// The first `period` rows of rect (which spans whole rows) are made; copies them
+// over the rest of rect.
+void repeat_rows(const Surface& surface, const IntRect& rect, int period);
 
 // The ternary raster code is the high byte pair's low byte of a raster
 // operation value (SRCCOPY's 0xCC): bit (P << 2 | S << 1 | D) of it is the result

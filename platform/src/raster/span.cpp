@@ -94,7 +94,13 @@ void fill_span(uint32_t* destination, size_t count, uint32_t pixel) {
 }
 
 void copy_span(uint32_t* destination, const uint32_t* source, size_t count) {
-    std::memmove(destination, source, count * sizeof(uint32_t));
+    const size_t bytes = count * sizeof(uint32_t);
+    const auto* to = reinterpret_cast<const uint8_t*>(destination);
+    const auto* from = reinterpret_cast<const uint8_t*>(source);
+    if (to + bytes <= from || from + bytes <= to)
+        std::memcpy(destination, source, bytes);
+    else
+        std::memmove(destination, source, bytes);
 }
 
 } // namespace pn::raster
