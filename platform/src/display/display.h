@@ -138,6 +138,9 @@ Display& current();
 // Makes `display` the current one (the old one is destroyed). Surfaces of the old
 // display are gone with it, so this is for start-up, before any window exists.
 void set_current(std::unique_ptr<Display> display);
+// Tells the drawing system the screen's depth, dots per inch and size (what
+// GetDeviceCaps reports); called whenever a display is chosen or reconfigured.
+void publish_screen(const Display& display);
 // True while the current display is the headless screen.
 bool is_headless();
 

@@ -6,6 +6,7 @@
 
 #include "display/display.h"
 #include "display/headless/headless_display.h"
+#include "gdi/objects.h"
 
 namespace pn::display {
 
@@ -16,8 +17,10 @@ const std::chrono::steady_clock::time_point g_clock_start = std::chrono::steady_
 } // namespace
 
 Display& current() {
-    if (!g_current)
+    if (!g_current) {
         g_current = new HeadlessDisplay();
+        publish_screen(*g_current);
+    }
     return *g_current;
 }
 
@@ -25,6 +28,12 @@ void set_current(std::unique_ptr<Display> display) {
     assert(display && "set_current needs a display; the headless screen is the default");
     delete g_current;
     g_current = display.release();
+    publish_screen(*g_current);
+}
+
+void publish_screen(const Display& display) {
+    gdi::set_screen_caps(display.bits_per_pixel(), display.dots_per_inch(), display.dots_per_inch());
+    gdi::set_screen_size(display.screen_width(), display.screen_height());
 }
 
 bool is_headless() {

@@ -71,6 +71,7 @@ BOOL PnHeadlessConfigure(int width, int height, int bits_per_pixel, int dots_per
         dots_per_inch > 480)
         return FALSE;
     screen->configure({width, height, bits_per_pixel, dots_per_inch});
+    pn::display::publish_screen(*screen);
     return TRUE;
 }
 
