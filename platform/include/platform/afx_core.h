@@ -22,6 +22,7 @@
 #define afx_msg
 
 class CDC;
+class CMenu;
 class CWnd;
 class CCmdTarget;
 class CString;
@@ -313,6 +314,8 @@ public:
     BOOL ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0);
     BOOL ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0);
     HICON SetIcon(HICON hIcon, BOOL bBigIcon);
+    // The window's system menu (afx_menu.h); null for a window without one.
+    CMenu* GetSystemMenu(BOOL bRevert) const;
     HICON GetIcon(BOOL bBigIcon) const;
     UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer);
     BOOL KillTimer(UINT_PTR nIDEvent);

@@ -1,7 +1,9 @@
 // CColorDialog: the framework's object around ChooseColorA. The custom colours
 // are one array for the whole process, so a colour added in one dialog is offered
 // again by the next, as the framework does.
+#include <platform/afx_core.h>
 #include <platform/afx_menu.h>
+#include <platform/user.h>
 
 #include <cstring>
 
@@ -23,7 +25,11 @@ COLORREF* PASCAL CColorDialog::GetSavedCustomColors() {
     return colours;
 }
 
+// Without a parent the dialog belongs to the application's main window, which
+// is disabled while the dialog runs, as with every framework dialog.
 INT_PTR CColorDialog::DoModal() {
-    (void)m_pParentWnd; // the owner comes with the window system's CWnd
+    CWnd* owner = m_pParentWnd != nullptr ? m_pParentWnd : AfxGetMainWnd();
+    HWND owner_window = owner != nullptr ? owner->GetSafeHwnd() : nullptr;
+    m_cc.hwndOwner = IsWindow(owner_window) ? GetAncestor(owner_window, GA_ROOT) : nullptr;
     return ChooseColorA(&m_cc) ? IDOK : IDCANCEL;
 }

@@ -104,11 +104,6 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_SYSCOMMAND:
         return system_command(hwnd, wParam);
-    case WM_NCHITTEST:
-        return hit_test(window, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-    case WM_NCPAINT:
-        paint_frame(window, window->caption_active);
-        return 0;
     case WM_NCACTIVATE:
         window->caption_active = wParam != 0;
         invalidate_frame(window);

@@ -4,6 +4,7 @@
 // window its handlers move in turn) before the call returns.
 #include <algorithm>
 
+#include "user/frame_layout.h"
 #include "user/window.h"
 
 namespace pn::user {
@@ -233,7 +234,8 @@ void minimise(Window* window) {
     if (!(window->style & WS_MAXIMIZE))
         window->normal_rect = window->window_rect;
     window->style = (window->style | WS_MINIMIZE) & ~WS_MAXIMIZE;
-    set_window_pos(window, nullptr, -32000, -32000, GetSystemMetrics(SM_CXMINIMIZED),
+    const POINT place = window->is_top_level() ? iconic_place(window->handle) : POINT{0, 0};
+    set_window_pos(window, nullptr, place.x, place.y, GetSystemMetrics(SM_CXMINIMIZED),
                    GetSystemMetrics(SM_CYMINIMIZED), SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     if (window_from_handle(window->handle) && window->is_top_level())
         sync_surface_visibility(window);

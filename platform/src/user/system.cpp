@@ -3,6 +3,7 @@
 #include <array>
 
 #include "display/display.h"
+#include "user/frame_layout.h"
 #include "user/window.h"
 
 namespace pn::user {
@@ -55,6 +56,8 @@ const std::array<COLORREF, 31> kColours = {
 } // namespace
 
 FrameInsets frame_insets(DWORD style, DWORD ex_style) {
+    if (style & WS_MINIMIZE) // a minimised window is its icon in a raised edge
+        return FrameInsets{kIconicEdge, kIconicEdge, kIconicEdge, kIconicEdge};
     int edge = 0;
     if (style & WS_THICKFRAME)
         edge = kSizingFrame;
@@ -146,9 +149,8 @@ int GetSystemMetrics(int index) {
     case SM_CYMINTRACK:
         return kCaption + 2 * kSizingFrame;
     case SM_CXMINIMIZED:
-        return 160;
     case SM_CYMINIMIZED:
-        return kCaption + 2 * kDialogFrame;
+        return kIconicSize;
     case SM_CXMAXTRACK:
         return screen.screen_width() + 2 * kSizingFrame;
     case SM_CYMAXTRACK:

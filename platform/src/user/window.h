@@ -200,7 +200,7 @@ bool filter_message(MSG* msg);
 // Timers of a window that goes away (message.cpp).
 void kill_window_timers(HWND hwnd);
 
-// The non-client frame (nonclient.cpp).
+// The frame's sizes (system.cpp); its hit test and drawing are the frame's (frame.cpp).
 struct FrameInsets {
     int left = 0;
     int top = 0;
@@ -210,8 +210,6 @@ struct FrameInsets {
 FrameInsets frame_insets(DWORD style, DWORD ex_style);
 int caption_height(DWORD style, DWORD ex_style);
 RECT client_from_window(const RECT& window_rect, DWORD style, DWORD ex_style);
-LRESULT hit_test(Window* window, POINT screen_point);
-void paint_frame(Window* window, bool active);
 
 // The default answers to background and control-colour requests (colours.cpp).
 LRESULT erase_background(Window* window, HDC dc);

@@ -1,0 +1,159 @@
+// The frame's geometry. Sizes follow the system metrics that GetSystemMetrics
+// reports: border 1, dialog frame 3, sizing frame 4, client edge 2, static edge
+// 1, caption 19 (an 18-pixel bar and a 1-pixel line under it), caption buttons
+// 16 by 14, small icon 16.
+#include "user/frame_layout.h"
+
+#include "user/window.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <platform/user.h>
+
+namespace pn::user {
+
+namespace {
+
+constexpr int kCaptionLine = 1;
+constexpr int kButtonWidth = 16;
+constexpr int kButtonHeight = 14;
+constexpr int kSmallIcon = 16;
+
+bool has_caption(DWORD style) { return (style & WS_CAPTION) == WS_CAPTION; }
+
+FrameKind kind_of(DWORD style, DWORD ex_style) {
+    if (style & WS_MINIMIZE)
+        return FrameKind::Iconic;
+    if (style & WS_THICKFRAME)
+        return FrameKind::Sizing;
+    if ((style & WS_DLGFRAME) || (ex_style & WS_EX_DLGMODALFRAME))
+        return FrameKind::Dialog;
+    if (style & WS_BORDER)
+        return FrameKind::Border;
+    return FrameKind::None;
+}
+
+int thickness_of(FrameKind kind) {
+    switch (kind) {
+    case FrameKind::Border:
+        return 1;
+    case FrameKind::Dialog:
+        return 3;
+    case FrameKind::Sizing:
+        return 4;
+    case FrameKind::Iconic:
+        return kIconicEdge;
+    case FrameKind::None:
+        break;
+    }
+    return 0;
+}
+
+int client_edge_of(DWORD ex_style) {
+    return ((ex_style & WS_EX_CLIENTEDGE) ? 2 : 0) + ((ex_style & WS_EX_STATICEDGE) ? 1 : 0);
+}
+
+bool inside(const RECT& rect, POINT point) {
+    return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
+}
+
+struct IconicSearch {
+    HWND moving;
+    std::vector<RECT> taken;
+};
+
+} // namespace
+
+POINT iconic_place(HWND window) {
+    IconicSearch search{window, {}};
+    EnumWindows(
+        [](HWND other, LPARAM value) -> BOOL {
+            auto* found = reinterpret_cast<IconicSearch*>(value);
+            RECT rect{};
+            if (other != found->moving && IsIconic(other) && IsWindowVisible(other) && GetWindowRect(other, &rect))
+                found->taken.push_back(rect);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    const int bottom_row = GetSystemMetrics(SM_CYSCREEN) - kIconicSize - kIconicSpacing;
+    for (int slot = 0;; ++slot) {
+        const POINT place{kIconicSpacing + slot * (kIconicSize + kIconicSpacing), bottom_row};
+        const bool free = std::none_of(search.taken.begin(), search.taken.end(), [&](const RECT& rect) {
+            return rect.left < place.x + kIconicSize && place.x < rect.right && rect.top < place.y + kIconicSize &&
+                   place.y < rect.bottom;
+        });
+        if (free || slot > 4096)
+            return place;
+    }
+}
+
+FrameLayout frame_layout(DWORD style, DWORD ex_style, bool has_icon, int width, int height) {
+    const bool iconic = (style & WS_MINIMIZE) != 0;
+    FrameLayout layout;
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    layout.kind = kind_of(style, ex_style);
+    layout.thickness = thickness_of(layout.kind);
+    layout.window = RECT{0, 0, width, height};
+    const int t = layout.thickness;
+    if (!iconic && has_caption(style)) {
+        const int bar = caption_height(style, ex_style) - kCaptionLine;
+        layout.caption = RECT{t, t, std::max(t, width - t), std::min(height, t + bar)};
+        int text_left = layout.caption.left + 3;
+        if (has_icon && (style & WS_SYSMENU)) {
+            layout.icon = RECT{layout.caption.left + 2, layout.caption.top + 1, layout.caption.left + 2 + kSmallIcon,
+                               layout.caption.top + 1 + kSmallIcon};
+            text_left = layout.icon.right + 3;
+        }
+        int text_right = layout.caption.right - 3;
+        if (style & WS_SYSMENU) {
+            const int top = layout.caption.top + 2;
+            int right = layout.caption.right - 2;
+            layout.close_button = RECT{right - kButtonWidth, top, right, top + kButtonHeight};
+            right = layout.close_button.left - 2;
+            if (style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) {
+                layout.maximise_button = RECT{right - kButtonWidth, top, right, top + kButtonHeight};
+                layout.minimise_button =
+                    RECT{layout.maximise_button.left - kButtonWidth, top, layout.maximise_button.left, top + kButtonHeight};
+                right = layout.minimise_button.left;
+            }
+            text_right = right - 3;
+        }
+        layout.title = RECT{text_left, layout.caption.top, std::max(text_left, text_right), layout.caption.bottom};
+    }
+    const FrameInsets insets = frame_insets(style, ex_style);
+    const int edge = iconic ? 0 : client_edge_of(ex_style);
+    layout.client = RECT{std::min(insets.left, width), std::min(insets.top, height),
+                         std::max(std::min(insets.left, width), width - insets.right),
+                         std::max(std::min(insets.top, height), height - insets.bottom)};
+    if (edge > 0) {
+        layout.client_edge = RECT{layout.client.left - edge, layout.client.top - edge, layout.client.right + edge,
+                                  layout.client.bottom + edge};
+    }
+    return layout;
+}
+
+int frame_hit_test(const FrameLayout& layout, POINT point) {
+    if (!inside(layout.window, point))
+        return HTNOWHERE;
+    if (layout.kind == FrameKind::Iconic)
+        return HTCAPTION; // a minimised window is moved by any part of it
+    if (inside(layout.client, point))
+        return HTCLIENT;
+    if (inside(layout.close_button, point))
+        return HTCLOSE;
+    if (inside(layout.minimise_button, point))
+        return HTMINBUTTON;
+    if (inside(layout.maximise_button, point))
+        return HTMAXBUTTON;
+    // The icon answers over the caption's whole height, so it is easy to hit.
+    if (layout.icon.right > layout.icon.left &&
+        inside(RECT{layout.caption.left, layout.caption.top, layout.icon.right + 1, layout.caption.bottom}, point))
+        return HTSYSMENU;
+    if (inside(layout.caption, point))
+        return HTCAPTION;
+    return HTBORDER;
+}
+
+} // namespace pn::user

@@ -1,0 +1,79 @@
+// Minimising and restoring: the size message's kinds, the small iconic frame
+// and its picture painted by the application through WM_ICONERASEBKGND and
+// WM_PAINT, and the way back to the window's old place and size.
+#include "frame_fixture.h"
+
+#include "user/frame_layout.h"
+
+namespace {
+
+using frame_test::FramedWindow;
+using frame_test::recorded;
+
+class Minimise : public FramedWindow {};
+
+uint32_t pixel(const std::vector<uint32_t>& pixels, int width, int x, int y) {
+    return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+}
+
+TEST_F(Minimise, MinimisedWindowPaintsItsIconAndRestoresToItsOldPlace) {
+    open(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0);
+    recorded().paint_icon = m_big_icon;
+    const RECT before = window_rect();
+
+    ShowWindow(m_window, SW_MINIMIZE);
+    PnRunUntilIdle();
+    ASSERT_TRUE(IsIconic(m_window));
+    ASSERT_FALSE(recorded().sizes.empty());
+    EXPECT_EQ(recorded().sizes.back().first, static_cast<UINT>(SIZE_MINIMIZED));
+    const RECT iconic = window_rect();
+    EXPECT_EQ(iconic.right - iconic.left, pn::user::kIconicSize);
+    EXPECT_EQ(iconic.bottom - iconic.top, pn::user::kIconicSize);
+    RECT client{};
+    GetClientRect(m_window, &client);
+    EXPECT_EQ(client.right, pn::user::kIconicClient);
+    EXPECT_GE(recorded().iconic_paints, 1) << "the application painted its minimised picture";
+
+    std::vector<uint32_t> pixels;
+    int width = 0, height = 0;
+    ASSERT_TRUE(PnHeadlessCaptureWindow(m_window, pixels, width, height));
+    const int icon_left = pn::user::kIconicEdge + (pn::user::kIconicClient - 32 + 1) / 2;
+    EXPECT_EQ(pixel(pixels, width, icon_left + 16, icon_left + 16), 0xC80000u) << "the icon's colour at its middle";
+    const COLORREF desktop = GetSysColor(COLOR_DESKTOP);
+    EXPECT_EQ(pixel(pixels, width, pn::user::kIconicEdge, pn::user::kIconicEdge),
+              (GetRValue(desktop) << 16u) | (GetGValue(desktop) << 8u) | GetBValue(desktop))
+        << "WM_ICONERASEBKGND's default fills with the desktop colour";
+    frame_test::shoot(m_window, "minimised.png");
+
+    EXPECT_EQ(SendMessageA(m_window, WM_QUERYDRAGICON, 0, 0), reinterpret_cast<LRESULT>(m_big_icon));
+
+    ShowWindow(m_window, SW_RESTORE);
+    PnRunUntilIdle();
+    EXPECT_FALSE(IsIconic(m_window));
+    const RECT after = window_rect();
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.top, before.top);
+    EXPECT_EQ(after.right, before.right);
+    EXPECT_EQ(after.bottom, before.bottom);
+    EXPECT_EQ(recorded().sizes.back().first, static_cast<UINT>(SIZE_RESTORED));
+}
+
+TEST_F(Minimise, TheCaptionButtonMinimisesAndTheSystemMenuRestores) {
+    open(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0);
+    // The minimise button stands left of the (greyed) maximise button.
+    const POINT minimise{kLeft + kWidth - 3 - 2 - 16 - 2 - 16 - 8, kTop + 3 + 2 + 7};
+    PnHeadlessMouseClick(minimise.x, minimise.y);
+    PnRunUntilIdle();
+    ASSERT_TRUE(IsIconic(m_window));
+    EXPECT_EQ(recorded().commands.back(), static_cast<UINT>(SC_MINIMIZE));
+
+    frame_test::InputScript script({[] { PnHeadlessText("r"); }});
+    PnHeadlessKey(VK_MENU, TRUE);
+    PnHeadlessKeyPress(VK_SPACE);
+    PnHeadlessKey(VK_MENU, FALSE);
+    PnRunUntilIdle();
+    EXPECT_FALSE(IsIconic(m_window));
+    EXPECT_EQ(recorded().commands.back(), static_cast<UINT>(SC_RESTORE));
+}
+
+} // namespace

@@ -1,0 +1,224 @@
+// The system menu as a user meets it: opened from the keyboard, from the
+// caption's icon and from the caption's right button; an application's own
+// entry delivered as WM_SYSCOMMAND; Move and Close doing what they say.
+#include "frame_fixture.h"
+
+#include <platform/afx_menu.h>
+
+namespace {
+
+using frame_test::FramedWindow;
+using frame_test::InputScript;
+using frame_test::recorded;
+
+constexpr UINT kAboutCommand = 16;
+
+class SystemMenu : public FramedWindow {
+protected:
+    void append_about() {
+        CMenu* menu = CMenu::FromHandle(GetSystemMenu(m_window, FALSE));
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(menu->AppendMenu(MF_SEPARATOR));
+        ASSERT_TRUE(menu->AppendMenu(MF_STRING, kAboutCommand, "&About Pennora..."));
+    }
+};
+
+TEST_F(SystemMenu, ModalFrameWindowsGetMoveAndCloseAndKeepTheirOwnCopy) {
+    open();
+    HMENU menu = GetSystemMenu(m_window, FALSE);
+    ASSERT_TRUE(IsMenu(menu));
+    const UINT expected[] = {SC_MOVE, 0, SC_CLOSE};
+    ASSERT_EQ(GetMenuItemCount(menu), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(GetMenuItemID(menu, i), expected[i]) << i;
+    EXPECT_EQ(GetSystemMenu(m_window, FALSE), menu) << "the same copy every time";
+
+    append_about();
+    EXPECT_EQ(GetMenuItemCount(menu), 5);
+    EXPECT_EQ(GetSystemMenu(m_window, TRUE), nullptr) << "revert hands back nothing";
+    EXPECT_FALSE(IsMenu(menu));
+    EXPECT_EQ(GetMenuItemCount(GetSystemMenu(m_window, FALSE)), 3) << "a fresh standard copy";
+
+    HWND plain = CreateWindowExA(0, frame_test::kWindowClass, "", WS_POPUP | WS_CAPTION, 0, 0, 50, 50, nullptr,
+                                 nullptr, nullptr, nullptr);
+    EXPECT_EQ(GetSystemMenu(plain, FALSE), nullptr) << "no WS_SYSMENU, no system menu";
+    DestroyWindow(plain);
+    EXPECT_EQ(GetSystemMenu(nullptr, FALSE), nullptr);
+}
+
+TEST_F(SystemMenu, OverlappedWindowsGetTheFullMenu) {
+    open(WS_OVERLAPPEDWINDOW, 0);
+    HMENU menu = GetSystemMenu(m_window, FALSE);
+    const UINT expected[] = {SC_RESTORE, SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, 0, SC_CLOSE};
+    ASSERT_EQ(GetMenuItemCount(menu), 7);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(GetMenuItemID(menu, i), expected[i]) << i;
+}
+
+// How the user opens the menu and how the user picks the appended entry.
+enum class Opening { AltSpace, IconClick, CaptionRightClick };
+enum class Picking { UnderlinedLetter, ArrowsAndEnter, MouseClick };
+
+struct OpenAndPick {
+    const char* name;
+    Opening opening;
+    Picking picking;
+};
+
+TEST_F(SystemMenu, AppendedEntryArrivesAsItsSystemCommandEveryWay) {
+    const OpenAndPick cases[] = {
+        {"Alt+Space, then A", Opening::AltSpace, Picking::UnderlinedLetter},
+        {"icon click, then Up and Enter", Opening::IconClick, Picking::ArrowsAndEnter},
+        {"right click on the caption, then a click on the entry", Opening::CaptionRightClick, Picking::MouseClick},
+    };
+    open();
+    append_about();
+    for (const OpenAndPick& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorded().commands.clear();
+        bool menu_was_open = false;
+        InputScript script({[&] {
+            HWND popup = frame_test::open_menu_window();
+            menu_was_open = popup != nullptr;
+            if (popup == nullptr)
+                return;
+            switch (c.picking) {
+            case Picking::UnderlinedLetter:
+                PnHeadlessText("a");
+                break;
+            case Picking::ArrowsAndEnter:
+                PnHeadlessKeyPress(VK_UP); // from no selection up wraps to the last entry
+                PnHeadlessKeyPress(VK_RETURN);
+                break;
+            case Picking::MouseClick: {
+                RECT rect{};
+                GetWindowRect(popup, &rect);
+                PnHeadlessMouseMove(rect.left + 20, rect.bottom - 12);
+                PnHeadlessMouseClick(rect.left + 20, rect.bottom - 12);
+                break;
+            }
+            }
+        }});
+        switch (c.opening) {
+        case Opening::AltSpace:
+            PnHeadlessKey(VK_MENU, TRUE);
+            PnHeadlessKeyPress(VK_SPACE);
+            PnHeadlessKey(VK_MENU, FALSE);
+            break;
+        case Opening::IconClick:
+            PnHeadlessMouseClick(icon_point().x, icon_point().y);
+            break;
+        case Opening::CaptionRightClick:
+            PnHeadlessMouseClick(caption_point().x, caption_point().y, PnButtonRight);
+            break;
+        }
+        PnRunUntilIdle();
+        EXPECT_TRUE(menu_was_open);
+        EXPECT_EQ(frame_test::open_menu_window(), nullptr) << "the menu closes after the choice";
+        ASSERT_FALSE(recorded().commands.empty());
+        EXPECT_EQ(recorded().commands.back(), kAboutCommand);
+    }
+}
+
+TEST_F(SystemMenu, EscapeAndAClickElsewhereChooseNothing) {
+    open();
+    append_about();
+    InputScript script({[] { PnHeadlessKeyPress(VK_ESCAPE); },
+                        [] { PnHeadlessMouseClick(5, 5); }});
+    PnHeadlessKey(VK_MENU, TRUE);
+    PnHeadlessKeyPress(VK_SPACE);
+    PnHeadlessKey(VK_MENU, FALSE);
+    PnRunUntilIdle();
+    PnHeadlessMouseClick(icon_point().x, icon_point().y);
+    PnRunUntilIdle();
+    EXPECT_EQ(script.remaining(), 0u);
+    for (UINT command : recorded().commands)
+        EXPECT_NE(command, kAboutCommand);
+    EXPECT_EQ(frame_test::open_menu_window(), nullptr);
+}
+
+TEST_F(SystemMenu, MoveByKeyboardStepsTheWindowAndEscapePutsItBack) {
+    open();
+    struct Case {
+        const char* name;
+        std::vector<UINT> keys;
+        POINT expected_offset;
+    };
+    const Case cases[] = {
+        {"two right, one down, Enter", {VK_RIGHT, VK_RIGHT, VK_DOWN, VK_RETURN}, {16, 8}},
+        {"left, up, Esc", {VK_LEFT, VK_UP, VK_ESCAPE}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RECT before = window_rect();
+        InputScript script({[] { PnHeadlessText("m"); },
+                            [&] {
+                                for (UINT key : c.keys)
+                                    PnHeadlessKeyPress(key);
+                            }});
+        PnHeadlessKey(VK_MENU, TRUE);
+        PnHeadlessKeyPress(VK_SPACE);
+        PnHeadlessKey(VK_MENU, FALSE);
+        PnRunUntilIdle();
+        const RECT after = window_rect();
+        EXPECT_EQ(after.left - before.left, c.expected_offset.x);
+        EXPECT_EQ(after.top - before.top, c.expected_offset.y);
+        EXPECT_EQ(after.right - after.left, kWidth) << "moving keeps the size";
+    }
+}
+
+TEST_F(SystemMenu, DraggingTheCaptionMovesTheWindow) {
+    open();
+    const POINT grab = caption_point();
+    PnHeadlessMouseDown(grab.x, grab.y);
+    PnHeadlessMouseMove(grab.x + 20, grab.y + 10);
+    PnHeadlessMouseMove(grab.x + 50, grab.y + 30);
+    PnHeadlessMouseUp(grab.x + 50, grab.y + 30);
+    PnRunUntilIdle();
+    const RECT after = window_rect();
+    EXPECT_EQ(after.left, kLeft + 50);
+    EXPECT_EQ(after.top, kTop + 30);
+    ASSERT_FALSE(recorded().commands.empty());
+    EXPECT_EQ(recorded().commands.front(), static_cast<UINT>(SC_MOVE));
+}
+
+TEST_F(SystemMenu, CloseFromTheMenuTheButtonAndAltF4) {
+    enum class Way { MenuLetter, CloseButton, AltF4 };
+    for (Way way : {Way::MenuLetter, Way::CloseButton, Way::AltF4}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        open();
+        recorded().commands.clear();
+        InputScript script({[] { PnHeadlessText("c"); }});
+        switch (way) {
+        case Way::MenuLetter:
+            PnHeadlessKey(VK_MENU, TRUE);
+            PnHeadlessKeyPress(VK_SPACE);
+            PnHeadlessKey(VK_MENU, FALSE);
+            break;
+        case Way::CloseButton:
+            PnHeadlessMouseClick(close_point().x, close_point().y);
+            break;
+        case Way::AltF4:
+            PnHeadlessKey(VK_MENU, TRUE);
+            PnHeadlessKeyPress(VK_F4);
+            PnHeadlessKey(VK_MENU, FALSE);
+            break;
+        }
+        PnRunUntilIdle();
+        EXPECT_FALSE(IsWindow(m_window)) << "SC_CLOSE became WM_CLOSE and the default destroyed the window";
+        ASSERT_FALSE(recorded().commands.empty());
+        EXPECT_EQ(recorded().commands.back(), static_cast<UINT>(SC_CLOSE));
+    }
+}
+
+TEST_F(SystemMenu, AMenuLeftOpenWhenInputRunsOutIsDismissed) {
+    open();
+    PnHeadlessKey(VK_MENU, TRUE);
+    PnHeadlessKeyPress(VK_SPACE);
+    PnHeadlessKey(VK_MENU, FALSE);
+    PnRunUntilIdle(); // no script: the menu's wait learns that no input will come
+    EXPECT_EQ(frame_test::open_menu_window(), nullptr);
+    EXPECT_TRUE(IsWindow(m_window));
+}
+
+} // namespace
