@@ -342,10 +342,18 @@ BOOL EndPaint(HWND, const PAINTSTRUCT* paint) {
 }
 
 HDC GetDC(HWND hwnd) {
+    // The screen's context (no window, or the desktop) answers questions about the
+    // screen, such as GetDeviceCaps; it draws nowhere.
+    if (!hwnd || hwnd == desktop().handle) {
+        static uint32_t pixel = 0;
+        static pn::raster::Surface nowhere{&pixel, 1, 1, 1};
+        const HDC dc = pn::gdi::create_window_dc(&nowhere, POINT{0, 0}, pn::raster::IntRect{});
+        if (dc)
+            contexts()[dc] = ContextRecord{nullptr, nullptr, nullptr, RECT{}};
+        return dc;
+    }
     Window* window = window_from_handle(hwnd);
     if (!window)
-        return nullptr;
-    if (window->is_desktop())
         return nullptr;
     return make_context(window, false, nullptr);
 }

@@ -233,15 +233,14 @@ void free_window(Window* window) {
 void destroy_window(Window* window) {
     CallDepth depth;
     const HWND hwnd = window->handle;
-    // Owned windows go first; they cannot outlive their owner.
-    if (window->is_top_level()) {
-        std::vector<HWND> owned;
-        for (Window* other : desktop().children)
-            if (other->owner == window)
-                owned.push_back(other->handle);
-        for (HWND other : owned)
-            DestroyWindow(other);
-    }
+    // Owned windows go first; they cannot outlive their owner (which may have
+    // become a child since it took them on).
+    std::vector<HWND> owned;
+    for (Window* other : desktop().children)
+        if (other->owner == window)
+            owned.push_back(other->handle);
+    for (HWND other : owned)
+        DestroyWindow(other);
     if (!window_from_handle(hwnd))
         return;
     if (window->style & WS_VISIBLE) {
