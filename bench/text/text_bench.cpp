@@ -14,6 +14,7 @@
 #include <ctime>
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -45,7 +46,8 @@ std::string caption_text() {
 const std::string title_text = "Pennora Banner Control Tester!"; // 30 characters
 static_assert(sizeof("Pennora Banner Control Tester!") == 31);
 
-// Nanoseconds per character of each case's last run, for the summary.
+// Nanoseconds per character of each case's fastest repetition, for the summary:
+// on a shared machine the fastest run is the one least disturbed by others.
 std::map<std::string, double>& results() {
     static std::map<std::string, double> table;
     return table;
@@ -69,7 +71,9 @@ public:
     void finish(benchmark::State& state, const char* name, double characters_per_iteration) {
         const double elapsed = now() - m_start;
         const double per_character = elapsed / (double(state.iterations()) * characters_per_iteration);
-        results()[name] = per_character;
+        auto [entry, added] = results().emplace(name, per_character);
+        if (!added)
+            entry->second = std::min(entry->second, per_character);
         state.counters["ns_per_char"] = per_character;
     }
 
@@ -176,7 +180,7 @@ void BM_PlatformBoldTitle(benchmark::State& state) {
     for (auto _ : state)
         TextOutA(target.dc, 5, 3, title_text.data(), static_cast<int>(title_text.size()));
     clock.finish(state, "platform title", double(title_text.size()));
-    state.counters["us_per_title"] = results()["platform title"] * double(title_text.size()) / 1000.0;
+    state.counters["us_per_title"] = state.counters["ns_per_char"] * double(title_text.size()) / 1000.0;
     steady.report(state);
     SelectObject(target.dc, previous);
     DeleteObject(font);
@@ -281,16 +285,17 @@ void BM_CairoBoldTitle(benchmark::State& state) {
     for (auto _ : state)
         cairo_show_glyphs(target.cr, line.data(), static_cast<int>(line.size()));
     clock.finish(state, "cairo title", double(title_text.size()));
-    state.counters["us_per_title"] = results()["cairo title"] * double(title_text.size()) / 1000.0;
+    state.counters["us_per_title"] = state.counters["ns_per_char"] * double(title_text.size()) / 1000.0;
 }
 
-BENCHMARK(BM_PlatformCaptionUpright);
-BENCHMARK(BM_PlatformCaptionTurned900);
-BENCHMARK(BM_PlatformBoldTitle);
-BENCHMARK(BM_CairoCaptionUpright);
-BENCHMARK(BM_CairoCaptionTurned900);
-BENCHMARK(BM_CairoCaptionUprightPerLine);
-BENCHMARK(BM_CairoBoldTitle);
+constexpr int repetitions = 5;
+BENCHMARK(BM_PlatformCaptionUpright)->Repetitions(repetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PlatformCaptionTurned900)->Repetitions(repetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PlatformBoldTitle)->Repetitions(repetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CairoCaptionUpright)->Repetitions(repetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CairoCaptionTurned900)->Repetitions(repetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CairoCaptionUprightPerLine)->Repetitions(repetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CairoBoldTitle)->Repetitions(repetitions)->ReportAggregatesOnly(true);
 
 } // namespace
 
@@ -301,7 +306,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     auto& table = results();
-    std::printf("\nSummary (nanoseconds per character):\n");
+    std::printf("\nSummary (processor nanoseconds per character, fastest of %d runs):\n", repetitions);
     for (const auto& [name, value] : table)
         std::printf("  %-46s %8.1f\n", name.c_str(), value);
     const auto ratio = [&](const char* over, const char* under) {

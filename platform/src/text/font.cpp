@@ -126,14 +126,18 @@ Font* font_for(const FaceChoice& choice, int32_t height, int32_t width) {
 // The hot path of every text call compares the selected record with the last
 // one; a word-wise comparison keeps that inline.
 bool same_record(const LOGFONTA& a, const LOGFONTA& b) {
-    static_assert(sizeof(LOGFONTA) % sizeof(uint32_t) == 0);
-    uint32_t words_a[sizeof(LOGFONTA) / sizeof(uint32_t)], words_b[sizeof(LOGFONTA) / sizeof(uint32_t)];
-    std::memcpy(words_a, &a, sizeof a);
-    std::memcpy(words_b, &b, sizeof b);
-    uint32_t difference = 0;
-    for (size_t i = 0; i < std::size(words_a); ++i)
-        difference |= words_a[i] ^ words_b[i];
-    return difference == 0;
+    static_assert(sizeof(LOGFONTA) == 7 * sizeof(uint64_t) + sizeof(uint32_t));
+    const auto* left = reinterpret_cast<const unsigned char*>(&a);
+    const auto* right = reinterpret_cast<const unsigned char*>(&b);
+    const auto differs = [&](size_t offset, auto word) {
+        std::memcpy(&word, left + offset, sizeof word);
+        decltype(word) other;
+        std::memcpy(&other, right + offset, sizeof other);
+        return static_cast<uint64_t>(word ^ other);
+    };
+    return (differs(0, uint64_t{}) | differs(8, uint64_t{}) | differs(16, uint64_t{}) | differs(24, uint64_t{}) |
+            differs(32, uint64_t{}) | differs(40, uint64_t{}) | differs(48, uint64_t{}) |
+            differs(56, uint32_t{})) == 0;
 }
 
 double scaled(double font_units, double em, double units_per_em) {

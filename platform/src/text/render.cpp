@@ -26,30 +26,48 @@ inline uint32_t blend(uint32_t below, uint32_t above, uint32_t alpha) {
     return red_blue | green;
 }
 
+// A block of coverage laid over the surface: `count` rows of `span` pixels.
+struct Rows {
+    uint32_t* target;
+    int64_t target_stride; // in pixels
+    const uint8_t* coverage;
+    int64_t coverage_stride;
+    int span;
+    int count;
+};
+
+inline void blend_pixels(uint32_t* target, const uint8_t* coverage, int count, uint32_t pixel) {
+    for (int i = 0; i < count; ++i) {
+        const uint32_t alpha = coverage[i];
+        if (alpha != 0)
+            target[i] = alpha == 255 ? pixel : blend(target[i], pixel, alpha);
+    }
+}
+
 // Coverage 0 keeps the pixel and 255 replaces it exactly; the vector and the
 // scalar paths round alike, so a pixel's value never depends on its column.
-void blend_span(uint32_t* target, const uint8_t* coverage, int count, uint32_t pixel) {
-    int i = 0;
 #if defined(PN_TEXT_VECTOR_BLEND)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i solid = _mm_set1_epi32(static_cast<int>(pixel));
-    const __m128i source = _mm_unpacklo_epi8(solid, zero);
-    const __m128i bias = _mm_set1_epi16(128);
-    const __m128i full = _mm_set1_epi16(255);
-    const auto mix = [&](__m128i below, __m128i alpha) {
+struct Narrow {
+    __m128i zero, solid, source, bias, full;
+    explicit Narrow(uint32_t pixel)
+        : zero(_mm_setzero_si128()), solid(_mm_set1_epi32(static_cast<int>(pixel))),
+          source(_mm_unpacklo_epi8(solid, zero)), bias(_mm_set1_epi16(128)), full(_mm_set1_epi16(255)) {}
+
+    __attribute__((always_inline)) __m128i mix(__m128i below, __m128i alpha) const {
         __m128i sum = _mm_add_epi16(_mm_mullo_epi16(source, alpha), _mm_mullo_epi16(below, _mm_sub_epi16(full, alpha)));
         sum = _mm_add_epi16(sum, bias);
         return _mm_srli_epi16(_mm_add_epi16(sum, _mm_srli_epi16(sum, 8)), 8);
-    };
-    for (; i + 4 <= count; i += 4) {
+    }
+    // Four pixels.
+    __attribute__((always_inline)) void blend(uint32_t* target, const uint8_t* coverage) const {
         uint32_t alphas;
-        std::memcpy(&alphas, coverage + i, sizeof alphas);
+        std::memcpy(&alphas, coverage, sizeof alphas);
         if (alphas == 0)
-            continue;
-        auto* at = reinterpret_cast<__m128i*>(target + i);
+            return;
+        auto* at = reinterpret_cast<__m128i*>(target);
         if (alphas == 0xFFFFFFFFu) {
             _mm_storeu_si128(at, solid);
-            continue;
+            return;
         }
         __m128i alpha = _mm_cvtsi32_si128(static_cast<int>(alphas));
         alpha = _mm_unpacklo_epi8(alpha, alpha);
@@ -59,20 +77,24 @@ void blend_span(uint32_t* target, const uint8_t* coverage, int count, uint32_t p
         const __m128i high = mix(_mm_unpackhi_epi8(below, zero), _mm_unpackhi_epi8(alpha, zero));
         _mm_storeu_si128(at, _mm_packus_epi16(low, high));
     }
-#endif
-    for (; i < count; ++i) {
-        const uint32_t alpha = coverage[i];
-        if (alpha != 0)
-            target[i] = alpha == 255 ? pixel : blend(target[i], pixel, alpha);
+};
+
+void blend_rows_narrow(const Rows& rows, uint32_t pixel) {
+    const Narrow narrow(pixel);
+    for (int row = 0; row < rows.count; ++row) {
+        uint32_t* target = rows.target + row * rows.target_stride;
+        const uint8_t* coverage = rows.coverage + row * rows.coverage_stride;
+        int i = 0;
+        for (; i + 4 <= rows.span; i += 4)
+            narrow.blend(target + i, coverage + i);
+        blend_pixels(target + i, coverage + i, rows.span - i, pixel);
     }
 }
 
-#if defined(PN_TEXT_VECTOR_BLEND)
-// The same arithmetic eight pixels at a time, for processors that have it; the
-// last group of four goes through the narrower path.
-__attribute__((target("avx2"))) void blend_span_wide(uint32_t* target, const uint8_t* coverage, int count,
-                                                     uint32_t pixel) {
-    int i = 0;
+// Eight pixels at a time for processors that have the wider registers; the
+// arithmetic is the same.
+__attribute__((target("avx2"))) void blend_rows_wide(const Rows& rows, uint32_t pixel) {
+    const Narrow narrow(pixel);
     const __m256i zero = _mm256_setzero_si256();
     const __m256i solid = _mm256_set1_epi32(static_cast<int>(pixel));
     const __m256i source = _mm256_unpacklo_epi8(solid, zero);
@@ -86,32 +108,48 @@ __attribute__((target("avx2"))) void blend_span_wide(uint32_t* target, const uin
         sum = _mm256_add_epi16(sum, bias);
         return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_srli_epi16(sum, 8)), 8);
     };
-    for (; i + 8 <= count; i += 8) {
-        uint64_t alphas;
-        std::memcpy(&alphas, coverage + i, sizeof alphas);
-        if (alphas == 0)
-            continue;
-        auto* at = reinterpret_cast<__m256i*>(target + i);
-        if (alphas == ~uint64_t{0}) {
-            _mm256_storeu_si256(at, solid);
-            continue;
+    for (int row = 0; row < rows.count; ++row) {
+        uint32_t* target = rows.target + row * rows.target_stride;
+        const uint8_t* coverage = rows.coverage + row * rows.coverage_stride;
+        int i = 0;
+        for (; i + 8 <= rows.span; i += 8) {
+            uint64_t alphas;
+            std::memcpy(&alphas, coverage + i, sizeof alphas);
+            if (alphas == 0)
+                continue;
+            auto* at = reinterpret_cast<__m256i*>(target + i);
+            if (alphas == ~uint64_t{0}) {
+                _mm256_storeu_si256(at, solid);
+                continue;
+            }
+            const __m256i alpha = _mm256_shuffle_epi8(
+                _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(alphas))), spread);
+            const __m256i below = _mm256_loadu_si256(at);
+            const __m256i low = mix(_mm256_unpacklo_epi8(below, zero), _mm256_unpacklo_epi8(alpha, zero));
+            const __m256i high = mix(_mm256_unpackhi_epi8(below, zero), _mm256_unpackhi_epi8(alpha, zero));
+            _mm256_storeu_si256(at, _mm256_packus_epi16(low, high));
         }
-        const __m256i alpha =
-            _mm256_shuffle_epi8(_mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(alphas))), spread);
-        const __m256i below = _mm256_loadu_si256(at);
-        const __m256i low = mix(_mm256_unpacklo_epi8(below, zero), _mm256_unpacklo_epi8(alpha, zero));
-        const __m256i high = mix(_mm256_unpackhi_epi8(below, zero), _mm256_unpackhi_epi8(alpha, zero));
-        _mm256_storeu_si256(at, _mm256_packus_epi16(low, high));
+        if (i + 4 <= rows.span) {
+            narrow.blend(target + i, coverage + i);
+            i += 4;
+        }
+        blend_pixels(target + i, coverage + i, rows.span - i, pixel);
     }
-    if (i < count)
-        blend_span(target + i, coverage + i, count - i, pixel);
 }
 
 const bool wide_blend = __builtin_cpu_supports("avx2");
+
+void blend_rows(const Rows& rows, uint32_t pixel) {
+    if (wide_blend)
+        blend_rows_wide(rows, pixel);
+    else
+        blend_rows_narrow(rows, pixel);
+}
 #else
-const bool wide_blend = false;
-void blend_span_wide(uint32_t* target, const uint8_t* coverage, int count, uint32_t pixel) {
-    blend_span(target, coverage, count, pixel);
+void blend_rows(const Rows& rows, uint32_t pixel) {
+    for (int row = 0; row < rows.count; ++row)
+        blend_pixels(rows.target + row * rows.target_stride, rows.coverage + row * rows.coverage_stride, rows.span,
+                     pixel);
 }
 #endif
 
@@ -124,18 +162,17 @@ void blit(const Canvas& canvas, int64_t x, int64_t y, const Glyph& glyph, const 
     const int64_t bottom = std::min<int64_t>(y + glyph.height, clip.bottom);
     if (left >= right || top >= bottom)
         return;
-    const int span = static_cast<int>(right - left);
-    for (int64_t row = top; row < bottom; ++row) {
-        const uint8_t* source = coverage + (row - y) * glyph.width + (left - x);
-        uint32_t* target = canvas.surface->row(static_cast<int>(row)) + left;
-        if (!binary) {
-            blend_coverage(target, source, span, pixel);
-            continue;
-        }
-        for (int i = 0; i < span; ++i)
-            if (source[i] >= 128)
-                target[i] = pixel;
+    const Rows rows{canvas.surface->row(static_cast<int>(top)) + left, canvas.surface->stride,
+                    coverage + (top - y) * glyph.width + (left - x), glyph.width,
+                    static_cast<int>(right - left), static_cast<int>(bottom - top)};
+    if (!binary) {
+        blend_rows(rows, pixel);
+        return;
     }
+    for (int row = 0; row < rows.count; ++row)
+        for (int i = 0; i < rows.span; ++i)
+            if (rows.coverage[row * rows.coverage_stride + i] >= 128)
+                rows.target[row * rows.target_stride + i] = pixel;
 }
 
 int64_t clamped(int64_t value) {
@@ -145,10 +182,7 @@ int64_t clamped(int64_t value) {
 } // namespace
 
 void blend_coverage(uint32_t* target, const uint8_t* coverage, int count, uint32_t pixel) {
-    if (wide_blend)
-        blend_span_wide(target, coverage, count, pixel);
-    else
-        blend_span(target, coverage, count, pixel);
+    blend_rows(Rows{target, 0, coverage, 0, count, 1}, pixel);
 }
 
 Canvas bounded(const raster::Surface* surface, const raster::IntRect& clip) {
