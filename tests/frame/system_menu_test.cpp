@@ -25,6 +25,7 @@ protected:
 
 TEST_F(SystemMenu, ModalFrameWindowsGetMoveAndCloseAndKeepTheirOwnCopy) {
     open();
+    frame_test::shoot(m_window, "framed-window.png");
     HMENU menu = GetSystemMenu(m_window, FALSE);
     ASSERT_TRUE(IsMenu(menu));
     const UINT expected[] = {SC_MOVE, 0, SC_CLOSE};
@@ -82,6 +83,13 @@ TEST_F(SystemMenu, AppendedEntryArrivesAsItsSystemCommandEveryWay) {
             menu_was_open = popup != nullptr;
             if (popup == nullptr)
                 return;
+            if (c.opening == Opening::AltSpace) {
+                RECT window = window_rect(), menu{};
+                GetWindowRect(popup, &menu);
+                frame_test::shoot_screen_area(RECT{window.left - 8, window.top - 8, std::max(window.right, menu.right) + 8,
+                                                   std::max(window.bottom, menu.bottom) + 8},
+                                              "system-menu.png");
+            }
             switch (c.picking) {
             case Picking::UnderlinedLetter:
                 PnHeadlessText("a");

@@ -10,6 +10,7 @@
 #include <platform/text.h>
 #include <platform/user.h>
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 
@@ -98,6 +99,24 @@ void draw_outer_frame(HDC dc, const FrameLayout& layout) {
     }
 }
 
+// The caption bar runs from the caption colour on the left to its gradient
+// colour on the right, in bands a few pixels wide.
+void fill_caption(HDC dc, const RECT& bar, bool active) {
+    constexpr int kBand = 4;
+    const COLORREF from = GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+    const COLORREF to = GetSysColor(active ? COLOR_GRADIENTACTIVECAPTION : COLOR_GRADIENTINACTIVECAPTION);
+    const int width = bar.right - bar.left;
+    for (int x = 0; x < width; x += kBand) {
+        const int span = std::max(width - 1, 1);
+        auto mix = [&](int a, int b) { return a + (b - a) * x / span; };
+        HBRUSH brush = CreateSolidBrush(RGB(mix(GetRValue(from), GetRValue(to)), mix(GetGValue(from), GetGValue(to)),
+                                            mix(GetBValue(from), GetBValue(to))));
+        RECT band{bar.left + x, bar.top, std::min<LONG>(bar.left + x + kBand, bar.right), bar.bottom};
+        FillRect(dc, &band, brush);
+        DeleteObject(brush);
+    }
+}
+
 void paint_frame(HWND window, HDC dc, ButtonLook close_look) {
     const FrameLayout layout = layout_of(window);
     const DWORD style = style_of(window);
@@ -116,7 +135,7 @@ void paint_frame(HWND window, HDC dc, ButtonLook close_look) {
         return;
 
     const bool active = looks_active(window);
-    fill_with_system_colour(dc, layout.caption, active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+    fill_caption(dc, layout.caption, active);
     // The one-pixel line between the caption bar and the client area.
     fill_with_system_colour(dc,
                             RECT{layout.caption.left, layout.caption.bottom, layout.caption.right,
