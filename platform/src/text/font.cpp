@@ -328,6 +328,9 @@ FontView resolve(const LOGFONTA& record) {
         if (!font)
             return {};
         view = {font, &font->turned(key.escapement)};
+        constexpr size_t view_limit = 4096;
+        if (state.views.size() >= view_limit)
+            state.views.clear();
         state.views.emplace(key, view);
     }
     state.memo_valid = true;

@@ -193,6 +193,10 @@ const FaceChoice& match_face(const FaceRequest& request) {
     key.name = lowercase(trimmed(key.name));
     if (const auto found = cache.find(key); found != cache.end())
         return found->second;
+    // Names come from records a program makes up; keep the memory bounded.
+    constexpr size_t cache_limit = 1024;
+    if (cache.size() >= cache_limit)
+        cache.clear();
     return cache.emplace(std::move(key), match_uncached(request)).first->second;
 }
 

@@ -30,7 +30,7 @@ struct FaceChoice {
 };
 
 // Never fails while any font is installed; with none at all, `file` is empty.
-// The reference stays valid until the process ends.
+// The reference stays valid until the next call.
 const FaceChoice& match_face(const FaceRequest& request);
 
 } // namespace pn::text
