@@ -1,0 +1,4 @@
+// Stands in for the gradient module without its GradientFill entry.
+extern "C" int PennoraHostSomethingElse() {
+    return 0;
+}
