@@ -3,6 +3,7 @@
 #pragma once
 
 #include <platform/wintypes.h>
+#include <platform/winconst.h>
 
 #include "gdi/dc.h"
 #include "text/font.h"
@@ -24,9 +25,28 @@ struct TextContext {
 bool text_context(HDC handle, TextContext& out);
 
 // The context's clip, optionally narrowed by a logical rectangle.
-Canvas canvas_of(const TextContext& context, const RECT* narrower);
+inline Canvas canvas_of(const TextContext& context, const RECT* narrower) {
+    raster::IntRect clip = context.dc->clip();
+    if (narrower)
+        clip = raster::intersection(clip, context.dc->to_surface(*narrower));
+    return bounded(context.surface, clip);
+}
 
 // The context's colours and background mode, and the record's decorations.
-Ink ink_of(const TextContext& context);
+// Inline: a caption makes a call per character, and returning this small record
+// from another unit costs more than filling it.
+inline Ink ink_of(const TextContext& context) {
+    const gdi::DeviceContext& dc = *context.dc;
+    const bool monochrome = context.format == gdi::PixelFormat::Monochrome;
+    Ink ink;
+    ink.text = monochrome ? dc.device_pixel(dc.state.text_colour) : raster::pixel_from_colorref(dc.state.text_colour);
+    ink.background = monochrome ? dc.device_pixel(dc.state.background_colour)
+                                : raster::pixel_from_colorref(dc.state.background_colour);
+    ink.opaque = dc.state.background_mode == OPAQUE;
+    ink.underline = context.record->lfUnderline != 0;
+    ink.strikeout = context.record->lfStrikeOut != 0;
+    ink.binary = monochrome;
+    return ink;
+}
 
 } // namespace pn::text

@@ -105,9 +105,19 @@ struct Engine {
     }
 };
 
-Engine& engine() {
+// Made on first use and torn down at exit. Every text call comes through here,
+// so the check stays inline.
+Engine* make_engine() {
     static Engine instance;
-    return instance;
+    return &instance;
+}
+
+Engine* current_engine = nullptr;
+
+inline Engine& engine() {
+    if (!current_engine) [[unlikely]]
+        current_engine = make_engine();
+    return *current_engine;
 }
 
 Font* font_for(const FaceChoice& choice, int32_t height, int32_t width) {

@@ -48,29 +48,6 @@ bool text_context(HDC handle, TextContext& out) {
     return out.font.font != nullptr;
 }
 
-Canvas canvas_of(const TextContext& context, const RECT* narrower) {
-    raster::IntRect clip = context.dc->clip();
-    if (narrower)
-        clip = raster::intersection(clip, context.dc->to_surface(*narrower));
-    return bounded(context.surface, clip);
-}
-
-Ink ink_of(const TextContext& context) {
-    const gdi::DeviceContext& dc = *context.dc;
-    const bool monochrome = context.format == gdi::PixelFormat::Monochrome;
-    const auto pixel = [&](COLORREF colour) {
-        return monochrome ? dc.device_pixel(colour) : raster::pixel_from_colorref(colour);
-    };
-    Ink ink;
-    ink.text = pixel(dc.state.text_colour);
-    ink.background = pixel(dc.state.background_colour);
-    ink.opaque = dc.state.background_mode == OPAQUE;
-    ink.underline = context.record->lfUnderline != 0;
-    ink.strikeout = context.record->lfStrikeOut != 0;
-    ink.binary = monochrome;
-    return ink;
-}
-
 } // namespace pn::text
 
 using namespace pn;
