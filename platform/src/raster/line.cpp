@@ -35,27 +35,39 @@ void draw_line(const Surface& surface, IntRect clip, int x0, int y0, int x1, int
             surface.row(static_cast<int>(y))[x0] = pixel;
         return;
     }
-    // Bresenham over the longer axis, stopping one step short of the end.
-    const int64_t dx = std::llabs(static_cast<int64_t>(x1) - x0);
-    const int64_t dy = -std::llabs(static_cast<int64_t>(y1) - y0);
-    const int sx = x0 < x1 ? 1 : -1;
-    const int sy = y0 < y1 ? 1 : -1;
-    const int64_t steps = std::max(dx, -dy);
-    int64_t error = dx + dy;
-    int64_t x = x0;
-    int64_t y = y0;
-    for (int64_t step = 0; step < steps; ++step) {
+    // Step along the longer axis; at step k the shorter axis has moved
+    // k * minor / major, rounded to the nearest pixel (halves away from the
+    // start). Only the steps whose long-axis pixel lies inside the clip are
+    // visited, so a line from far outside the surface costs no more than one
+    // across it.
+    const int64_t dx = static_cast<int64_t>(x1) - x0;
+    const int64_t dy = static_cast<int64_t>(y1) - y0;
+    const bool x_major = std::llabs(dx) >= std::llabs(dy);
+    const int64_t major = x_major ? std::llabs(dx) : std::llabs(dy);
+    const int64_t minor = x_major ? std::llabs(dy) : std::llabs(dx);
+    const int major_step = (x_major ? dx : dy) < 0 ? -1 : 1;
+    const int minor_step = (x_major ? dy : dx) < 0 ? -1 : 1;
+    const int64_t major_start = x_major ? x0 : y0;
+    const int64_t minor_start = x_major ? y0 : x0;
+    const int64_t low = x_major ? clip.left : clip.top;
+    const int64_t high = x_major ? clip.right : clip.bottom; // exclusive
+    // Steps k in [first, last) put the long axis inside [low, high).
+    int64_t first = 0;
+    int64_t last = major;
+    if (major_step > 0) {
+        first = std::max<int64_t>(first, low - major_start);
+        last = std::min<int64_t>(last, high - major_start);
+    } else {
+        first = std::max<int64_t>(first, major_start - (high - 1));
+        last = std::min<int64_t>(last, major_start - low + 1);
+    }
+    for (int64_t k = first; k < last; ++k) {
+        const int64_t along = major_start + major_step * k;
+        const int64_t across = minor_start + minor_step * ((2 * k * minor + major) / (2 * major));
+        const int64_t x = x_major ? along : across;
+        const int64_t y = x_major ? across : along;
         if (x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom)
             surface.row(static_cast<int>(y))[x] = pixel;
-        const int64_t doubled = 2 * error;
-        if (doubled >= dy) {
-            error += dy;
-            x += sx;
-        }
-        if (doubled <= dx) {
-            error += dx;
-            y += sy;
-        }
     }
 }
 
