@@ -112,6 +112,10 @@ HWND ChildWindowFromPointEx(HWND parent, POINT point, UINT flags);
 LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
+// Waits for a message. When nothing could ever arrive (no timer is set and the
+// display will have no more input: the headless screen without an idle handler)
+// the loop is sent WM_QUIT instead of waiting for ever, so it ends; that WM_QUIT
+// stays for the loops outside it, as any other does.
 BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax);
 BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags);
 BOOL WaitMessage();

@@ -154,10 +154,14 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPara
     CWnd* object = permanent_object(hWnd);
     if (!object)
         return ::DefWindowProcA(hWnd, message, wParam, lParam);
-    const pn::framework::CurrentMessage saved = pn::framework::current_message();
+    // What Default() repeats, put back however the handler leaves (an exception
+    // thrown through a handler included).
+    struct Current {
+        pn::framework::CurrentMessage saved = pn::framework::current_message();
+        ~Current() { pn::framework::set_current_message(saved); }
+    } current;
     pn::framework::set_current_message({hWnd, message, wParam, lParam});
     const LRESULT result = object->WindowProc(message, wParam, lParam);
-    pn::framework::set_current_message(saved);
     // The window is gone: its object lets go of it (and the application of its
     // main window), then hears of it.
     if (message == WM_NCDESTROY && permanent_object(hWnd) == object) {
