@@ -150,6 +150,27 @@ TEST_F(WindowTest, SizesClampAndPositionsSaturate) {
     EXPECT_GT(rect.right, rect.left) << "no coordinate wrapped";
 }
 
+TEST_F(WindowTest, DesktopIsTheScreenAndMaximisedWindowsFillIt) {
+    RECT screen;
+    ASSERT_TRUE(GetWindowRect(GetDesktopWindow(), &screen));
+    EXPECT_EQ(screen.right, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_EQ(screen.bottom, GetSystemMetrics(SM_CYSCREEN));
+    const HWND hwnd = top_level(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 100, 100);
+    ShowWindow(hwnd, SW_SHOWMAXIMIZED);
+    EXPECT_TRUE(IsZoomed(hwnd));
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
+    RECT client;
+    GetClientRect(hwnd, &client);
+    EXPECT_EQ(origin.x, 0) << "the frame's sides lie off the screen";
+    EXPECT_EQ(client.right, screen.right);
+    ShowWindow(hwnd, SW_RESTORE);
+    RECT rect;
+    GetWindowRect(hwnd, &rect);
+    EXPECT_EQ(rect.left, 10);
+    EXPECT_EQ(rect.right, 110);
+}
+
 TEST_F(WindowTest, MinimiseAndRestoreReportTheirSizeKinds) {
     const HWND hwnd = top_level(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 40, 40, 200, 150);
     log().clear();

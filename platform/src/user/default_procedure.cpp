@@ -221,6 +221,14 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_QUERYOPEN:
         return TRUE;
+    case WM_SETREDRAW:
+        // A window told not to redraw is, to the painting, not shown; it keeps its
+        // place and its parent is not repainted under it.
+        if (wParam)
+            window->style |= WS_VISIBLE;
+        else
+            window->style &= ~WS_VISIBLE;
+        return 0;
     default:
         return 0;
     }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/handle_table.h"
+#include "display/display.h"
 #include "user/window.h"
 #include "user/window_class.h"
 
@@ -34,6 +35,10 @@ Window& desktop() {
         window->handle = make_handle<HWND>(handles().add(ObjectKind::Window, window, Lifetime::Permanent));
         return window;
     }();
+    // The desktop is the screen, whatever size the screen has been given.
+    const display::Display& screen = display::current();
+    record->window_rect = RECT{0, 0, screen.screen_width(), screen.screen_height()};
+    record->client_rect = record->window_rect;
     return *record;
 }
 
