@@ -160,3 +160,37 @@ TEST_F(WindowTest, FrameIsDrawnAroundTheClientArea) {
 }
 
 } // namespace
+
+namespace {
+
+// A frame drawn around siblings that lie inside it, as a group box is: siblings
+// paint topmost first, so the ones inside stay visible over it.
+TEST_F(WindowTest, OverlappingSiblingsPaintTopmostFirst) {
+    const HWND top = top_level(WS_POPUP | WS_VISIBLE, 0, 0, 60, 60, 0, face_class());
+    const HWND group = make_window(WS_CHILD | WS_VISIBLE, 0, 0, 60, 60, top, 1, 0, register_class("PnPaintRed",
+        0, nullptr));
+    const HWND inside = make_window(WS_CHILD | WS_VISIBLE, 20, 20, 10, 10, top, 2, 0, white_class());
+    HBRUSH red = CreateSolidBrush(kRed);
+    handler() = [&](HWND hwnd, UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
+        if (hwnd != group || message != WM_ERASEBKGND)
+            return false;
+        RECT all{0, 0, 60, 60};
+        FillRect(reinterpret_cast<HDC>(wParam), &all, red);
+        result = 1;
+        return true;
+    };
+    PnRunUntilIdle();
+    EXPECT_EQ(capture(top).at(25, 25), GetSysColor(COLOR_WINDOW));
+    // The inner one alone again: the frame above it is left alone.
+    log().clear();
+    InvalidateRect(inside, nullptr, TRUE);
+    PnRunUntilIdle();
+    EXPECT_TRUE(messages_of(group, {WM_PAINT}).empty());
+    EXPECT_EQ(capture(top).at(25, 25), GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(capture(top).at(5, 5), kRed);
+    handler() = nullptr;
+    DestroyWindow(top);
+    DeleteObject(red);
+}
+
+} // namespace

@@ -2,9 +2,11 @@
 // contexts that draw into a window's part of its top-level surface.
 //
 // Every window draws straight onto its top-level window's surface, so painting a
-// window paints over whatever of its children and of the siblings above it lies
-// in the area; those are given that area to paint again, after it. That is what
-// keeps children painted after their parent.
+// window paints over whatever of its children lies in the area; they are given
+// that area to paint again, after it. That is what keeps children painted after
+// their parent. Siblings are painted topmost first and may overlap, as group
+// boxes and the buttons inside them do; a window with WS_CLIPSIBLINGS hands the
+// area on to the siblings above it too, so that they stay on top.
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -58,7 +60,7 @@ void cover(Window* window, const RECT& area) {
             continue;
         repaint_part(child, area);
     }
-    if (window->is_top_level() || !window->parent)
+    if (window->is_top_level() || !window->parent || !(window->style & WS_CLIPSIBLINGS))
         return;
     // The siblings above this window, in the parent's client coordinates.
     const RECT in_parent = rect_offset(area, window->client_rect.left, window->client_rect.top);
@@ -101,9 +103,8 @@ Window* find_paint(Window* window) {
         return nullptr;
     if (!window->is_desktop() && (!rect_empty(window->update) || window->frame_pending || window->erase_pending))
         return window;
-    // Bottom-most children first, so that the ones above are painted last.
-    for (auto it = window->children.rbegin(); it != window->children.rend(); ++it)
-        if (Window* found = find_paint(*it))
+    for (Window* child : window->children)
+        if (Window* found = find_paint(child))
             return found;
     return nullptr;
 }
@@ -260,8 +261,8 @@ void paint_now(Window* window, bool children) {
     if (!children || !window_from_handle(hwnd))
         return;
     std::vector<HWND> below;
-    for (auto it = window->children.rbegin(); it != window->children.rend(); ++it)
-        below.push_back((*it)->handle);
+    for (Window* child : window->children)
+        below.push_back(child->handle);
     for (HWND child : below)
         if (Window* record = window_from_handle(child))
             paint_now(record, true);
