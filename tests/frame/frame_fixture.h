@@ -20,20 +20,34 @@
 
 namespace frame_test {
 
+// Takes away the WM_QUIT that a loop left for its caller when it learnt that no
+// more input would come, so the next loop of the test starts afresh.
+inline void drain_quit() {
+    MSG stray;
+    while (PeekMessageA(&stray, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+}
+
 // Runs one step each time a loop waits with nothing queued; once the steps are
-// used up the waits report that no input will come, so nothing hangs.
+// used up a wait says, as the headless screen does without a script, that no
+// input will come (WM_QUIT), so nothing hangs. Call drain_quit() afterwards.
 class InputScript {
 public:
     explicit InputScript(std::vector<std::function<void()>> steps) : m_steps(steps.begin(), steps.end()) {
         PnHeadlessSetIdleHandler([this] {
-            if (m_steps.empty())
+            if (m_steps.empty()) {
+                PostQuitMessage(0);
                 return;
+            }
             auto step = std::move(m_steps.front());
             m_steps.pop_front();
             step();
         });
     }
-    ~InputScript() { PnHeadlessSetIdleHandler({}); }
+    ~InputScript() {
+        PnHeadlessSetIdleHandler({});
+        drain_quit();
+    }
     InputScript(const InputScript&) = delete;
     InputScript& operator=(const InputScript&) = delete;
     size_t remaining() const { return m_steps.size(); }
@@ -134,6 +148,7 @@ protected:
         if (IsWindow(m_window))
             DestroyWindow(m_window);
         PnRunUntilIdle();
+        drain_quit();
         DestroyIcon(m_small_icon);
         DestroyIcon(m_big_icon);
         EXPECT_EQ(PnLiveObjects(pn::ObjectKind::Menu), m_menus_before) << "a menu was left behind";

@@ -121,6 +121,14 @@ FrameLayout frame_layout(DWORD style, DWORD ex_style, bool has_icon, int width, 
             text_right = right - 3;
         }
         layout.title = RECT{text_left, layout.caption.top, std::max(text_left, text_right), layout.caption.bottom};
+        // A caption too narrow for a part leaves it out rather than drawing it
+        // over the frame.
+        for (RECT* part : {&layout.icon, &layout.close_button, &layout.minimise_button, &layout.maximise_button,
+                           &layout.title}) {
+            if (part->left < layout.caption.left || part->right > layout.caption.right ||
+                part->bottom > layout.caption.bottom)
+                *part = RECT{};
+        }
     }
     const FrameInsets insets = frame_insets(style, ex_style);
     const int edge = iconic ? 0 : client_edge_of(ex_style);
