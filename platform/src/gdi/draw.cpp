@@ -49,9 +49,19 @@ void fill_clipped(DeviceContext& dc, const raster::IntRect& rect, const raster::
 }
 
 void fill_clipped(DeviceContext& dc, const raster::IntRect& rect, COLORREF colour) {
-    raster::Paint paint;
-    paint.pixel = dc.device_pixel(colour);
-    fill_clipped(dc, rect, paint);
+    // One look at the selected bitmap gives both its pixels and their format: a
+    // band-by-band gradient makes one of these fills per pixel row or column.
+    const raster::Surface* surface = dc.window_surface;
+    bool monochrome = false;
+    if (dc.type == ContextType::Memory) {
+        const Bitmap* bitmap = bitmap_from_handle(dc.state.bitmap);
+        surface = bitmap ? &bitmap->surface : nullptr;
+        monochrome = bitmap && bitmap->format == PixelFormat::Monochrome;
+    }
+    if (!surface)
+        return;
+    const uint32_t pixel = monochrome ? dc.device_pixel(colour) : raster::pixel_from_colorref(colour);
+    raster::fill_rect(*surface, raster::intersection(rect, dc.clip()), pixel);
 }
 
 // A pen of width w > 1 draws a square of w pixels around each point; the one
@@ -412,11 +422,17 @@ BOOL StretchBlt(HDC handle, int x, int y, int width, int height, HDC source_hand
 }
 
 BOOL PnFillSolidRect(HDC handle, const RECT* rect, COLORREF colour) {
+    DeviceContext* dc = dc_from_handle(handle);
+    if (!rect || !dc)
+        return FALSE;
     // As the framework's FillSolidRect does, this leaves the background colour
     // set to the fill colour.
-    if (!rect || SetBkColor(handle, colour) == CLR_INVALID)
-        return FALSE;
-    return fill_solid_rect(handle, *rect, colour) ? TRUE : FALSE;
+    dc->state.background_colour = colour & 0x00FFFFFF;
+    if (recording(handle))
+        record(recorded(DrawingCall::FillSolidRect, handle, {rect->left, rect->top, rect->right, rect->bottom},
+                        colour));
+    fill_clipped(*dc, dc->to_surface(*rect), colour);
+    return TRUE;
 }
 
 BOOL PnFillBands(HDC handle, const RECT* rect, const COLORREF* colours, UINT count, BOOL vertical) {

@@ -32,6 +32,15 @@ void fill_rect(const Surface& surface, IntRect rect, uint32_t pixel) {
         fill_span(surface.row(rect.top), width * static_cast<size_t>(rect.height()), pixel);
         return;
     }
+    if (width <= 4) {
+        // A column a few pixels wide (a gradient band, a line of a frame): the
+        // stores themselves, without a call per row.
+        uint32_t* row = surface.row(rect.top) + rect.left;
+        for (int y = rect.top; y < rect.bottom; ++y, row += surface.stride)
+            for (size_t x = 0; x < width; ++x)
+                row[x] = pixel;
+        return;
+    }
     for (int y = rect.top; y < rect.bottom; ++y)
         fill_span(surface.row(y) + rect.left, width, pixel);
 }
