@@ -102,8 +102,9 @@ void Report(benchmark::State& state, const CSize& size, double goal_us) {
     state.counters["width"] = size.cx;
     state.counters["height"] = size.cy;
     state.counters["goal_us"] = goal_us;
-    state.counters["us_per_paint"] =
-        benchmark::Counter(double(state.iterations()) * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Seconds per iteration; printed with its unit prefix (e.g. "38.2u").
+    state.counters["per_paint"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void PaintBanner(benchmark::State& state, Scene scene, double goal_us) {
