@@ -36,7 +36,14 @@ void fill_rect(const Surface& surface, IntRect rect, uint32_t pixel) {
         // A column a few pixels wide (a gradient band, a line of a frame): the
         // stores themselves, without a call per row.
         uint32_t* row = surface.row(rect.top) + rect.left;
-        for (int y = rect.top; y < rect.bottom; ++y, row += surface.stride)
+        const intptr_t stride = surface.stride;
+        uint32_t* const end = row + static_cast<intptr_t>(rect.height()) * stride;
+        if (width == 1) {
+            for (; row != end; row += stride)
+                *row = pixel;
+            return;
+        }
+        for (; row != end; row += stride)
             for (size_t x = 0; x < width; ++x)
                 row[x] = pixel;
         return;
