@@ -35,7 +35,8 @@ constexpr const char* dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 constexpr const char* dejavu_bold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
 std::string caption_text() {
-    const std::string words = "Pennora banners dock to any edge and turn their words to run along the strip. ";
+    const std::string words =
+        "Pennora banners dock to any edge and turn their words to run along the strip. ";
     std::string text;
     while (text.size() < caption_length)
         text += words;
@@ -311,7 +312,8 @@ int main(int argc, char** argv) {
         std::printf("  %-46s %8.1f\n", name.c_str(), value);
     const auto ratio = [&](const char* over, const char* under) {
         if (table.count(over) && table.count(under) && table[under] > 0)
-            std::printf("  %-46s %8.2f\n", (std::string(over) + " / upright").c_str(), table[over] / table[under]);
+            std::printf("  %-46s %8.2f\n", (std::string(over) + " / upright").c_str(),
+                        table[over] / table[under]);
     };
     ratio("platform caption turned 900", "platform caption upright");
     if (table.count("platform title"))

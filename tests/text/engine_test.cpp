@@ -39,8 +39,8 @@ void draw(Picture& picture, const LOGFONTA& font, POINT reference, const std::st
     const pn::text::Canvas canvas = pn::text::bounded(&surface, {0, 0, picture.width, picture.height});
     const pn::text::FontView view = pn::text::resolve(font);
     ASSERT_NE(view.font, nullptr);
-    pn::text::draw_run(canvas, view, reference, {0, 0}, reinterpret_cast<const uint8_t*>(text.data()), text.size(),
-                       ink, nullptr);
+    pn::text::draw_run(canvas, view, reference, {0, 0}, reinterpret_cast<const uint8_t*>(text.data()),
+                       text.size(), ink, nullptr);
 }
 
 int width_of(const LOGFONTA& font, const std::string& text) {
@@ -170,10 +170,9 @@ TEST_P(Turning, QuarterTurnsMoveThePixelsExactly) {
             const int ty = reference.y + c.dy + u * c.uy + v * c.vy;
             if (tx < 0 || ty < 0 || tx >= 64 || ty >= 64)
                 continue;
-            ASSERT_EQ(turned.at(tx, ty), upright.at(x, y))
-                << "upright (" << u << ", " << v << ")\n"
-                << text_test::sketch(upright) << "\n"
-                << text_test::sketch(turned);
+            ASSERT_EQ(turned.at(tx, ty), upright.at(x, y)) << "upright (" << u << ", " << v << ")\n"
+                                                           << text_test::sketch(upright) << "\n"
+                                                           << text_test::sketch(turned);
             moved += upright.inked(x, y);
         }
     EXPECT_EQ(moved, text_test::ink_count(upright));
@@ -184,8 +183,10 @@ TEST_P(Turning, QuarterTurnsMoveThePixelsExactly) {
 // x in [rx, rx + height), y in [ry - width, ry). -900 reads downwards, tops to
 // the right: x in [rx - height, rx), y in [ry, ry + width).
 INSTANTIATE_TEST_SUITE_P(Angles, Turning,
-                         testing::Values(TurnCase{900, 0, -1, 0, -1, 1, 0}, TurnCase{-900, -1, 0, 0, 1, -1, 0},
-                                         TurnCase{2700, -1, 0, 0, 1, -1, 0}, TurnCase{1800, -1, -1, -1, 0, 0, -1},
+                         testing::Values(TurnCase{900, 0, -1, 0, -1, 1, 0},
+                                         TurnCase{-900, -1, 0, 0, 1, -1, 0},
+                                         TurnCase{2700, -1, 0, 0, 1, -1, 0},
+                                         TurnCase{1800, -1, -1, -1, 0, 0, -1},
                                          TurnCase{3600 + 900, 0, -1, 0, -1, 1, 0}));
 
 TEST(Turning, OtherAnglesRunAlongTheirDirection) {
@@ -327,8 +328,7 @@ TEST(Blending, RoundsEachChannelAlikeInEveryColumn) {
             for (int i = 0; i < count; ++i) {
                 for (int shift : {0, 8, 16}) {
                     const int got = (pixels[i] >> shift) & 0xFF, want = (expected[i] >> shift) & 0xFF;
-                    ASSERT_EQ(got, want)
-                        << "count " << count << " column " << i << " shift " << shift;
+                    ASSERT_EQ(got, want) << "count " << count << " column " << i << " shift " << shift;
                 }
                 ASSERT_EQ(pixels[i] >> 24, 0u) << "the top byte stays clear";
             }

@@ -95,7 +95,8 @@ TEST(Layout, TabsExpandToStops) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].text, "a b c");
     EXPECT_EQ(lines[0].advances[0] + lines[0].advances[1], stop);
-    EXPECT_EQ(lines[0].advances[0] + lines[0].advances[1] + lines[0].advances[2] + lines[0].advances[3], 2 * stop);
+    EXPECT_EQ(lines[0].advances[0] + lines[0].advances[1] + lines[0].advances[2] + lines[0].advances[3],
+              2 * stop);
 }
 
 } // namespace

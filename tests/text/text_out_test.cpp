@@ -3,6 +3,7 @@
 // settings, and that bad handles and arguments fail cleanly.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -105,12 +106,13 @@ SIZE extent_of(HDC dc, const std::string& text) {
 }
 
 bool inside(const Box& box, const RECT& rect) {
-    return box.left >= rect.left && box.top >= rect.top && box.right <= rect.right && box.bottom <= rect.bottom;
+    return box.left >= rect.left && box.top >= rect.top && box.right <= rect.right &&
+           box.bottom <= rect.bottom;
 }
 
 std::string box_text(const Box& box) {
-    return "(" + std::to_string(box.left) + ", " + std::to_string(box.top) + ", " + std::to_string(box.right) +
-           ", " + std::to_string(box.bottom) + ")";
+    return "(" + std::to_string(box.left) + ", " + std::to_string(box.top) + ", " +
+           std::to_string(box.right) + ", " + std::to_string(box.bottom) + ")";
 }
 
 struct SideCase {
@@ -222,8 +224,9 @@ TEST(Heights, PointFontsAt96And120DotsPerInch) {
         LONG height;
         LONG weight;
     };
-    for (const Case c : {Case{96, 110, "Tahoma Bold", -14, FW_BOLD}, Case{96, 85, "Tahoma", -11, FW_NORMAL},
-                         Case{120, 110, "Tahoma Bold", -18, FW_BOLD}, Case{120, 85, "Tahoma", -14, FW_NORMAL}}) {
+    for (const Case c :
+         {Case{96, 110, "Tahoma Bold", -14, FW_BOLD}, Case{96, 85, "Tahoma", -11, FW_NORMAL},
+          Case{120, 110, "Tahoma Bold", -18, FW_BOLD}, Case{120, 85, "Tahoma", -14, FW_NORMAL}}) {
         pn::gdi::set_screen_caps(32, c.dots_per_inch, c.dots_per_inch);
         CFont font;
         ASSERT_TRUE(font.CreatePointFont(c.tenths, c.face));
@@ -317,7 +320,8 @@ TEST(TextCalls, BadHandlesAndArgumentsFailWithoutEffect) {
     HDC deleted = CreateCompatibleDC(nullptr);
     DeleteDC(deleted);
     HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
-    const HDC bad_handles[] = {nullptr, deleted, reinterpret_cast<HDC>(brush), reinterpret_cast<HDC>(0x123456)};
+    const HDC bad_handles[] = {nullptr, deleted, reinterpret_cast<HDC>(brush),
+                               reinterpret_cast<HDC>(0x123456)};
     for (HDC dc : bad_handles) {
         int widths[2] = {-5, -5};
         TEXTMETRICA metrics{};
@@ -363,9 +367,9 @@ struct AlignCase {
 };
 
 TEST(TextOut, AlignmentMovesTheBoxAndOpaqueFillsIt) {
-    for (const AlignCase c : {AlignCase{TA_LEFT | TA_TOP, 0, 0}, AlignCase{TA_RIGHT, 2, 0},
-                              AlignCase{TA_CENTER, 1, 0}, AlignCase{TA_BASELINE, 0, 1},
-                              AlignCase{TA_BOTTOM | TA_RIGHT, 2, 2}}) {
+    for (const AlignCase c :
+         {AlignCase{TA_LEFT | TA_TOP, 0, 0}, AlignCase{TA_RIGHT, 2, 0}, AlignCase{TA_CENTER, 1, 0},
+          AlignCase{TA_BASELINE, 0, 1}, AlignCase{TA_BOTTOM | TA_RIGHT, 2, 2}}) {
         Paper paper(100, 60);
         SetBkMode(paper.dc(), OPAQUE);
         SetBkColor(paper.dc(), RGB(0, 0, 255));
@@ -419,6 +423,20 @@ TEST(TextOut, UpdateCurrentPositionMovesAlongTheText) {
     EXPECT_EQ(box.left, 10) << "drawn at the current position, not at x, y";
     EXPECT_EQ(box.right, 10 + 2 * ab.cx);
     EXPECT_EQ(box.top, 5);
+
+    SetTextAlign(paper.dc(), TA_UPDATECP | TA_RIGHT);
+    TextOutA(paper.dc(), 0, 0, "ab", 2);
+    GetCurrentPositionEx(paper.dc(), &position);
+    EXPECT_EQ(position.x, 10 + ab.cx) << "right-aligned text ends at the position and moves it back";
+
+    // A position far out stays representable however long the text.
+    SetTextAlign(paper.dc(), TA_UPDATECP);
+    MoveToEx(paper.dc(), INT32_MAX - 3, 0, nullptr);
+    const std::string long_text(4096, 'W');
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(TextOutA(paper.dc(), 0, 0, long_text.data(), int(long_text.size())));
+    GetCurrentPositionEx(paper.dc(), &position);
+    EXPECT_GT(position.x, 0);
 }
 
 TEST(ExtTextOut, OpaqueRectangleAndClipping) {
@@ -459,10 +477,10 @@ struct DrawCase {
 };
 
 TEST(DrawText, AlignsTheLineInTheRectangle) {
-    for (const DrawCase c : {DrawCase{DT_LEFT, 0, 0}, DrawCase{DT_CENTER, 1, 0}, DrawCase{DT_RIGHT, 2, 0},
-                             DrawCase{DT_SINGLELINE | DT_VCENTER | DT_CENTER, 1, 1},
-                             DrawCase{DT_SINGLELINE | DT_BOTTOM | DT_RIGHT, 2, 2},
-                             DrawCase{DT_VCENTER, 0, 0}}) {
+    for (const DrawCase c :
+         {DrawCase{DT_LEFT, 0, 0}, DrawCase{DT_CENTER, 1, 0}, DrawCase{DT_RIGHT, 2, 0},
+          DrawCase{DT_SINGLELINE | DT_VCENTER | DT_CENTER, 1, 1},
+          DrawCase{DT_SINGLELINE | DT_BOTTOM | DT_RIGHT, 2, 2}, DrawCase{DT_VCENTER, 0, 0}}) {
         Paper paper(120, 60);
         Selected font(paper.dc(), record("Tahoma", -11));
         SetBkMode(paper.dc(), OPAQUE);

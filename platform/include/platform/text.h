@@ -5,7 +5,8 @@
 #include <platform/wintypes.h>
 
 BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int count);
-BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count, const INT* dx);
+BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count,
+                 const INT* dx);
 BOOL GetCharWidthA(HDC dc, UINT first, UINT last, LPINT widths);
 BOOL GetCharWidth32A(HDC dc, UINT first, UINT last, LPINT widths);
 BOOL GetTextMetricsA(HDC dc, LPTEXTMETRICA metrics);

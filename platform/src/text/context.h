@@ -39,7 +39,8 @@ inline Ink ink_of(const TextContext& context) {
     const gdi::DeviceContext& dc = *context.dc;
     const bool monochrome = context.format == gdi::PixelFormat::Monochrome;
     Ink ink;
-    ink.text = monochrome ? dc.device_pixel(dc.state.text_colour) : raster::pixel_from_colorref(dc.state.text_colour);
+    ink.text = monochrome ? dc.device_pixel(dc.state.text_colour)
+                          : raster::pixel_from_colorref(dc.state.text_colour);
     ink.background = monochrome ? dc.device_pixel(dc.state.background_colour)
                                 : raster::pixel_from_colorref(dc.state.background_colour);
     ink.opaque = dc.state.background_mode == OPAQUE;

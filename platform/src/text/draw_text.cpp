@@ -36,8 +36,8 @@ int DrawTextA(HDC handle, LPCSTR text, int count, LPRECT rect, UINT format) {
     const FontMetrics& metrics = context.font.metrics();
     const int line_height = metrics.height + ((format & DT_EXTERNALLEADING) ? metrics.external_leading : 0);
     const int available = static_cast<int>(std::max<int64_t>(0, int64_t{rect->right} - rect->left));
-    const std::vector<TextLine> lines =
-        lay_out(context.font, std::string_view(text ? text : "", static_cast<size_t>(count)), available, format);
+    const std::vector<TextLine> lines = lay_out(
+        context.font, std::string_view(text ? text : "", static_cast<size_t>(count)), available, format);
     const int64_t total_height = static_cast<int64_t>(lines.size()) * line_height;
 
     if (format & DT_CALCRECT) {
@@ -75,7 +75,8 @@ int DrawTextA(HDC handle, LPCSTR text, int count, LPRECT rect, UINT format) {
                 start += line.advances[i];
             const int below = metrics.ascent + metrics.underline_offset;
             fill_frame(canvas, *context.font.glyphs, reference,
-                       RECT{start, below, start + line.advances[line.underline], below + metrics.underline_thickness},
+                       RECT{start, below, start + line.advances[line.underline],
+                            below + metrics.underline_thickness},
                        ink.text);
         }
         line_top += line_height;

@@ -145,9 +145,9 @@ bool same_record(const LOGFONTA& a, const LOGFONTA& b) {
         std::memcpy(&other, right + offset, sizeof other);
         return static_cast<uint64_t>(word ^ other);
     };
-    return (differs(0, uint64_t{}) | differs(8, uint64_t{}) | differs(16, uint64_t{}) | differs(24, uint64_t{}) |
-            differs(32, uint64_t{}) | differs(40, uint64_t{}) | differs(48, uint64_t{}) |
-            differs(56, uint32_t{})) == 0;
+    return (differs(0, uint64_t{}) | differs(8, uint64_t{}) | differs(16, uint64_t{}) |
+            differs(24, uint64_t{}) | differs(32, uint64_t{}) | differs(40, uint64_t{}) |
+            differs(48, uint64_t{}) | differs(56, uint32_t{})) == 0;
 }
 
 double scaled(double font_units, double em, double units_per_em) {
@@ -194,8 +194,8 @@ bool Font::set_size(int32_t height, int32_t width) {
 
     // Negative heights ask for the em (character height), positive ones for the cell.
     const int64_t asked = height;
-    const double em = std::clamp(asked < 0 ? static_cast<double>(-asked) : asked * units_per_em / cell_units, 1.0,
-                                 largest_em);
+    const double em = std::clamp(asked < 0 ? static_cast<double>(-asked) : asked * units_per_em / cell_units,
+                                 1.0, largest_em);
     double average_units = os2 && os2->xAvgCharWidth > 0 ? os2->xAvgCharWidth : units_per_em / 2;
     const double x_em = width > 0 ? std::clamp(width * units_per_em / average_units, 1.0, largest_em) : em;
     if (FT_Set_Char_Size(face, std::lround(x_em * 64), std::lround(em * 64), 72, 72) != 0)
@@ -220,9 +220,9 @@ bool Font::set_size(int32_t height, int32_t width) {
     metrics.italic = m_choice.italic;
     metrics.underline_thickness =
         std::max(1, static_cast<int>(std::lround(scaled(face->underline_thickness, em, units_per_em))));
-    metrics.underline_offset = std::max(
-        1, static_cast<int>(std::lround(scaled(-face->underline_position, em, units_per_em))) -
-               metrics.underline_thickness / 2);
+    metrics.underline_offset =
+        std::max(1, static_cast<int>(std::lround(scaled(-face->underline_position, em, units_per_em))) -
+                        metrics.underline_thickness / 2);
     if (os2 && os2->yStrikeoutSize > 0) {
         metrics.strikeout_thickness =
             std::max(1, static_cast<int>(std::lround(scaled(os2->yStrikeoutSize, em, units_per_em))));
@@ -240,7 +240,8 @@ bool Font::set_size(int32_t height, int32_t width) {
     // or a stand-in when that box is empty, so that every byte has ink and width.
     uint32_t substitute = 0;
     const bool box_has_ink = FT_Load_Glyph(face, 0, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP) == 0 &&
-                             face->glyph->format == FT_GLYPH_FORMAT_OUTLINE && face->glyph->outline.n_contours > 0;
+                             face->glyph->format == FT_GLYPH_FORMAT_OUTLINE &&
+                             face->glyph->outline.n_contours > 0;
     if (!box_has_ink) {
         substitute = FT_Get_Char_Index(face, 0x25A1);
         if (substitute == 0)
@@ -304,9 +305,9 @@ Glyph Font::rasterise(uint8_t byte, double cosine, double sine, std::vector<uint
     store.resize(store.size() + size_t{glyph.width} * glyph.height);
     uint8_t* target = store.data() + glyph.offset;
     for (unsigned row = 0; row < bitmap.rows; ++row) {
-        const unsigned char* source = bitmap.pitch >= 0
-                                          ? bitmap.buffer + row * static_cast<size_t>(bitmap.pitch)
-                                          : bitmap.buffer + (bitmap.rows - 1 - row) * static_cast<size_t>(-bitmap.pitch);
+        const unsigned char* source =
+            bitmap.pitch >= 0 ? bitmap.buffer + row * static_cast<size_t>(bitmap.pitch)
+                              : bitmap.buffer + (bitmap.rows - 1 - row) * static_cast<size_t>(-bitmap.pitch);
         std::memcpy(target + row * size_t{glyph.width}, source, bitmap.width);
     }
     return glyph;
@@ -355,7 +356,8 @@ SIZE dialog_base_units(const LOGFONTA& record) {
         return {0, 0};
     LONG letters = 0;
     for (char letter = 'A'; letter <= 'Z'; ++letter)
-        letters += view.advance(static_cast<uint8_t>(letter)) + view.advance(static_cast<uint8_t>(letter + 32));
+        letters +=
+            view.advance(static_cast<uint8_t>(letter)) + view.advance(static_cast<uint8_t>(letter + 32));
     return {(letters / 26 + 1) / 2, view.metrics().height};
 }
 

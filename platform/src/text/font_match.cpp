@@ -137,7 +137,8 @@ FaceChoice choice_from(FcPattern* font, int wanted_weight, bool wanted_italic) {
     return choice;
 }
 
-FaceChoice best_match(const std::string& family, int wanted_weight, bool wanted_italic, uint8_t pitch_and_family) {
+FaceChoice best_match(const std::string& family, int wanted_weight, bool wanted_italic,
+                      uint8_t pitch_and_family) {
     PatternPtr pattern(FcPatternCreate(), FcPatternDestroy);
     if (!family.empty())
         FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
@@ -161,7 +162,9 @@ FaceChoice match_uncached(const FaceRequest& request) {
     ++stats().font_matches;
     const std::string name = trimmed(request.name);
     const int asked_weight = request.weight;
-    const auto weight_or = [asked_weight](int from_name) { return asked_weight > 0 ? asked_weight : from_name; };
+    const auto weight_or = [asked_weight](int from_name) {
+        return asked_weight > 0 ? asked_weight : from_name;
+    };
 
     if (!name.empty()) {
         if (family_installed(name))
@@ -177,8 +180,8 @@ FaceChoice match_uncached(const FaceRequest& request) {
             const std::string suffix = word.suffix;
             if (lower.size() > suffix.size() && lower.ends_with(suffix)) {
                 const std::string base = trimmed(name.substr(0, name.size() - suffix.size()));
-                return best_match(base, weight_or(word.bold ? FW_BOLD : FW_NORMAL), request.italic || word.italic,
-                                  request.pitch_and_family);
+                return best_match(base, weight_or(word.bold ? FW_BOLD : FW_NORMAL),
+                                  request.italic || word.italic, request.pitch_and_family);
             }
         }
     }

@@ -75,7 +75,8 @@ TextLine measured(const FontView& font, std::string text, int underline, UINT fo
 TextLine slice(const TextLine& line, size_t begin, size_t end) {
     TextLine part;
     part.text = line.text.substr(begin, end - begin);
-    part.advances.assign(line.advances.begin() + static_cast<long>(begin), line.advances.begin() + static_cast<long>(end));
+    part.advances.assign(line.advances.begin() + static_cast<long>(begin),
+                         line.advances.begin() + static_cast<long>(end));
     for (INT advance : part.advances)
         part.width += advance;
     if (line.underline >= static_cast<int>(begin) && line.underline < static_cast<int>(end))

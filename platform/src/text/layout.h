@@ -15,7 +15,7 @@
 namespace pn::text {
 
 struct TextLine {
-    std::string text;         // the bytes to draw: prefixes removed, tabs as spaces
+    std::string text;          // the bytes to draw: prefixes removed, tabs as spaces
     std::vector<INT> advances; // one per byte of `text`
     int width = 0;
     int underline = -1; // index in `text` of the letter a prefix marks, or -1

@@ -54,7 +54,8 @@ struct Narrow {
           source(_mm_unpacklo_epi8(solid, zero)), bias(_mm_set1_epi16(128)), full(_mm_set1_epi16(255)) {}
 
     __attribute__((always_inline)) __m128i mix(__m128i below, __m128i alpha) const {
-        __m128i sum = _mm_add_epi16(_mm_mullo_epi16(source, alpha), _mm_mullo_epi16(below, _mm_sub_epi16(full, alpha)));
+        __m128i sum =
+            _mm_add_epi16(_mm_mullo_epi16(source, alpha), _mm_mullo_epi16(below, _mm_sub_epi16(full, alpha)));
         sum = _mm_add_epi16(sum, bias);
         return _mm_srli_epi16(_mm_add_epi16(sum, _mm_srli_epi16(sum, 8)), 8);
     }
@@ -100,8 +101,8 @@ __attribute__((target("avx2"))) void blend_rows_wide(const Rows& rows, uint32_t 
     const __m256i source = _mm256_unpacklo_epi8(solid, zero);
     const __m256i bias = _mm256_set1_epi16(128);
     const __m256i full = _mm256_set1_epi16(255);
-    const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12, 0, 0, 0, 0, 4, 4, 4,
-                                            4, 8, 8, 8, 8, 12, 12, 12, 12);
+    const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12, 0, 0, 0, 0, 4,
+                                            4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12);
     const auto mix = [&](__m256i below, __m256i alpha) __attribute__((target("avx2"))) {
         __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(source, alpha),
                                        _mm256_mullo_epi16(below, _mm256_sub_epi16(full, alpha)));
@@ -148,8 +149,8 @@ void blend_rows(const Rows& rows, uint32_t pixel) {
 #else
 void blend_rows(const Rows& rows, uint32_t pixel) {
     for (int row = 0; row < rows.count; ++row)
-        blend_pixels(rows.target + row * rows.target_stride, rows.coverage + row * rows.coverage_stride, rows.span,
-                     pixel);
+        blend_pixels(rows.target + row * rows.target_stride, rows.coverage + row * rows.coverage_stride,
+                     rows.span, pixel);
 }
 #endif
 
@@ -162,9 +163,12 @@ void blit(const Canvas& canvas, int64_t x, int64_t y, const Glyph& glyph, const 
     const int64_t bottom = std::min<int64_t>(y + glyph.height, clip.bottom);
     if (left >= right || top >= bottom)
         return;
-    const Rows rows{canvas.surface->row(static_cast<int>(top)) + left, canvas.surface->stride,
-                    coverage + (top - y) * glyph.width + (left - x), glyph.width,
-                    static_cast<int>(right - left), static_cast<int>(bottom - top)};
+    const Rows rows{canvas.surface->row(static_cast<int>(top)) + left,
+                    canvas.surface->stride,
+                    coverage + (top - y) * glyph.width + (left - x),
+                    glyph.width,
+                    static_cast<int>(right - left),
+                    static_cast<int>(bottom - top)};
     if (!binary) {
         blend_rows(rows, pixel);
         return;
@@ -215,7 +219,8 @@ int64_t run_width(const FontView& font, const uint8_t* text, size_t count, const
     return width;
 }
 
-void fill_frame(const Canvas& canvas, const GlyphSet& glyphs, POINT reference, const RECT& frame, uint32_t pixel) {
+void fill_frame(const Canvas& canvas, const GlyphSet& glyphs, POINT reference, const RECT& frame,
+                uint32_t pixel) {
     if (frame.right <= frame.left || frame.bottom <= frame.top)
         return;
     const auto at = [&](int64_t left, int64_t top, int64_t right, int64_t bottom) {
@@ -289,19 +294,19 @@ void draw_run(const Canvas& canvas, const FontView& font, POINT reference, POINT
         const Glyph& glyph = glyphs.glyph(byte);
         if (glyph.width != 0) {
             const POINT cell = glyphs.map(static_cast<int>(clamped(along)), corner.y);
-            blit(canvas, int64_t{reference.x} + cell.x + glyph.x, int64_t{reference.y} + cell.y + glyph.y, glyph,
-                 glyphs.coverage(glyph), ink.text, ink.binary);
+            blit(canvas, int64_t{reference.x} + cell.x + glyph.x, int64_t{reference.y} + cell.y + glyph.y,
+                 glyph, glyphs.coverage(glyph), ink.text, ink.binary);
         }
         along += spacing ? spacing[i] : font.advance(byte);
     }
 
     const int64_t baseline = int64_t{corner.y} + metrics.ascent;
     if (ink.underline)
-        fill_frame(canvas, glyphs, reference, frame_row(baseline + metrics.underline_offset, metrics.underline_thickness),
-                   ink.text);
+        fill_frame(canvas, glyphs, reference,
+                   frame_row(baseline + metrics.underline_offset, metrics.underline_thickness), ink.text);
     if (ink.strikeout)
-        fill_frame(canvas, glyphs, reference, frame_row(baseline - metrics.strikeout_offset, metrics.strikeout_thickness),
-                   ink.text);
+        fill_frame(canvas, glyphs, reference,
+                   frame_row(baseline - metrics.strikeout_offset, metrics.strikeout_thickness), ink.text);
 }
 
 } // namespace pn::text

@@ -16,16 +16,16 @@ namespace pn::text {
 
 struct Canvas {
     const raster::Surface* surface = nullptr; // its pixels are written, not its shape
-    raster::IntRect clip; // surface coordinates
+    raster::IntRect clip;                     // surface coordinates
 };
 
 // Canvas clip narrowed to the surface's bounds.
 Canvas bounded(const raster::Surface* surface, const raster::IntRect& clip);
 
 struct Ink {
-    uint32_t text = 0;       // surface pixels (0x00RRGGBB)
+    uint32_t text = 0; // surface pixels (0x00RRGGBB)
     uint32_t background = 0;
-    bool opaque = false;      // fill the cells with `background` first
+    bool opaque = false; // fill the cells with `background` first
     bool underline = false;
     bool strikeout = false;
     bool binary = false; // a two-colour surface: coverage is ink or paper, nothing between
@@ -43,7 +43,8 @@ void draw_run(const Canvas& canvas, const FontView& font, POINT reference, POINT
 
 // Fills `frame` (half-open, in the text's frame relative to `reference`) turned
 // with the font.
-void fill_frame(const Canvas& canvas, const GlyphSet& glyphs, POINT reference, const RECT& frame, uint32_t pixel);
+void fill_frame(const Canvas& canvas, const GlyphSet& glyphs, POINT reference, const RECT& frame,
+                uint32_t pixel);
 
 // Lays `pixel` over `count` surface pixels by coverage (0 keeps, 255 replaces),
 // rounding to the nearest value.

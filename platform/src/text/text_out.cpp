@@ -5,6 +5,7 @@
 
 #include <platform/winconst.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "gdi/objects.h"
@@ -109,10 +110,15 @@ BOOL ExtTextOutA(HDC handle, int x, int y, UINT options, const RECT* rect, LPCST
     if (align & TA_UPDATECP) {
         const bool centred = (align & TA_CENTER) == TA_CENTER;
         if (!centred) {
-            const int64_t signed_width = (align & TA_RIGHT) ? -width : width;
-            const POINT step = context.font.glyphs->map(static_cast<int>(std::clamp<int64_t>(signed_width, -(1 << 28), 1 << 28)), 0);
-            dc.state.position.x += step.x;
-            dc.state.position.y += step.y;
+            // Kept within reach of any surface, so repeated calls never overflow.
+            constexpr int64_t limit = int64_t{1} << 28;
+            const int64_t signed_width =
+                std::clamp<int64_t>((align & TA_RIGHT) ? -width : width, -limit, limit);
+            const POINT step = context.font.glyphs->map(static_cast<int>(signed_width), 0);
+            dc.state.position.x =
+                static_cast<LONG>(std::clamp<int64_t>(int64_t{dc.state.position.x} + step.x, -limit, limit));
+            dc.state.position.y =
+                static_cast<LONG>(std::clamp<int64_t>(int64_t{dc.state.position.y} + step.y, -limit, limit));
         }
     }
     return TRUE;
