@@ -327,8 +327,13 @@ FontView resolve(const LOGFONTA& record) {
         request.weight = key.weight;
         request.italic = key.italic != 0;
         request.pitch_and_family = key.pitch_and_family;
-        const FaceChoice& choice = match_face(request);
-        Font* font = font_for(choice, key.height, key.width);
+        Font* font = font_for(match_face(request), key.height, key.width);
+        if (!font) {
+            // The best match may be a file FreeType cannot scale (a bitmap or
+            // colour-emoji face); the plain generic family can be.
+            request.name.clear();
+            font = font_for(match_face(request), key.height, key.width);
+        }
         // A program sweeping through angles must not grow a font without end;
         // starting afresh is rare enough to be the simple answer.
         constexpr size_t angle_limit = 32;
