@@ -9,23 +9,58 @@
 #include <new>
 #include <memory>
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
-// One channel stepped along the bands in 16.16 fixed point: exactly `from` at
-// the first band, exactly `to` at the last, linear and rounded in between.
-// The channels are the 16-bit vertex values; their high bytes are the colour.
-struct Ramp {
-    int64_t value;
-    int64_t step;
-    Ramp(COLOR16 from, COLOR16 to, int64_t count)
-        : value((int64_t{from >> 8} << 16) + 0x8000),
-          step(count > 1 ? ((int64_t{to >> 8} - int64_t{from >> 8}) << 16) / (count - 1) : 0) {}
-    BYTE next() {
-        const auto result = static_cast<BYTE>(value >> 16);
-        value += step;
-        return result;
+// The bands' colours: each channel stepped in 16.16 fixed point from the start
+// colour, so the first band has exactly the start colour; the last band is set
+// to exactly the end colour. The channels are the 16-bit vertex values; their
+// high bytes are the colour. Every value fits 32 bits: a channel moves at most
+// 255 << 16 over the whole ramp.
+void ramp(const TRIVERTEX& start, const TRIVERTEX& end, COLORREF* colours, int64_t count) {
+    const int32_t from[3] = {start.Red >> 8, start.Green >> 8, start.Blue >> 8};
+    const int32_t to[3] = {end.Red >> 8, end.Green >> 8, end.Blue >> 8};
+    int32_t value[3];
+    int32_t step[3];
+    for (int channel = 0; channel < 3; ++channel) {
+        value[channel] = (from[channel] << 16) + 0x8000;
+        step[channel] =
+            count > 1 ? static_cast<int32_t>((int64_t{to[channel] - from[channel]} << 16) / (count - 1)) : 0;
     }
-};
+    int64_t index = 0;
+#if defined(__x86_64__)
+    // Four bands at a time: the ramp is a third of the cost of a narrow fill.
+    __m128i red =
+        _mm_add_epi32(_mm_set1_epi32(value[0]), _mm_setr_epi32(0, step[0], 2 * step[0], 3 * step[0]));
+    __m128i green =
+        _mm_add_epi32(_mm_set1_epi32(value[1]), _mm_setr_epi32(0, step[1], 2 * step[1], 3 * step[1]));
+    __m128i blue =
+        _mm_add_epi32(_mm_set1_epi32(value[2]), _mm_setr_epi32(0, step[2], 2 * step[2], 3 * step[2]));
+    const __m128i red_step = _mm_set1_epi32(4 * step[0]);
+    const __m128i green_step = _mm_set1_epi32(4 * step[1]);
+    const __m128i blue_step = _mm_set1_epi32(4 * step[2]);
+    for (; index + 4 <= count; index += 4) {
+        const __m128i packed =
+            _mm_or_si128(_mm_or_si128(_mm_srli_epi32(red, 16), _mm_slli_epi32(_mm_srli_epi32(green, 16), 8)),
+                         _mm_slli_epi32(_mm_srli_epi32(blue, 16), 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(colours + index), packed);
+        red = _mm_add_epi32(red, red_step);
+        green = _mm_add_epi32(green, green_step);
+        blue = _mm_add_epi32(blue, blue_step);
+    }
+    for (int channel = 0; channel < 3; ++channel)
+        value[channel] += static_cast<int32_t>(index) * step[channel];
+#endif
+    for (; index < count; ++index) {
+        colours[index] = RGB(value[0] >> 16, value[1] >> 16, value[2] >> 16);
+        for (int channel = 0; channel < 3; ++channel)
+            value[channel] += step[channel];
+    }
+    colours[count - 1] = RGB(to[0], to[1], to[2]);
+}
 
 bool fill_rect_mesh(HDC dc, const TRIVERTEX& first, const TRIVERTEX& second, bool vertical) {
     // The vertices may name any two opposite corners; the ramp runs from the
@@ -47,13 +82,7 @@ bool fill_rect_mesh(HDC dc, const TRIVERTEX& first, const TRIVERTEX& second, boo
     std::unique_ptr<COLORREF[]> colours(new (std::nothrow) COLORREF[static_cast<size_t>(extent)]);
     if (!colours)
         return false;
-    Ramp red(start.Red, end.Red, extent), green(start.Green, end.Green, extent),
-        blue(start.Blue, end.Blue, extent);
-    for (int64_t index = 0; index < extent; ++index) {
-        const BYTE r = red.next(), g = green.next(), b = blue.next();
-        colours[static_cast<size_t>(index)] = RGB(r, g, b);
-    }
-    colours[static_cast<size_t>(extent - 1)] = RGB(end.Red >> 8, end.Green >> 8, end.Blue >> 8);
+    ramp(start, end, colours.get(), extent);
     return PnFillBands(dc, &rect, colours.get(), static_cast<UINT>(extent), vertical ? TRUE : FALSE) != FALSE;
 }
 

@@ -464,8 +464,12 @@ BOOL PnFillBands(HDC handle, const RECT* rect, const COLORREF* colours, UINT cou
     // Columns: the row is the same all the way down, so it is made once, in the
     // first row, and copied to the others.
     uint32_t* first = surface->row(area.top) + area.left;
-    for (int x = area.left; x < area.right; ++x)
-        first[x - area.left] = pixel_of(colours[x - whole.left]);
+    if (monochrome) {
+        for (int x = area.left; x < area.right; ++x)
+            first[x - area.left] = pixel_of(colours[x - whole.left]);
+    } else {
+        raster::pixels_from_colorrefs(first, colours + (area.left - whole.left), width);
+    }
     if (raster::rows_repeat_cheaply(*surface, area)) {
         raster::repeat_rows(*surface, area, 1);
         return TRUE;

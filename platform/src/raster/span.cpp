@@ -93,6 +93,25 @@ void fill_span(uint32_t* destination, size_t count, uint32_t pixel) {
 #endif
 }
 
+void pixels_from_colorrefs(uint32_t* destination, const uint32_t* colours, size_t count) {
+    size_t index = 0;
+#if PN_RASTER_X86
+    const __m128i low = _mm_set1_epi32(0xFF);
+    const __m128i middle = _mm_set1_epi32(0xFF00);
+    for (; index + 4 <= count; index += 4) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colours + index));
+        const __m128i red = _mm_slli_epi32(_mm_and_si128(c, low), 16);
+        const __m128i blue = _mm_and_si128(_mm_srli_epi32(c, 16), low);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + index),
+                         _mm_or_si128(_mm_or_si128(red, blue), _mm_and_si128(c, middle)));
+    }
+#endif
+    for (; index < count; ++index) {
+        const uint32_t c = colours[index];
+        destination[index] = ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+    }
+}
+
 void copy_span(uint32_t* destination, const uint32_t* source, size_t count) {
     const size_t bytes = count * sizeof(uint32_t);
     const auto* to = reinterpret_cast<const uint8_t*>(destination);

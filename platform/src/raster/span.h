@@ -10,6 +10,8 @@
 namespace pn::raster {
 
 void fill_span(uint32_t* destination, size_t count, uint32_t pixel);
+// COLORREF values (0x00BBGGRR) to pixels (0x00RRGGBB).
+void pixels_from_colorrefs(uint32_t* destination, const uint32_t* colours, size_t count);
 // Overlapping runs are allowed (the copy behaves as memmove).
 void copy_span(uint32_t* destination, const uint32_t* source, size_t count);
 
