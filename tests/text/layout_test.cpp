@@ -100,3 +100,52 @@ TEST(Layout, TabsExpandToStops) {
 }
 
 } // namespace
+
+namespace {
+
+// Whatever the bytes, flags and width (zero and negative too), layout ends,
+// keeps one advance per byte and loses or reorders no letter.
+TEST(Layout, AnyTextAndFormatLaysOutSoundly) {
+    const pn::text::FontView font = caption_font();
+    const char alphabet[] = {'a', 'W', ' ', ' ', '&', '\t', '\r', '\n', char(0x80), char(0xE9), '\0', '.'};
+    const UINT formats[] = {0,
+                            DT_WORDBREAK,
+                            DT_SINGLELINE,
+                            DT_WORDBREAK | DT_EXPANDTABS,
+                            DT_NOPREFIX | DT_WORDBREAK,
+                            DT_END_ELLIPSIS | DT_WORDBREAK,
+                            DT_HIDEPREFIX | DT_SINGLELINE | DT_END_ELLIPSIS};
+    uint32_t state = 99;
+    const auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) & 0x7FFF;
+    };
+    for (int trial = 0; trial < 400; ++trial) {
+        std::string text(next() % 40, ' ');
+        for (char& c : text)
+            c = alphabet[next() % sizeof alphabet];
+        const UINT format = formats[next() % std::size(formats)];
+        const int available = int(next() % 80) - 5;
+        const auto lines = pn::text::lay_out(font, text, available, format);
+        ASSERT_FALSE(lines.empty());
+        std::string joined;
+        for (const auto& line : lines) {
+            ASSERT_EQ(line.advances.size(), line.text.size());
+            ASSERT_LT(line.underline, int(line.text.size()));
+            joined += line.text;
+        }
+        if (format & (DT_END_ELLIPSIS | DT_EXPANDTABS))
+            continue;
+        // Outside ellipses and tabs, the letters come out in order, none lost.
+        std::string letters, kept;
+        for (char c : text)
+            if (c != ' ' && c != '\r' && c != '\n' && c != '&')
+                letters += c;
+        for (char c : joined)
+            if (c != ' ' && c != '\r' && c != '\n' && c != '&')
+                kept += c;
+        EXPECT_EQ(kept, letters) << "format " << format << " text \"" << text << "\"";
+    }
+}
+
+} // namespace
