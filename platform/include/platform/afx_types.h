@@ -31,6 +31,8 @@ public:
     void SetPoint(int new_x, int new_y) noexcept { x = new_x, y = new_y; }
 
     bool operator==(POINT other) const noexcept { return x == other.x && y == other.y; }
+    // Exact forms, so that C++20's reversed comparison of two CPoints is not ambiguous.
+    bool operator==(const CPoint& other) const noexcept { return x == other.x && y == other.y; }
     bool operator!=(POINT other) const noexcept { return !(*this == other); }
     CPoint& operator+=(SIZE size) noexcept { return Offset(size), *this; }
     CPoint& operator-=(SIZE size) noexcept {
@@ -60,6 +62,7 @@ public:
 
     void SetSize(int new_cx, int new_cy) noexcept { cx = new_cx, cy = new_cy; }
     bool operator==(SIZE other) const noexcept { return cx == other.cx && cy == other.cy; }
+    bool operator==(const CSize& other) const noexcept { return cx == other.cx && cy == other.cy; }
     bool operator!=(SIZE other) const noexcept { return !(*this == other); }
     CSize& operator+=(SIZE size) noexcept {
         cx = pn::detail::add_saturated(cx, size.cx);
@@ -171,6 +174,7 @@ public:
     operator LPCRECT() const noexcept { return this; }
     CRect& operator=(const RECT& rect) noexcept { return ::CopyRect(this, &rect), *this; }
     bool operator==(const RECT& other) const noexcept { return ::EqualRect(this, &other) != FALSE; }
+    bool operator==(const CRect& other) const noexcept { return ::EqualRect(this, &other) != FALSE; }
     bool operator!=(const RECT& other) const noexcept { return !(*this == other); }
     CRect& operator+=(POINT point) noexcept { return OffsetRect(point), *this; }
     CRect& operator-=(POINT point) noexcept {
