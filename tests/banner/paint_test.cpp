@@ -154,6 +154,54 @@ TEST(BannerPaint, ComposedFlatTopBanner) {
     }
 }
 
+// A derived banner replaces each drawing step; every call between the steps must
+// reach the replacement, in the order a paint makes them.
+class CStepBanner : public TQPennoraWnd {
+public:
+    std::vector<std::string> m_steps;
+
+    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID, CCreateContext* pContext) override {
+        m_steps.push_back("Create");
+        return TQPennoraWnd::Create(dwStyle, rect, pParentWnd, nID, pContext);
+    }
+    void DrawBackground(CDC* pDC, CRect rect) override {
+        m_steps.push_back("DrawBackground");
+        TQPennoraWnd::DrawBackground(pDC, rect);
+    }
+    void DrawBannerText(CDC* pDC, CRect rect) override {
+        m_steps.push_back("DrawBannerText");
+        TQPennoraWnd::DrawBannerText(pDC, rect);
+    }
+    void DrawEdgeLine(CDC* pDC, CRect rect) override {
+        m_steps.push_back("DrawEdgeLine");
+        TQPennoraWnd::DrawEdgeLine(pDC, rect);
+    }
+    void DrawBannerIcon(CDC* pDC, CRect* pRect) override {
+        m_steps.push_back("DrawBannerIcon");
+        TQPennoraWnd::DrawBannerIcon(pDC, pRect);
+    }
+};
+
+TEST(BannerPaint, EveryStepGoesThroughTheObject) {
+    CHostWnd host;
+    ASSERT_TRUE(host.CreateHost(100, 100, 300, 200));
+    CStepBanner banner;
+    ASSERT_TRUE(banner.AttachToParent(&host, L, 1));
+    EXPECT_EQ(banner.m_steps, std::vector<std::string>{"Create"});
+    HICON icon = MakeSolidIcon(16, RGB(1, 1, 1));
+    banner.SetBannerIcon(icon, TQPennoraWnd::ALIGN_LEFT | TQPennoraWnd::ALIGN_TOP, true);
+    for (int style : {TQPennoraWnd::FILL_GRADIENT, TQPennoraWnd::FILL_TEXTURE}) {
+        banner.m_nFillStyle = style;
+        banner.m_steps.clear();
+        banner.Invalidate(TRUE);
+        PnRunUntilIdle();
+        const std::vector<std::string> expected = {"DrawBackground", "DrawEdgeLine", "DrawBannerText",
+                                                   "DrawBannerIcon"};
+        EXPECT_EQ(banner.m_steps, expected) << "style " << style;
+    }
+    host.DestroyWindow();
+}
+
 TEST(BannerPaint, ZeroThicknessBannerPaintsNothingAndSurvives) {
     PaintedBanner scene(L);
     scene.banner.SetBannerSize(0);

@@ -73,9 +73,20 @@ TEST(BannerText, ReferencePointsOnEachEdge) {
         ASSERT_EQ(banner.m_lfCaption.lfHeight, -11);
         banner.m_nPosition = c.edge;
         banner.m_strCaption = "A\nB";
+        banner.m_crTitle = RGB(200, 0, 0);
+        banner.m_crCaption = RGB(0, 0, 200);
         const std::vector<Text> expected = {
             {c.title, "This is the sample title"}, {c.caption, "A"}, {c.second, "B"}};
-        EXPECT_EQ(Draw(banner, c.rect), expected);
+        Canvas canvas(c.rect.right, c.rect.bottom);
+        pn::gdi::Recorder recorder(canvas.dc()->m_hDC);
+        banner.DrawBannerText(canvas.dc(), c.rect);
+        EXPECT_EQ(TextsOf(recorder), expected);
+        // The title in its colour, every caption character in the caption's.
+        const auto calls = recorder.calls_of(DrawingCall::TextOut);
+        ASSERT_EQ(calls.size(), 3u);
+        EXPECT_EQ(calls[0].colour, RGB(200, 0, 0));
+        EXPECT_EQ(calls[1].colour, RGB(0, 0, 200));
+        EXPECT_EQ(calls[2].colour, RGB(0, 0, 200));
     }
 }
 
