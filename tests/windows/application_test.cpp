@@ -25,9 +25,11 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CMainWnd, CWnd)
     ON_MESSAGE(WM_USER, OnUser)
 END_MESSAGE_MAP()
+// clang-format on
 
 class CStartupApp : public CWinApp {
 public:
@@ -57,9 +59,11 @@ public:
 };
 
 // The tester's table names the framework's own help handler.
+// clang-format off
 BEGIN_MESSAGE_MAP(CStartupApp, CWinApp)
     ON_COMMAND(ID_HELP, CWinApp::OnHelp)
 END_MESSAGE_MAP()
+// clang-format on
 
 TEST_F(WindowTest, InitInstanceFalseEndsWithoutALoop) {
     calls().clear();

@@ -34,11 +34,13 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CBaseWnd, CWnd)
     ON_WM_SIZE()
     ON_MESSAGE(WM_APP, OnApp)
     ON_MESSAGE(WM_APP + 2, OnAppTwo)
 END_MESSAGE_MAP()
+// clang-format on
 
 class CDerivedWnd : public CBaseWnd {
 public:
@@ -59,12 +61,14 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CDerivedWnd, CBaseWnd)
     ON_MESSAGE(WM_APP, OnApp)
     ON_BN_CLICKED(7, OnClicked)
     ON_EN_CHANGE(7, OnChange)
     ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
+// clang-format on
 
 class CTestApp : public CWinApp {
 public:
@@ -73,9 +77,11 @@ public:
     DECLARE_MESSAGE_MAP()
 };
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CTestApp, CWinApp)
     ON_COMMAND(ID_HELP, OnAppCommand)
 END_MESSAGE_MAP()
+// clang-format on
 
 class MessageMapTest : public WindowTest {
 protected:
@@ -95,7 +101,8 @@ protected:
 
 TEST_F(MessageMapTest, DerivedEntryThenBaseTableThenDefaultProcessing) {
     CDerivedWnd wnd;
-    ASSERT_TRUE(wnd.Create("PnFrameworkTest", "", WS_VISIBLE, CRect(0, 0, 40, 30), CWnd::FromHandle(m_host), 9));
+    ASSERT_TRUE(
+        wnd.Create("PnFrameworkTest", "", WS_VISIBLE, CRect(0, 0, 40, 30), CWnd::FromHandle(m_host), 9));
     EXPECT_EQ(CWnd::FromHandlePermanent(wnd.m_hWnd), &wnd);
     EXPECT_EQ(wnd.GetDlgCtrlID(), 9);
     // The size messages of creation already reached the base table.
@@ -129,8 +136,9 @@ TEST_F(MessageMapTest, NotificationsAndControlColoursReachTheirEntries) {
     for (UINT message = WM_CTLCOLORMSGBOX; message <= WM_CTLCOLORSTATIC; ++message)
         EXPECT_EQ(wnd.SendMessage(message, 0, reinterpret_cast<LPARAM>(control)),
                   reinterpret_cast<LRESULT>(wnd.m_brush));
-    EXPECT_EQ(wnd.m_colour_kinds, (std::vector<UINT>{CTLCOLOR_MSGBOX, CTLCOLOR_EDIT, CTLCOLOR_LISTBOX, CTLCOLOR_BTN,
-                                                     CTLCOLOR_DLG, CTLCOLOR_SCROLLBAR, CTLCOLOR_STATIC}));
+    EXPECT_EQ(wnd.m_colour_kinds,
+              (std::vector<UINT>{CTLCOLOR_MSGBOX, CTLCOLOR_EDIT, CTLCOLOR_LISTBOX, CTLCOLOR_BTN, CTLCOLOR_DLG,
+                                 CTLCOLOR_SCROLLBAR, CTLCOLOR_STATIC}));
     wnd.DestroyWindow();
 }
 

@@ -16,7 +16,8 @@ struct Capture {
     int width = 0;
     int height = 0;
     COLORREF at(int x, int y) const {
-        const uint32_t p = pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+        const uint32_t p =
+            pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
         return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
     }
 };
@@ -29,10 +30,12 @@ Capture capture(HWND hwnd) {
 
 // A class whose background is a system colour (index + 1), as dialogs' is.
 const char* face_class() {
-    return register_class("PnPaintFace", 0, reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_BTNFACE + 1)));
+    return register_class("PnPaintFace", 0,
+                          reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_BTNFACE + 1)));
 }
 const char* white_class() {
-    return register_class("PnPaintWhite", 0, reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1)));
+    return register_class("PnPaintWhite", 0,
+                          reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1)));
 }
 
 TEST_F(WindowTest, ParentErasesAndPaintsBeforeItsChildren) {
@@ -97,7 +100,8 @@ TEST_F(WindowTest, InvalidateWithoutEraseSendsNoEraseMessage) {
 TEST_F(WindowTest, PaintDrawsOnlyInTheUpdateAreaAndInsideItsParent) {
     const HWND top = top_level(WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, 0, face_class());
     // A child that reaches past its parent's right edge.
-    const HWND child = make_window(WS_CHILD | WS_VISIBLE, 30, 0, 30, 10, top, 1, 0, register_class("PnPaintPlain"));
+    const HWND child =
+        make_window(WS_CHILD | WS_VISIBLE, 30, 0, 30, 10, top, 1, 0, register_class("PnPaintPlain"));
     PnRunUntilIdle();
     const size_t objects_before = PnLiveDrawingObjects();
     HBRUSH red = CreateSolidBrush(kRed);
@@ -139,7 +143,8 @@ TEST_F(WindowTest, SizeChangeRepaintsTheWholeWindowOnlyForRedrawClasses) {
     };
     for (const Case c : {Case{0, 100}, Case{CS_HREDRAW | CS_VREDRAW, 0}}) {
         const std::string name = "PnRedraw" + std::to_string(c.class_style);
-        const HWND top = top_level(WS_POPUP | WS_VISIBLE, 0, 0, 100, 50, 0, register_class(name.c_str(), c.class_style));
+        const HWND top =
+            top_level(WS_POPUP | WS_VISIBLE, 0, 0, 100, 50, 0, register_class(name.c_str(), c.class_style));
         PnRunUntilIdle();
         SetWindowPos(top, nullptr, 0, 0, 150, 50, SWP_NOMOVE | SWP_NOZORDER);
         RECT update{};
@@ -167,8 +172,8 @@ namespace {
 // paint topmost first, so the ones inside stay visible over it.
 TEST_F(WindowTest, OverlappingSiblingsPaintTopmostFirst) {
     const HWND top = top_level(WS_POPUP | WS_VISIBLE, 0, 0, 60, 60, 0, face_class());
-    const HWND group = make_window(WS_CHILD | WS_VISIBLE, 0, 0, 60, 60, top, 1, 0, register_class("PnPaintRed",
-        0, nullptr));
+    const HWND group =
+        make_window(WS_CHILD | WS_VISIBLE, 0, 0, 60, 60, top, 1, 0, register_class("PnPaintRed", 0, nullptr));
     const HWND inside = make_window(WS_CHILD | WS_VISIBLE, 20, 20, 10, 10, top, 2, 0, white_class());
     HBRUSH red = CreateSolidBrush(kRed);
     handler() = [&](HWND hwnd, UINT message, WPARAM wParam, LPARAM, LRESULT& result) {

@@ -42,16 +42,14 @@ TEST_P(DestroyInsideTest, CallComesBackCleanly) {
     EXPECT_FALSE(IsWindow(child));
 }
 
-INSTANTIATE_TEST_SUITE_P(Messages, DestroyInsideTest,
-                         ::testing::Values(DestroyCase{"nccreate", WM_NCCREATE, true},
-                                           DestroyCase{"create", WM_CREATE, true},
-                                           DestroyCase{"size_at_creation", WM_SIZE, true},
-                                           DestroyCase{"changing", WM_WINDOWPOSCHANGING, false},
-                                           DestroyCase{"calcsize", WM_NCCALCSIZE, false},
-                                           DestroyCase{"move", WM_MOVE, false},
-                                           DestroyCase{"paint", WM_PAINT, false},
-                                           DestroyCase{"erase", WM_ERASEBKGND, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Messages, DestroyInsideTest,
+    ::testing::Values(DestroyCase{"nccreate", WM_NCCREATE, true}, DestroyCase{"create", WM_CREATE, true},
+                      DestroyCase{"size_at_creation", WM_SIZE, true},
+                      DestroyCase{"changing", WM_WINDOWPOSCHANGING, false},
+                      DestroyCase{"calcsize", WM_NCCALCSIZE, false}, DestroyCase{"move", WM_MOVE, false},
+                      DestroyCase{"paint", WM_PAINT, false}, DestroyCase{"erase", WM_ERASEBKGND, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowTest, PaintThatShrinksItsWindowKeepsDrawingInsideTheNewPixels) {
     const HWND top = top_level(WS_POPUP | WS_VISIBLE, 0, 0, 300, 200);

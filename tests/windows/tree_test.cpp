@@ -72,11 +72,11 @@ TEST_F(WindowTest, DestructionGoesTopDownThenBottomUpAndLeavesStaleHandles) {
         if (entry.message == WM_DESTROY || entry.message == WM_NCDESTROY)
             order.emplace_back(entry.hwnd, entry.message);
     EXPECT_EQ(order, (std::vector<std::pair<HWND, UINT>>{{top, WM_DESTROY},
-                                                          {child, WM_DESTROY},
-                                                          {grandchild, WM_DESTROY},
-                                                          {grandchild, WM_NCDESTROY},
-                                                          {child, WM_NCDESTROY},
-                                                          {top, WM_NCDESTROY}}));
+                                                         {child, WM_DESTROY},
+                                                         {grandchild, WM_DESTROY},
+                                                         {grandchild, WM_NCDESTROY},
+                                                         {child, WM_NCDESTROY},
+                                                         {top, WM_NCDESTROY}}));
 
     // Every handle of the tree is refused now, as is one never given out.
     const HWND made_up = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x12345678));
@@ -126,8 +126,9 @@ TEST_F(WindowTest, ClassesBelongToTheirInstance) {
     EXPECT_TRUE(GetClassInfoA(test_instance(), "pnscopedclass", &found)) << "names ignore case";
     EXPECT_EQ(found.cbWndExtra, static_cast<int>(sizeof(LONG_PTR)));
     EXPECT_FALSE(GetClassInfoA(nullptr, "PnScopedClass", &found));
-    EXPECT_EQ(CreateWindowExA(0, "PnScopedClass", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
-              nullptr);
+    EXPECT_EQ(
+        CreateWindowExA(0, "PnScopedClass", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
+        nullptr);
 
     const HWND hwnd = CreateWindowExA(0, "PnScopedClass", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
                                       test_instance(), nullptr);

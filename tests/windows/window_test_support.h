@@ -58,10 +58,10 @@ inline const char* register_class(const char* name, UINT style = 0, HBRUSH backg
     return name;
 }
 
-inline HWND make_window(DWORD style, int x, int y, int width, int height, HWND parent = nullptr,
-                        int id = 0, DWORD ex_style = 0, const char* class_name = nullptr) {
-    return CreateWindowExA(ex_style, class_name ? class_name : register_class("PnTestWindow"), "", style, x, y,
-                           width, height, parent, reinterpret_cast<HMENU>(static_cast<intptr_t>(id)),
+inline HWND make_window(DWORD style, int x, int y, int width, int height, HWND parent = nullptr, int id = 0,
+                        DWORD ex_style = 0, const char* class_name = nullptr) {
+    return CreateWindowExA(ex_style, class_name ? class_name : register_class("PnTestWindow"), "", style, x,
+                           y, width, height, parent, reinterpret_cast<HMENU>(static_cast<intptr_t>(id)),
                            test_instance(), nullptr);
 }
 

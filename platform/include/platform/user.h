@@ -50,8 +50,8 @@ int GetClassNameA(HWND hwnd, LPSTR className, int maxCount);
 #define GetClassName GetClassNameA
 
 // Windows.
-HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
-                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
 #define CreateWindowA(className, windowName, style, x, y, width, height, parent, menu, instance, param)      \
     CreateWindowExA(0, className, windowName, style, x, y, width, height, parent, menu, instance, param)
 #define CreateWindowEx CreateWindowExA

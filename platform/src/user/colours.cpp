@@ -56,7 +56,8 @@ HBRUSH GetSysColorBrush(int index) {
         auto* record = new pn::gdi::Brush;
         record->style = BS_SOLID;
         record->colour = GetSysColor(index);
-        brush = pn::make_handle<HBRUSH>(pn::handles().add(pn::ObjectKind::Brush, record, pn::Lifetime::Permanent));
+        brush = pn::make_handle<HBRUSH>(
+            pn::handles().add(pn::ObjectKind::Brush, record, pn::Lifetime::Permanent));
         if (!brush)
             delete record;
     }

@@ -88,7 +88,8 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCCALCSIZE: {
         if (!lParam)
             return 0;
-        RECT* rect = wParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0] : reinterpret_cast<RECT*>(lParam);
+        RECT* rect =
+            wParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0] : reinterpret_cast<RECT*>(lParam);
         *rect = client_from_window(*rect, window->style, window->ex_style);
         return 0;
     }
@@ -165,7 +166,8 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         if (!(pos->flags & SWP_NOCLIENTMOVE))
             SendMessageA(hwnd, WM_MOVE, 0,
-                         MAKELPARAM(static_cast<WORD>(window->client_rect.left), static_cast<WORD>(window->client_rect.top)));
+                         MAKELPARAM(static_cast<WORD>(window->client_rect.left),
+                                    static_cast<WORD>(window->client_rect.top)));
         if (!(pos->flags & SWP_NOCLIENTSIZE) && window_from_handle(hwnd))
             SendMessageA(hwnd, WM_SIZE, size_kind(window),
                          MAKELPARAM(rect_width(window->client_rect), rect_height(window->client_rect)));

@@ -60,8 +60,8 @@ void uncovered(const RECT& old_rect, const RECT& new_rect, bool moved, std::vect
     if (old_rect.right > new_rect.right)
         out.push_back(RECT{new_rect.right, old_rect.top, old_rect.right, old_rect.bottom});
     if (old_rect.bottom > new_rect.bottom)
-        out.push_back(RECT{old_rect.left, new_rect.bottom, std::min(old_rect.right, new_rect.right),
-                           old_rect.bottom});
+        out.push_back(
+            RECT{old_rect.left, new_rect.bottom, std::min(old_rect.right, new_rect.right), old_rect.bottom});
 }
 
 } // namespace
@@ -92,7 +92,8 @@ RECT visible_part_on_surface(const Window* window, bool whole_window) {
     if (!top)
         return RECT{};
     RECT visible = whole_window ? window_rect_on_screen(window) : client_rect_on_screen(window);
-    for (const Window* ancestor = window->parent; ancestor && !ancestor->is_desktop(); ancestor = ancestor->parent)
+    for (const Window* ancestor = window->parent; ancestor && !ancestor->is_desktop();
+         ancestor = ancestor->parent)
         visible = rect_intersect(visible, client_rect_on_screen(ancestor));
     const RECT top_rect = window_rect_on_screen(top);
     visible = rect_intersect(visible, top_rect);
@@ -128,7 +129,8 @@ BOOL set_window_pos(Window* window, HWND insert_after, int x, int y, int width, 
     const RECT new_rect{left, top, saturate(int64_t{left} + clamp_extent(pos.cx)),
                         saturate(int64_t{top} + clamp_extent(pos.cy))};
     const bool moved = new_rect.left != old_rect.left || new_rect.top != old_rect.top;
-    const bool sized = rect_width(new_rect) != rect_width(old_rect) || rect_height(new_rect) != rect_height(old_rect);
+    const bool sized =
+        rect_width(new_rect) != rect_width(old_rect) || rect_height(new_rect) != rect_height(old_rect);
     if (!moved)
         flags |= SWP_NOMOVE;
     if (!sized)
@@ -185,8 +187,8 @@ BOOL set_window_pos(Window* window, HWND insert_after, int x, int y, int width, 
                 ((class_style & CS_VREDRAW) && rect_height(new_client) != rect_height(old_client));
             // A child is drawn on its parent's surface, so a move repaints it; a
             // top-level window carries its own surface along.
-            const bool whole = !was_visible || (child && (moved || restacked)) || (flags & SWP_FRAMECHANGED) ||
-                               frame_shifted || redraw_for_size;
+            const bool whole = !was_visible || (child && (moved || restacked)) ||
+                               (flags & SWP_FRAMECHANGED) || frame_shifted || redraw_for_size;
             if (whole) {
                 invalidate_all(window);
             } else if (sized) {
@@ -247,9 +249,12 @@ void maximise(Window* window) {
     if (!(window->style & WS_MINIMIZE))
         window->normal_rect = window->window_rect;
     window->style = (window->style | WS_MAXIMIZE) & ~WS_MINIMIZE;
-    RECT area = window->parent->is_desktop() ? desktop().client_rect : RECT{0, 0, rect_width(window->parent->client_rect), rect_height(window->parent->client_rect)};
+    RECT area = window->parent->is_desktop() ? desktop().client_rect
+                                             : RECT{0, 0, rect_width(window->parent->client_rect),
+                                                    rect_height(window->parent->client_rect)};
     const FrameInsets frame = frame_insets(window->style & ~WS_CAPTION, window->ex_style);
-    area = RECT{area.left - frame.left, area.top - frame.top, area.right + frame.right, area.bottom + frame.bottom};
+    area = RECT{area.left - frame.left, area.top - frame.top, area.right + frame.right,
+                area.bottom + frame.bottom};
     set_window_pos(window, nullptr, area.left, area.top, rect_width(area), rect_height(area),
                    SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     if (window_from_handle(window->handle) && window->is_top_level())
@@ -274,7 +279,8 @@ void show(Window* window) {
     send(window, WM_SHOWWINDOW, TRUE, 0);
     if (!window_from_handle(hwnd))
         return;
-    set_window_pos(window, nullptr, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    set_window_pos(window, nullptr, 0, 0, 0, 0,
+                   SWP_SHOWWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void activate(Window* window) {
@@ -396,8 +402,9 @@ BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle) {
         return FALSE;
     const FrameInsets frame = frame_insets(style, exStyle);
     const int menu_height = menu ? GetSystemMetrics(SM_CYMENU) : 0;
-    *rect = RECT{saturate(int64_t{rect->left} - frame.left), saturate(int64_t{rect->top} - frame.top - menu_height),
-                 saturate(int64_t{rect->right} + frame.right), saturate(int64_t{rect->bottom} + frame.bottom)};
+    *rect = RECT{
+        saturate(int64_t{rect->left} - frame.left), saturate(int64_t{rect->top} - frame.top - menu_height),
+        saturate(int64_t{rect->right} + frame.right), saturate(int64_t{rect->bottom} + frame.bottom)};
     return TRUE;
 }
 
@@ -455,8 +462,8 @@ HWND WindowFromPoint(POINT point) {
         if (rect_contains(client_rect_on_screen(found), point)) {
             const std::vector<Window*> children = found->children;
             for (Window* child : children) {
-                if (!window_from_handle(child->handle) || !(child->style & WS_VISIBLE) || !is_enabled(child) ||
-                    !rect_contains(window_rect_on_screen(child), point))
+                if (!window_from_handle(child->handle) || !(child->style & WS_VISIBLE) ||
+                    !is_enabled(child) || !rect_contains(window_rect_on_screen(child), point))
                     continue;
                 if (send(child, WM_NCHITTEST, 0, MAKELPARAM(point.x, point.y)) == HTTRANSPARENT)
                     continue;

@@ -119,7 +119,8 @@ void queue(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, const display:
 bool is_double_click(HWND hwnd, UINT down_message, const display::Event& event) {
     const Click last = g_last_click;
     g_last_click = Click{hwnd, down_message, event.time_ms, POINT{event.x, event.y}};
-    if (last.hwnd != hwnd || last.message != down_message || event.time_ms - last.time > GetDoubleClickTime() ||
+    if (last.hwnd != hwnd || last.message != down_message ||
+        event.time_ms - last.time > GetDoubleClickTime() ||
         std::abs(event.x - last.point.x) > GetSystemMetrics(SM_CXDOUBLECLK) / 2 ||
         std::abs(event.y - last.point.y) > GetSystemMetrics(SM_CYDOUBLECLK) / 2)
         return false;
@@ -189,9 +190,11 @@ void resolve_mouse(const display::Event& event) {
     if (client) {
         POINT local = point;
         ScreenToClient(target, &local);
-        queue(target, message, mouse_key_flags(), MAKELPARAM(static_cast<WORD>(local.x), static_cast<WORD>(local.y)), event);
+        queue(target, message, mouse_key_flags(),
+              MAKELPARAM(static_cast<WORD>(local.x), static_cast<WORD>(local.y)), event);
     } else {
-        queue(target, message, static_cast<WPARAM>(hit), MAKELPARAM(static_cast<WORD>(point.x), static_cast<WORD>(point.y)), event);
+        queue(target, message, static_cast<WPARAM>(hit),
+              MAKELPARAM(static_cast<WORD>(point.x), static_cast<WORD>(point.y)), event);
     }
 }
 
@@ -268,7 +271,8 @@ void resolve(const display::Event& event) {
         break;
     case display::EventType::Moved:
         if (surface_window)
-            set_window_pos(surface_window, nullptr, event.x, event.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            set_window_pos(surface_window, nullptr, event.x, event.y, 0, 0,
+                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         break;
     case display::EventType::Minimised:
         if (surface_window)
@@ -280,8 +284,8 @@ void resolve(const display::Event& event) {
         break;
     case display::EventType::Exposed:
         if (surface_window)
-            add_dirty(surface_window,
-                      RECT{0, 0, rect_width(surface_window->window_rect), rect_height(surface_window->window_rect)});
+            add_dirty(surface_window, RECT{0, 0, rect_width(surface_window->window_rect),
+                                           rect_height(surface_window->window_rect)});
         break;
     }
 }

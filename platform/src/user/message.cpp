@@ -43,7 +43,8 @@ bool window_matches(HWND filter, HWND hwnd) {
 
 bool range_holds_input(UINT min, UINT max) {
     return (min == 0 && max == 0) || (min <= WM_KEYLAST && max >= WM_KEYFIRST) ||
-           (min <= WM_MOUSELAST && max >= WM_MOUSEFIRST) || (min <= WM_NCMBUTTONDBLCLK && max >= WM_NCMOUSEMOVE);
+           (min <= WM_MOUSELAST && max >= WM_MOUSEFIRST) ||
+           (min <= WM_NCMBUTTONDBLCLK && max >= WM_NCMOUSEMOVE);
 }
 
 bool elapsed(DWORD due, DWORD now) {
@@ -60,10 +61,12 @@ void stamp(MSG* msg) {
 } // namespace
 
 void kill_window_timers(HWND hwnd) {
-    g_timers.erase(std::remove_if(g_timers.begin(), g_timers.end(), [&](const Timer& t) { return t.hwnd == hwnd; }),
-                   g_timers.end());
-    g_posted.erase(std::remove_if(g_posted.begin(), g_posted.end(), [&](const MSG& m) { return m.hwnd == hwnd; }),
-                   g_posted.end());
+    g_timers.erase(
+        std::remove_if(g_timers.begin(), g_timers.end(), [&](const Timer& t) { return t.hwnd == hwnd; }),
+        g_timers.end());
+    g_posted.erase(
+        std::remove_if(g_posted.begin(), g_posted.end(), [&](const MSG& m) { return m.hwnd == hwnd; }),
+        g_posted.end());
 }
 
 // Milliseconds until the next timer is due; -1 when there is none.
@@ -73,7 +76,8 @@ int time_to_next_timer() {
     const DWORD now = GetTickCount();
     int64_t soonest = INT32_MAX;
     for (const Timer& timer : g_timers)
-        soonest = std::min<int64_t>(soonest, elapsed(timer.due, now) ? 0 : int64_t{static_cast<int32_t>(timer.due - now)});
+        soonest = std::min<int64_t>(
+            soonest, elapsed(timer.due, now) ? 0 : int64_t{static_cast<int32_t>(timer.due - now)});
     return static_cast<int>(soonest);
 }
 
@@ -122,8 +126,8 @@ bool peek_message(MSG* out, HWND filter, UINT min, UINT max, bool remove) {
         for (Timer& timer : g_timers) {
             if (!elapsed(timer.due, now) || !window_matches(filter, timer.hwnd))
                 continue;
-            *out = MSG{timer.hwnd, WM_TIMER, timer.id, reinterpret_cast<LPARAM>(timer.procedure), now,
-                       g_message_position};
+            *out = MSG{timer.hwnd, WM_TIMER,          timer.id, reinterpret_cast<LPARAM>(timer.procedure),
+                       now,        g_message_position};
             if (remove)
                 timer.due = now + timer.interval;
             stamp(out);
@@ -161,7 +165,8 @@ DWORD GetMessageTime() {
 }
 
 DWORD GetMessagePos() {
-    return static_cast<DWORD>(MAKELONG(static_cast<WORD>(g_message_position.x), static_cast<WORD>(g_message_position.y)));
+    return static_cast<DWORD>(
+        MAKELONG(static_cast<WORD>(g_message_position.x), static_cast<WORD>(g_message_position.y)));
 }
 
 LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

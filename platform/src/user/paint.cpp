@@ -47,7 +47,8 @@ void repaint_part(Window* window, const RECT& area) {
         return;
     if (has_frame(window))
         window->frame_pending = true;
-    const RECT in_client = rect_offset(overlap, -int64_t{window->client_rect.left}, -int64_t{window->client_rect.top});
+    const RECT in_client =
+        rect_offset(overlap, -int64_t{window->client_rect.left}, -int64_t{window->client_rect.top});
     invalidate_client(window, &in_client, true);
 }
 
@@ -101,7 +102,8 @@ int release_context(HDC dc) {
 Window* find_paint(Window* window) {
     if (!(window->style & WS_VISIBLE))
         return nullptr;
-    if (!window->is_desktop() && (!rect_empty(window->update) || window->frame_pending || window->erase_pending))
+    if (!window->is_desktop() &&
+        (!rect_empty(window->update) || window->frame_pending || window->erase_pending))
         return window;
     for (Window* child : window->children)
         if (Window* found = find_paint(child))
@@ -284,7 +286,8 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN, UINT flags) {
     if (!window)
         return FALSE;
     CallDepth depth;
-    const bool children = (flags & RDW_ALLCHILDREN) || (!(flags & RDW_NOCHILDREN) && !(window->style & WS_CLIPCHILDREN));
+    const bool children =
+        (flags & RDW_ALLCHILDREN) || (!(flags & RDW_NOCHILDREN) && !(window->style & WS_CLIPCHILDREN));
     if (flags & RDW_INVALIDATE) {
         if (children && !rect)
             invalidate_all(window);

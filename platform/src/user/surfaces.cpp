@@ -19,7 +19,8 @@ raster::IntRect to_int_rect(const RECT& r) {
 void refresh_view(Window* window) {
     if (!window->surface_view)
         return;
-    const raster::Surface* pixels = window->surface_id ? display::current().pixels(window->surface_id) : nullptr;
+    const raster::Surface* pixels =
+        window->surface_id ? display::current().pixels(window->surface_id) : nullptr;
     *window->surface_view = pixels ? *pixels : raster::Surface{};
     clamp_contexts(window->surface_view.get());
 }
@@ -38,7 +39,8 @@ void create_surface(Window* window) {
     if (window->surface_id)
         return;
     RECT bounds = window->window_rect;
-    window->surface_id = display::current().create_surface(to_int_rect(bounds), reinterpret_cast<uintptr_t>(window->handle));
+    window->surface_id =
+        display::current().create_surface(to_int_rect(bounds), reinterpret_cast<uintptr_t>(window->handle));
     window->surface_view = std::make_shared<raster::Surface>();
     refresh_view(window);
     sync_surface_order();
@@ -101,7 +103,8 @@ void sync_surface_icon(Window* window) {
     std::vector<uint32_t> argb;
     int width = 0;
     int height = 0;
-    if (record && record->width > 0 && record->height > 0 && record->mask.size() >= static_cast<size_t>(record->width) * static_cast<size_t>(record->height)) {
+    if (record && record->width > 0 && record->height > 0 &&
+        record->mask.size() >= static_cast<size_t>(record->width) * static_cast<size_t>(record->height)) {
         width = record->width;
         height = record->height;
         const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
@@ -132,8 +135,9 @@ void add_dirty(Window* top_level, const RECT& rect_on_surface) {
     for (raster::IntRect& existing : top_level->dirty) {
         if (area.left <= existing.right && area.right >= existing.left && area.top <= existing.bottom &&
             area.bottom >= existing.top) {
-            existing = raster::IntRect{std::min(existing.left, area.left), std::min(existing.top, area.top),
-                                       std::max(existing.right, area.right), std::max(existing.bottom, area.bottom)};
+            existing =
+                raster::IntRect{std::min(existing.left, area.left), std::min(existing.top, area.top),
+                                std::max(existing.right, area.right), std::max(existing.bottom, area.bottom)};
             return;
         }
     }

@@ -257,7 +257,8 @@ void destroy_window(Window* window) {
     }
     window_leaving(window, Leaving::Destroyed);
     if (window->is_child() && !(window->ex_style & WS_EX_NOPARENTNOTIFY))
-        send(window->parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_DESTROY, window->id), reinterpret_cast<LPARAM>(hwnd));
+        send(window->parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_DESTROY, window->id),
+             reinterpret_cast<LPARAM>(hwnd));
     if (!window_from_handle(hwnd))
         return;
     send_destroy(window);
@@ -382,7 +383,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     if (!window_from_handle(hwnd))
         return nullptr;
     if (window->is_child() && !(exStyle & WS_EX_NOPARENTNOTIFY))
-        send(window->parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, window->id), reinterpret_cast<LPARAM>(hwnd));
+        send(window->parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, window->id),
+             reinterpret_cast<LPARAM>(hwnd));
     if (!window_from_handle(hwnd))
         return nullptr;
     if (style & WS_MINIMIZE)
@@ -542,7 +544,8 @@ int GetWindowTextA(HWND hwnd, LPSTR buffer, int maxCount) {
     if (!window || !buffer || maxCount <= 0)
         return 0;
     buffer[0] = '\0';
-    return static_cast<int>(send(window, WM_GETTEXT, static_cast<WPARAM>(maxCount), reinterpret_cast<LPARAM>(buffer)));
+    return static_cast<int>(
+        send(window, WM_GETTEXT, static_cast<WPARAM>(maxCount), reinterpret_cast<LPARAM>(buffer)));
 }
 
 int GetWindowTextLengthA(HWND hwnd) {

@@ -39,8 +39,8 @@ struct Window {
     DWORD ex_style = 0;
     Life life = Life::Creating;
 
-    Window* parent = nullptr; // the desktop for top-level windows; null only for the desktop
-    Window* owner = nullptr;  // top-level windows only
+    Window* parent = nullptr;      // the desktop for top-level windows; null only for the desktop
+    Window* owner = nullptr;       // top-level windows only
     std::vector<Window*> children; // Z order: topmost first
 
     RECT window_rect{}; // in the parent's client coordinates (screen for top-level windows)

@@ -13,6 +13,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CCheckedWnd, CWnd)
     ON_WM_SIZE()
 END_MESSAGE_MAP()
+// clang-format on
