@@ -195,7 +195,7 @@ TEST(CharWidths, AgreeWithTheAdvanceOfTextOutForEveryByte) {
                 << c.face << " " << c.escapement << ", byte " << byte;
             SIZE extent{};
             GetTextExtentPoint32A(two_calls.dc(), pair, 2, &extent);
-            ASSERT_EQ(extent.cx, widths[byte] + widths['H']);
+            ASSERT_EQ(extent.cx, widths[byte] + widths[int('H')]);
         }
     }
 }
@@ -207,8 +207,8 @@ TEST(CharWidths, PartialRangesAndBadRanges) {
     ASSERT_TRUE(GetCharWidthA(paper.dc(), 0, 255, all));
     int some[3] = {-1, -1, -1};
     ASSERT_TRUE(GetCharWidth32A(paper.dc(), 'a', 'c', some));
-    EXPECT_EQ(some[0], all['a']);
-    EXPECT_EQ(some[2], all['c']);
+    EXPECT_EQ(some[0], all[int('a')]);
+    EXPECT_EQ(some[2], all[int('c')]);
     int untouched[2] = {-7, -7};
     EXPECT_FALSE(GetCharWidthA(paper.dc(), 'b', 'a', untouched));
     EXPECT_FALSE(GetCharWidthA(paper.dc(), 250, 256, untouched));
@@ -264,7 +264,7 @@ TEST(Metrics, DescribeTheSelectedFont) {
     const std::string long_text(65536, 'i');
     int widths[256];
     GetCharWidthA(paper.dc(), 0, 255, widths);
-    EXPECT_EQ(extent_of(paper.dc(), long_text).cx, 65536 * widths['i']);
+    EXPECT_EQ(extent_of(paper.dc(), long_text).cx, 65536 * widths[int('i')]);
 }
 
 TEST(TextCalls, LeaveTheContextAsTheyFoundIt) {
@@ -534,8 +534,8 @@ TEST(DrawText, PrefixUnderlinesOneLetterAndClippingHolds) {
             if (a.at(x, y) == b.at(x, y))
                 continue;
             EXPECT_GT(y, 2 + metrics.tmAscent - 1) << "only below the baseline";
-            EXPECT_GE(x, 2 + widths['F']);
-            EXPECT_LT(x, 2 + widths['F'] + widths['i']) << "only under the i";
+            EXPECT_GE(x, 2 + widths[int('F')]);
+            EXPECT_LT(x, 2 + widths[int('F')] + widths[int('i')]) << "only under the i";
         }
     EXPECT_NE(a.pixels, b.pixels);
 
