@@ -201,10 +201,15 @@ BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT rem
 BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     if (!msg)
         return -1;
-    CallDepth depth;
     for (;;) {
-        if (peek_message(msg, hwnd, filterMin, filterMax, true))
-            return msg->message != WM_QUIT;
+        // Only the look at the queue counts as a call: while the loop waits (and a
+        // headless idle handler runs), records of windows destroyed meanwhile are
+        // freed as soon as their own calls end.
+        {
+            CallDepth depth;
+            if (peek_message(msg, hwnd, filterMin, filterMax, true))
+                return msg->message != WM_QUIT;
+        }
         // With nothing left that could ever arrive, waiting would never end: the
         // loop is told to quit instead (a headless screen without an idle handler).
         if (!wait_for_anything())
@@ -213,7 +218,6 @@ BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
 }
 
 BOOL WaitMessage() {
-    CallDepth depth;
     return wait_for_anything() ? TRUE : FALSE;
 }
 
@@ -327,12 +331,16 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id) {
 }
 
 void PnRunUntilIdle() {
-    CallDepth depth;
     // A handler that posts or invalidates on every message would keep this busy
     // for ever; it stops after this many messages all the same.
     for (int count = 0; count < 200000; ++count) {
         MSG msg;
-        if (!peek_message(&msg, nullptr, 0, 0, true))
+        bool found = false;
+        {
+            CallDepth depth;
+            found = peek_message(&msg, nullptr, 0, 0, true);
+        }
+        if (!found)
             break;
         if (msg.message == WM_QUIT) {
             PostQuitMessage(static_cast<int>(msg.wParam));
