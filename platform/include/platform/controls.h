@@ -67,6 +67,10 @@ BOOL IsDialogMessageA(HWND dialog, LPMSG message);
 
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
 HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous);
+// number * numerator / denominator, rounded half away from zero, computed without
+// overflow; -1 when the denominator is 0 or the result does not fit an int. Dialog
+// units become pixels through it.
+int MulDiv(int number, int numerator, int denominator);
 // Dialog units of the dialog's font into pixels.
 BOOL MapDialogRect(HWND dialog, LPRECT rect);
 // The average character width (low word) and height (high word) of the system font.
@@ -83,12 +87,3 @@ BOOL CheckRadioButton(HWND dialog, int first_id, int last_id, int check_id);
 #define SendDlgItemMessage SendDlgItemMessageA
 #define SetDlgItemText SetDlgItemTextA
 #define GetDlgItemText GetDlgItemTextA
-
-// A modal message box owned by `owner` (or the active window). Returns the id of
-// the button that ended it, or 0 when it could not be shown.
-int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
-#define MessageBox MessageBoxA
-
-// Exact comparison of two texts in the platform's code page: a single-byte code
-// page, so the order is that of unsigned bytes.
-int _mbscmp(const unsigned char* left, const unsigned char* right);

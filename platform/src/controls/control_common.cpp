@@ -1,0 +1,207 @@
+// The pieces every control class shares, and the registration that makes the
+// classes exist for every module from the start.
+#include "controls/control_common.h"
+
+#include "controls/dialog_manager.h"
+
+#include <climits>
+
+
+namespace pn::controls {
+
+namespace {
+
+void register_one(const char* name, WNDPROC procedure, UINT style, int extra_bytes) {
+    WNDCLASSA existing{};
+    if (GetClassInfoA(nullptr, name, &existing)) {
+        return;
+    }
+    WNDCLASSA record{};
+    record.style = style | CS_GLOBALCLASS;
+    record.lpfnWndProc = procedure;
+    record.cbWndExtra = extra_bytes;
+    record.hCursor = nullptr;
+    record.hbrBackground = nullptr;
+    record.lpszClassName = name;
+    RegisterClassA(&record);
+}
+
+unsigned char fold_case(unsigned char c) {
+    // Windows-1252: ASCII, the Latin-1 letters, and the four pairs it adds.
+    if (c >= 'a' && c <= 'z') {
+        return static_cast<unsigned char>(c - 'a' + 'A');
+    }
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) {
+        return static_cast<unsigned char>(c - 0x20);
+    }
+    switch (c) {
+    case 0x9A:
+        return 0x8A;
+    case 0x9C:
+        return 0x8C;
+    case 0x9E:
+        return 0x8E;
+    case 0xFF:
+        return 0x9F;
+    default:
+        return c;
+    }
+}
+
+// The classes are registered when the library is loaded, so a control can be
+// made before any dialog exists; register_classes() repeats it harmlessly.
+struct RegisterAtLoad {
+    RegisterAtLoad() { register_classes(); }
+} g_register_at_load;
+
+} // namespace
+
+void register_classes() {
+    static bool registered = false;
+    if (registered) {
+        return;
+    }
+    registered = true;
+    register_one("Edit", edit_procedure, CS_DBLCLKS, 0);
+    register_one("Button", button_procedure, 0, 0);
+    register_one("Static", static_procedure, 0, 0);
+    register_one("ComboBox", combo_procedure, CS_DBLCLKS, 0);
+    register_one("ComboLBox", combo_list_procedure, CS_SAVEBITS, 0);
+    register_one(WC_DIALOG, DefDlgProcA, CS_SAVEBITS | CS_DBLCLKS, DLGWINDOWEXTRA);
+}
+
+HBRUSH default_colours(HDC dc, UINT request) {
+    switch (request) {
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+        return GetSysColorBrush(COLOR_WINDOW);
+    case WM_CTLCOLORSCROLLBAR:
+        return GetSysColorBrush(COLOR_SCROLLBAR);
+    default:
+        SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+        return GetSysColorBrush(COLOR_BTNFACE);
+    }
+}
+
+HBRUSH request_colours(HWND control, HDC dc, UINT request, HWND asked) {
+    HWND parent = asked ? asked : GetParent(control);
+    HBRUSH brush = nullptr;
+    if (parent) {
+        brush = reinterpret_cast<HBRUSH>(
+            SendMessageA(parent, request, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control)));
+    }
+    // A parent that answers with nothing (or with something that is no brush)
+    // gets the default look rather than an unpainted control.
+    if (!brush || GetObjectType(brush) != OBJ_BRUSH) {
+        brush = default_colours(dc, request);
+    }
+    return brush;
+}
+
+void notify_parent(HWND control, WORD code) {
+    HWND parent = GetParent(control);
+    if (!parent) {
+        return;
+    }
+    WORD id = static_cast<WORD>(GetDlgCtrlID(control));
+    SendMessageA(parent, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(control));
+}
+
+int FontMetrics::width_of(std::string_view text) const {
+    int width = 0;
+    for (char c : text) {
+        width += widths[static_cast<unsigned char>(c)];
+    }
+    return width;
+}
+
+HFONT default_control_font() {
+    return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+FontMetrics measure_font(HFONT font) {
+    FontMetrics metrics;
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (!dc) {
+        return metrics;
+    }
+    HGDIOBJ previous = SelectObject(dc, font ? font : default_control_font());
+    GetCharWidthA(dc, 0, 255, metrics.widths.data());
+    TEXTMETRICA text_metrics{};
+    if (GetTextMetricsA(dc, &text_metrics)) {
+        metrics.height = text_metrics.tmHeight;
+        metrics.ascent = text_metrics.tmAscent;
+    }
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    SIZE extent{};
+    if (GetTextExtentPoint32A(dc, letters, 52, &extent)) {
+        // Rounded to the nearest pixel, as dialog units have always been.
+        metrics.average_width = (extent.cx / 26 + 1) / 2;
+    }
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+    return metrics;
+}
+
+std::string window_text(HWND window) {
+    int length = static_cast<int>(DefWindowProcA(window, WM_GETTEXTLENGTH, 0, 0));
+    if (length <= 0) {
+        return {};
+    }
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    int copied = static_cast<int>(
+        DefWindowProcA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data())));
+    text.resize(static_cast<size_t>(copied < 0 ? 0 : copied));
+    return text;
+}
+
+void draw_disabled_text(HDC dc, const std::string& text, RECT rect, UINT format) {
+    int mode = SetBkMode(dc, TRANSPARENT);
+    COLORREF colour = SetTextColor(dc, GetSysColor(COLOR_BTNHIGHLIGHT));
+    RECT shifted = {rect.left + 1, rect.top + 1, rect.right + 1, rect.bottom + 1};
+    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &shifted, format);
+    SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &rect, format);
+    SetTextColor(dc, colour);
+    SetBkMode(dc, mode);
+}
+
+int compare_without_case(std::string_view left, std::string_view right) {
+    size_t count = std::min(left.size(), right.size());
+    for (size_t i = 0; i < count; ++i) {
+        unsigned char a = fold_case(static_cast<unsigned char>(left[i]));
+        unsigned char b = fold_case(static_cast<unsigned char>(right[i]));
+        if (a != b) {
+            return a < b ? -1 : 1;
+        }
+    }
+    if (left.size() == right.size()) {
+        return 0;
+    }
+    return left.size() < right.size() ? -1 : 1;
+}
+
+bool starts_with_without_case(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && compare_without_case(text.substr(0, prefix.size()), prefix) == 0;
+}
+
+} // namespace pn::controls
+
+int MulDiv(int number, int numerator, int denominator) {
+    if (denominator == 0) {
+        return -1;
+    }
+    long long product = static_cast<long long>(number) * numerator;
+    long long half = (denominator > 0 ? denominator : -static_cast<long long>(denominator)) / 2;
+    bool negative = (product < 0) != (denominator < 0);
+    long long magnitude = (product < 0 ? -product : product) + half;
+    long long quotient = magnitude / (denominator < 0 ? -static_cast<long long>(denominator) : denominator);
+    long long result = negative ? -quotient : quotient;
+    if (result > INT_MAX || result < INT_MIN) {
+        return -1;
+    }
+    return static_cast<int>(result);
+}

@@ -1,0 +1,101 @@
+// What every standard control shares: its registration as a class of the
+// platform, the colour request it makes before painting, its notifications to
+// the parent, the metrics of its font, and the state it keeps per window.
+#pragma once
+
+#include <platform/windows.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace pn::controls {
+
+// Registers "Edit", "Button", "Static", "ComboBox", "ComboLBox" and the dialog
+// class as global classes of the platform. Safe to call any number of times.
+void register_classes();
+
+// Asks the parent for the colours of a control of this kind (WM_CTLCOLOREDIT,
+// WM_CTLCOLORBTN, ...), with `dc` the context the control is about to paint
+// with. The parent may set the text colour, background colour and mode on `dc`.
+// The result is the brush to paint with now; it is only valid until the parent
+// is asked again, so it is never kept.
+// `asked` is whom to ask, the control's parent unless given (the combo box's
+// list asks the combo box's parent).
+HBRUSH request_colours(HWND control, HDC dc, UINT request, HWND asked = nullptr);
+// The answer of default processing to a colour request: the classic colours of
+// the request's kind set on `dc`, and the matching system brush.
+HBRUSH default_colours(HDC dc, UINT request);
+
+// WM_COMMAND to the parent with the control's id and `code`.
+void notify_parent(HWND control, WORD code);
+
+// The pixel widths of the 256 characters of a font and its height: what the
+// controls measure and hit-test text with, without a device context at hand.
+struct FontMetrics {
+    std::array<int, 256> widths{};
+    int height = 0;
+    int ascent = 0;
+    int average_width = 0; // the dialog-unit width: average over the Latin letters
+    int width_of(std::string_view text) const;
+};
+FontMetrics measure_font(HFONT font);
+// The font a control draws with when nobody has given it one.
+HFONT default_control_font();
+
+// The control's text as the window system holds it.
+std::string window_text(HWND window);
+
+// Text in the disabled look: an embossed copy in the highlight colour one pixel
+// down and right, then the text in the shadow colour.
+void draw_disabled_text(HDC dc, const std::string& text, RECT rect, UINT format);
+
+// Case-insensitive comparison in the platform's code page, as list sorting and
+// prefix searches use it.
+int compare_without_case(std::string_view left, std::string_view right);
+bool starts_with_without_case(std::string_view text, std::string_view prefix);
+
+// Per-window state of one control class, created at WM_NCCREATE and freed at
+// WM_NCDESTROY. Lookups of a window without state give nullptr.
+template <typename State> class StateTable {
+public:
+    State* find(HWND window) const {
+        auto it = m_states.find(raw_handle(window));
+        return it == m_states.end() ? nullptr : it->second.get();
+    }
+    State& create(HWND window) {
+        auto& slot = m_states[raw_handle(window)];
+        slot = std::make_unique<State>();
+        return *slot;
+    }
+    void erase(HWND window) { m_states.erase(raw_handle(window)); }
+
+private:
+    static uintptr_t raw_handle(HWND window) { return reinterpret_cast<uintptr_t>(window); }
+    std::unordered_map<uintptr_t, std::unique_ptr<State>> m_states;
+};
+
+// Saves a device context's selected font, colours and mode and puts them back
+// when it goes out of scope, so a paint leaves the context as it found it.
+class SavedDC {
+public:
+    explicit SavedDC(HDC dc) : m_dc(dc), m_saved(SaveDC(dc)) {}
+    ~SavedDC() { RestoreDC(m_dc, m_saved); }
+    SavedDC(const SavedDC&) = delete;
+    SavedDC& operator=(const SavedDC&) = delete;
+
+private:
+    HDC m_dc;
+    int m_saved;
+};
+
+// The window procedures of the control classes.
+LRESULT CALLBACK edit_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+LRESULT CALLBACK button_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+LRESULT CALLBACK static_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+LRESULT CALLBACK combo_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+LRESULT CALLBACK combo_list_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+} // namespace pn::controls

@@ -1,0 +1,31 @@
+// What the dialog manager keeps for each dialog window beside the window
+// system's own record.
+#pragma once
+
+#include <platform/windows.h>
+
+namespace pn::controls {
+
+struct DialogState {
+    DLGPROC procedure = nullptr;
+    HFONT font = nullptr;
+    HFONT owned_font = nullptr; // the template's font, deleted with the dialog
+    int base_x = 0;             // average character width of the font, pixels
+    int base_y = 0;             // character height of the font, pixels
+    int default_id = 0;         // the default push button's id, 0 for none
+    HWND saved_focus = nullptr; // the control to give the focus back to on activation
+    bool ended = false;
+    INT_PTR result = 0;
+};
+
+// The state of a dialog window, or nullptr for any other window.
+DialogState* find_dialog(HWND window);
+
+// Moves the focus to a control the way the keyboard does: an edit gets all its
+// text selected, a radio button of a group stands in for its checked sibling.
+void focus_control(HWND dialog, HWND control, bool by_keyboard);
+
+// The direct child of `dialog` that holds `window` (itself when it is one).
+HWND dialog_child_of(HWND dialog, HWND window);
+
+} // namespace pn::controls

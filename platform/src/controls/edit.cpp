@@ -1,0 +1,592 @@
+// The single-line edit control. It keeps its text itself (the window record
+// gets a copy after every change, for whoever reads it there), scrolls
+// horizontally to keep the caret in view, and tells its parent EN_CHANGE after
+// every change of its text, whoever made it.
+//
+// Positions are byte offsets between characters, 0 to the text's length. The
+// selection runs from the anchor to the caret, in either direction.
+#include "controls/control_common.h"
+
+#include "display/display.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+namespace pn::controls {
+
+namespace {
+
+constexpr size_t kDefaultLimit = 30000;
+constexpr size_t kLargestLimit = 0x7FFFFFFE;
+// Pixels between the border and the text on either side.
+constexpr int kMargin = 1;
+
+struct EditState {
+    std::string text;
+    size_t anchor = 0;
+    size_t caret = 0;
+    int scroll = 0; // pixels of text scrolled off the left
+    size_t limit = kDefaultLimit;
+    HFONT font = nullptr;
+    FontMetrics metrics;
+    bool focused = false;
+    bool selecting = false;
+    bool modified = false;
+
+    size_t selection_start() const { return std::min(anchor, caret); }
+    size_t selection_end() const { return std::max(anchor, caret); }
+    bool has_selection() const { return anchor != caret; }
+};
+
+StateTable<EditState>& edits() {
+    static StateTable<EditState> table;
+    return table;
+}
+
+LONG style_of(HWND window) {
+    return GetWindowLongA(window, GWL_STYLE);
+}
+
+// The border is part of the client area unless the window system already gave
+// the window a non-client one.
+bool draws_own_border(HWND window) {
+    if (!(style_of(window) & WS_BORDER)) {
+        return false;
+    }
+    RECT outer{};
+    RECT inner{};
+    GetWindowRect(window, &outer);
+    GetClientRect(window, &inner);
+    return outer.right - outer.left == inner.right && outer.bottom - outer.top == inner.bottom;
+}
+
+RECT text_area(HWND window) {
+    RECT area{};
+    GetClientRect(window, &area);
+    int inset = (draws_own_border(window) ? 2 : 0) + kMargin;
+    area.left += inset;
+    area.right -= inset;
+    if (draws_own_border(window)) {
+        area.top += 2;
+        area.bottom -= 2;
+    }
+    if (area.right < area.left) {
+        area.right = area.left;
+    }
+    if (area.bottom < area.top) {
+        area.bottom = area.top;
+    }
+    return area;
+}
+
+int text_top(const RECT& area, const EditState& state) {
+    int free_space = (area.bottom - area.top) - state.metrics.height;
+    return area.top + std::max(0, free_space / 2);
+}
+
+int x_of(const EditState& state, size_t position) {
+    return state.metrics.width_of(std::string_view(state.text).substr(0, position));
+}
+
+// The position nearest to pixel x (relative to the start of the text).
+size_t position_at(const EditState& state, int x) {
+    int left = 0;
+    for (size_t i = 0; i < state.text.size(); ++i) {
+        int width = state.metrics.widths[static_cast<unsigned char>(state.text[i])];
+        if (x < left + (width + 1) / 2) {
+            return i;
+        }
+        left += width;
+    }
+    return state.text.size();
+}
+
+void scroll_to_caret(HWND window, EditState& state) {
+    RECT area = text_area(window);
+    int width = std::max<int>(1, area.right - area.left);
+    int caret = x_of(state, state.caret);
+    int total = x_of(state, state.text.size());
+    if (caret - state.scroll < 0) {
+        state.scroll = caret;
+    } else if (caret - state.scroll > width - 1) {
+        state.scroll = caret - width + 1;
+    }
+    state.scroll = std::clamp(state.scroll, 0, std::max(0, total - width + 1));
+}
+
+void sync_window_record(HWND window, const EditState& state) {
+    DefWindowProcA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(state.text.c_str()));
+}
+
+void changed(HWND window, EditState& state) {
+    state.modified = true;
+    sync_window_record(window, state);
+    scroll_to_caret(window, state);
+    InvalidateRect(window, nullptr, TRUE);
+    notify_parent(window, EN_UPDATE);
+    notify_parent(window, EN_CHANGE);
+}
+
+bool only_digits(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Replaces the selection with `insert`, cut to what the limit leaves room for.
+// False when nothing could change.
+bool replace_selection(HWND window, EditState& state, std::string insert) {
+    size_t start = state.selection_start();
+    size_t end = state.selection_end();
+    size_t kept = state.text.size() - (end - start);
+    if (kept + insert.size() > state.limit) {
+        insert.resize(state.limit > kept ? state.limit - kept : 0);
+        notify_parent(window, EN_MAXTEXT);
+    }
+    if (insert.empty() && start == end) {
+        return false;
+    }
+    if (!(style_of(window) & ES_AUTOHSCROLL) && !insert.empty()) {
+        // Without automatic scrolling the text may not grow past the visible width.
+        std::string candidate = state.text;
+        candidate.replace(start, end - start, insert);
+        RECT area = text_area(window);
+        if (state.metrics.width_of(candidate) > area.right - area.left) {
+            MessageBeep(0);
+            return false;
+        }
+    }
+    state.text.replace(start, end - start, insert);
+    state.anchor = state.caret = start + insert.size();
+    changed(window, state);
+    return true;
+}
+
+void copy_selection(const EditState& state) {
+    if (!state.has_selection()) {
+        return;
+    }
+    display::current().set_clipboard_text(
+        std::string_view(state.text).substr(state.selection_start(), state.selection_end() - state.selection_start()));
+}
+
+void paste(HWND window, EditState& state) {
+    if (style_of(window) & ES_READONLY) {
+        return;
+    }
+    std::string text = display::current().clipboard_text();
+    // One line only: the rest of a multi-line clipboard stays out.
+    size_t line_end = text.find_first_of("\r\n");
+    if (line_end != std::string::npos) {
+        text.resize(line_end);
+    }
+    if ((style_of(window) & ES_NUMBER) && !only_digits(text)) {
+        MessageBeep(0);
+        return;
+    }
+    replace_selection(window, state, text);
+}
+
+void move_caret(HWND window, EditState& state, size_t position, bool extend) {
+    state.caret = std::min(position, state.text.size());
+    if (!extend) {
+        state.anchor = state.caret;
+    }
+    scroll_to_caret(window, state);
+    InvalidateRect(window, nullptr, TRUE);
+}
+
+bool is_space(char c) {
+    return c == ' ' || c == '\t';
+}
+
+size_t word_left(const EditState& state, size_t position) {
+    while (position > 0 && is_space(state.text[position - 1])) {
+        --position;
+    }
+    while (position > 0 && !is_space(state.text[position - 1])) {
+        --position;
+    }
+    return position;
+}
+
+size_t word_right(const EditState& state, size_t position) {
+    size_t size = state.text.size();
+    while (position < size && !is_space(state.text[position])) {
+        ++position;
+    }
+    while (position < size && is_space(state.text[position])) {
+        ++position;
+    }
+    return position;
+}
+
+void select_word_at(HWND window, EditState& state, size_t position) {
+    size_t start = position;
+    size_t end = position;
+    while (start > 0 && !is_space(state.text[start - 1])) {
+        --start;
+    }
+    while (end < state.text.size() && !is_space(state.text[end])) {
+        ++end;
+    }
+    state.anchor = start;
+    move_caret(window, state, end, true);
+}
+
+bool key_down(HWND window, EditState& state, WPARAM key) {
+    bool shift = GetKeyState(VK_SHIFT) < 0;
+    bool control = GetKeyState(VK_CONTROL) < 0;
+    bool read_only = (style_of(window) & ES_READONLY) != 0;
+    switch (key) {
+    case VK_LEFT:
+        if (!shift && !control && state.has_selection()) {
+            move_caret(window, state, state.selection_start(), false);
+        } else {
+            size_t target = control ? word_left(state, state.caret) : (state.caret > 0 ? state.caret - 1 : 0);
+            move_caret(window, state, target, shift);
+        }
+        return true;
+    case VK_RIGHT:
+        if (!shift && !control && state.has_selection()) {
+            move_caret(window, state, state.selection_end(), false);
+        } else {
+            size_t target = control ? word_right(state, state.caret) : state.caret + 1;
+            move_caret(window, state, target, shift);
+        }
+        return true;
+    case VK_HOME:
+        move_caret(window, state, 0, shift);
+        return true;
+    case VK_END:
+        move_caret(window, state, state.text.size(), shift);
+        return true;
+    case VK_BACK:
+        if (read_only) {
+            return true;
+        }
+        if (!state.has_selection() && state.caret > 0) {
+            state.anchor = control ? word_left(state, state.caret) : state.caret - 1;
+        }
+        replace_selection(window, state, {});
+        return true;
+    case VK_DELETE:
+        if (shift) {
+            SendMessageA(window, WM_CUT, 0, 0);
+            return true;
+        }
+        if (read_only) {
+            return true;
+        }
+        if (!state.has_selection() && state.caret < state.text.size()) {
+            state.anchor = state.caret + 1;
+        }
+        replace_selection(window, state, {});
+        return true;
+    case VK_INSERT:
+        if (control) {
+            SendMessageA(window, WM_COPY, 0, 0);
+        } else if (shift) {
+            SendMessageA(window, WM_PASTE, 0, 0);
+        }
+        return true;
+    default:
+        break;
+    }
+    if (control && !shift) {
+        switch (key) {
+        case 'A':
+            state.anchor = 0;
+            move_caret(window, state, state.text.size(), true);
+            return true;
+        case 'C':
+            SendMessageA(window, WM_COPY, 0, 0);
+            return true;
+        case 'V':
+            SendMessageA(window, WM_PASTE, 0, 0);
+            return true;
+        case 'X':
+            SendMessageA(window, WM_CUT, 0, 0);
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+void typed(HWND window, EditState& state, unsigned char c) {
+    // Control characters come as keys (Backspace, Ctrl+C, ...) and are handled there.
+    if (c < 0x20 || c == 0x7F) {
+        return;
+    }
+    LONG style = style_of(window);
+    if (style & ES_READONLY) {
+        return;
+    }
+    if ((style & ES_NUMBER) && !(c >= '0' && c <= '9')) {
+        MessageBeep(0);
+        return;
+    }
+    if (style & ES_UPPERCASE) {
+        c = static_cast<unsigned char>(std::toupper(c));
+    } else if (style & ES_LOWERCASE) {
+        c = static_cast<unsigned char>(std::tolower(c));
+    }
+    if (!replace_selection(window, state, std::string(1, static_cast<char>(c)))) {
+        MessageBeep(0);
+    }
+}
+
+void paint(HWND window, EditState& state) {
+    PAINTSTRUCT paint_record{};
+    HDC dc = BeginPaint(window, &paint_record);
+    if (!dc) {
+        return;
+    }
+    {
+        SavedDC saved(dc);
+        LONG style = style_of(window);
+        bool enabled = IsWindowEnabled(window);
+        SelectObject(dc, state.font ? state.font : default_control_font());
+        UINT request = (!enabled || (style & ES_READONLY)) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
+        HBRUSH brush = request_colours(window, dc, request);
+        RECT client{};
+        GetClientRect(window, &client);
+        FillRect(dc, &client, brush);
+        if (draws_own_border(window)) {
+            RECT edge = client;
+            DrawEdge(dc, &edge, EDGE_SUNKEN, BF_RECT);
+        }
+        RECT area = text_area(window);
+        IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
+        int x = area.left - state.scroll;
+        int y = text_top(area, state);
+        SetBkMode(dc, TRANSPARENT);
+        if (!enabled) {
+            SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+        }
+        TextOutA(dc, x, y, state.text.c_str(), static_cast<int>(state.text.size()));
+        bool show_selection = state.has_selection() && (state.focused || (style & ES_NOHIDESEL));
+        if (show_selection) {
+            size_t start = state.selection_start();
+            size_t end = state.selection_end();
+            RECT highlight = {x + x_of(state, start), y, x + x_of(state, end), y + state.metrics.height};
+            FillRect(dc, &highlight, GetSysColorBrush(COLOR_HIGHLIGHT));
+            SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+            TextOutA(dc, highlight.left, y, state.text.c_str() + start, static_cast<int>(end - start));
+        }
+        if (state.focused) {
+            PatBlt(dc, x + x_of(state, state.caret), y, 1, std::max(1, state.metrics.height), DSTINVERT);
+        }
+    }
+    EndPaint(window, &paint_record);
+}
+
+LRESULT set_selection(HWND window, EditState& state, WPARAM wparam, LPARAM lparam) {
+    auto start = static_cast<int>(static_cast<INT_PTR>(wparam));
+    auto end = static_cast<int>(lparam);
+    size_t size = state.text.size();
+    if (start == -1) {
+        state.anchor = state.caret;
+    } else {
+        auto clamp = [size](int value) { return value < 0 ? size : std::min(static_cast<size_t>(value), size); };
+        state.anchor = start < 0 ? 0 : clamp(start);
+        state.caret = clamp(end);
+    }
+    scroll_to_caret(window, state);
+    InvalidateRect(window, nullptr, TRUE);
+    return 0;
+}
+
+LRESULT get_selection(const EditState& state, WPARAM wparam, LPARAM lparam) {
+    auto start = static_cast<DWORD>(state.selection_start());
+    auto end = static_cast<DWORD>(state.selection_end());
+    if (wparam) {
+        *reinterpret_cast<DWORD*>(wparam) = start;
+    }
+    if (lparam) {
+        *reinterpret_cast<DWORD*>(lparam) = end;
+    }
+    if (start > 0xFFFF || end > 0xFFFF) {
+        return -1;
+    }
+    return MAKELRESULT(start, end);
+}
+
+} // namespace
+
+LRESULT CALLBACK edit_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_NCCREATE) {
+        EditState& state = edits().create(window);
+        state.metrics = measure_font(nullptr);
+        const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lparam);
+        if (create && create->lpszName) {
+            state.text = create->lpszName;
+            if (state.text.size() > state.limit) {
+                state.text.resize(state.limit);
+            }
+        }
+        LRESULT result = DefWindowProcA(window, message, wparam, lparam);
+        sync_window_record(window, state);
+        return result;
+    }
+    EditState* state = edits().find(window);
+    if (!state) {
+        return DefWindowProcA(window, message, wparam, lparam);
+    }
+    switch (message) {
+    case WM_NCDESTROY:
+        edits().erase(window);
+        return DefWindowProcA(window, message, wparam, lparam);
+    case WM_PAINT:
+        paint(window, *state);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1; // the paint fills everything with the parent's brush
+    case WM_SETFONT:
+        state->font = reinterpret_cast<HFONT>(wparam);
+        state->metrics = measure_font(state->font);
+        scroll_to_caret(window, *state);
+        if (LOWORD(lparam)) {
+            InvalidateRect(window, nullptr, TRUE);
+        }
+        return 0;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(state->font);
+    case WM_SETTEXT: {
+        const char* text = reinterpret_cast<const char*>(lparam);
+        state->text = text ? text : "";
+        if (state->text.size() > state->limit) {
+            state->text.resize(state->limit);
+        }
+        state->anchor = state->caret = 0;
+        state->scroll = 0;
+        changed(window, *state);
+        state->modified = false;
+        return TRUE;
+    }
+    case WM_GETTEXT: {
+        char* buffer = reinterpret_cast<char*>(lparam);
+        if (!buffer || wparam == 0) {
+            return 0;
+        }
+        size_t count = std::min(state->text.size(), static_cast<size_t>(wparam) - 1);
+        state->text.copy(buffer, count);
+        buffer[count] = '\0';
+        return static_cast<LRESULT>(count);
+    }
+    case WM_GETTEXTLENGTH:
+        return static_cast<LRESULT>(state->text.size());
+    case WM_GETDLGCODE:
+        return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+    case WM_SETFOCUS:
+        state->focused = true;
+        InvalidateRect(window, nullptr, TRUE);
+        notify_parent(window, EN_SETFOCUS);
+        return 0;
+    case WM_KILLFOCUS:
+        state->focused = false;
+        state->selecting = false;
+        InvalidateRect(window, nullptr, TRUE);
+        notify_parent(window, EN_KILLFOCUS);
+        return 0;
+    case WM_ENABLE:
+        InvalidateRect(window, nullptr, TRUE);
+        return 0;
+    case WM_SIZE:
+        scroll_to_caret(window, *state);
+        return DefWindowProcA(window, message, wparam, lparam);
+    case WM_KEYDOWN:
+        if (key_down(window, *state, wparam)) {
+            return 0;
+        }
+        return DefWindowProcA(window, message, wparam, lparam);
+    case WM_CHAR:
+        typed(window, *state, static_cast<unsigned char>(wparam));
+        return 0;
+    case WM_LBUTTONDOWN: {
+        if (GetFocus() != window) {
+            SetFocus(window);
+        }
+        RECT area = text_area(window);
+        size_t position = position_at(*state, GET_X_LPARAM(lparam) - area.left + state->scroll);
+        move_caret(window, *state, position, (wparam & MK_SHIFT) != 0);
+        state->selecting = true;
+        SetCapture(window);
+        return 0;
+    }
+    case WM_MOUSEMOVE:
+        if (state->selecting) {
+            RECT area = text_area(window);
+            size_t position = position_at(*state, GET_X_LPARAM(lparam) - area.left + state->scroll);
+            move_caret(window, *state, position, true);
+        }
+        return 0;
+    case WM_LBUTTONUP:
+        if (state->selecting) {
+            state->selecting = false;
+            if (GetCapture() == window) {
+                ReleaseCapture();
+            }
+        }
+        return 0;
+    case WM_CAPTURECHANGED:
+        state->selecting = false;
+        return 0;
+    case WM_LBUTTONDBLCLK: {
+        RECT area = text_area(window);
+        select_word_at(window, *state, position_at(*state, GET_X_LPARAM(lparam) - area.left + state->scroll));
+        return 0;
+    }
+    case EM_SETSEL:
+        return set_selection(window, *state, wparam, lparam);
+    case EM_GETSEL:
+        return get_selection(*state, wparam, lparam);
+    case EM_REPLACESEL: {
+        const char* text = reinterpret_cast<const char*>(lparam);
+        replace_selection(window, *state, text ? text : "");
+        return 0;
+    }
+    case EM_LIMITTEXT:
+        state->limit = wparam == 0 ? kLargestLimit : std::min<size_t>(wparam, kLargestLimit);
+        return 0;
+    case EM_GETLIMITTEXT:
+        return static_cast<LRESULT>(state->limit);
+    case EM_GETMODIFY:
+        return state->modified ? TRUE : FALSE;
+    case EM_SETMODIFY:
+        state->modified = wparam != 0;
+        return 0;
+    case EM_SCROLLCARET:
+        scroll_to_caret(window, *state);
+        InvalidateRect(window, nullptr, TRUE);
+        return TRUE;
+    case EM_SETREADONLY: {
+        LONG style = style_of(window);
+        SetWindowLongA(window, GWL_STYLE, wparam ? (style | ES_READONLY) : (style & ~ES_READONLY));
+        InvalidateRect(window, nullptr, TRUE);
+        return TRUE;
+    }
+    case WM_COPY:
+        copy_selection(*state);
+        return 0;
+    case WM_CUT:
+        if (!(style_of(window) & ES_READONLY) && state->has_selection()) {
+            copy_selection(*state);
+            replace_selection(window, *state, {});
+        }
+        return 0;
+    case WM_PASTE:
+        paste(window, *state);
+        return 0;
+    case WM_CLEAR:
+        if (!(style_of(window) & ES_READONLY)) {
+            replace_selection(window, *state, {});
+        }
+        return 0;
+    default:
+        return DefWindowProcA(window, message, wparam, lparam);
+    }
+}
+
+} // namespace pn::controls

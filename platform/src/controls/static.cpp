@@ -1,0 +1,236 @@
+// The static control: text (left, centred, right), an icon, etched lines and
+// frames, optionally a sunken edge. With SS_NOTIFY it reports clicks to its
+// parent; without it, the mouse passes through to whatever lies beneath.
+#include "controls/control_common.h"
+
+#include <cstdlib>
+
+namespace pn::controls {
+
+namespace {
+
+struct StaticState {
+    HICON icon = nullptr;
+    HFONT font = nullptr;
+};
+
+StateTable<StaticState>& statics() {
+    static StateTable<StaticState> table;
+    return table;
+}
+
+LONG style_of(HWND window) {
+    return GetWindowLongA(window, GWL_STYLE);
+}
+
+// An icon static's text names its icon: "#128" for an ordinal, else a name.
+HICON load_named_icon(HINSTANCE instance, const char* text) {
+    if (!text || !*text) {
+        return nullptr;
+    }
+    LPCSTR name = text;
+    if (text[0] == '#') {
+        char* end = nullptr;
+        long id = std::strtol(text + 1, &end, 10);
+        if (end == text + 1 || *end != '\0' || id <= 0 || id > 0xFFFF) {
+            return nullptr;
+        }
+        name = MAKEINTRESOURCEA(id);
+    }
+    HICON icon = LoadIconA(instance, name);
+    return icon ? icon : LoadIconA(nullptr, name);
+}
+
+UINT text_format(LONG style) {
+    UINT format = 0;
+    switch (style & SS_TYPEMASK) {
+    case SS_CENTER:
+        format = DT_CENTER | DT_WORDBREAK | DT_EXPANDTABS;
+        break;
+    case SS_RIGHT:
+        format = DT_RIGHT | DT_WORDBREAK | DT_EXPANDTABS;
+        break;
+    case SS_SIMPLE:
+        format = DT_LEFT | DT_SINGLELINE;
+        break;
+    case SS_LEFTNOWORDWRAP:
+        format = DT_LEFT | DT_EXPANDTABS;
+        break;
+    default:
+        format = DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS;
+        break;
+    }
+    if (style & SS_CENTERIMAGE) {
+        format = (format & ~DT_WORDBREAK) | DT_SINGLELINE | DT_VCENTER;
+    }
+    if (style & SS_NOPREFIX) {
+        format |= DT_NOPREFIX;
+    }
+    return format;
+}
+
+void fill_with_system_colour(HDC dc, const RECT& rect, int colour) {
+    FillRect(dc, &rect, GetSysColorBrush(colour));
+}
+
+void frame_with_system_colour(HDC dc, const RECT& rect, int colour) {
+    FrameRect(dc, &rect, GetSysColorBrush(colour));
+}
+
+void paint(HWND window, StaticState& state) {
+    PAINTSTRUCT paint_record{};
+    HDC dc = BeginPaint(window, &paint_record);
+    if (!dc) {
+        return;
+    }
+    {
+        SavedDC saved(dc);
+        SelectObject(dc, state.font ? state.font : default_control_font());
+        LONG style = style_of(window);
+        HBRUSH brush = request_colours(window, dc, WM_CTLCOLORSTATIC);
+        RECT rect{};
+        GetClientRect(window, &rect);
+        FillRect(dc, &rect, brush);
+        if (style & SS_SUNKEN) {
+            DrawEdge(dc, &rect, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
+        }
+        switch (style & SS_TYPEMASK) {
+        case SS_ICON:
+            if (state.icon) {
+                int x = rect.left;
+                int y = rect.top;
+                if (style & SS_CENTERIMAGE) {
+                    x += (rect.right - rect.left - GetSystemMetrics(SM_CXICON)) / 2;
+                    y += (rect.bottom - rect.top - GetSystemMetrics(SM_CYICON)) / 2;
+                }
+                DrawIcon(dc, x, y, state.icon);
+            }
+            break;
+        case SS_ETCHEDHORZ:
+            DrawEdge(dc, &rect, EDGE_ETCHED, BF_TOP);
+            break;
+        case SS_ETCHEDVERT:
+            DrawEdge(dc, &rect, EDGE_ETCHED, BF_LEFT);
+            break;
+        case SS_ETCHEDFRAME:
+            DrawEdge(dc, &rect, EDGE_ETCHED, BF_RECT);
+            break;
+        case SS_BLACKRECT:
+            fill_with_system_colour(dc, rect, COLOR_3DDKSHADOW);
+            break;
+        case SS_GRAYRECT:
+            fill_with_system_colour(dc, rect, COLOR_BTNSHADOW);
+            break;
+        case SS_WHITERECT:
+            fill_with_system_colour(dc, rect, COLOR_BTNHIGHLIGHT);
+            break;
+        case SS_BLACKFRAME:
+            frame_with_system_colour(dc, rect, COLOR_3DDKSHADOW);
+            break;
+        case SS_GRAYFRAME:
+            frame_with_system_colour(dc, rect, COLOR_BTNSHADOW);
+            break;
+        case SS_WHITEFRAME:
+            frame_with_system_colour(dc, rect, COLOR_BTNHIGHLIGHT);
+            break;
+        case SS_LEFT:
+        case SS_CENTER:
+        case SS_RIGHT:
+        case SS_SIMPLE:
+        case SS_LEFTNOWORDWRAP: {
+            std::string text = window_text(window);
+            UINT format = text_format(style);
+            if (IsWindowEnabled(window)) {
+                DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &rect, format);
+            } else {
+                draw_disabled_text(dc, text, rect, format);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    EndPaint(window, &paint_record);
+}
+
+} // namespace
+
+LRESULT CALLBACK static_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_NCCREATE) {
+        StaticState& state = statics().create(window);
+        const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lparam);
+        if (create && (create->style & SS_TYPEMASK) == SS_ICON) {
+            state.icon = load_named_icon(create->hInstance, create->lpszName);
+        }
+        return DefWindowProcA(window, message, wparam, lparam);
+    }
+    StaticState* state = statics().find(window);
+    if (!state) {
+        return DefWindowProcA(window, message, wparam, lparam);
+    }
+    LONG style = style_of(window);
+    switch (message) {
+    case WM_CREATE:
+        // An icon static takes the size of its icon, as it always has.
+        if ((style & SS_TYPEMASK) == SS_ICON && state->icon && !(style & SS_CENTERIMAGE)) {
+            SetWindowPos(window, nullptr, 0, 0, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON),
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        return 0;
+    case WM_NCDESTROY:
+        // Icons come shared from the resources (or from whoever set them): not ours.
+        statics().erase(window);
+        return DefWindowProcA(window, message, wparam, lparam);
+    case WM_NCHITTEST:
+        if (!(style & SS_NOTIFY)) {
+            return HTTRANSPARENT;
+        }
+        return DefWindowProcA(window, message, wparam, lparam);
+    case WM_PAINT:
+        paint(window, *state);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_SETFONT:
+        state->font = reinterpret_cast<HFONT>(wparam);
+        if (LOWORD(lparam)) {
+            InvalidateRect(window, nullptr, TRUE);
+        }
+        return 0;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(state->font);
+    case WM_SETTEXT: {
+        LRESULT result = DefWindowProcA(window, message, wparam, lparam);
+        InvalidateRect(window, nullptr, TRUE);
+        return result;
+    }
+    case WM_ENABLE:
+        InvalidateRect(window, nullptr, TRUE);
+        return 0;
+    case WM_GETDLGCODE:
+        return DLGC_STATIC;
+    case WM_LBUTTONDOWN:
+        if (style & SS_NOTIFY) {
+            notify_parent(window, STN_CLICKED);
+        }
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        if (style & SS_NOTIFY) {
+            notify_parent(window, STN_DBLCLK);
+        }
+        return 0;
+    case STM_SETICON: {
+        HICON previous = state->icon;
+        state->icon = reinterpret_cast<HICON>(wparam);
+        InvalidateRect(window, nullptr, TRUE);
+        return reinterpret_cast<LRESULT>(previous);
+    }
+    case STM_GETICON:
+        return reinterpret_cast<LRESULT>(state->icon);
+    default:
+        return DefWindowProcA(window, message, wparam, lparam);
+    }
+}
+
+} // namespace pn::controls
