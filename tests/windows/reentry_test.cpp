@@ -37,6 +37,8 @@ TEST_P(DestroyInsideTest, CallComesBackCleanly) {
     armed = true;
     SetWindowPos(child, nullptr, 5, 5, 30, 30, SWP_NOZORDER);
     InvalidateRect(child, nullptr, TRUE);
+    GetUpdateRect(child, nullptr, TRUE);
+    InvalidateRect(child, nullptr, TRUE);
     UpdateWindow(child);
     PnRunUntilIdle();
     EXPECT_FALSE(IsWindow(child));

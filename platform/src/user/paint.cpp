@@ -234,6 +234,7 @@ BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase) {
         *rect = window->update;
     const bool pending = !rect_empty(window->update);
     if (pending && erase && window->erase_pending) {
+        CallDepth depth;
         const HWND handle = window->handle;
         const HDC dc = GetDC(handle);
         if (dc) {

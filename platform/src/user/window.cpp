@@ -647,7 +647,10 @@ LONG GetWindowLongA(HWND hwnd, int index) {
 }
 LONG SetWindowLongA(HWND hwnd, int index, LONG value) {
     Window* window = window_from_handle(hwnd);
-    return window ? static_cast<LONG>(set_long(window, index, value, sizeof(LONG))) : 0;
+    if (!window)
+        return 0;
+    CallDepth depth;
+    return static_cast<LONG>(set_long(window, index, value, sizeof(LONG)));
 }
 LONG_PTR GetWindowLongPtrA(HWND hwnd, int index) {
     Window* window = window_from_handle(hwnd);
