@@ -118,7 +118,7 @@ TEST(DeviceContext, ClipBoxFollowsIntersectAndExclude) {
         {"exclude the top band", {0, 0, 10, 10}, {-5, -5, 20, 4}, SIMPLEREGION, {0, 4, 10, 10}},
         {"exclude the right band", {0, 0, 10, 10}, {6, -1, 11, 11}, SIMPLEREGION, {0, 0, 6, 10}},
         {"exclude everything", {0, 0, 10, 10}, {0, 0, 10, 10}, NULLREGION, {0, 0, 0, 0}},
-        {"a hole cannot be shown", {0, 0, 10, 10}, {3, 3, 5, 5}, COMPLEXREGION, {0, 0, 10, 10}},
+        {"a hole keeps the box", {0, 0, 10, 10}, {3, 3, 5, 5}, COMPLEXREGION, {0, 0, 10, 10}},
         {"intersect outside", {20, 20, 30, 30}, {0, 0, 0, 0}, NULLREGION, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {

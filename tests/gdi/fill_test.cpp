@@ -64,6 +64,25 @@ TEST(Fill, StaysInsideTheClipAndTheContextsOrigin) {
     pn::gdi::release_window_dc(dc);
 }
 
+TEST(Fill, LeavesWhatExcludeClipRectCutOutUntilTheContextIsRestored) {
+    Canvas canvas(6, 4);
+    const int saved = SaveDC(canvas.dc());
+    EXPECT_EQ(ExcludeClipRect(canvas.dc(), 2, 1, 4, 3), COMPLEXREGION);
+    const RECT everything{0, 0, 6, 4};
+    PnFillSolidRect(canvas.dc(), &everything, RGB(0, 0, 0));
+    HPEN pen = CreatePen(PS_SOLID, 0, RGB(255, 255, 255));
+    HGDIOBJ old = SelectObject(canvas.dc(), pen);
+    MoveToEx(canvas.dc(), 0, 2, nullptr);
+    LineTo(canvas.dc(), 6, 2);
+    EXPECT_EQ(canvas.picture(test::black_and_white), rows({"######", "##..##", "......", "######"}));
+    EXPECT_EQ(GetPixel(canvas.dc(), 2, 1), CLR_INVALID) << "inside the hole";
+    SelectObject(canvas.dc(), old);
+    DeleteObject(pen);
+    RestoreDC(canvas.dc(), saved);
+    PnFillSolidRect(canvas.dc(), &everything, RGB(0, 0, 0));
+    EXPECT_EQ(canvas.picture(test::black_and_white), rows({"######", "######", "######", "######"}));
+}
+
 TEST(LineTo, LeavesOutTheEndPointInEveryDirection) {
     struct Case {
         const char* name;

@@ -49,6 +49,7 @@ void attach_bitmap(DeviceContext& dc, HDC handle, HBITMAP bitmap_handle, Bitmap&
     dc.state.bitmap = bitmap_handle;
     dc.device_clip = raster::surface_bounds(bitmap.surface);
     dc.state.clip = dc.device_clip;
+    dc.state.holes.clear();
 }
 
 } // namespace
@@ -89,6 +90,31 @@ uint32_t DeviceContext::device_pixel(COLORREF colour) const {
         return sum >= 3 * 128 ? 0x00FFFFFF : 0;
     }
     return raster::pixel_from_colorref(colour);
+}
+
+void subtract(const raster::IntRect& rect, const raster::IntRect& hole, std::vector<raster::IntRect>& out) {
+    const raster::IntRect overlap = raster::intersection(rect, hole);
+    if (overlap.empty()) {
+        out.push_back(rect);
+        return;
+    }
+    const auto keep = [&](raster::IntRect part) {
+        if (!part.empty())
+            out.push_back(part);
+    };
+    keep({rect.left, rect.top, rect.right, overlap.top});
+    keep({rect.left, overlap.bottom, rect.right, rect.bottom});
+    keep({rect.left, overlap.top, overlap.left, overlap.bottom});
+    keep({overlap.right, overlap.top, rect.right, overlap.bottom});
+}
+
+bool DeviceContext::visible(int x, int y) const {
+    if (!state.clip.contains(x, y))
+        return false;
+    for (const raster::IntRect& hole : state.holes)
+        if (hole.contains(x, y))
+            return false;
+    return true;
 }
 
 DeviceContext* dc_from_handle(HDC dc) {
@@ -243,6 +269,7 @@ BOOL RestoreDC(HDC handle, int saved) {
         } else {
             state.bitmap = dc->state.bitmap;
             state.clip = dc->state.clip;
+            state.holes = dc->state.holes;
         }
     }
     state.clip = raster::intersection(state.clip, dc->device_clip);
@@ -367,8 +394,10 @@ BOOL OffsetViewportOrgEx(HDC handle, int dx, int dy, LPPOINT previous) {
 
 namespace {
 
-int region_kind(const raster::IntRect& clip) {
-    return clip.empty() ? NULLREGION : SIMPLEREGION;
+int region_kind(const DeviceContext& dc) {
+    if (dc.state.clip.empty())
+        return NULLREGION;
+    return dc.state.holes.empty() ? SIMPLEREGION : COMPLEXREGION;
 }
 
 } // namespace
@@ -391,44 +420,58 @@ int IntersectClipRect(HDC handle, int left, int top, int right, int bottom) {
     DeviceContext* dc = dc_from_handle(handle);
     if (!dc)
         return ERROR;
-    dc->state.clip = raster::intersection(dc->state.clip, dc->to_surface(left, top, right, bottom));
-    return region_kind(dc->state.clip);
+    ContextState& state = dc->state;
+    state.clip = raster::intersection(state.clip, dc->to_surface(left, top, right, bottom));
+    std::vector<raster::IntRect> kept;
+    for (const raster::IntRect& hole : state.holes)
+        if (const raster::IntRect inside = raster::intersection(hole, state.clip); !inside.empty())
+            kept.push_back(inside);
+    state.holes.swap(kept);
+    return region_kind(*dc);
 }
 
 int ExcludeClipRect(HDC handle, int left, int top, int right, int bottom) {
     DeviceContext* dc = dc_from_handle(handle);
     if (!dc)
         return ERROR;
-    raster::IntRect& clip = dc->state.clip;
+    ContextState& state = dc->state;
+    raster::IntRect& clip = state.clip;
     const raster::IntRect cut = raster::intersection(clip, dc->to_surface(left, top, right, bottom));
     if (cut.empty())
-        return region_kind(clip);
-    // Clips are single rectangles: a cut across the whole width or height takes
-    // that band off; a hole in the middle cannot be shown and leaves the clip
-    // whole (the caller is told the region became complex).
+        return region_kind(*dc);
     if (cut == clip) {
         clip = {};
+        state.holes.clear();
         return NULLREGION;
     }
-    if (cut.left == clip.left && cut.right == clip.right) {
+    // A cut across the whole width or height at one side shortens the clip;
+    // any other cut is kept as a hole inside it.
+    if (cut.left == clip.left && cut.right == clip.right &&
+        (cut.top == clip.top || cut.bottom == clip.bottom)) {
         if (cut.top == clip.top)
             clip.top = cut.bottom;
-        else if (cut.bottom == clip.bottom)
-            clip.bottom = cut.top;
         else
-            return COMPLEXREGION;
-        return SIMPLEREGION;
-    }
-    if (cut.top == clip.top && cut.bottom == clip.bottom) {
+            clip.bottom = cut.top;
+    } else if (cut.top == clip.top && cut.bottom == clip.bottom &&
+               (cut.left == clip.left || cut.right == clip.right)) {
         if (cut.left == clip.left)
             clip.left = cut.right;
-        else if (cut.right == clip.right)
-            clip.right = cut.left;
         else
-            return COMPLEXREGION;
-        return SIMPLEREGION;
+            clip.right = cut.left;
+    } else {
+        try {
+            state.holes.push_back(cut);
+        } catch (const std::bad_alloc&) {
+            return ERROR;
+        }
+        return COMPLEXREGION;
     }
-    return COMPLEXREGION;
+    std::vector<raster::IntRect> kept;
+    for (const raster::IntRect& hole : state.holes)
+        if (const raster::IntRect inside = raster::intersection(hole, clip); !inside.empty())
+            kept.push_back(inside);
+    state.holes.swap(kept);
+    return region_kind(*dc);
 }
 
 HBITMAP CreateCompatibleBitmap(HDC handle, int width, int height) {

@@ -32,6 +32,9 @@ struct ContextState {
     POINT position{0, 0};     // the current position, logical
     POINT viewport{0, 0};
     raster::IntRect clip;
+    // Rectangles inside `clip` that ExcludeClipRect took out of it when the cut
+    // did not simply shorten it; nothing is drawn in them.
+    std::vector<raster::IntRect> holes;
 };
 
 struct DeviceContext {
@@ -47,8 +50,14 @@ struct DeviceContext {
     const raster::Surface* surface() const;
     // Monochrome when a monochrome bitmap is selected into a memory context.
     PixelFormat format() const;
-    // The clip as a surface rectangle; empty when nothing may be drawn.
+    // The clip's bounding rectangle on the surface; empty when nothing may be
+    // drawn. Inside it, the holes are not drawn either: for_each_visible and
+    // visible() take them into account.
     raster::IntRect clip() const { return state.clip; }
+    // Calls `draw` with each part of `rect` (surface coordinates) that may be
+    // drawn: rect cut to the clip, less the holes. Parts do not overlap.
+    template <typename Draw> void for_each_visible(const raster::IntRect& rect, Draw&& draw) const;
+    bool visible(int x, int y) const;
 
     int origin_x() const { return base_origin.x + state.viewport.x; }
     int origin_y() const { return base_origin.y + state.viewport.y; }
@@ -61,6 +70,30 @@ struct DeviceContext {
     // surfaces take the nearer of black and white).
     uint32_t device_pixel(COLORREF colour) const;
 };
+
+// The parts of `rect` outside `hole`: up to four bands, appended to `out`.
+void subtract(const raster::IntRect& rect, const raster::IntRect& hole, std::vector<raster::IntRect>& out);
+
+template <typename Draw>
+void DeviceContext::for_each_visible(const raster::IntRect& rect, Draw&& draw) const {
+    const raster::IntRect inside = raster::intersection(rect, state.clip);
+    if (inside.empty())
+        return;
+    if (state.holes.empty()) {
+        draw(inside);
+        return;
+    }
+    std::vector<raster::IntRect> parts{inside};
+    std::vector<raster::IntRect> next;
+    for (const raster::IntRect& hole : state.holes) {
+        next.clear();
+        for (const raster::IntRect& part : parts)
+            subtract(part, hole, next);
+        parts.swap(next);
+    }
+    for (const raster::IntRect& part : parts)
+        draw(part);
+}
 
 // The context behind a handle, or nullptr for a handle that is not a live DC.
 DeviceContext* dc_from_handle(HDC dc);

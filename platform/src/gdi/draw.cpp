@@ -45,7 +45,8 @@ void fill_clipped(DeviceContext& dc, const raster::IntRect& rect, const raster::
     const raster::Surface* surface = dc.surface();
     if (!surface)
         return;
-    raster::fill_paint(*surface, raster::intersection(rect, dc.clip()), paint);
+    dc.for_each_visible(rect,
+                        [&](const raster::IntRect& part) { raster::fill_paint(*surface, part, paint); });
 }
 
 void fill_clipped(DeviceContext& dc, const raster::IntRect& rect, COLORREF colour) {
@@ -61,7 +62,7 @@ void fill_clipped(DeviceContext& dc, const raster::IntRect& rect, COLORREF colou
     if (!surface)
         return;
     const uint32_t pixel = monochrome ? dc.device_pixel(colour) : raster::pixel_from_colorref(colour);
-    raster::fill_rect(*surface, raster::intersection(rect, dc.clip()), pixel);
+    dc.for_each_visible(rect, [&](const raster::IntRect& part) { raster::fill_rect(*surface, part, pixel); });
 }
 
 // A pen of width w > 1 draws a square of w pixels around each point; the one
@@ -74,7 +75,9 @@ void pen_line(DeviceContext& dc, const Pen& pen, POINT from, POINT to) {
     const POINT b = dc.to_surface(to);
     const uint32_t pixel = dc.device_pixel(pen.colour);
     if (pen.width <= 1) {
-        raster::draw_line(*surface, dc.clip(), a.x, a.y, b.x, b.y, pixel);
+        dc.for_each_visible(dc.clip(), [&](const raster::IntRect& part) {
+            raster::draw_line(*surface, part, a.x, a.y, b.x, b.y, pixel);
+        });
         return;
     }
     const int before = (pen.width - 1) / 2;
@@ -82,14 +85,19 @@ void pen_line(DeviceContext& dc, const Pen& pen, POINT from, POINT to) {
     const raster::IntRect span{std::min(a.x, b.x) - before, std::min(a.y, b.y) - before,
                                std::max(a.x, b.x) + after, std::max(a.y, b.y) + after};
     if (a.x == b.x || a.y == b.y) {
-        raster::fill_rect(*surface, raster::intersection(span, dc.clip()), pixel);
+        dc.for_each_visible(span,
+                            [&](const raster::IntRect& part) { raster::fill_rect(*surface, part, pixel); });
         return;
     }
     for (int offset = -before; offset < after; ++offset) {
         if (std::abs(b.x - a.x) >= std::abs(b.y - a.y))
-            raster::draw_line(*surface, dc.clip(), a.x, a.y + offset, b.x, b.y + offset, pixel);
+            dc.for_each_visible(dc.clip(), [&](const raster::IntRect& part) {
+                raster::draw_line(*surface, part, a.x, a.y + offset, b.x, b.y + offset, pixel);
+            });
         else
-            raster::draw_line(*surface, dc.clip(), a.x + offset, a.y, b.x + offset, b.y, pixel);
+            dc.for_each_visible(dc.clip(), [&](const raster::IntRect& part) {
+                raster::draw_line(*surface, part, a.x + offset, a.y, b.x + offset, b.y, pixel);
+            });
     }
 }
 
@@ -115,7 +123,7 @@ COLORREF GetPixel(HDC handle, int x, int y) {
         return CLR_INVALID;
     const raster::Surface* surface = dc->surface();
     const POINT point = dc->to_surface(POINT{x, y});
-    if (!surface || !dc->clip().contains(point.x, point.y))
+    if (!surface || !dc->visible(point.x, point.y))
         return CLR_INVALID;
     return raster::colorref_from_pixel(surface->row(point.y)[point.x]);
 }
@@ -126,7 +134,7 @@ COLORREF SetPixel(HDC handle, int x, int y, COLORREF colour) {
         return CLR_INVALID;
     const raster::Surface* surface = dc->surface();
     const POINT point = dc->to_surface(POINT{x, y});
-    if (!surface || !dc->clip().contains(point.x, point.y))
+    if (!surface || !dc->visible(point.x, point.y))
         return CLR_INVALID;
     const uint32_t pixel = dc->device_pixel(colour);
     surface->row(point.y)[point.x] = pixel;
@@ -247,7 +255,8 @@ BOOL InvertRect(HDC handle, const RECT* rect) {
     if (!dc || !rect)
         return FALSE;
     if (const raster::Surface* surface = dc->surface())
-        raster::invert_rect(*surface, raster::intersection(dc->to_surface(*rect), dc->clip()));
+        dc->for_each_visible(dc->to_surface(*rect),
+                             [&](const raster::IntRect& part) { raster::invert_rect(*surface, part); });
     return TRUE;
 }
 
@@ -261,9 +270,8 @@ BOOL DrawFocusRect(HDC handle, const RECT* rect) {
     // A dotted frame drawn by inverting every other pixel, so that drawing it a
     // second time takes it away again.
     const raster::IntRect frame = dc->to_surface(*rect);
-    const raster::IntRect clip = dc->clip();
     auto flip = [&](int x, int y) {
-        if (clip.contains(x, y))
+        if (dc->visible(x, y))
             surface->row(y)[x] ^= 0x00FFFFFF;
     };
     if (frame.empty())
@@ -306,13 +314,14 @@ BOOL PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop) {
     const bool has_brush = brush_paint(*dc, dc->state.brush, paint);
     if (raster::code_reads_pattern(code) && !has_brush)
         return TRUE; // the null brush paints nothing
-    const raster::IntRect area = raster::intersection(
+    const raster::IntRect area =
         dc->to_surface(static_cast<LONG>(std::clamp<int64_t>(left, INT32_MIN, INT32_MAX)),
                        static_cast<LONG>(std::clamp<int64_t>(top, INT32_MIN, INT32_MAX)),
                        static_cast<LONG>(std::clamp<int64_t>(right, INT32_MIN, INT32_MAX)),
-                       static_cast<LONG>(std::clamp<int64_t>(bottom, INT32_MIN, INT32_MAX))),
-        dc->clip());
-    raster::combine(*surface, area, nullptr, 0, 0, has_brush ? &paint : nullptr, code);
+                       static_cast<LONG>(std::clamp<int64_t>(bottom, INT32_MIN, INT32_MAX)));
+    dc->for_each_visible(area, [&](const raster::IntRect& part) {
+        raster::combine(*surface, part, nullptr, 0, 0, has_brush ? &paint : nullptr, code);
+    });
     return TRUE;
 }
 
@@ -362,38 +371,43 @@ BOOL BitBlt(HDC handle, int x, int y, int width, int height, HDC source_handle, 
         return TRUE;
     const raster::IntRect destination =
         dc->to_surface(x, y, static_cast<LONG>(int64_t{x} + width), static_cast<LONG>(int64_t{y} + height));
-    const raster::IntRect area = raster::intersection(destination, dc->clip());
-    if (area.empty())
-        return TRUE;
     const POINT source_corner = source->to_surface(POINT{source_x, source_y});
-    // Where the clipped area's corner reads from.
-    int read_x = static_cast<int>(std::clamp<int64_t>(
-        int64_t{source_corner.x} + (area.left - destination.left), INT32_MIN / 2, INT32_MAX / 2));
-    int read_y = static_cast<int>(std::clamp<int64_t>(int64_t{source_corner.y} + (area.top - destination.top),
-                                                      INT32_MIN / 2, INT32_MAX / 2));
     raster::Paint paint;
     const bool has_brush = brush_paint(*dc, dc->state.brush, paint);
-    if (source->format() == dc->format()) {
-        raster::combine(*target, area, from, read_x, read_y, has_brush ? &paint : nullptr, code);
-        return TRUE;
-    }
-    const raster::IntRect readable =
-        raster::intersection(raster::IntRect{read_x, read_y, read_x + area.width(), read_y + area.height()},
-                             raster::surface_bounds(*from));
-    if (readable.empty())
-        return TRUE;
-    std::vector<uint32_t> pixels;
-    try {
-        pixels = converted(*from, readable, *source, *dc);
-    } catch (const std::bad_alloc&) {
-        return FALSE;
-    }
-    const raster::Surface temporary{pixels.data(), readable.width(), readable.height(), readable.width()};
-    const raster::IntRect shifted{area.left + (readable.left - read_x), area.top + (readable.top - read_y),
-                                  area.left + (readable.left - read_x) + readable.width(),
-                                  area.top + (readable.top - read_y) + readable.height()};
-    raster::combine(*target, shifted, &temporary, 0, 0, has_brush ? &paint : nullptr, code);
-    return TRUE;
+    const bool same_format = source->format() == dc->format();
+    bool failed = false;
+    // Each visible part reads from where it lies in the destination rectangle.
+    // (Parts are copied one after another: a copy within one surface that
+    // overlaps itself is exact only while the clip has no holes.)
+    dc->for_each_visible(destination, [&](const raster::IntRect& area) {
+        const int read_x = static_cast<int>(std::clamp<int64_t>(
+            int64_t{source_corner.x} + (area.left - destination.left), INT32_MIN / 2, INT32_MAX / 2));
+        const int read_y = static_cast<int>(std::clamp<int64_t>(
+            int64_t{source_corner.y} + (area.top - destination.top), INT32_MIN / 2, INT32_MAX / 2));
+        if (same_format) {
+            raster::combine(*target, area, from, read_x, read_y, has_brush ? &paint : nullptr, code);
+            return;
+        }
+        const raster::IntRect readable = raster::intersection(
+            raster::IntRect{read_x, read_y, read_x + area.width(), read_y + area.height()},
+            raster::surface_bounds(*from));
+        if (readable.empty())
+            return;
+        std::vector<uint32_t> pixels;
+        try {
+            pixels = converted(*from, readable, *source, *dc);
+        } catch (const std::bad_alloc&) {
+            failed = true;
+            return;
+        }
+        const raster::Surface temporary{pixels.data(), readable.width(), readable.height(), readable.width()};
+        const raster::IntRect shifted{area.left + (readable.left - read_x),
+                                      area.top + (readable.top - read_y),
+                                      area.left + (readable.left - read_x) + readable.width(),
+                                      area.top + (readable.top - read_y) + readable.height()};
+        raster::combine(*target, shifted, &temporary, 0, 0, has_brush ? &paint : nullptr, code);
+    });
+    return failed ? FALSE : TRUE;
 }
 
 BOOL StretchBlt(HDC handle, int x, int y, int width, int height, HDC source_handle, int source_x,
@@ -409,15 +423,15 @@ BOOL StretchBlt(HDC handle, int x, int y, int width, int height, HDC source_hand
     if (!target || !from)
         return TRUE;
     const auto code = static_cast<uint8_t>(rop >> 16);
-    raster::stretch(*target,
-                    dc->to_surface(x, y, static_cast<LONG>(std::min<int64_t>(int64_t{x} + width, INT32_MAX)),
-                                   static_cast<LONG>(std::min<int64_t>(int64_t{y} + height, INT32_MAX))),
-                    dc->clip(), *from,
-                    source->to_surface(
-                        source_x, source_y,
-                        static_cast<LONG>(std::min<int64_t>(int64_t{source_x} + source_width, INT32_MAX)),
-                        static_cast<LONG>(std::min<int64_t>(int64_t{source_y} + source_height, INT32_MAX))),
-                    code);
+    const raster::IntRect destination =
+        dc->to_surface(x, y, static_cast<LONG>(std::min<int64_t>(int64_t{x} + width, INT32_MAX)),
+                       static_cast<LONG>(std::min<int64_t>(int64_t{y} + height, INT32_MAX)));
+    const raster::IntRect source_rect = source->to_surface(
+        source_x, source_y, static_cast<LONG>(std::min<int64_t>(int64_t{source_x} + source_width, INT32_MAX)),
+        static_cast<LONG>(std::min<int64_t>(int64_t{source_y} + source_height, INT32_MAX)));
+    dc->for_each_visible(destination, [&](const raster::IntRect& part) {
+        raster::stretch(*target, destination, part, *from, source_rect, code);
+    });
     return TRUE;
 }
 
@@ -429,8 +443,8 @@ BOOL PnFillSolidRect(HDC handle, const RECT* rect, COLORREF colour) {
     // set to the fill colour.
     dc->state.background_colour = colour & 0x00FFFFFF;
     if (recording(handle))
-        record(recorded(DrawingCall::FillSolidRect, handle, {rect->left, rect->top, rect->right, rect->bottom},
-                        colour));
+        record(recorded(DrawingCall::FillSolidRect, handle,
+                        {rect->left, rect->top, rect->right, rect->bottom}, colour));
     fill_clipped(*dc, dc->to_surface(*rect), colour);
     return TRUE;
 }
@@ -448,34 +462,33 @@ BOOL PnFillBands(HDC handle, const RECT* rect, const COLORREF* colours, UINT cou
     if (!surface)
         return TRUE;
     const raster::IntRect whole = dc->to_surface(*rect);
-    const raster::IntRect area = raster::intersection(whole, dc->clip());
-    if (area.empty())
-        return TRUE;
     const bool monochrome = dc->format() == PixelFormat::Monochrome;
     const auto pixel_of = [&](COLORREF colour) {
         return monochrome ? dc->device_pixel(colour) : raster::pixel_from_colorref(colour);
     };
-    const size_t width = static_cast<size_t>(area.width());
-    if (vertical) {
-        for (int y = area.top; y < area.bottom; ++y)
-            raster::fill_span(surface->row(y) + area.left, width, pixel_of(colours[y - whole.top]));
-        return TRUE;
-    }
-    // Columns: the row is the same all the way down, so it is made once, in the
-    // first row, and copied to the others.
-    uint32_t* first = surface->row(area.top) + area.left;
-    if (monochrome) {
-        for (int x = area.left; x < area.right; ++x)
-            first[x - area.left] = pixel_of(colours[x - whole.left]);
-    } else {
-        raster::pixels_from_colorrefs(first, colours + (area.left - whole.left), width);
-    }
-    if (raster::rows_repeat_cheaply(*surface, area)) {
-        raster::repeat_rows(*surface, area, 1);
-        return TRUE;
-    }
-    for (int y = area.top + 1; y < area.bottom; ++y)
-        raster::copy_span(surface->row(y) + area.left, first, width);
+    dc->for_each_visible(whole, [&](const raster::IntRect& area) {
+        const size_t width = static_cast<size_t>(area.width());
+        if (vertical) {
+            for (int y = area.top; y < area.bottom; ++y)
+                raster::fill_span(surface->row(y) + area.left, width, pixel_of(colours[y - whole.top]));
+            return;
+        }
+        // Columns: the row is the same all the way down, so it is made once, in
+        // the first row, and copied to the others.
+        uint32_t* first = surface->row(area.top) + area.left;
+        if (monochrome) {
+            for (int x = area.left; x < area.right; ++x)
+                first[x - area.left] = pixel_of(colours[x - whole.left]);
+        } else {
+            raster::pixels_from_colorrefs(first, colours + (area.left - whole.left), width);
+        }
+        if (raster::rows_repeat_cheaply(*surface, area)) {
+            raster::repeat_rows(*surface, area, 1);
+            return;
+        }
+        for (int y = area.top + 1; y < area.bottom; ++y)
+            raster::copy_span(surface->row(y) + area.left, first, width);
+    });
     return TRUE;
 }
 

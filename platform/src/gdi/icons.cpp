@@ -83,17 +83,16 @@ bool draw_icon(HDC handle, int x, int y, HICON icon_handle, const Icon& icon, in
     const raster::Surface colour_surface{const_cast<uint32_t*>(colour->data()), width, height, width};
     const raster::IntRect target =
         dc->to_surface(x, y, static_cast<LONG>(int64_t{x} + width), static_cast<LONG>(int64_t{y} + height));
-    const raster::IntRect area = raster::intersection(target, dc->clip());
-    if (area.empty())
-        return true;
-    const int from_x = area.left - target.left;
-    const int from_y = area.top - target.top;
-    if ((flags & DI_NORMAL) == DI_NORMAL)
-        raster::draw_masked(*surface, area, mask_surface, colour_surface, from_x, from_y);
-    else if (flags & DI_MASK)
-        raster::combine(*surface, area, &mask_surface, from_x, from_y, nullptr, 0x88);
-    else if (flags & DI_IMAGE)
-        raster::combine(*surface, area, &colour_surface, from_x, from_y, nullptr, 0xCC);
+    dc->for_each_visible(target, [&](const raster::IntRect& area) {
+        const int from_x = area.left - target.left;
+        const int from_y = area.top - target.top;
+        if ((flags & DI_NORMAL) == DI_NORMAL)
+            raster::draw_masked(*surface, area, mask_surface, colour_surface, from_x, from_y);
+        else if (flags & DI_MASK)
+            raster::combine(*surface, area, &mask_surface, from_x, from_y, nullptr, 0x88);
+        else if (flags & DI_IMAGE)
+            raster::combine(*surface, area, &colour_surface, from_x, from_y, nullptr, 0xCC);
+    });
     return true;
 }
 
