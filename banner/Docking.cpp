@@ -154,7 +154,8 @@ void TQPennoraWnd::ShiftChildren(int nDistance) {
         return;
     }
     ShiftRecord record{this, m_pParent, nDistance, m_nPosition};
-    ::EnumChildWindows(m_pParent->GetSafeHwnd(), &TQPennoraWnd::ShiftChildProc, reinterpret_cast<LPARAM>(&record));
+    ::EnumChildWindows(m_pParent->GetSafeHwnd(), &TQPennoraWnd::ShiftChildProc,
+                       reinterpret_cast<LPARAM>(&record));
 }
 
 BOOL CALLBACK TQPennoraWnd::ShiftChildProc(HWND hWnd, LPARAM lParam) {

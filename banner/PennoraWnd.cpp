@@ -49,10 +49,10 @@ TQPennoraWnd::TQPennoraWnd()
     : CWndClassRegistrar(kClassName), m_pParent(nullptr), m_nSize(50), m_nPosition(0),
       m_nFillStyle(FILL_GRADIENT), m_nIconAlign(ALIGN_RIGHT), m_strTitle("This is the sample title"),
       m_strCaption("This is the sample caption..."), m_hIcon(nullptr), m_bOwnIcon(false), m_bmIcon(),
-      m_hTexture(nullptr), m_bOwnTexture(false), m_pfnGradientFill(nullptr), m_hMsimg32(nullptr),
-      m_ptEdgeOffset{5, 3}, m_ptCaptionOffset{4, 10}, m_lfTitle(), m_lfCaption(), m_crColour1(RGB(255, 255, 255)),
-      m_crColour2(RGB(128, 128, 192)), m_crEdge(RGB(0, 0, 0)), m_crTitle(RGB(0, 0, 0)),
-      m_crCaption(RGB(0, 0, 0)) {
+      m_hTexture(nullptr), m_bOwnTexture(false), m_pfnGradientFill(nullptr),
+      m_hMsimg32(nullptr), m_ptEdgeOffset{5, 3}, m_ptCaptionOffset{4, 10}, m_lfTitle(), m_lfCaption(),
+      m_crColour1(RGB(255, 255, 255)), m_crColour2(RGB(128, 128, 192)), m_crEdge(RGB(0, 0, 0)),
+      m_crTitle(RGB(0, 0, 0)), m_crCaption(RGB(0, 0, 0)) {
     RegisterWndClass();
 
     MakePointFontRecord(110, "Tahoma Bold", m_lfTitle);
@@ -80,7 +80,8 @@ TQPennoraWnd::~TQPennoraWnd() {
     // exists) go in that order as members and bases unwind.
 }
 
-BOOL TQPennoraWnd::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID, CCreateContext* pContext) {
+BOOL TQPennoraWnd::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID,
+                          CCreateContext* pContext) {
     return CWnd::Create(kClassName, "", dwStyle, rect, pParentWnd, nID, pContext);
 }
 

@@ -50,7 +50,7 @@ const char* PlainClass() {
 
 struct Scene {
     UINT edge;
-    int width;  // the banner's client size
+    int width; // the banner's client size
     int height;
     size_t caption;
     bool module;
@@ -67,8 +67,8 @@ public:
         RECT frame{0, 0, vertical ? 200 : scene.width, vertical ? scene.height : 200};
         const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE;
         ::AdjustWindowRectEx(&frame, style, FALSE, 0);
-        m_host.CreateEx(0, PlainClass(), "bench", style, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-                        nullptr, nullptr);
+        m_host.CreateEx(0, PlainClass(), "bench", style, 0, 0, frame.right - frame.left,
+                        frame.bottom - frame.top, nullptr, nullptr);
         m_banner.SetBannerSize(thickness);
         m_banner.AttachToParent(&m_host, scene.edge, 100);
         if (!scene.module) {
@@ -103,8 +103,8 @@ void Report(benchmark::State& state, const CSize& size, double goal_us) {
     state.counters["height"] = size.cy;
     state.counters["goal_us"] = goal_us;
     // Seconds per iteration; printed with its unit prefix (e.g. "38.2u").
-    state.counters["per_paint"] =
-        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_paint"] = benchmark::Counter(
+        double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void PaintBanner(benchmark::State& state, Scene scene, double goal_us) {
@@ -146,8 +146,8 @@ void FillBands(benchmark::State& state, int width, int height, bool horizontal, 
     bitmap.Attach(::CreateBitmap(width, height, 1, 32, nullptr));
     CBitmap* old = dc.SelectObject(&bitmap);
     for (auto _ : state) {
-        banner.FillGradient(&dc, banner.m_crColour1, banner.m_crColour2, CRect(0, 0, width, height), horizontal,
-                            !horizontal);
+        banner.FillGradient(&dc, banner.m_crColour1, banner.m_crColour2, CRect(0, 0, width, height),
+                            horizontal, !horizontal);
     }
     dc.SelectObject(old);
     bitmap.DeleteObject();

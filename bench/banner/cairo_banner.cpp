@@ -18,7 +18,8 @@ CairoBanner::CairoBanner(const CairoBannerScene& scene) : m_scene(scene) {
     cairo_fill(icon);
     cairo_destroy(icon);
     m_title_face = cairo_toy_font_face_create("DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    m_caption_face = cairo_toy_font_face_create("DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    m_caption_face =
+        cairo_toy_font_face_create("DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
 }
 
 CairoBanner::~CairoBanner() {
@@ -34,8 +35,8 @@ void CairoBanner::paint() {
 
     // Fill: colour 2 (128, 128, 192) at the top of a left banner, white at the
     // bottom; along x for a horizontal one.
-    cairo_pattern_t* ramp = m_scene.vertical ? cairo_pattern_create_linear(0, 0, 0, h)
-                                             : cairo_pattern_create_linear(0, 0, w, 0);
+    cairo_pattern_t* ramp =
+        m_scene.vertical ? cairo_pattern_create_linear(0, 0, 0, h) : cairo_pattern_create_linear(0, 0, w, 0);
     const double c2[3] = {128 / 255.0, 128 / 255.0, 192 / 255.0};
     if (m_scene.vertical) {
         cairo_pattern_add_color_stop_rgb(ramp, 0, c2[0], c2[1], c2[2]);

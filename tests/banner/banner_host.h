@@ -74,7 +74,8 @@ protected:
 
 inline HWND MakeChild(HWND parent, int x, int y, int width, int height, int id = 0) {
     return ::CreateWindowExA(0, PlainClass(), "", WS_CHILD | WS_VISIBLE, x, y, width, height, parent,
-                             reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), AfxGetInstanceHandle(), nullptr);
+                             reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), AfxGetInstanceHandle(),
+                             nullptr);
 }
 
 inline CRect WindowRectOf(HWND window) {

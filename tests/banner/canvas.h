@@ -45,10 +45,6 @@ private:
     CBitmap* m_old = nullptr;
 };
 
-inline std::vector<long> Values(const RecordedCall& call) {
-    return call.values;
-}
-
 // Band i of a recorded gradient: its rectangle and colour.
 struct Band {
     CRect rect;
@@ -65,8 +61,8 @@ inline std::vector<Band> BandsOf(const pn::gdi::Recorder& recorder) {
 }
 
 inline void PrintTo(const Band& band, std::ostream* out) {
-    *out << "(" << band.rect.left << ", " << band.rect.top << ", " << band.rect.right << ", " << band.rect.bottom
-         << ") #" << std::hex << band.colour << std::dec;
+    *out << "(" << band.rect.left << ", " << band.rect.top << ", " << band.rect.right << ", "
+         << band.rect.bottom << ") #" << std::hex << band.colour << std::dec;
 }
 
 } // namespace banner_test

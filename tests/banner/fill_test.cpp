@@ -52,8 +52,15 @@ TEST(FillGradient, BandsRunFromTheStartColourToExactlyTheEndColour) {
          CRect(1, 1, 4, 3),
          true,
          true,
-         {{CRect(1, 1, 2, 3), RGB(255, 0, 0)}, {CRect(2, 1, 3, 3), RGB(127, 0, 0)}, {CRect(3, 1, 4, 3), RGB(0, 0, 0)}}},
-        {"one pixel thick takes the start colour", kWhite, kLavender, CRect(0, 0, 4, 1), false, true,
+         {{CRect(1, 1, 2, 3), RGB(255, 0, 0)},
+          {CRect(2, 1, 3, 3), RGB(127, 0, 0)},
+          {CRect(3, 1, 4, 3), RGB(0, 0, 0)}}},
+        {"one pixel thick takes the start colour",
+         kWhite,
+         kLavender,
+         CRect(0, 0, 4, 1),
+         false,
+         true,
          {{CRect(0, 0, 4, 1), kWhite}}},
         {"zero thick draws nothing", kWhite, kLavender, CRect(0, 2, 4, 2), false, true, {}},
         {"inverted draws nothing", kWhite, kLavender, CRect(3, 0, 1, 2), true, true, {}},
@@ -113,9 +120,9 @@ TEST(DrawBackground, FirstMatchingStyleDecides) {
         bool sameColours;
         Kind kind;
     } const cases[] = {
-        {0, false, None},    {1, false, Flat},     {2, false, Gradient}, {3, false, Flat},
-        {4, false, Texture}, {5, false, Flat},     {6, false, Gradient}, {7, false, Flat},
-        {2, true, Flat},     {6, true, Flat},      {4, true, Texture},
+        {0, false, None},    {1, false, Flat}, {2, false, Gradient}, {3, false, Flat},
+        {4, false, Texture}, {5, false, Flat}, {6, false, Gradient}, {7, false, Flat},
+        {2, true, Flat},     {6, true, Flat},  {4, true, Texture},
     };
     HBITMAP texture = ::CreateBitmap(2, 2, 1, 32, nullptr);
     for (bool module : {true, false}) {
@@ -264,10 +271,8 @@ TEST(DrawEdgeLine, OneColumnOrRowOnTheInnerSide) {
         std::vector<long> from, to;
         CPoint on, off; // a pixel of the line and its neighbour inside the banner
     } const cases[] = {
-        {L, {9, 0}, {9, 8}, CPoint(9, 4), CPoint(8, 4)},
-        {R, {0, 0}, {0, 8}, CPoint(0, 4), CPoint(1, 4)},
-        {T, {0, 7}, {10, 7}, CPoint(4, 7), CPoint(4, 6)},
-        {B, {0, 0}, {10, 0}, CPoint(4, 0), CPoint(4, 1)},
+        {L, {9, 0}, {9, 8}, CPoint(9, 4), CPoint(8, 4)},  {R, {0, 0}, {0, 8}, CPoint(0, 4), CPoint(1, 4)},
+        {T, {0, 7}, {10, 7}, CPoint(4, 7), CPoint(4, 6)}, {B, {0, 0}, {10, 0}, CPoint(4, 0), CPoint(4, 1)},
         {0, {}, {}, CPoint(-1, -1), CPoint(-1, -1)},
     };
     for (const Case& c : cases) {

@@ -28,11 +28,17 @@ struct Hostile {
 
 const Hostile kHostile[] = {
     {"edge offsets at the top of the range",
-     [](TQPennoraWnd& b) { b.m_ptEdgeOffset = {INT_MAX, INT_MAX}; }},
+     [](TQPennoraWnd& b) {
+         b.m_ptEdgeOffset = {INT_MAX, INT_MAX};
+     }},
     {"edge offsets at the bottom of the range",
-     [](TQPennoraWnd& b) { b.m_ptEdgeOffset = {INT_MIN, INT_MIN}; }},
+     [](TQPennoraWnd& b) {
+         b.m_ptEdgeOffset = {INT_MIN, INT_MIN};
+     }},
     {"caption offsets at both ends",
-     [](TQPennoraWnd& b) { b.m_ptCaptionOffset = {INT_MIN, INT_MAX}; }},
+     [](TQPennoraWnd& b) {
+         b.m_ptCaptionOffset = {INT_MIN, INT_MAX};
+     }},
     {"font heights at the ends",
      [](TQPennoraWnd& b) {
          b.m_lfTitle.lfHeight = INT_MIN;
@@ -40,8 +46,7 @@ const Hostile kHostile[] = {
      }},
     {"an icon size out of all proportion",
      [](TQPennoraWnd& b) { b.m_bmIcon.bmWidth = b.m_bmIcon.bmHeight = INT_MIN; }},
-    {"a huge icon size",
-     [](TQPennoraWnd& b) { b.m_bmIcon.bmWidth = b.m_bmIcon.bmHeight = INT_MAX; }},
+    {"a huge icon size", [](TQPennoraWnd& b) { b.m_bmIcon.bmWidth = b.m_bmIcon.bmHeight = INT_MAX; }},
     {"every flag",
      [](TQPennoraWnd& b) {
          b.m_nFillStyle = -1;
@@ -57,7 +62,8 @@ const Hostile kHostile[] = {
          b.m_strTitle = bytes.c_str();
          b.m_strCaption = bytes.c_str();
      }},
-    {"a stale texture", [](TQPennoraWnd& b) {
+    {"a stale texture",
+     [](TQPennoraWnd& b) {
          HBITMAP texture = ::CreateBitmap(4, 4, 1, 32, nullptr);
          ::DeleteObject(texture);
          b.m_hTexture = texture;
@@ -67,8 +73,8 @@ const Hostile kHostile[] = {
 
 TEST(HostileFields, PaintsFinishAndLeaveNothingBehind) {
     HICON icon = MakeIcon(32);
-    for (UINT edge : {TQPennoraWnd::POS_LEFT, TQPennoraWnd::POS_TOP, TQPennoraWnd::POS_RIGHT,
-                      TQPennoraWnd::POS_BOTTOM}) {
+    for (UINT edge :
+         {TQPennoraWnd::POS_LEFT, TQPennoraWnd::POS_TOP, TQPennoraWnd::POS_RIGHT, TQPennoraWnd::POS_BOTTOM}) {
         for (const Hostile& h : kHostile) {
             SCOPED_TRACE(testing::Message() << h.name << ", edge " << edge);
             CHostWnd host;

@@ -14,7 +14,8 @@ constexpr UINT L = TQPennoraWnd::POS_LEFT;
 constexpr UINT T = TQPennoraWnd::POS_TOP;
 
 HICON MakeSolidIcon(int size, COLORREF colour) {
-    std::vector<uint32_t> bits(size * size, (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour));
+    std::vector<uint32_t> bits(size * size,
+                               (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour));
     std::vector<uint8_t> maskBits((size + 15) / 16 * 2 * size, 0); // all opaque
     HBITMAP mask = ::CreateBitmap(size, size, 1, 1, maskBits.data());
     HBITMAP image = ::CreateBitmap(size, size, 1, 32, bits.data());
@@ -160,7 +161,8 @@ class CStepBanner : public TQPennoraWnd {
 public:
     std::vector<std::string> m_steps;
 
-    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID, CCreateContext* pContext) override {
+    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID,
+                CCreateContext* pContext) override {
         m_steps.push_back("Create");
         return TQPennoraWnd::Create(dwStyle, rect, pParentWnd, nID, pContext);
     }

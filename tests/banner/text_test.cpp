@@ -148,10 +148,12 @@ TEST(BannerText, CaptionWrapsBetweenCharactersAtTheFarSide) {
     };
     const int sx = 9, sy = 27; // top: (L + 5 + 4, T + 3 + 10 + 14)
     const Case cases[] = {
-        {T, CRect(0, 0, sx + 2 * a + a - 1, 50),
+        {T,
+         CRect(0, 0, sx + 2 * a + a - 1, 50),
          {{sx, sy}, {sx + a, sy}, {sx, sy + 11}, {sx + a, sy + 11}, {sx, sy + 22}}},
         // Left: the caption starts at (23, B - 13) and runs upwards; T is the limit.
-        {L, CRect(0, 100 - 13 - 3 * a + 1, 50, 100),
+        {L,
+         CRect(0, 100 - 13 - 3 * a + 1, 50, 100),
          {{23, 87}, {23, 87 - a}, {34, 87}, {34, 87 - a}, {45, 87}}},
         // Right: it starts at (R - 23, T + 13) and runs downwards; B is the limit.
         {R, CRect(0, 0, 50, 13 + 3 * a - 1), {{27, 13}, {27, 13 + a}, {16, 13}, {16, 13 + a}, {5, 13}}},
@@ -180,7 +182,8 @@ TEST(BannerText, LineFullBeforeALineFeedLeavesOneEmptyLine) {
     const int right = 9 + w['A'] + w['B'] + w['\n'] - 1;
     std::vector<Text> texts = Draw(banner, CRect(0, 0, right, 50));
     std::erase_if(texts, [](const Text& t) { return t.text.empty(); });
-    const std::vector<Text> expected = {{CPoint(9, 27), "A"}, {CPoint(9 + w['A'], 27), "B"}, {CPoint(9, 49), "C"}};
+    const std::vector<Text> expected = {
+        {CPoint(9, 27), "A"}, {CPoint(9 + w['A'], 27), "B"}, {CPoint(9, 49), "C"}};
     EXPECT_EQ(texts, expected);
 }
 
@@ -204,8 +207,9 @@ TEST(BannerText, HighBytesAreMeasuredByTheirOwnWidth) {
     banner.m_strCaption = "\xC0\xE9\xFF";
     std::vector<Text> texts = Draw(banner, CRect(0, 0, 300, 50));
     std::erase_if(texts, [](const Text& t) { return t.text.empty(); });
-    const std::vector<Text> expected = {
-        {CPoint(9, 27), "\xC0"}, {CPoint(9 + w[0xC0], 27), "\xE9"}, {CPoint(9 + w[0xC0] + w[0xE9], 27), "\xFF"}};
+    const std::vector<Text> expected = {{CPoint(9, 27), "\xC0"},
+                                        {CPoint(9 + w[0xC0], 27), "\xE9"},
+                                        {CPoint(9 + w[0xC0] + w[0xE9], 27), "\xFF"}};
     EXPECT_EQ(texts, expected);
 }
 
