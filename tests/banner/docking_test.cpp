@@ -290,6 +290,8 @@ TEST(Docking, HugeThicknessSaturatesAndNothingBreaks) {
         const CRect host = s.Host();
         EXPECT_GT(host.Width(), 0);
         EXPECT_GT(host.Height(), 0);
+        EXPECT_LE(host.Width(), PN_MAX_WINDOW_EXTENT);
+        EXPECT_LE(host.Height(), PN_MAX_WINDOW_EXTENT);
         // Whatever the cap, the banner's window is never turned inside out.
         const CRect banner = s.Banner();
         EXPECT_GE(banner.Width(), 0);
