@@ -175,6 +175,52 @@ TEST(DataExchange, AnIntegerEditThatHoldsNoIntStopsTheExchangeThere) {
     }
 }
 
+class HelpApp : public CWinApp {
+public:
+    int m_helps = 0;
+
+protected:
+    afx_msg void OnHelpCommand() { ++m_helps; }
+
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(HelpApp, CWinApp)
+    ON_COMMAND(ID_HELP, OnHelpCommand)
+END_MESSAGE_MAP()
+
+TEST(FrameworkDialog, ParentlessDialogBelongsToTheMainWindowAndF1ReachesTheApplication) {
+    HelpApp application;
+    CWnd main;
+    ASSERT_TRUE(main.CreateEx(0, WC_DIALOG, "Main", WS_POPUP | WS_CAPTION | WS_VISIBLE, 40, 40, 500, 400, nullptr,
+                              nullptr));
+    application.m_pMainWnd = &main;
+
+    ExchangeDialog dialog;
+    HWND owner = nullptr;
+    BOOL main_enabled = TRUE;
+    run(dialog, {[&] {
+                     owner = GetWindow(dialog.m_hWnd, GW_OWNER);
+                     main_enabled = IsWindowEnabled(main.m_hWnd);
+                     PnHeadlessKeyPress(VK_F1);
+                 },
+                 [&] { PnHeadlessKeyPress(VK_ESCAPE); }});
+    EXPECT_EQ(owner, main.m_hWnd);
+    EXPECT_FALSE(main_enabled);
+    EXPECT_TRUE(IsWindowEnabled(main.m_hWnd));
+    EXPECT_EQ(application.m_helps, 1);
+
+    // The main window being the dialog itself, it has no owner at all.
+    ExchangeDialog itself;
+    application.m_pMainWnd = &itself;
+    run(itself, {[&] {
+                     owner = GetWindow(itself.m_hWnd, GW_OWNER);
+                     PnHeadlessKeyPress(VK_ESCAPE);
+                 }});
+    EXPECT_EQ(owner, nullptr);
+    application.m_pMainWnd = nullptr;
+}
+
 TEST(DataExchange, ExchangeFailsCleanlyWithoutAWindowAndWrappersWithoutAControl) {
     ExchangeDialog dialog;
     EXPECT_FALSE(dialog.UpdateData(TRUE));

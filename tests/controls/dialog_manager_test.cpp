@@ -29,6 +29,20 @@ TEST_F(NavigationTest, FirstTabStopHasTheFocusAndTabVisitsTheTabStopsInOrder) {
     }
 }
 
+TEST_F(NavigationTest, TheFocusedPushButtonLooksLikeTheDefaultOne) {
+    auto type = [this](int id) { return GetWindowLongA(item(id), GWL_STYLE) & BS_TYPEMASK; };
+    EXPECT_EQ(type(IDOK), BS_DEFPUSHBUTTON);
+    SetFocus(item(IDCANCEL));
+    pump(m_dialog);
+    EXPECT_EQ(type(IDCANCEL), BS_DEFPUSHBUTTON);
+    EXPECT_EQ(type(IDOK), BS_PUSHBUTTON);
+    press(m_dialog, VK_TAB); // round to the first edit
+    EXPECT_EQ(type(IDCANCEL), BS_PUSHBUTTON);
+    EXPECT_EQ(type(IDOK), BS_DEFPUSHBUTTON);
+    // Which button the dialog calls its default stays as it was.
+    EXPECT_EQ(LOWORD(SendMessageA(m_dialog, DM_GETDEFID, 0, 0)), IDOK);
+}
+
 TEST_F(NavigationTest, TabIntoAnEditSelectsAllOfItsText) {
     SetDlgItemTextA(m_dialog, ID_NUMBER, "1234");
     press(m_dialog, VK_TAB);

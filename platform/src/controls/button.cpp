@@ -4,6 +4,7 @@
 // it has the focus; automatic kinds change their check first, then the parent
 // hears BN_CLICKED.
 #include "controls/control_common.h"
+#include "controls/dialog_state.h"
 
 #include <algorithm>
 #include <vector>
@@ -85,6 +86,31 @@ void uncheck_group_siblings(HWND window) {
         HWND sibling = siblings[i];
         if (sibling != window && buttons().find(sibling) && type_of(sibling) == BS_AUTORADIOBUTTON) {
             SendMessageA(sibling, BM_SETCHECK, BST_UNCHECKED, 0);
+        }
+    }
+}
+
+// In a dialog, the push button with the focus looks like the default one, as
+// Enter presses it; the dialog's own default gets its look back when the focus
+// leaves the push buttons.
+void show_as_default(HWND window, bool focused) {
+    HWND dialog = GetParent(window);
+    DialogState* state = dialog ? find_dialog(dialog) : nullptr;
+    if (!state || !is_push(type_of(window))) {
+        return;
+    }
+    HWND default_button = state->default_id ? GetDlgItem(dialog, state->default_id) : nullptr;
+    if (focused) {
+        if (default_button && default_button != window && type_of(default_button) == BS_DEFPUSHBUTTON) {
+            SendMessageA(default_button, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+        }
+        SendMessageA(window, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+    } else {
+        if (window != default_button) {
+            SendMessageA(window, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+        }
+        if (default_button && type_of(default_button) == BS_PUSHBUTTON) {
+            SendMessageA(default_button, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
         }
     }
 }
@@ -329,6 +355,7 @@ LRESULT CALLBACK button_procedure(HWND window, UINT message, WPARAM wparam, LPAR
         return DLGC_BUTTON;
     case WM_SETFOCUS:
         state->focused = true;
+        show_as_default(window, true);
         InvalidateRect(window, nullptr, TRUE);
         if (style_of(window) & BS_NOTIFY) {
             notify_parent(window, BN_SETFOCUS);
@@ -338,6 +365,7 @@ LRESULT CALLBACK button_procedure(HWND window, UINT message, WPARAM wparam, LPAR
         state->focused = false;
         state->space_down = false;
         set_pushed(window, *state, false);
+        show_as_default(window, false);
         InvalidateRect(window, nullptr, TRUE);
         if (style_of(window) & BS_NOTIFY) {
             notify_parent(window, BN_KILLFOCUS);
@@ -351,6 +379,9 @@ LRESULT CALLBACK button_procedure(HWND window, UINT message, WPARAM wparam, LPAR
         }
         if (GetFocus() != window) {
             SetFocus(window);
+            if (!(state = buttons().find(window))) {
+                return 0;
+            }
         }
         SetCapture(window);
         state->tracking_mouse = true;
@@ -426,6 +457,9 @@ LRESULT CALLBACK button_procedure(HWND window, UINT message, WPARAM wparam, LPAR
         if (IsWindowEnabled(window) && type != BS_GROUPBOX) {
             if (GetFocus() != window) {
                 SetFocus(window);
+                if (!(state = buttons().find(window))) {
+                    return 0;
+                }
             }
             click(window, *state);
         }

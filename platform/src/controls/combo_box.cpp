@@ -89,11 +89,17 @@ void keep_hot_visible(ComboState& state) {
     state.top = std::clamp(state.top, 0, std::max(0, state.count() - rows));
 }
 
-void open_list(HWND combo, ComboState& state) {
-    if (state.dropped || !state.list) {
+void open_list(HWND combo, ComboState& initial) {
+    if (initial.dropped || !initial.list) {
         return;
     }
     notify_parent(combo, CBN_DROPDOWN);
+    // The parent's handler may have changed the list, or destroyed the combo box.
+    ComboState* current = combos().find(combo);
+    if (!current || current->dropped || !current->list) {
+        return;
+    }
+    ComboState& state = *current;
     RECT field{};
     GetWindowRect(combo, &field);
     int rows_wanted = std::max(1, state.count());
@@ -462,15 +468,18 @@ LRESULT CALLBACK combo_procedure(HWND combo, UINT message, WPARAM wparam, LPARAM
         notify_parent(combo, CBN_SETFOCUS);
         return 0;
     case WM_KILLFOCUS:
-        close_list(combo, *state, false);
         state->focused = false;
         InvalidateRect(combo, nullptr, TRUE);
+        close_list(combo, *state, false);
         notify_parent(combo, CBN_KILLFOCUS);
         return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         if (GetFocus() != combo) {
             SetFocus(combo);
+            if (!(state = combos().find(combo))) {
+                return 0;
+            }
         }
         if (state->dropped) {
             close_list(combo, *state, false);

@@ -308,7 +308,14 @@ HWND create_dialog(HINSTANCE instance, const res::DialogTemplate& dialog_templat
         HFONT font = current->font;
         std::string item_class_name = item_class(item.window_class);
         std::string text = item_text(item.text);
-        HWND control = CreateWindowExA(item.ex_style, item_class_name.c_str(), text.c_str(), item.style | WS_CHILD,
+        DWORD item_style = item.style | WS_CHILD;
+        DWORD item_ex_style = item.ex_style;
+        if ((item_style & WS_BORDER) && compare_without_case(item_class_name, "Edit") == 0) {
+            // The three-dimensional look: a bordered edit sits in a sunken edge.
+            item_style &= ~WS_BORDER;
+            item_ex_style |= WS_EX_CLIENTEDGE;
+        }
+        HWND control = CreateWindowExA(item_ex_style, item_class_name.c_str(), text.c_str(), item_style,
                                        rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, dialog,
                                        reinterpret_cast<HMENU>(static_cast<uintptr_t>(item.id & 0xFFFF)), instance,
                                        nullptr);

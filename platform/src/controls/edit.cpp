@@ -119,8 +119,10 @@ void sync_window_record(HWND window, const EditState& state) {
     DefWindowProcA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(state.text.c_str()));
 }
 
-void changed(HWND window, EditState& state) {
-    state.modified = true;
+// The last thing it does is notify: the parent's handler may do anything,
+// destroying the edit included, so nothing touches the state after it.
+void changed(HWND window, EditState& state, bool by_user = true) {
+    state.modified = by_user;
     sync_window_record(window, state);
     scroll_to_caret(window, state);
     InvalidateRect(window, nullptr, TRUE);
@@ -461,8 +463,7 @@ LRESULT CALLBACK edit_procedure(HWND window, UINT message, WPARAM wparam, LPARAM
         }
         state->anchor = state->caret = 0;
         state->scroll = 0;
-        changed(window, *state);
-        state->modified = false;
+        changed(window, *state, false);
         return TRUE;
     }
     case WM_GETTEXT: {
@@ -507,6 +508,10 @@ LRESULT CALLBACK edit_procedure(HWND window, UINT message, WPARAM wparam, LPARAM
     case WM_LBUTTONDOWN: {
         if (GetFocus() != window) {
             SetFocus(window);
+            // Whoever heard EN_SETFOCUS may have destroyed the edit.
+            if (!(state = edits().find(window))) {
+                return 0;
+            }
         }
         RECT area = text_area(window);
         size_t position = position_at(*state, GET_X_LPARAM(lparam) - area.left + state->scroll);
