@@ -1,0 +1,45 @@
+// The little input language of pennora-shot: what a bug report says the user
+// did, one step at a time.
+//
+//   click 1019        left click in the middle of the control with that id
+//   click @120,80     left click at a screen position
+//   rclick ...        the same with the right button
+//   key tab           a key press; modifiers join with '+': alt+space, shift+tab
+//   text Hello        typed text (the rest of the line, as it stands)
+//   shot out.png      write a picture now
+//
+// Steps are separated by new lines or ';'. Lines starting with '#' are comments.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pennora_shot {
+
+struct Step {
+    enum class Kind { ClickControl, ClickPoint, Key, Text, Shot };
+    Kind kind = Kind::Key;
+    bool right_button = false;
+    int control_id = 0;
+    int x = 0;
+    int y = 0;
+    unsigned virtual_key = 0;
+    bool shift = false;
+    bool control = false;
+    bool alt = false;
+    std::string text; // typed text, or the picture's path
+};
+
+struct ParseResult {
+    std::vector<Step> steps;
+    std::string error; // empty when the whole script was understood
+};
+
+ParseResult parse_script(std::string_view script);
+
+// The virtual key for a key name ("tab", "f4", "a", "return"), if there is one.
+std::optional<unsigned> virtual_key_from_name(std::string_view name);
+
+} // namespace pennora_shot
