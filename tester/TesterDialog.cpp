@@ -9,8 +9,8 @@ namespace {
 // Which docking edges a position button swaps the offsets from: moving between
 // a vertical and a horizontal edge turns the text, and the offsets are in
 // screen axes.
-constexpr UINT kVerticalEdges = POS_LEFT | POS_RIGHT;  // 0x05
-constexpr UINT kHorizontalEdges = POS_TOP | POS_BOTTOM; // 0x0A
+constexpr UINT kVerticalEdges = TQPennoraWnd::POS_LEFT | TQPennoraWnd::POS_RIGHT;  // 0x05
+constexpr UINT kHorizontalEdges = TQPennoraWnd::POS_TOP | TQPennoraWnd::POS_BOTTOM; // 0x0A
 
 const unsigned char* Bytes(LPCSTR text) {
     return reinterpret_cast<const unsigned char*>(text);
@@ -88,7 +88,7 @@ BOOL CTesterDialog::OnInitDialog() {
     SetIcon(m_hIcon, FALSE);
 
     // The dialog grows by the banner's thickness and its controls move out of the way.
-    m_wndBanner.AttachToParent(this, POS_LEFT, IDC_BANNER);
+    m_wndBanner.AttachToParent(this, TQPennoraWnd::POS_LEFT, IDC_BANNER);
 
     m_wndBanner.m_crColour1 = ::GetSysColor(COLOR_BTNFACE);
     m_wndBanner.m_crColour2 = RGB(101, 141, 190);
@@ -96,7 +96,7 @@ BOOL CTesterDialog::OnInitDialog() {
 
     HICON hSample =
         ::LoadIconA(AfxFindResourceHandle(MAKEINTRESOURCE(IDI_SAMPLE), RT_GROUP_ICON), MAKEINTRESOURCE(IDI_SAMPLE));
-    m_wndBanner.SetBannerIcon(hSample, ALIGN_LEFT | ALIGN_CENTER, true);
+    m_wndBanner.SetBannerIcon(hSample, TQPennoraWnd::ALIGN_LEFT | TQPennoraWnd::ALIGN_CENTER, true);
 
     // Selecting by hand sends no selection-change notification.
     m_cbHorzAlign.SelectString(-1, "Left");
@@ -165,19 +165,19 @@ void CTesterDialog::MoveBanner(UINT position, UINT swapWhenAt) {
 }
 
 void CTesterDialog::OnPosTop() {
-    MoveBanner(POS_TOP, kVerticalEdges);
+    MoveBanner(TQPennoraWnd::POS_TOP, kVerticalEdges);
 }
 
 void CTesterDialog::OnPosLeft() {
-    MoveBanner(POS_LEFT, kHorizontalEdges);
+    MoveBanner(TQPennoraWnd::POS_LEFT, kHorizontalEdges);
 }
 
 void CTesterDialog::OnPosBottom() {
-    MoveBanner(POS_BOTTOM, kVerticalEdges);
+    MoveBanner(TQPennoraWnd::POS_BOTTOM, kVerticalEdges);
 }
 
 void CTesterDialog::OnPosRight() {
-    MoveBanner(POS_RIGHT, kHorizontalEdges);
+    MoveBanner(TQPennoraWnd::POS_RIGHT, kHorizontalEdges);
 }
 
 void CTesterDialog::OnChangeCaption() {
@@ -200,15 +200,15 @@ void CTesterDialog::SetFillStyle(int fillStyle) {
 }
 
 void CTesterDialog::OnFillFlat() {
-    SetFillStyle(FILL_FLAT);
+    SetFillStyle(TQPennoraWnd::FILL_FLAT);
 }
 
 void CTesterDialog::OnFillGradient() {
-    SetFillStyle(FILL_GRADIENT);
+    SetFillStyle(TQPennoraWnd::FILL_GRADIENT);
 }
 
 void CTesterDialog::OnFillTexture() {
-    SetFillStyle(FILL_TEXTURE);
+    SetFillStyle(TQPennoraWnd::FILL_TEXTURE);
 }
 
 void CTesterDialog::OnChangeCaptionOffset() {
@@ -292,19 +292,19 @@ void CTesterDialog::OnSelChangeIconAlign() {
     if (horizontal != CB_ERR) {
         m_cbHorzAlign.GetLBText(horizontal, text);
         if (_mbscmp(Bytes(text), Bytes("Left")) == 0)
-            align |= ALIGN_LEFT;
+            align |= TQPennoraWnd::ALIGN_LEFT;
         else if (_mbscmp(Bytes(text), Bytes("Right")) == 0)
-            align |= ALIGN_RIGHT;
+            align |= TQPennoraWnd::ALIGN_RIGHT;
     }
     const int vertical = m_cbVertAlign.GetCurSel();
     if (vertical != CB_ERR) {
         m_cbVertAlign.GetLBText(vertical, text);
         if (_mbscmp(Bytes(text), Bytes("Top")) == 0)
-            align |= ALIGN_TOP;
+            align |= TQPennoraWnd::ALIGN_TOP;
         else if (_mbscmp(Bytes(text), Bytes("Center")) == 0)
-            align |= ALIGN_CENTER;
+            align |= TQPennoraWnd::ALIGN_CENTER;
         else if (_mbscmp(Bytes(text), Bytes("Bottom")) == 0)
-            align |= ALIGN_BOTTOM;
+            align |= TQPennoraWnd::ALIGN_BOTTOM;
     }
     m_wndBanner.m_nIconAlign = align;
     InvalidateBanner();
