@@ -33,7 +33,7 @@ Script steps, separated by new lines or ';':
   click ID         click the middle of the control with that id
   click @X,Y       click at a screen position (rclick: the right button)
   key NAME         press a key, with modifiers joined by '+': tab, shift+tab, alt+space, f4
-  text TEXT        type the rest of the line
+  text TEXT        type TEXT (write \; for a semicolon)
   shot FILE        write a picture now
 
 Example: pennora-shot -e "click 1001; text  and more" -o top.png

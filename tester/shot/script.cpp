@@ -117,23 +117,19 @@ std::optional<unsigned> virtual_key_from_name(std::string_view name) {
 
 namespace {
 
-// Splits a script into steps: at new lines, and at ';' except inside a "text"
-// step, which takes the rest of its line as it stands.
-std::vector<std::string_view> split_steps(std::string_view script) {
-    std::vector<std::string_view> steps;
-    while (!script.empty()) {
-        size_t line_end = script.find('\n');
-        std::string_view line = script.substr(0, line_end);
-        script = line_end == std::string_view::npos ? std::string_view() : script.substr(line_end + 1);
-        while (!line.empty()) {
-            const std::string_view leading = trim(line);
-            if (lower(leading.substr(0, 5)) == "text ") {
-                steps.push_back(line);
-                break;
-            }
-            const size_t semicolon = line.find(';');
-            steps.push_back(line.substr(0, semicolon));
-            line = semicolon == std::string_view::npos ? std::string_view() : line.substr(semicolon + 1);
+// Splits a script into steps at new lines and at ';'. A step keeps "\\;" as a
+// literal semicolon, so that typed text can hold one.
+std::vector<std::string> split_steps(std::string_view script) {
+    std::vector<std::string> steps(1);
+    for (size_t i = 0; i < script.size(); ++i) {
+        const char c = script[i];
+        if (c == '\\' && i + 1 < script.size() && script[i + 1] == ';') {
+            steps.back() += ';';
+            ++i;
+        } else if (c == ';' || c == '\n') {
+            steps.emplace_back();
+        } else {
+            steps.back() += c;
         }
     }
     return steps;
@@ -144,7 +140,7 @@ std::vector<std::string_view> split_steps(std::string_view script) {
 ParseResult parse_script(std::string_view script) {
     ParseResult result;
     size_t step_number = 0;
-    for (const std::string_view raw : split_steps(script)) {
+    for (const std::string& raw : split_steps(script)) {
         const std::string_view text = trim(raw);
         if (text.empty() || text.front() == '#')
             continue;

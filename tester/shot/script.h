@@ -5,7 +5,7 @@
 //   click @120,80     left click at a screen position
 //   rclick ...        the same with the right button
 //   key tab           a key press; modifiers join with '+': alt+space, shift+tab
-//   text Hello        typed text (the rest of the line, as it stands)
+//   text Hello        typed text, as it stands (\; types a semicolon)
 //   shot out.png      write a picture now
 //
 // Steps are separated by new lines or ';'. Lines starting with '#' are comments.
