@@ -27,6 +27,25 @@ TEST(Span, FillWritesExactlyTheRunAtEveryAlignmentAndLength) {
         }
 }
 
+TEST(LargeFills, SurfacesBeyondTheCachesGetTheSamePixels) {
+    // Large enough for the streaming stores, with a stride that is not a
+    // multiple of four so rows start at every alignment.
+    const int width = 1201, height = 1000;
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height + 1, 0xABCDEFu);
+    Surface surface{pixels.data() + 1, width, height, width};
+    pn::raster::fill_rect(surface, {0, 0, width, height}, 0x123456);
+    EXPECT_EQ(pixels[0], 0xABCDEFu) << "nothing before the surface";
+    for (size_t index = 1; index < pixels.size(); ++index)
+        ASSERT_EQ(pixels[index], 0x123456u) << index;
+
+    const uint32_t tile[6] = {1, 2, 3, 4, 5, 6};
+    pn::raster::Pattern pattern{tile, 3, 2, 3, 3, 1, 0};
+    pn::raster::fill_pattern(surface, {0, 0, width, height}, pattern);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            ASSERT_EQ(surface.row(y)[x], tile[(y % 2) * 3 + ((x - 1) % 3 + 3) % 3]) << x << "," << y;
+}
+
 TEST(Combine, BinaryCodesMatchTheGeneralEvaluationOnOddWidths) {
     // Widths around the four-pixel vector step, and every code the fast paths
     // take, compared against the general bitwise evaluation (code 0x88 is AND:

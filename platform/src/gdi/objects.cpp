@@ -258,10 +258,12 @@ HBRUSH CreatePatternBrush(HBITMAP bitmap) {
     brush->style = BS_PATTERN;
     const int width = source->surface.width;
     const int height = source->surface.height;
-    // Rows of at least 1024 pixels, unless that would make the copy large.
-    int repeats = std::max(1, (1024 + width - 1) / width);
-    if (static_cast<size_t>(width) * height * repeats > (size_t{4} << 20))
-        repeats = 1;
+    // Rows of about 512 pixels or more, as long as the widened tile still fits
+    // the second-level cache: a full-screen fill reads it once per row.
+    int repeats = std::max(1, (512 + width - 1) / width);
+    while (repeats > 1 &&
+           static_cast<size_t>(width) * height * repeats * sizeof(uint32_t) > (size_t{192} << 10))
+        --repeats;
     brush->pattern_width = width;
     brush->pattern_height = height;
     brush->pattern_stride = width * repeats;

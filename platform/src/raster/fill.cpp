@@ -28,8 +28,15 @@ void fill_rect(const Surface& surface, IntRect rect, uint32_t pixel) {
         return;
     const size_t width = static_cast<size_t>(rect.width());
     if (rect.left == 0 && width == static_cast<size_t>(surface.stride)) {
-        // Whole rows of a packed surface are one run.
-        fill_span(surface.row(rect.top), width * static_cast<size_t>(rect.height()), pixel);
+        // Whole rows of a packed surface are one run; one larger than the caches
+        // bypasses them, as memset does.
+        const size_t count = width * static_cast<size_t>(rect.height());
+        if (count * sizeof(uint32_t) >= streaming_bytes) {
+            stream_fill_span(surface.row(rect.top), count, pixel);
+            finish_streaming();
+        } else {
+            fill_span(surface.row(rect.top), count, pixel);
+        }
         return;
     }
     if (width <= 4) {
@@ -61,6 +68,10 @@ void fill_pattern(const Surface& surface, IntRect rect, const Pattern& pattern) 
     int tile_row = wrap(rect.top, pattern.origin_y, pattern.height);
     const bool packed = rows_repeat_cheaply(surface, rect);
     const int tiled_rows = packed ? std::min(rect.height(), pattern.height) : rect.height();
+    // A fill larger than the caches would only push the tile out of them.
+    const bool streaming =
+        static_cast<size_t>(rect.width()) * static_cast<size_t>(rect.height()) * sizeof(uint32_t) >=
+        streaming_bytes;
     for (int y = rect.top; y < rect.top + tiled_rows; ++y) {
         const uint32_t* source = pattern.pixels + static_cast<intptr_t>(tile_row) * pattern.stride;
         uint32_t* destination = surface.row(y) + rect.left;
@@ -68,7 +79,10 @@ void fill_pattern(const Surface& surface, IntRect rect, const Pattern& pattern) 
         int column = first_column;
         while (remaining > 0) {
             const int run = std::min(remaining, span - column);
-            std::memcpy(destination, source + column, static_cast<size_t>(run) * sizeof(uint32_t));
+            if (streaming)
+                stream_span(destination, source + column, static_cast<size_t>(run));
+            else
+                std::memcpy(destination, source + column, static_cast<size_t>(run) * sizeof(uint32_t));
             destination += run;
             remaining -= run;
             column = 0;
@@ -76,6 +90,8 @@ void fill_pattern(const Surface& surface, IntRect rect, const Pattern& pattern) 
         if (++tile_row == pattern.height)
             tile_row = 0;
     }
+    if (streaming)
+        finish_streaming();
     if (packed)
         repeat_rows(surface, rect, tiled_rows);
 }

@@ -112,6 +112,44 @@ void pixels_from_colorrefs(uint32_t* destination, const uint32_t* colours, size_
     }
 }
 
+void stream_span(uint32_t* destination, const uint32_t* source, size_t count) {
+    size_t index = 0;
+#if PN_RASTER_X86
+    while (index < count && (reinterpret_cast<uintptr_t>(destination + index) & 15) != 0) {
+        destination[index] = source[index];
+        ++index;
+    }
+    for (; index + 4 <= count; index += 4)
+        _mm_stream_si128(reinterpret_cast<__m128i*>(destination + index),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + index)));
+#endif
+    for (; index < count; ++index)
+        destination[index] = source[index];
+}
+
+void stream_fill_span(uint32_t* destination, size_t count, uint32_t pixel) {
+    size_t index = 0;
+#if PN_RASTER_X86
+    while (index < count && (reinterpret_cast<uintptr_t>(destination + index) & 15) != 0)
+        destination[index++] = pixel;
+    const __m128i wide = _mm_set1_epi32(static_cast<int>(pixel));
+    for (; index + 16 <= count; index += 16) {
+        _mm_stream_si128(reinterpret_cast<__m128i*>(destination + index), wide);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(destination + index + 4), wide);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(destination + index + 8), wide);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(destination + index + 12), wide);
+    }
+#endif
+    for (; index < count; ++index)
+        destination[index] = pixel;
+}
+
+void finish_streaming() {
+#if PN_RASTER_X86
+    _mm_sfence();
+#endif
+}
+
 void copy_span(uint32_t* destination, const uint32_t* source, size_t count) {
     const size_t bytes = count * sizeof(uint32_t);
     const auto* to = reinterpret_cast<const uint8_t*>(destination);
