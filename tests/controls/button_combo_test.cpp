@@ -71,6 +71,18 @@ TEST_F(ButtonTest, NotifyStaticReportsClicksAsClickedAndPlainStaticsLetThemThrou
     EXPECT_TRUE(recorder().commands.empty());
 }
 
+TEST_F(ButtonTest, IconStaticShowsTheIconItsTemplateNamesAtTheIconsSize) {
+    HWND picture = item(ID_PICTURE);
+    HICON icon = reinterpret_cast<HICON>(SendMessageA(picture, STM_GETICON, 0, 0));
+    EXPECT_NE(icon, nullptr);
+    RECT rect{};
+    GetWindowRect(picture, &rect);
+    EXPECT_EQ(rect.right - rect.left, GetSystemMetrics(SM_CXICON));
+    EXPECT_EQ(rect.bottom - rect.top, GetSystemMetrics(SM_CYICON));
+    EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(picture, STM_SETICON, 0, 0)), icon);
+    EXPECT_EQ(SendMessageA(picture, STM_GETICON, 0, 0), 0);
+}
+
 TEST_F(ComboTest, InitialEntriesAreSortedWithoutRegardToCase) {
     // The combo box's entries come from the framework's initial data only in a
     // CDialog; here they are added as the data would add them.
@@ -214,6 +226,19 @@ TEST_F(FilledCombo, ChosenByKeysNotifiesOncePerChange) {
     // The dialog kept running: Enter and Escape went to the list while it was open.
     EXPECT_EQ(recorder().count(IDOK, BN_CLICKED), 0);
     EXPECT_EQ(recorder().count(IDCANCEL, BN_CLICKED), 0);
+}
+
+TEST_F(FilledCombo, TheWheelOverTheClosedListChoosesItsNeighbours) {
+    SendMessageA(m_combo, CB_SETCURSEL, 2, 0);
+    SetFocus(m_combo);
+    POINT centre = centre_of(m_combo);
+    PnHeadlessMouseWheel(centre.x, centre.y, -120);
+    pump(m_dialog);
+    EXPECT_EQ(selection(), 3);
+    PnHeadlessMouseWheel(centre.x, centre.y, 240);
+    pump(m_dialog);
+    EXPECT_EQ(selection(), 1);
+    EXPECT_EQ(changes(), 2);
 }
 
 TEST_F(FilledCombo, ProgramChangesAreSilentAndKeepTheSelectionInStep) {

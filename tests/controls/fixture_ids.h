@@ -10,3 +10,5 @@
 #define ID_RADIO_THREE 112
 #define ID_SWATCH 120
 #define ID_LIST 130
+#define ID_PICTURE 140
+#define ID_FIXTURE_ICON 300

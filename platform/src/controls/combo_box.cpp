@@ -492,6 +492,22 @@ LRESULT CALLBACK combo_procedure(HWND combo, UINT message, WPARAM wparam, LPARAM
             return 0;
         }
         return DefWindowProcA(combo, message, wparam, lparam);
+    case WM_MOUSEWHEEL: {
+        // A notch away from the user moves up the list: scrolling it while it is
+        // down, choosing the entry above while it is closed.
+        int notches = static_cast<SHORT>(HIWORD(wparam)) / 120;
+        if (notches == 0) {
+            return 0;
+        }
+        if (state->dropped) {
+            int rows = visible_rows(state->list, *state);
+            state->top = std::clamp(state->top - notches * 3, 0, std::max(0, state->count() - rows));
+            InvalidateRect(state->list, nullptr, TRUE);
+        } else {
+            choose(combo, *state, (state->selection < 0 ? 0 : state->selection) - notches);
+        }
+        return 0;
+    }
     case WM_SYSKEYDOWN:
         if (wparam == VK_DOWN || wparam == VK_UP) {
             if (state->dropped) {
@@ -670,6 +686,8 @@ LRESULT CALLBACK combo_list_procedure(HWND list, UINT message, WPARAM wparam, LP
     switch (message) {
     case WM_MOUSEACTIVATE:
         return MA_NOACTIVATE;
+    case WM_MOUSEWHEEL:
+        return SendMessageA(combo, message, wparam, lparam);
     case WM_PAINT:
         paint_list(list, combo, *state);
         return 0;

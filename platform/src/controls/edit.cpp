@@ -102,6 +102,20 @@ size_t position_at(const EditState& state, int x) {
     return state.text.size();
 }
 
+// The first character that the scrolled text area shows (or the one it cuts),
+// and where it starts, in pixels from the start of the text.
+std::pair<size_t, int> visible_start(const EditState& state) {
+    int left = 0;
+    for (size_t i = 0; i < state.text.size(); ++i) {
+        int width = state.metrics.widths[static_cast<unsigned char>(state.text[i])];
+        if (left + width > state.scroll) {
+            return {i, left};
+        }
+        left += width;
+    }
+    return {state.text.size(), left};
+}
+
 void scroll_to_caret(HWND window, EditState& state) {
     RECT area = text_area(window);
     int width = std::max<int>(1, area.right - area.left);
@@ -367,15 +381,25 @@ void paint(HWND window, EditState& state) {
         if (!enabled) {
             SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
         }
-        TextOutA(dc, x, y, state.text.c_str(), static_cast<int>(state.text.size()));
+        // Only the characters that show are drawn: a long text costs what the
+        // visible part costs. [first, last) covers the text area, a character
+        // cut by either edge included.
+        auto [first, first_x] = visible_start(state);
+        size_t last = first;
+        for (int right = first_x; last < state.text.size() && x + right < area.right; ++last) {
+            right += state.metrics.widths[static_cast<unsigned char>(state.text[last])];
+        }
+        TextOutA(dc, x + first_x, y, state.text.c_str() + first, static_cast<int>(last - first));
         bool show_selection = state.has_selection() && (state.focused || (style & ES_NOHIDESEL));
         if (show_selection) {
-            size_t start = state.selection_start();
-            size_t end = state.selection_end();
-            RECT highlight = {x + x_of(state, start), y, x + x_of(state, end), y + state.metrics.height};
-            FillRect(dc, &highlight, GetSysColorBrush(COLOR_HIGHLIGHT));
-            SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
-            TextOutA(dc, highlight.left, y, state.text.c_str() + start, static_cast<int>(end - start));
+            size_t start = std::max(state.selection_start(), first);
+            size_t end = std::min(state.selection_end(), last);
+            if (start < end) {
+                RECT highlight = {x + x_of(state, start), y, x + x_of(state, end), y + state.metrics.height};
+                FillRect(dc, &highlight, GetSysColorBrush(COLOR_HIGHLIGHT));
+                SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+                TextOutA(dc, highlight.left, y, state.text.c_str() + start, static_cast<int>(end - start));
+            }
         }
         if (state.focused) {
             PatBlt(dc, x + x_of(state, state.caret), y, 1, std::max(1, state.metrics.height), DSTINVERT);
