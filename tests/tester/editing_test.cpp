@@ -114,6 +114,56 @@ TEST(TesterPosition, RightKeepsTheOffsetsAndLeftAtTheLeftChangesNothing) {
     expect_clean(run);
 }
 
+// The offset edits feed the banner pair by pair. An emptied one stops every
+// exchange from the controls there: the integer message comes at each change,
+// and the fields after it in the exchange (caption x, edge x, caption y, edge y,
+// size) keep their last good values, which a swap then writes back.
+TEST(TesterOffsets, EditsFeedTheBannerAndAnEmptyOneHoldsBackTheFieldsAfterIt) {
+    const auto expect_message_then_dismiss = [](const char* what) {
+        return Step{what, [] { press(VK_RETURN); }, [] {
+            EXPECT_EQ(active(), tester()) << "the message is still up";
+            EXPECT_EQ(::GetFocus(), control(IDC_EDGE_X)) << "the focus is not back in the edit in error";
+        }};
+    };
+    const auto expect_message = [] {
+        EXPECT_NE(active(), tester()) << "no integer message";
+    };
+    const RunResult run = run_tester({
+        {"edge x 9", [] {
+            select_all_in(IDC_EDGE_X);
+            type("9");
+        }, [] { expect_offsets({"9", "3", "4", "10"}); }},
+        {"caption y 12", [] {
+            select_all_in(IDC_CAPTION_Y);
+            type("12");
+        }, [] { expect_offsets({"9", "3", "4", "12"}); }},
+        {"empty edge x", [] {
+            select_all_in(IDC_EDGE_X);
+            press(VK_DELETE);
+        }, expect_message},
+        expect_message_then_dismiss("dismiss"),
+        {"edge y 7", [] {
+            select_all_in(IDC_EDGE_Y);
+            type("7");
+        }, expect_message},
+        expect_message_then_dismiss("dismiss again"),
+        {"check", {}, [] {
+            EXPECT_EQ(text_of(IDC_EDGE_Y), "7");
+            EXPECT_EQ(banner().m_ptEdgeOffset.x, 9);
+            EXPECT_EQ(banner().m_ptEdgeOffset.y, 3) << "a field after the one in error moved";
+        }},
+        // The swap's own exchange fails too; it then writes the last good values,
+        // swapped, into the edits, and the banner takes them.
+        {"click ^", [] { click(IDC_POS_TOP); }, expect_message},
+        {"dismiss", [] { press(VK_RETURN); }, [] {
+            EXPECT_EQ(active(), tester());
+            expect_docked(TQPennoraWnd::POS_TOP);
+            expect_offsets({"3", "9", "12", "4"});
+        }},
+    });
+    expect_clean(run);
+}
+
 // Every keystroke in the title edit repaints the banner with the new title; the
 // picture comes back exactly when the text does.
 TEST(TesterTitle, BannerRepaintsAtEveryKeystroke) {
