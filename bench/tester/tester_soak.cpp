@@ -93,7 +93,7 @@ struct SoakFigures {
 
 // One run of the tester: the idle handler plays one action per wait of the loop
 // and times it until the next wait.
-SoakFigures soak() {
+SoakFigures soak(bool keep_default_caption) {
     SoakFigures figures;
     figures.keystroke_ms.reserve(2 * kCharacters);
     figures.flip_ms.reserve(kCharacters / kCharactersPerFlip);
@@ -125,18 +125,21 @@ SoakFigures soak() {
             // Now and then, outside the timing: the letter is in the edit and on
             // the banner, which has repainted with it.
             if (typed % 100 == 1) {
-                char text[256] = {};
-                ::GetWindowTextA(item(IDC_CAPTION), text, sizeof text);
-                const std::string shown = text;
+                HWND caption = item(IDC_CAPTION);
+                std::string shown(static_cast<size_t>(::GetWindowTextLengthA(caption)) + 1, '\0');
+                shown.resize(static_cast<size_t>(::GetWindowTextA(caption, shown.data(), static_cast<int>(shown.size()))));
                 Picture banner = capture_banner();
                 if (shown.empty() || shown.back() != 'a' + (typed - 1) % 26 || banner == last_banner)
                     ++figures.unseen_keystrokes;
                 last_banner = std::move(banner);
             }
             doing = Doing::Backspace;
-            started = Clock::now();
-            PnHeadlessKeyPress(VK_BACK);
-            return;
+            if (keep_default_caption) {
+                started = Clock::now();
+                PnHeadlessKeyPress(VK_BACK);
+                return;
+            }
+            // A growing caption: the character stays, as if taken out already.
         }
         if (doing == Doing::Backspace && typed % kCharactersPerFlip == 0) {
             if (typed == kCharacters / 2)
@@ -199,13 +202,16 @@ double percentile(std::vector<double> values, double fraction) {
     return values[std::min(values.size() - 1, static_cast<size_t>(fraction * static_cast<double>(values.size())))];
 }
 
+// range(0): 1 takes every character out again (the default caption), 0 lets the
+// caption grow to 10,000 characters more.
 void BM_TesterSoak(benchmark::State& state) {
+    const bool keep_default_caption = state.range(0) != 0;
     const double rss_before = resident_megabytes();
     const size_t windows_before = PnLiveObjects(pn::ObjectKind::Window);
     const size_t drawing_before = PnLiveDrawingObjects();
     SoakFigures figures;
     for (auto _ : state) {
-        figures = soak();
+        figures = soak(keep_default_caption);
         if (!figures.completed)
             state.SkipWithError("the soak did not complete: the tester ended early");
     }
@@ -230,6 +236,6 @@ void BM_TesterSoak(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_TesterSoak)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TesterSoak)->ArgName("default_caption")->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();
