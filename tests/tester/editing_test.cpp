@@ -152,13 +152,23 @@ TEST(TesterOffsets, EditsFeedTheBannerAndAnEmptyOneHoldsBackTheFieldsAfterIt) {
             EXPECT_EQ(banner().m_ptEdgeOffset.x, 9);
             EXPECT_EQ(banner().m_ptEdgeOffset.y, 3) << "a field after the one in error moved";
         }},
+        // Caption x comes before edge x in the exchange and still gets through.
+        {"caption x 6", [] {
+            select_all_in(IDC_CAPTION_X);
+            type("6");
+        }, expect_message},
+        expect_message_then_dismiss("dismiss once more"),
+        {"check the caption", {}, [] {
+            EXPECT_EQ(banner().m_ptCaptionOffset.x, 6);
+            EXPECT_EQ(banner().m_ptCaptionOffset.y, 12);
+        }},
         // The swap's own exchange fails too; it then writes the last good values,
         // swapped, into the edits, and the banner takes them.
         {"click ^", [] { click(IDC_POS_TOP); }, expect_message},
         {"dismiss", [] { press(VK_RETURN); }, [] {
             EXPECT_EQ(active(), tester());
             expect_docked(TQPennoraWnd::POS_TOP);
-            expect_offsets({"3", "9", "12", "4"});
+            expect_offsets({"3", "9", "12", "6"});
         }},
     });
     expect_clean(run);
