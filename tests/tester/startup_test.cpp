@@ -233,3 +233,28 @@ INSTANTIATE_TEST_SUITE_P(
 
 } // namespace
 } // namespace tester_test
+
+namespace tester_test {
+namespace {
+
+// Minimised by the desktop, the tester hands out its own icon to be dragged;
+// restored, it looks exactly as it did.
+TEST(TesterMinimise, HandsOutItsIconAndComesBackAsItWas) {
+    Picture before;
+    const RunResult run = run_tester({
+        {"start", {}, [&before] { before = capture(tester()); }},
+        {"minimise", [] { PnHeadlessDesktopMinimise(tester()); }, [] {
+            EXPECT_TRUE(::IsIconic(tester()));
+            EXPECT_EQ(reinterpret_cast<HICON>(::SendMessageA(tester(), WM_QUERYDRAGICON, 0, 0)),
+                      reinterpret_cast<HICON>(::SendMessageA(tester(), WM_GETICON, ICON_BIG, 0)));
+        }},
+        {"restore", [] { PnHeadlessDesktopRestore(tester()); }, [&before] {
+            EXPECT_FALSE(::IsIconic(tester()));
+            EXPECT_TRUE(capture(tester()) == before);
+        }},
+    });
+    expect_clean(run);
+}
+
+} // namespace
+} // namespace tester_test
