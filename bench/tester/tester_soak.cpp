@@ -29,7 +29,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kCharacters = 10000;
-constexpr int kCharactersPerFlip = 10;  // 1,000 flips
+constexpr int kCharactersPerFlip = 10; // 1,000 flips
 
 double resident_megabytes() {
     long pages_total = 0;
@@ -40,7 +40,8 @@ double resident_megabytes() {
     if (std::fscanf(statm, "%ld %ld", &pages_total, &pages_resident) != 2)
         pages_resident = 0;
     std::fclose(statm);
-    return static_cast<double>(pages_resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+    return static_cast<double>(pages_resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) /
+           (1024.0 * 1024.0);
 }
 
 void click(HWND window) {
@@ -127,7 +128,8 @@ SoakFigures soak(bool keep_default_caption) {
             if (typed % 100 == 1) {
                 HWND caption = item(IDC_CAPTION);
                 std::string shown(static_cast<size_t>(::GetWindowTextLengthA(caption)) + 1, '\0');
-                shown.resize(static_cast<size_t>(::GetWindowTextA(caption, shown.data(), static_cast<int>(shown.size()))));
+                shown.resize(static_cast<size_t>(
+                    ::GetWindowTextA(caption, shown.data(), static_cast<int>(shown.size()))));
                 Picture banner = capture_banner();
                 if (shown.empty() || shown.back() != 'a' + (typed - 1) % 26 || banner == last_banner)
                     ++figures.unseen_keystrokes;
@@ -199,7 +201,8 @@ double percentile(std::vector<double> values, double fraction) {
     if (values.empty())
         return 0;
     std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, static_cast<size_t>(fraction * static_cast<double>(values.size())))];
+    return values[std::min(values.size() - 1,
+                           static_cast<size_t>(fraction * static_cast<double>(values.size())))];
 }
 
 // range(0): 1 takes every character out again (the default caption), 0 lets the
@@ -223,7 +226,7 @@ void BM_TesterSoak(benchmark::State& state) {
     state.counters["keystrokes_not_shown"] = figures.unseen_keystrokes;
     state.counters["ms_per_flip"] = mean(figures.flip_ms);
     state.counters["windows_during_run"] = static_cast<double>(figures.windows_in_run);
-    state.counters["windows_left"] = 
+    state.counters["windows_left"] =
         static_cast<double>(PnLiveObjects(pn::ObjectKind::Window)) - static_cast<double>(windows_before);
     state.counters["drawing_objects_left"] =
         static_cast<double>(PnLiveDrawingObjects()) - static_cast<double>(drawing_before);
@@ -236,6 +239,12 @@ void BM_TesterSoak(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_TesterSoak)->ArgName("default_caption")->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TesterSoak)
+    ->ArgName("default_caption")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 BENCHMARK_MAIN();

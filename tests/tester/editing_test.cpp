@@ -48,34 +48,48 @@ void expect_docked(UINT edge, int size = 50) {
     const RECT strip = rect_in_parent(control(IDC_BANNER));
     RECT expected = client;
     switch (edge) {
-    case TQPennoraWnd::POS_LEFT: expected.right = size; break;
-    case TQPennoraWnd::POS_RIGHT: expected.left = client.right - size; break;
-    case TQPennoraWnd::POS_TOP: expected.bottom = size; break;
-    case TQPennoraWnd::POS_BOTTOM: expected.top = client.bottom - size; break;
+    case TQPennoraWnd::POS_LEFT:
+        expected.right = size;
+        break;
+    case TQPennoraWnd::POS_RIGHT:
+        expected.left = client.right - size;
+        break;
+    case TQPennoraWnd::POS_TOP:
+        expected.bottom = size;
+        break;
+    case TQPennoraWnd::POS_BOTTOM:
+        expected.top = client.bottom - size;
+        break;
     }
     EXPECT_TRUE(::EqualRect(&strip, &expected))
         << "banner at " << strip.left << "," << strip.top << "," << strip.right << "," << strip.bottom
-        << ", expected " << expected.left << "," << expected.top << "," << expected.right << "," << expected.bottom;
+        << ", expected " << expected.left << "," << expected.top << "," << expected.right << ","
+        << expected.bottom;
 }
 
 TEST(TesterPosition, UpSwapsTheOffsetsAndLeftRestoresThem) {
     const RunResult run = run_tester({
-        {"start", {}, [] {
-            expect_docked(TQPennoraWnd::POS_LEFT);
-            expect_offsets({"5", "3", "4", "10"});
-        }},
-        {"click ^", [] { click(IDC_POS_TOP); }, [] {
-            expect_docked(TQPennoraWnd::POS_TOP);
-            expect_offsets({"3", "5", "10", "4"});
-        }},
-        {"click v", [] { click(IDC_POS_BOTTOM); }, [] {
-            expect_docked(TQPennoraWnd::POS_BOTTOM);
-            expect_offsets({"3", "5", "10", "4"});
-        }},
-        {"click <", [] { click(IDC_POS_LEFT); }, [] {
-            expect_docked(TQPennoraWnd::POS_LEFT);
-            expect_offsets({"5", "3", "4", "10"});
-        }},
+        {"start",
+         {},
+         [] {
+             expect_docked(TQPennoraWnd::POS_LEFT);
+             expect_offsets({"5", "3", "4", "10"});
+         }},
+        {"click ^", [] { click(IDC_POS_TOP); },
+         [] {
+             expect_docked(TQPennoraWnd::POS_TOP);
+             expect_offsets({"3", "5", "10", "4"});
+         }},
+        {"click v", [] { click(IDC_POS_BOTTOM); },
+         [] {
+             expect_docked(TQPennoraWnd::POS_BOTTOM);
+             expect_offsets({"3", "5", "10", "4"});
+         }},
+        {"click <", [] { click(IDC_POS_LEFT); },
+         [] {
+             expect_docked(TQPennoraWnd::POS_LEFT);
+             expect_offsets({"5", "3", "4", "10"});
+         }},
     });
     expect_clean(run);
 }
@@ -84,32 +98,37 @@ TEST(TesterPosition, RightKeepsTheOffsetsAndLeftAtTheLeftChangesNothing) {
     Picture before;
     RECT dialog_before{};
     const RunResult run = run_tester({
-        {"start", {}, [&] {
-            before = capture_banner();
-            dialog_before = window_rect(tester());
-        }},
-        {"click < at the left", [] { click(IDC_POS_LEFT); }, [&] {
-            expect_docked(TQPennoraWnd::POS_LEFT);
-            expect_offsets({"5", "3", "4", "10"});
-            const RECT now = window_rect(tester());
-            EXPECT_TRUE(::EqualRect(&now, &dialog_before));
-            EXPECT_EQ(capture_banner(), before);
-        }},
-        {"click >", [] { click(IDC_POS_RIGHT); }, [&] {
-            expect_docked(TQPennoraWnd::POS_RIGHT);
-            expect_offsets({"5", "3", "4", "10"});
-            // Controls move back to where the template puts them.
-            RECT title_units{72, 7, 175, 12};
-            ::MapDialogRect(tester(), &title_units);
-            EXPECT_EQ(rect_in_parent(control(IDC_TITLE)).left, title_units.left);
-        }},
-        {"click < again", [] { click(IDC_POS_LEFT); }, [&] {
-            expect_docked(TQPennoraWnd::POS_LEFT);
-            expect_offsets({"5", "3", "4", "10"});
-            const RECT now = window_rect(tester());
-            EXPECT_TRUE(::EqualRect(&now, &dialog_before));
-            EXPECT_EQ(capture_banner(), before);
-        }},
+        {"start",
+         {},
+         [&] {
+             before = capture_banner();
+             dialog_before = window_rect(tester());
+         }},
+        {"click < at the left", [] { click(IDC_POS_LEFT); },
+         [&] {
+             expect_docked(TQPennoraWnd::POS_LEFT);
+             expect_offsets({"5", "3", "4", "10"});
+             const RECT now = window_rect(tester());
+             EXPECT_TRUE(::EqualRect(&now, &dialog_before));
+             EXPECT_EQ(capture_banner(), before);
+         }},
+        {"click >", [] { click(IDC_POS_RIGHT); },
+         [&] {
+             expect_docked(TQPennoraWnd::POS_RIGHT);
+             expect_offsets({"5", "3", "4", "10"});
+             // Controls move back to where the template puts them.
+             RECT title_units{72, 7, 175, 12};
+             ::MapDialogRect(tester(), &title_units);
+             EXPECT_EQ(rect_in_parent(control(IDC_TITLE)).left, title_units.left);
+         }},
+        {"click < again", [] { click(IDC_POS_LEFT); },
+         [&] {
+             expect_docked(TQPennoraWnd::POS_LEFT);
+             expect_offsets({"5", "3", "4", "10"});
+             const RECT now = window_rect(tester());
+             EXPECT_TRUE(::EqualRect(&now, &dialog_before));
+             EXPECT_EQ(capture_banner(), before);
+         }},
     });
     expect_clean(run);
 }
@@ -120,56 +139,75 @@ TEST(TesterPosition, RightKeepsTheOffsetsAndLeftAtTheLeftChangesNothing) {
 // size) keep their last good values, which a swap then writes back.
 TEST(TesterOffsets, EditsFeedTheBannerAndAnEmptyOneHoldsBackTheFieldsAfterIt) {
     const auto expect_message_then_dismiss = [](const char* what) {
-        return Step{what, [] { press(VK_RETURN); }, [] {
-            EXPECT_EQ(active(), tester()) << "the message is still up";
-            EXPECT_EQ(::GetFocus(), control(IDC_EDGE_X)) << "the focus is not back in the edit in error";
-        }};
+        return Step{what, [] { press(VK_RETURN); },
+                    [] {
+                        EXPECT_EQ(active(), tester()) << "the message is still up";
+                        EXPECT_EQ(::GetFocus(), control(IDC_EDGE_X))
+                            << "the focus is not back in the edit in error";
+                    }};
     };
-    const auto expect_message = [] {
-        EXPECT_NE(active(), tester()) << "no integer message";
-    };
+    const auto expect_message = [] { EXPECT_NE(active(), tester()) << "no integer message"; };
     const RunResult run = run_tester({
-        {"edge x 9", [] {
-            select_all_in(IDC_EDGE_X);
-            type("9");
-        }, [] { expect_offsets({"9", "3", "4", "10"}); }},
-        {"caption y 12", [] {
-            select_all_in(IDC_CAPTION_Y);
-            type("12");
-        }, [] { expect_offsets({"9", "3", "4", "12"}); }},
-        {"empty edge x", [] {
-            select_all_in(IDC_EDGE_X);
-            press(VK_DELETE);
-        }, expect_message},
+        {"edge x 9",
+         [] {
+             select_all_in(IDC_EDGE_X);
+             type("9");
+         },
+         [] {
+             expect_offsets({"9", "3", "4", "10"});
+         }},
+        {"caption y 12",
+         [] {
+             select_all_in(IDC_CAPTION_Y);
+             type("12");
+         },
+         [] {
+             expect_offsets({"9", "3", "4", "12"});
+         }},
+        {"empty edge x",
+         [] {
+             select_all_in(IDC_EDGE_X);
+             press(VK_DELETE);
+         },
+         expect_message},
         expect_message_then_dismiss("dismiss"),
-        {"edge y 7", [] {
-            select_all_in(IDC_EDGE_Y);
-            type("7");
-        }, expect_message},
+        {"edge y 7",
+         [] {
+             select_all_in(IDC_EDGE_Y);
+             type("7");
+         },
+         expect_message},
         expect_message_then_dismiss("dismiss again"),
-        {"check", {}, [] {
-            EXPECT_EQ(text_of(IDC_EDGE_Y), "7");
-            EXPECT_EQ(banner().m_ptEdgeOffset.x, 9);
-            EXPECT_EQ(banner().m_ptEdgeOffset.y, 3) << "a field after the one in error moved";
-        }},
+        {"check",
+         {},
+         [] {
+             EXPECT_EQ(text_of(IDC_EDGE_Y), "7");
+             EXPECT_EQ(banner().m_ptEdgeOffset.x, 9);
+             EXPECT_EQ(banner().m_ptEdgeOffset.y, 3) << "a field after the one in error moved";
+         }},
         // Caption x comes before edge x in the exchange and still gets through.
-        {"caption x 6", [] {
-            select_all_in(IDC_CAPTION_X);
-            type("6");
-        }, expect_message},
+        {"caption x 6",
+         [] {
+             select_all_in(IDC_CAPTION_X);
+             type("6");
+         },
+         expect_message},
         expect_message_then_dismiss("dismiss once more"),
-        {"check the caption", {}, [] {
-            EXPECT_EQ(banner().m_ptCaptionOffset.x, 6);
-            EXPECT_EQ(banner().m_ptCaptionOffset.y, 12);
-        }},
+        {"check the caption",
+         {},
+         [] {
+             EXPECT_EQ(banner().m_ptCaptionOffset.x, 6);
+             EXPECT_EQ(banner().m_ptCaptionOffset.y, 12);
+         }},
         // The swap's own exchange fails too; it then writes the last good values,
         // swapped, into the edits, and the banner takes them.
         {"click ^", [] { click(IDC_POS_TOP); }, expect_message},
-        {"dismiss", [] { press(VK_RETURN); }, [] {
-            EXPECT_EQ(active(), tester());
-            expect_docked(TQPennoraWnd::POS_TOP);
-            expect_offsets({"3", "9", "12", "6"});
-        }},
+        {"dismiss", [] { press(VK_RETURN); },
+         [] {
+             EXPECT_EQ(active(), tester());
+             expect_docked(TQPennoraWnd::POS_TOP);
+             expect_offsets({"3", "9", "12", "6"});
+         }},
     });
     expect_clean(run);
 }
@@ -179,26 +217,31 @@ TEST(TesterOffsets, EditsFeedTheBannerAndAnEmptyOneHoldsBackTheFieldsAfterIt) {
 TEST(TesterTitle, BannerRepaintsAtEveryKeystroke) {
     std::vector<Picture> pictures;
     std::vector<Step> steps = {
-        {"click at the end of the title", [] {
-            click(IDC_TITLE);
-            press(VK_END);
-        }, [&] { pictures.push_back(capture_banner()); }},
+        {"click at the end of the title",
+         [] {
+             click(IDC_TITLE);
+             press(VK_END);
+         },
+         [&] { pictures.push_back(capture_banner()); }},
     };
     for (const char* letter : {"!", "X", "y"}) {
-        steps.push_back({std::string("type ") + letter, [letter] { type(letter); }, [&, letter] {
-            const std::string title = text_of(IDC_TITLE);
-            EXPECT_EQ(title.back(), letter[0]);
-            EXPECT_EQ(banner().m_strTitle, title.c_str());
-            const Picture now = capture_banner();
-            EXPECT_NE(now, pictures.back()) << "the banner did not repaint";
-            pictures.push_back(now);
-        }});
+        steps.push_back({std::string("type ") + letter, [letter] { type(letter); },
+                         [&, letter] {
+                             const std::string title = text_of(IDC_TITLE);
+                             EXPECT_EQ(title.back(), letter[0]);
+                             EXPECT_EQ(banner().m_strTitle, title.c_str());
+                             const Picture now = capture_banner();
+                             EXPECT_NE(now, pictures.back()) << "the banner did not repaint";
+                             pictures.push_back(now);
+                         }});
     }
     for (int i = 0; i < 3; ++i) {
-        steps.push_back({"backspace", [] { press(VK_BACK); }, [&, i] {
-            EXPECT_EQ(capture_banner(), pictures[pictures.size() - 2 - 2 * static_cast<size_t>(i)]);
-            pictures.push_back(capture_banner());
-        }});
+        steps.push_back({"backspace", [] { press(VK_BACK); },
+                         [&, i] {
+                             EXPECT_EQ(capture_banner(),
+                                       pictures[pictures.size() - 2 - 2 * static_cast<size_t>(i)]);
+                             pictures.push_back(capture_banner());
+                         }});
     }
     steps.push_back({"check", {}, [] { EXPECT_EQ(text_of(IDC_TITLE), "This is the sample title"); }});
     expect_clean(run_tester(steps));
@@ -208,14 +251,16 @@ TEST(TesterCaption, BannerShowsTheCaptionAsTyped) {
     Picture before;
     const RunResult run = run_tester({
         {"start", {}, [&] { before = capture_banner(); }},
-        {"replace the caption", [] {
-            select_all_in(IDC_CAPTION);
-            type("Short");
-        }, [&] {
-            EXPECT_EQ(text_of(IDC_CAPTION), "Short");
-            EXPECT_EQ(banner().m_strCaption, "Short");
-            EXPECT_NE(capture_banner(), before);
-        }},
+        {"replace the caption",
+         [] {
+             select_all_in(IDC_CAPTION);
+             type("Short");
+         },
+         [&] {
+             EXPECT_EQ(text_of(IDC_CAPTION), "Short");
+             EXPECT_EQ(banner().m_strCaption, "Short");
+             EXPECT_NE(capture_banner(), before);
+         }},
     });
     expect_clean(run);
 }
@@ -227,70 +272,85 @@ TEST(TesterSize, GrowsShrinksAndRefusesAnEmptyEdit) {
     Picture banner_at_50;
     HWND message = nullptr;
     const RunResult run = run_tester({
-        {"start", {}, [&] {
-            dialog_at_50 = window_rect(tester());
-            banner_at_50 = capture_banner();
-        }},
-        {"type 80 over 50", [] {
-            select_all_in(IDC_SIZE);
-            type("80");
-        }, [&] {
-            expect_docked(TQPennoraWnd::POS_LEFT, 80);
-            const RECT now = window_rect(tester());
-            EXPECT_EQ(now.right - now.left, dialog_at_50.right - dialog_at_50.left + 30);
-            RECT title_units{72, 7, 175, 12};
-            ::MapDialogRect(tester(), &title_units);
-            EXPECT_EQ(rect_in_parent(control(IDC_TITLE)).left, 80 + title_units.left);
-            EXPECT_EQ(capture_banner().width, 80);
-        }},
-        {"type 20 over 80", [] {
-            select_all_in(IDC_SIZE);
-            type("20");
-        }, [&] {
-            expect_docked(TQPennoraWnd::POS_LEFT, 20);
-            const RECT now = window_rect(tester());
-            EXPECT_EQ(now.right - now.left, dialog_at_50.right - dialog_at_50.left - 30);
-        }},
-        {"type 50 over 20", [] {
-            select_all_in(IDC_SIZE);
-            type("50");
-        }, [&] {
-            expect_docked(TQPennoraWnd::POS_LEFT, 50);
-            EXPECT_EQ(capture_banner(), banner_at_50);
-        }},
-        {"clear the size", [] {
-            select_all_in(IDC_SIZE);
-            press(VK_DELETE);
-        }, [&] {
-            message = active();
-            ASSERT_NE(message, tester()) << "no integer message";
-            EXPECT_EQ(::GetWindow(message, GW_OWNER), tester());
-        }},
-        {"dismiss the message", [] { press(VK_RETURN); }, [&] {
-            EXPECT_FALSE(::IsWindow(message));
-            EXPECT_EQ(::GetFocus(), control(IDC_SIZE));
-            DWORD start = 1, end = 0;
-            ::SendMessageA(control(IDC_SIZE), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
-                           reinterpret_cast<LPARAM>(&end));
-            EXPECT_EQ(start, 0u);
-            EXPECT_EQ(end, static_cast<DWORD>(text_of(IDC_SIZE).size()));
-            EXPECT_EQ(text_of(IDC_SIZE), "");
-            expect_docked(TQPennoraWnd::POS_LEFT, 50);
-            EXPECT_EQ(capture_banner(), banner_at_50);
-        }},
+        {"start",
+         {},
+         [&] {
+             dialog_at_50 = window_rect(tester());
+             banner_at_50 = capture_banner();
+         }},
+        {"type 80 over 50",
+         [] {
+             select_all_in(IDC_SIZE);
+             type("80");
+         },
+         [&] {
+             expect_docked(TQPennoraWnd::POS_LEFT, 80);
+             const RECT now = window_rect(tester());
+             EXPECT_EQ(now.right - now.left, dialog_at_50.right - dialog_at_50.left + 30);
+             RECT title_units{72, 7, 175, 12};
+             ::MapDialogRect(tester(), &title_units);
+             EXPECT_EQ(rect_in_parent(control(IDC_TITLE)).left, 80 + title_units.left);
+             EXPECT_EQ(capture_banner().width, 80);
+         }},
+        {"type 20 over 80",
+         [] {
+             select_all_in(IDC_SIZE);
+             type("20");
+         },
+         [&] {
+             expect_docked(TQPennoraWnd::POS_LEFT, 20);
+             const RECT now = window_rect(tester());
+             EXPECT_EQ(now.right - now.left, dialog_at_50.right - dialog_at_50.left - 30);
+         }},
+        {"type 50 over 20",
+         [] {
+             select_all_in(IDC_SIZE);
+             type("50");
+         },
+         [&] {
+             expect_docked(TQPennoraWnd::POS_LEFT, 50);
+             EXPECT_EQ(capture_banner(), banner_at_50);
+         }},
+        {"clear the size",
+         [] {
+             select_all_in(IDC_SIZE);
+             press(VK_DELETE);
+         },
+         [&] {
+             message = active();
+             ASSERT_NE(message, tester()) << "no integer message";
+             EXPECT_EQ(::GetWindow(message, GW_OWNER), tester());
+         }},
+        {"dismiss the message", [] { press(VK_RETURN); },
+         [&] {
+             EXPECT_FALSE(::IsWindow(message));
+             EXPECT_EQ(::GetFocus(), control(IDC_SIZE));
+             DWORD start = 1, end = 0;
+             ::SendMessageA(control(IDC_SIZE), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                            reinterpret_cast<LPARAM>(&end));
+             EXPECT_EQ(start, 0u);
+             EXPECT_EQ(end, static_cast<DWORD>(text_of(IDC_SIZE).size()));
+             EXPECT_EQ(text_of(IDC_SIZE), "");
+             expect_docked(TQPennoraWnd::POS_LEFT, 50);
+             EXPECT_EQ(capture_banner(), banner_at_50);
+         }},
         // An exchange that fails keeps OK from ending the dialog.
-        {"click OK", [] { click(IDOK); }, [&] {
-            message = active();
-            EXPECT_NE(message, tester()) << "no integer message for OK";
-        }},
-        {"dismiss it", [] { press(VK_RETURN); }, [] {
-            EXPECT_TRUE(::IsWindow(tester()));
-            EXPECT_EQ(::GetFocus(), control(IDC_SIZE));
-        }},
-        {"type 50 again and OK", [] {
-            type("50");
-            click(IDOK);
-        }, {}},
+        {"click OK", [] { click(IDOK); },
+         [&] {
+             message = active();
+             EXPECT_NE(message, tester()) << "no integer message for OK";
+         }},
+        {"dismiss it", [] { press(VK_RETURN); },
+         [] {
+             EXPECT_TRUE(::IsWindow(tester()));
+             EXPECT_EQ(::GetFocus(), control(IDC_SIZE));
+         }},
+        {"type 50 again and OK",
+         [] {
+             type("50");
+             click(IDOK);
+         },
+         {}},
     });
     EXPECT_TRUE(run.ended_by_steps);
     expect_clean(run);
@@ -312,36 +372,41 @@ TEST(TesterFill, EachButtonGivesItsFillAndASecondClickChangesNothing) {
     // The top of the strip, clear of the text and the icon.
     const RECT top_corner{0, 0, 4, 20};
     const RunResult run = run_tester({
-        {"click Flat", [] { click(IDC_FILL_FLAT); }, [&] {
-            EXPECT_EQ(banner().m_nFillStyle, TQPennoraWnd::FILL_FLAT);
-            EXPECT_TRUE(is_checked(IDC_FILL_FLAT));
-            EXPECT_FALSE(is_checked(IDC_FILL_GRADIENT));
-            flat = capture_banner();
-            EXPECT_TRUE(every_pixel(flat, top_corner, [face](uint32_t p) { return p == face; }));
-        }},
-        {"click Flat again", [] { click(IDC_FILL_FLAT); }, [&] {
-            EXPECT_EQ(banner().m_nFillStyle, TQPennoraWnd::FILL_FLAT);
-            EXPECT_TRUE(is_checked(IDC_FILL_FLAT));
-            EXPECT_EQ(capture_banner(), flat);
-            EXPECT_EQ(text_of(IDC_SIZE), "50");
-        }},
-        {"click Texture", [] { click(IDC_FILL_TEXTURE); }, [&] {
-            EXPECT_EQ(banner().m_nFillStyle, TQPennoraWnd::FILL_TEXTURE);
-            EXPECT_TRUE(is_checked(IDC_FILL_TEXTURE));
-            // The paper texture: light greys between RGB(145, 143, 148) and RGB(251, 249, 254).
-            const Picture texture = capture_banner();
-            EXPECT_TRUE(every_pixel(texture, top_corner, [](uint32_t p) {
-                const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-                return r >= 145 && r <= 251 && g >= 143 && g <= 249 && b >= 148 && b <= 254;
-            }));
-            EXPECT_FALSE(every_pixel(texture, top_corner, [&](uint32_t p) { return p == texture.at(0, 0); }));
-        }},
-        {"click Gradient", [] { click(IDC_FILL_GRADIENT); }, [] {
-            EXPECT_EQ(banner().m_nFillStyle, TQPennoraWnd::FILL_GRADIENT);
-            const Picture gradient = capture_banner();
-            EXPECT_EQ(gradient.at(0, 0), pixel_of(RGB(101, 141, 190)));
-            EXPECT_EQ(gradient.at(0, gradient.height - 1), pixel_of(::GetSysColor(COLOR_BTNFACE)));
-        }},
+        {"click Flat", [] { click(IDC_FILL_FLAT); },
+         [&] {
+             EXPECT_EQ(banner().m_nFillStyle, TQPennoraWnd::FILL_FLAT);
+             EXPECT_TRUE(is_checked(IDC_FILL_FLAT));
+             EXPECT_FALSE(is_checked(IDC_FILL_GRADIENT));
+             flat = capture_banner();
+             EXPECT_TRUE(every_pixel(flat, top_corner, [face](uint32_t p) { return p == face; }));
+         }},
+        {"click Flat again", [] { click(IDC_FILL_FLAT); },
+         [&] {
+             EXPECT_EQ(banner().m_nFillStyle, TQPennoraWnd::FILL_FLAT);
+             EXPECT_TRUE(is_checked(IDC_FILL_FLAT));
+             EXPECT_EQ(capture_banner(), flat);
+             EXPECT_EQ(text_of(IDC_SIZE), "50");
+         }},
+        {"click Texture", [] { click(IDC_FILL_TEXTURE); },
+         [&] {
+             EXPECT_EQ(banner().m_nFillStyle, TQPennoraWnd::FILL_TEXTURE);
+             EXPECT_TRUE(is_checked(IDC_FILL_TEXTURE));
+             // The paper texture: light greys between RGB(145, 143, 148) and RGB(251, 249, 254).
+             const Picture texture = capture_banner();
+             EXPECT_TRUE(every_pixel(texture, top_corner, [](uint32_t p) {
+                 const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+                 return r >= 145 && r <= 251 && g >= 143 && g <= 249 && b >= 148 && b <= 254;
+             }));
+             EXPECT_FALSE(
+                 every_pixel(texture, top_corner, [&](uint32_t p) { return p == texture.at(0, 0); }));
+         }},
+        {"click Gradient", [] { click(IDC_FILL_GRADIENT); },
+         [] {
+             EXPECT_EQ(banner().m_nFillStyle, TQPennoraWnd::FILL_GRADIENT);
+             const Picture gradient = capture_banner();
+             EXPECT_EQ(gradient.at(0, 0), pixel_of(RGB(101, 141, 190)));
+             EXPECT_EQ(gradient.at(0, gradient.height - 1), pixel_of(::GetSysColor(COLOR_BTNFACE)));
+         }},
     });
     expect_clean(run);
 }
@@ -371,7 +436,7 @@ struct Alignment {
     // The icon's 32 by 32 square on the left banner, 50 wide and `height` high
     // (edge offset 5 and 3): along the text by the first flag, across by the second.
     int x;
-    bool at_bottom;  // else at the top, y = 3
+    bool at_bottom; // else at the top, y = 3
 };
 
 class TesterIconAlignment : public ::testing::TestWithParam<Alignment> {};
@@ -380,20 +445,21 @@ TEST_P(TesterIconAlignment, ListsSetTheBannersAlignmentAndPlaceTheIcon) {
     const Alignment& a = GetParam();
     const RunResult run = run_tester({
         {std::string("choose ") + a.horizontal, [&] { choose(IDC_HORZ_ALIGN, a.horizontal); }, {}},
-        {std::string("choose ") + a.vertical, [&] { choose(IDC_VERT_ALIGN, a.vertical); }, [&] {
-            EXPECT_EQ(list_selection(IDC_HORZ_ALIGN), a.horizontal);
-            EXPECT_EQ(list_selection(IDC_VERT_ALIGN), a.vertical);
-            EXPECT_EQ(banner().m_nIconAlign, a.flags);
-            const Picture strip = capture_banner();
-            const int y = a.at_bottom ? strip.height - 3 - 32 : 3;
-            const RECT icon = icon_bounds(strip);
-            EXPECT_GE(icon.left, a.x);
-            EXPECT_LE(icon.right, a.x + 32);
-            EXPECT_GE(icon.top, y);
-            EXPECT_LE(icon.bottom, y + 32);
-            EXPECT_GE(icon.right - icon.left, 24);
-            EXPECT_GE(icon.bottom - icon.top, 24);
-        }},
+        {std::string("choose ") + a.vertical, [&] { choose(IDC_VERT_ALIGN, a.vertical); },
+         [&] {
+             EXPECT_EQ(list_selection(IDC_HORZ_ALIGN), a.horizontal);
+             EXPECT_EQ(list_selection(IDC_VERT_ALIGN), a.vertical);
+             EXPECT_EQ(banner().m_nIconAlign, a.flags);
+             const Picture strip = capture_banner();
+             const int y = a.at_bottom ? strip.height - 3 - 32 : 3;
+             const RECT icon = icon_bounds(strip);
+             EXPECT_GE(icon.left, a.x);
+             EXPECT_LE(icon.right, a.x + 32);
+             EXPECT_GE(icon.top, y);
+             EXPECT_LE(icon.bottom, y + 32);
+             EXPECT_GE(icon.right - icon.left, 24);
+             EXPECT_GE(icon.bottom - icon.top, 24);
+         }},
     });
     expect_clean(run);
 }

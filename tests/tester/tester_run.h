@@ -36,16 +36,16 @@ constexpr uint32_t pixel_of(COLORREF colour) {
 }
 
 struct Step {
-    std::string what;           // names the step in failure messages
-    std::function<void()> act;  // injects input; may be empty
-    std::function<void()> check;  // runs after the tester has handled the input; may be empty
+    std::string what;            // names the step in failure messages
+    std::function<void()> act;   // injects input; may be empty
+    std::function<void()> check; // runs after the tester has handled the input; may be empty
 };
 
 struct RunResult {
-    bool ended_by_steps = false;  // the tester ended by itself after the last step's input
+    bool ended_by_steps = false; // the tester ended by itself after the last step's input
     bool all_checks_ran = false;
-    size_t windows_left = 0;          // beyond those alive before the run
-    size_t drawing_objects_left = 0;  // the same for DCs, bitmaps, brushes, pens, fonts, icons...
+    size_t windows_left = 0;         // beyond those alive before the run
+    size_t drawing_objects_left = 0; // the same for DCs, bitmaps, brushes, pens, fonts, icons...
     size_t menus_left = 0;
 };
 
@@ -61,22 +61,28 @@ HWND control(int id);
 HWND active();
 
 std::string text_of(HWND window);
-inline std::string text_of(int id) { return text_of(control(id)); }
-RECT window_rect(HWND window);  // screen coordinates
-RECT rect_in_parent(HWND child);  // a child window's rectangle in its parent's client coordinates
+inline std::string text_of(int id) {
+    return text_of(control(id));
+}
+RECT window_rect(HWND window);   // screen coordinates
+RECT rect_in_parent(HWND child); // a child window's rectangle in its parent's client coordinates
 bool is_checked(int id);
 std::vector<std::string> list_entries(int combo_id);
 std::string list_selection(int combo_id);
 
 // Input, as a user gives it.
 void click(HWND window);
-inline void click(int id) { click(control(id)); }
+inline void click(int id) {
+    click(control(id));
+}
 void press(UINT virtual_key);
 void press_with(UINT modifier, UINT virtual_key);
 void type(const char* text);
 // Selects the whole text of an edit with the mouse and keyboard (click, End, Shift+Home).
 void select_all_in(HWND edit);
-inline void select_all_in(int id) { select_all_in(control(id)); }
+inline void select_all_in(int id) {
+    select_all_in(control(id));
+}
 // Opens a drop-down list, walks to the entry with that text and takes it.
 void choose(int combo_id, const std::string& entry);
 
