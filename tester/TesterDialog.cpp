@@ -9,7 +9,7 @@ namespace {
 // Which docking edges a position button swaps the offsets from: moving between
 // a vertical and a horizontal edge turns the text, and the offsets are in
 // screen axes.
-constexpr UINT kVerticalEdges = TQPennoraWnd::POS_LEFT | TQPennoraWnd::POS_RIGHT;  // 0x05
+constexpr UINT kVerticalEdges = TQPennoraWnd::POS_LEFT | TQPennoraWnd::POS_RIGHT;   // 0x05
 constexpr UINT kHorizontalEdges = TQPennoraWnd::POS_TOP | TQPennoraWnd::POS_BOTTOM; // 0x0A
 
 const unsigned char* Bytes(LPCSTR text) {
@@ -20,7 +20,8 @@ const unsigned char* Bytes(LPCSTR text) {
 CTesterDialog::CTesterDialog(CWnd* pParent)
     : CDialog(IDD_TESTER, pParent), m_nFill(1), m_nCaptionOffsetX(0), m_nEdgeOffsetX(0), m_nCaptionOffsetY(0),
       m_nEdgeOffsetY(0), m_nBannerSize(0), m_hIcon(nullptr), m_hSwatchBrush(nullptr) {
-    m_hIcon = ::LoadIconA(AfxFindResourceHandle(MAKEINTRESOURCE(IDI_APP), RT_GROUP_ICON), MAKEINTRESOURCE(IDI_APP));
+    m_hIcon =
+        ::LoadIconA(AfxFindResourceHandle(MAKEINTRESOURCE(IDI_APP), RT_GROUP_ICON), MAKEINTRESOURCE(IDI_APP));
 }
 
 CTesterDialog::~CTesterDialog() {
@@ -94,16 +95,16 @@ BOOL CTesterDialog::OnInitDialog() {
     m_wndBanner.m_crColour2 = RGB(101, 141, 190);
     m_wndBanner.m_crEdge = RGB(0, 0, 0);
 
-    HICON hSample =
-        ::LoadIconA(AfxFindResourceHandle(MAKEINTRESOURCE(IDI_SAMPLE), RT_GROUP_ICON), MAKEINTRESOURCE(IDI_SAMPLE));
+    HICON hSample = ::LoadIconA(AfxFindResourceHandle(MAKEINTRESOURCE(IDI_SAMPLE), RT_GROUP_ICON),
+                                MAKEINTRESOURCE(IDI_SAMPLE));
     m_wndBanner.SetBannerIcon(hSample, TQPennoraWnd::ALIGN_LEFT | TQPennoraWnd::ALIGN_CENTER, true);
 
     // Selecting by hand sends no selection-change notification.
     m_cbHorzAlign.SelectString(-1, "Left");
     m_cbVertAlign.SelectString(-1, "Center");
 
-    HBITMAP hTexture =
-        ::LoadBitmapA(AfxFindResourceHandle(MAKEINTRESOURCE(IDB_TEXTURE), RT_BITMAP), MAKEINTRESOURCE(IDB_TEXTURE));
+    HBITMAP hTexture = ::LoadBitmapA(AfxFindResourceHandle(MAKEINTRESOURCE(IDB_TEXTURE), RT_BITMAP),
+                                     MAKEINTRESOURCE(IDB_TEXTURE));
     m_wndBanner.SetTexture(hTexture, true);
 
     m_strTitle = m_wndBanner.GetTitle();
@@ -252,7 +253,8 @@ HBRUSH CTesterDialog::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
     if (id != IDC_COLOUR1 && id != IDC_COLOUR2)
         return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
 
-    m_hSwatchBrush = ::CreateSolidBrush(id == IDC_COLOUR1 ? m_wndBanner.m_crColour1 : m_wndBanner.m_crColour2);
+    m_hSwatchBrush =
+        ::CreateSolidBrush(id == IDC_COLOUR1 ? m_wndBanner.m_crColour1 : m_wndBanner.m_crColour2);
     pDC->SetBkMode(TRANSPARENT);
     return m_hSwatchBrush;
 }

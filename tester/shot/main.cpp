@@ -244,8 +244,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!PnHeadlessConfigure(options.width, options.height, options.depth, options.dpi)) {
-        std::fprintf(stderr, "pennora-shot: the screen cannot be %dx%d at %d bits and %d dpi\n", options.width,
-                     options.height, options.depth, options.dpi);
+        std::fprintf(stderr, "pennora-shot: the screen cannot be %dx%d at %d bits and %d dpi\n",
+                     options.width, options.height, options.depth, options.dpi);
         return 2;
     }
 

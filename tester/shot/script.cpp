@@ -59,7 +59,8 @@ std::optional<Step> parse_key(std::string_view argument, std::string& error) {
     size_t start = 0;
     while (true) {
         const size_t plus = spec.find('+', start);
-        const std::string part = spec.substr(start, plus == std::string::npos ? std::string::npos : plus - start);
+        const std::string part =
+            spec.substr(start, plus == std::string::npos ? std::string::npos : plus - start);
         if (plus == std::string::npos) {
             const auto key = virtual_key_from_name(part);
             if (!key) {
@@ -91,10 +92,10 @@ std::optional<unsigned> virtual_key_from_name(std::string_view name) {
         unsigned key;
     };
     static constexpr Named keys[] = {
-        {"tab", VK_TAB},       {"return", VK_RETURN}, {"enter", VK_RETURN}, {"esc", VK_ESCAPE},
-        {"escape", VK_ESCAPE}, {"space", VK_SPACE},   {"back", VK_BACK},    {"backspace", VK_BACK},
-        {"delete", VK_DELETE}, {"del", VK_DELETE},    {"home", VK_HOME},    {"end", VK_END},
-        {"left", VK_LEFT},     {"right", VK_RIGHT},   {"up", VK_UP},        {"down", VK_DOWN},
+        {"tab", VK_TAB},       {"return", VK_RETURN}, {"enter", VK_RETURN},  {"esc", VK_ESCAPE},
+        {"escape", VK_ESCAPE}, {"space", VK_SPACE},   {"back", VK_BACK},     {"backspace", VK_BACK},
+        {"delete", VK_DELETE}, {"del", VK_DELETE},    {"home", VK_HOME},     {"end", VK_END},
+        {"left", VK_LEFT},     {"right", VK_RIGHT},   {"up", VK_UP},         {"down", VK_DOWN},
         {"pageup", VK_PRIOR},  {"pagedown", VK_NEXT}, {"insert", VK_INSERT},
     };
     for (const Named& entry : keys)
@@ -147,7 +148,8 @@ ParseResult parse_script(std::string_view script) {
         ++step_number;
         const size_t space = text.find_first_of(" \t");
         const std::string verb = lower(text.substr(0, space));
-        const std::string_view argument = space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
+        const std::string_view argument =
+            space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
 
         std::optional<Step> step;
         std::string error;
