@@ -21,8 +21,7 @@ TEST(ShotScript, ReadsEveryKindOfStep) {
                                      "# a comment\n"
                                      "key shift+tab;key ALT+F4; key return\n"
                                      "shot  out.png \n"
-                                     "text  a; b ;c\n"
-                                     "key 7");
+                                     "text  a\\; b;key 7");
     ASSERT_EQ(parsed.error, "");
     ASSERT_EQ(parsed.steps.size(), 8u);
     const std::vector<Step>& s = parsed.steps;
@@ -41,9 +40,10 @@ TEST(ShotScript, ReadsEveryKindOfStep) {
     EXPECT_EQ(s[4].virtual_key, static_cast<unsigned>(VK_RETURN));
     EXPECT_EQ(s[5].kind, Step::Kind::Shot);
     EXPECT_EQ(s[5].text, "out.png");
-    // Typed text keeps its line whole, ';' and spaces included.
+    // Typed text ends with its step and keeps its leading space; a backslash
+    // before ';' types the semicolon.
     EXPECT_EQ(s[6].kind, Step::Kind::Text);
-    EXPECT_EQ(s[6].text, " a; b ;c");
+    EXPECT_EQ(s[6].text, " a; b");
     EXPECT_EQ(s[7].virtual_key, static_cast<unsigned>('7'));
 }
 
