@@ -158,7 +158,10 @@ void paint_level(Tracker& tracker, Level& level, HDC dc) {
         int text_colour = selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT;
         if (!enabled)
             text_colour = COLOR_GRAYTEXT;
-        auto [label, accelerator] = split_accelerator(item.text);
+        // Named parts rather than a structured binding: clang 14 lets no lambda capture one.
+        const std::pair<std::string, std::string> parts = split_accelerator(item.text);
+        const std::string& label = parts.first;
+        const std::string& accelerator = parts.second;
         RECT text_box{box.left + kCheckColumn, box.top, box.right - kArrowColumn, box.bottom};
         if (item.flags & MF_DEFAULT)
             SelectObject(dc, tracker.bold_font);
