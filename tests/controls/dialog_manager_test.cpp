@@ -48,6 +48,14 @@ TEST_F(NavigationTest, TabIntoAnEditSelectsAllOfItsText) {
     press(m_dialog, VK_TAB);
     ASSERT_EQ(focused_id(), ID_NUMBER);
     EXPECT_EQ(selection_of(item(ID_NUMBER)), std::make_pair(DWORD{0}, DWORD{4}));
+
+    // The same through WM_NEXTDLGCTL: to the previous tab stop, and to a named control.
+    SetDlgItemTextA(m_dialog, ID_TEXT, "ab");
+    SendMessageA(m_dialog, WM_NEXTDLGCTL, 1, FALSE);
+    EXPECT_EQ(focused_id(), ID_TEXT);
+    EXPECT_EQ(selection_of(item(ID_TEXT)), std::make_pair(DWORD{0}, DWORD{2}));
+    SendMessageA(m_dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(item(ID_LIST)), TRUE);
+    EXPECT_EQ(focused_id(), ID_LIST);
 }
 
 TEST_F(NavigationTest, ArrowsMoveInsideTheRadioGroupAndChooseAsTheyGo) {

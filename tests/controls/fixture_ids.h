@@ -12,3 +12,4 @@
 #define ID_LIST 130
 #define ID_PICTURE 140
 #define ID_FIXTURE_ICON 300
+#define ID_FRAME 150
