@@ -24,7 +24,8 @@ TEST_F(WindowTest, ControlColourDefaultsFollowTheSchemeForEachKind) {
         const LRESULT brush = DefWindowProcA(hwnd, c.message, reinterpret_cast<WPARAM>(dc), 0);
         EXPECT_EQ(brush, reinterpret_cast<LRESULT>(GetSysColorBrush(c.brush_colour))) << c.message;
         EXPECT_EQ(GetBkColor(dc), c.background) << c.message;
-        EXPECT_EQ(GetTextColor(dc), GetSysColor(c.message == WM_CTLCOLORBTN ? COLOR_BTNTEXT : COLOR_WINDOWTEXT));
+        EXPECT_EQ(GetTextColor(dc),
+                  GetSysColor(c.message == WM_CTLCOLORBTN ? COLOR_BTNTEXT : COLOR_WINDOWTEXT));
     }
     ReleaseDC(hwnd, dc);
 }
@@ -43,12 +44,15 @@ TEST_F(WindowTest, MouseActivationAndCursorAskTheParentFirst) {
         }
         return false;
     };
-    EXPECT_EQ(SendMessageA(child, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top), MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)),
+    EXPECT_EQ(SendMessageA(child, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top),
+                           MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)),
               MA_NOACTIVATE);
-    EXPECT_EQ(SendMessageA(child, WM_SETCURSOR, reinterpret_cast<WPARAM>(child), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)),
+    EXPECT_EQ(SendMessageA(child, WM_SETCURSOR, reinterpret_cast<WPARAM>(child),
+                           MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)),
               TRUE);
     handler() = nullptr;
-    EXPECT_EQ(SendMessageA(child, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top), MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)),
+    EXPECT_EQ(SendMessageA(child, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top),
+                           MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)),
               MA_ACTIVATE);
 }
 
