@@ -175,6 +175,21 @@ TEST(DataExchange, AnIntegerEditThatHoldsNoIntStopsTheExchangeThere) {
     }
 }
 
+TEST(DataExchange, UnreadableInitialListDataLeavesTheListEmptyAndTheDialogWorking) {
+    class Broken : public CDialog {
+    public:
+        Broken() : CDialog(FIXTURE_BROKEN_INIT) {}
+    } dialog;
+    LRESULT count = -1;
+    INT_PTR result = run_modal_script([&] { return dialog.DoModal(); },
+                                      {[&] {
+                                          count = SendDlgItemMessageA(dialog.m_hWnd, ID_LIST, CB_GETCOUNT, 0, 0);
+                                          PnHeadlessKeyPress(VK_RETURN);
+                                      }});
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(result, IDOK);
+}
+
 class HelpApp : public CWinApp {
 public:
     int m_helps = 0;

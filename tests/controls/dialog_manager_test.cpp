@@ -115,6 +115,37 @@ TEST(DialogHelpers, GroupAndTabQueriesAndItemHelpers) {
     DestroyWindow(dialog);
 }
 
+INT_PTR CALLBACK answering_procedure(HWND dialog, UINT message, WPARAM, LPARAM) {
+    switch (message) {
+    case WM_INITDIALOG:
+        return FALSE;
+    case WM_APP:
+        // The answer of a handled message goes in DWLP_MSGRESULT...
+        SetWindowLongPtrA(dialog, DWLP_MSGRESULT, 1234);
+        return TRUE;
+    case WM_CTLCOLORBTN:
+        // ...except for the few that answer with the procedure's own result.
+        return reinterpret_cast<INT_PTR>(GetStockObject(BLACK_BRUSH));
+    default:
+        return FALSE;
+    }
+}
+
+TEST(DialogBuild, HandledMessagesAnswerThroughTheMessageResult) {
+    HWND dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(FIXTURE_DIALOG), nullptr, answering_procedure, 0);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(SendMessageA(dialog, WM_APP, 0, 0), 1234);
+    HDC dc = GetDC(dialog);
+    EXPECT_EQ(SendMessageA(dialog, WM_CTLCOLORBTN, reinterpret_cast<WPARAM>(dc), 0),
+              reinterpret_cast<LRESULT>(GetStockObject(BLACK_BRUSH)));
+    ReleaseDC(dialog, dc);
+    // Unhandled, a message gets the dialog class's default.
+    EXPECT_EQ(LOWORD(SendMessageA(dialog, DM_GETDEFID, 0, 0)), IDOK);
+    // WM_INITDIALOG said FALSE: the focus stayed where it was.
+    EXPECT_FALSE(IsChild(dialog, GetFocus()));
+    DestroyWindow(dialog);
+}
+
 TEST(DialogBuild, SizesComeFromTheTemplateFontsDialogUnits) {
     recorder() = Recorder{};
     HWND dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(FIXTURE_DIALOG), nullptr, recording_procedure, 0);

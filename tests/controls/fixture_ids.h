@@ -2,6 +2,7 @@
 #pragma once
 
 #define FIXTURE_DIALOG 200
+#define FIXTURE_BROKEN_INIT 201
 #define ID_TEXT 100
 #define ID_NUMBER 101
 #define ID_SECOND_NUMBER 102
