@@ -7,6 +7,8 @@
 // each resize of the parent instead of trusting an earlier placement.
 #include "PennoraWnd.h"
 
+#include <algorithm>
+
 #include "Arithmetic.h"
 
 using pn::banner::Saturate;
@@ -38,6 +40,18 @@ Placement StripFor(const CRect& client, UINT nPosition, int nThickness) {
     return {Saturate(left), Saturate(top), Saturate(right - left), Saturate(bottom - top)};
 }
 
+// How thick the layout can make a banner asked to be nThickness thick, when it
+// now holds nApplied and the parent's window measures nParentExtent across the
+// banner's edge: the parent may grow only up to the window system's cap.
+int Applicable(int nThickness, int nApplied, int64_t nParentExtent) {
+    const int64_t room = std::max<int64_t>(0, PN_MAX_WINDOW_EXTENT - nParentExtent);
+    return Saturate(std::clamp<int64_t>(nThickness, 0, nApplied + room));
+}
+
+bool IsVertical(UINT nPosition) {
+    return (nPosition & (TQPennoraWnd::POS_LEFT | TQPennoraWnd::POS_RIGHT)) != 0;
+}
+
 bool HasWindow(const CWnd& wnd) {
     return wnd.GetSafeHwnd() != nullptr && ::IsWindow(wnd.GetSafeHwnd());
 }
@@ -61,18 +75,22 @@ BOOL TQPennoraWnd::AttachToParent(CWnd* pParent, UINT nPosition, UINT nID) {
 
     int64_t width = int64_t(rcWindow.right) - rcWindow.left;
     int64_t height = int64_t(rcWindow.bottom) - rcWindow.top;
+    int nApplied = 0;
     if (nPosition & (POS_LEFT | POS_RIGHT)) {
-        width += m_nSize;
+        nApplied = Applicable(m_nSize, 0, width);
+        width += nApplied;
     } else if (nPosition & (POS_TOP | POS_BOTTOM)) {
-        height += m_nSize;
+        nApplied = Applicable(m_nSize, 0, height);
+        height += nApplied;
     }
     pParent->SetWindowPos(nullptr, 0, 0, Saturate(width), Saturate(height), SWP_NOZORDER | SWP_NOMOVE);
 
-    ShiftChildren(m_nSize);
+    ShiftChildren(nApplied);
+    m_nAppliedSize = nApplied;
 
     CRect rcClient;
     pParent->GetClientRect(&rcClient);
-    const Placement strip = StripFor(rcClient, nPosition, m_nSize);
+    const Placement strip = StripFor(rcClient, nPosition, nApplied);
     const CRect rcStrip(strip.x, strip.y, Saturate(int64_t(strip.x) + strip.width),
                         Saturate(int64_t(strip.y) + strip.height));
     // A refused window is a failure the host can see, even though the parent has
@@ -85,15 +103,20 @@ void TQPennoraWnd::SetBannerSize(int nSize) {
         m_nSize = nSize;
         return;
     }
-    const int nDistance = Saturate(int64_t(nSize) - m_nSize);
-    if (m_nPosition & (POS_LEFT | POS_TOP)) {
-        ShiftChildren(nDistance);
-    }
-
     CRect rcWindow;
     m_pParent->GetWindowRect(&rcWindow);
     const int64_t width = int64_t(rcWindow.right) - rcWindow.left;
     const int64_t height = int64_t(rcWindow.bottom) - rcWindow.top;
+    // The distance is what the layout can really take, so that every change can
+    // be undone exactly; for any thickness the parent can hold it is n - m_nSize.
+    const bool bEdge = (m_nPosition & (POS_LEFT | POS_RIGHT | POS_TOP | POS_BOTTOM)) != 0;
+    const int nApplied =
+        bEdge ? Applicable(nSize, m_nAppliedSize, IsVertical(m_nPosition) ? width : height) : 0;
+    const int nDistance = nApplied - m_nAppliedSize;
+    if (m_nPosition & (POS_LEFT | POS_TOP)) {
+        ShiftChildren(nDistance);
+    }
+
     // On the left and top edges the parent's top-left corner stays; on the right
     // and bottom edges the side at the banner's own edge stays on the screen.
     if (m_nPosition & POS_LEFT) {
@@ -112,12 +135,13 @@ void TQPennoraWnd::SetBannerSize(int nSize) {
 
     CRect rcClient;
     m_pParent->GetClientRect(&rcClient);
-    const Placement strip = StripFor(rcClient, m_nPosition, nSize);
+    const Placement strip = StripFor(rcClient, m_nPosition, nApplied);
     MoveWindow(strip.x, strip.y, strip.width, strip.height, TRUE);
     m_pParent->InvalidateRect(nullptr, TRUE);
     // Last, so that a FitToParent run from inside the resize above still places
     // the banner with the old thickness.
     m_nSize = nSize;
+    m_nAppliedSize = nApplied;
 }
 
 void TQPennoraWnd::SetPosition(UINT nPosition) {
@@ -134,7 +158,7 @@ void TQPennoraWnd::SetPosition(UINT nPosition) {
 
     CRect rcClient;
     m_pParent->GetClientRect(&rcClient);
-    const Placement strip = StripFor(rcClient, nPosition, nSize);
+    const Placement strip = StripFor(rcClient, nPosition, m_nAppliedSize);
     MoveWindow(strip.x, strip.y, strip.width, strip.height, TRUE);
     m_pParent->InvalidateRect(nullptr, TRUE);
 }
@@ -145,7 +169,7 @@ void TQPennoraWnd::FitToParent() {
     }
     CRect rcClient;
     m_pParent->GetClientRect(&rcClient);
-    const Placement strip = StripFor(rcClient, m_nPosition, m_nSize);
+    const Placement strip = StripFor(rcClient, m_nPosition, m_nAppliedSize);
     MoveWindow(strip.x, strip.y, strip.width, strip.height, TRUE);
 }
 

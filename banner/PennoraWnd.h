@@ -120,4 +120,11 @@ protected:
     afx_msg void OnPaint();
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     DECLARE_MESSAGE_MAP()
+
+private:
+    // The thickness the layout really holds: m_nSize as far as the window system
+    // lets the parent grow (it caps window sizes), and never below 0. The parent
+    // has grown, and the children have moved, by exactly this much, so a later
+    // thickness undoes it however large m_nSize was.
+    int m_nAppliedSize = 0;
 };

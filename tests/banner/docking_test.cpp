@@ -306,6 +306,56 @@ TEST(Docking, HugeThicknessSaturatesAndNothingBreaks) {
     }
 }
 
+// However large a thickness was asked for, going back to an ordinary one gives
+// the host and its children back their places: nothing of the layout is lost.
+TEST(Docking, HugeThicknessIsUndoneExactly) {
+    for (UINT edge : {L, T, R, B}) {
+        for (int huge : {INT_MAX, 40000, PN_MAX_WINDOW_EXTENT}) {
+            SCOPED_TRACE(testing::Message() << EdgeName(edge) << ", " << huge);
+            Scene s;
+            ASSERT_TRUE(s.Attach(edge));
+            const CRect host = s.Host();
+            const CPoint child = s.Child();
+            const CRect banner = s.Banner();
+
+            s.banner.SetBannerSize(huge);
+            EXPECT_EQ(s.Host().Width(), (edge & (L | R)) ? PN_MAX_WINDOW_EXTENT : 300);
+            EXPECT_EQ(s.Host().Height(), (edge & (T | B)) ? PN_MAX_WINDOW_EXTENT : 200);
+            // The banner takes all the room the host could grow by.
+            const CRect grown = s.Banner();
+            EXPECT_EQ((edge & (L | R)) ? grown.Width() : grown.Height(),
+                      PN_MAX_WINDOW_EXTENT - ((edge & (L | R)) ? 300 : 200));
+
+            s.banner.SetBannerSize(50);
+            EXPECT_EQ(s.Host(), host);
+            EXPECT_EQ(s.Child(), child);
+            EXPECT_EQ(s.Banner(), banner);
+
+            s.banner.SetBannerSize(huge);
+            s.banner.SetPosition(edge == L ? B : L);
+            s.banner.SetPosition(edge);
+            s.banner.SetBannerSize(50);
+            EXPECT_EQ(s.Child(), child);
+            EXPECT_EQ(s.Host().Size(), host.Size());
+        }
+    }
+}
+
+// A negative thickness has nothing to take away from: the banner lies zero
+// pixels thick and the layout is the one from before docking.
+TEST(Docking, NegativeThicknessLiesFlat) {
+    Scene s;
+    ASSERT_TRUE(s.Attach(L));
+    s.banner.SetBannerSize(-20);
+    EXPECT_EQ(s.banner.m_nSize, -20);
+    EXPECT_EQ(s.Host(), CRect(100, 100, 400, 300));
+    EXPECT_EQ(s.Child(), CPoint(10, 10));
+    EXPECT_EQ(s.Banner().Width(), 0);
+    s.banner.SetBannerSize(50);
+    EXPECT_EQ(s.Host(), CRect(100, 100, 450, 300));
+    EXPECT_EQ(s.Child(), CPoint(60, 10));
+}
+
 TEST(Docking, HugeThicknessBeforeDocking) {
     Scene s;
     s.banner.SetBannerSize(INT_MAX);
