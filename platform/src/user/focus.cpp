@@ -74,7 +74,7 @@ HWND activate_window(Window* window, WORD state) {
         return old;
     }
     raise_to_top(window);
-    sync_surface_order();
+    sync_surface_activation(window);
     window->caption_active = true;
     send(window, WM_NCACTIVATE, TRUE, 0);
     if (live(hwnd))

@@ -118,6 +118,11 @@ void sync_surface_icon(Window* window) {
     display::current().set_icon(window->surface_id, argb, width, height);
 }
 
+void sync_surface_activation(Window* window) {
+    if (window->surface_id)
+        display::current().activate(window->surface_id);
+}
+
 Window* window_of_surface(uint32_t surface_id) {
     if (!surface_id)
         return nullptr;

@@ -159,6 +159,8 @@ void sync_surface_visibility(Window* window);
 void sync_surface_order();
 void sync_surface_title(Window* window);
 void sync_surface_icon(Window* window);
+// The window system activated the window: the desktop gives its surface the keyboard.
+void sync_surface_activation(Window* window);
 Window* window_of_surface(uint32_t surface_id);
 
 // Focus, activation and capture when a window goes away, hides or is disabled
