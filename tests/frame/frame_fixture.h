@@ -58,8 +58,9 @@ private:
 
 // A 32 by 32 icon, or 16 by 16, in one solid colour with a transparent corner.
 inline HICON make_icon(int size, COLORREF colour) {
-    std::vector<uint32_t> colour_bits(static_cast<size_t>(size * size),
-                                      (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour));
+    std::vector<uint32_t> colour_bits(static_cast<size_t>(size * size), (GetRValue(colour) << 16) |
+                                                                            (GetGValue(colour) << 8) |
+                                                                            GetBValue(colour));
     std::vector<uint8_t> mask_bits(static_cast<size_t>((size + 15) / 16 * 2 * size), 0x00);
     mask_bits[0] = 0x80; // the top-left pixel shows what is underneath
     HBITMAP colour_bitmap = CreateBitmap(size, size, 1, 32, colour_bits.data());
@@ -72,7 +73,7 @@ inline HICON make_icon(int size, COLORREF colour) {
 }
 
 struct Recorded {
-    std::vector<UINT> commands; // WM_SYSCOMMAND, masked as an application masks it
+    std::vector<UINT> commands;              // WM_SYSCOMMAND, masked as an application masks it
     std::vector<std::pair<UINT, int>> sizes; // WM_SIZE kind and width
     int iconic_paints = 0;
     HICON paint_icon = nullptr;
@@ -156,8 +157,8 @@ protected:
     }
 
     HWND open(DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU, DWORD ex_style = WS_EX_DLGMODALFRAME) {
-        m_window = CreateWindowExA(ex_style, kWindowClass, "Frame test", style | WS_VISIBLE, kLeft, kTop, kWidth,
-                                   kHeight, nullptr, nullptr, nullptr, nullptr);
+        m_window = CreateWindowExA(ex_style, kWindowClass, "Frame test", style | WS_VISIBLE, kLeft, kTop,
+                                   kWidth, kHeight, nullptr, nullptr, nullptr, nullptr);
         EXPECT_NE(m_window, nullptr);
         SendMessageA(m_window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_big_icon));
         SendMessageA(m_window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_small_icon));
@@ -224,10 +225,12 @@ inline void shoot_screen_area(RECT area, const char* name) {
     std::vector<uint32_t> part;
     for (LONG y = area.top; y < area.bottom; ++y)
         for (LONG x = area.left; x < area.right; ++x)
-            part.push_back(pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]);
+            part.push_back(
+                pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]);
     const std::filesystem::path folder = std::filesystem::path(PENNORA_BINARY_DIR) / "frame-shots";
     std::filesystem::create_directories(folder);
-    EXPECT_TRUE(PnWritePng((folder / name).string().c_str(), part, area.right - area.left, area.bottom - area.top));
+    EXPECT_TRUE(
+        PnWritePng((folder / name).string().c_str(), part, area.right - area.left, area.bottom - area.top));
 }
 
 } // namespace frame_test

@@ -21,10 +21,10 @@ TEST(FrameLayout, HitTestOfADialogFrameWithIcon) {
         int expected;
     };
     const Case cases[] = {
-        {{-1, 10}, HTNOWHERE},  {{300, 10}, HTNOWHERE}, {{0, 0}, HTBORDER},     {{2, 100}, HTBORDER},
-        {{3, 3}, HTSYSMENU},    {{21, 20}, HTSYSMENU},  {{23, 10}, HTCAPTION},  {{150, 21}, HTBORDER},
-        {{150, 22}, HTCLIENT},  {{296, 196}, HTCLIENT}, {{297, 100}, HTBORDER}, {{279, 5}, HTCLOSE},
-        {{294, 18}, HTCLOSE},   {{295, 18}, HTCAPTION}, {{278, 10}, HTCAPTION},
+        {{-1, 10}, HTNOWHERE}, {{300, 10}, HTNOWHERE}, {{0, 0}, HTBORDER},     {{2, 100}, HTBORDER},
+        {{3, 3}, HTSYSMENU},   {{21, 20}, HTSYSMENU},  {{23, 10}, HTCAPTION},  {{150, 21}, HTBORDER},
+        {{150, 22}, HTCLIENT}, {{296, 196}, HTCLIENT}, {{297, 100}, HTBORDER}, {{279, 5}, HTCLOSE},
+        {{294, 18}, HTCLOSE},  {{295, 18}, HTCAPTION}, {{278, 10}, HTCAPTION},
     };
     for (const Case& c : cases)
         EXPECT_EQ(frame_hit_test(layout, c.at), c.expected) << c.at.x << "," << c.at.y;

@@ -9,7 +9,9 @@
 
 namespace {
 
-size_t live_menus() { return PnLiveObjects(pn::ObjectKind::Menu); }
+size_t live_menus() {
+    return PnLiveObjects(pn::ObjectKind::Menu);
+}
 
 std::string menu_string(HMENU menu, UINT item, UINT flags) {
     char buffer[64] = {};
@@ -35,9 +37,8 @@ TEST(Menu, EntriesKeepTheirOrderIdsTextsAndStates) {
         UINT state;
     };
     const Expected expected[] = {
-        {0xF120, "&Restore", MF_STRING},      {0xF010, "&Move", MF_STRING},
-        {0, "", MF_SEPARATOR},                {16, "&About Pennora...", MF_STRING},
-        {0xF060, "&Close", MF_GRAYED},
+        {0xF120, "&Restore", MF_STRING},      {0xF010, "&Move", MF_STRING},  {0, "", MF_SEPARATOR},
+        {16, "&About Pennora...", MF_STRING}, {0xF060, "&Close", MF_GRAYED},
     };
     ASSERT_EQ(GetMenuItemCount(menu), 5);
     for (int i = 0; i < 5; ++i) {

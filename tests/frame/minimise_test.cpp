@@ -38,7 +38,8 @@ TEST_F(Minimise, MinimisedWindowPaintsItsIconAndRestoresToItsOldPlace) {
     int width = 0, height = 0;
     ASSERT_TRUE(PnHeadlessCaptureWindow(m_window, pixels, width, height));
     const int icon_left = pn::user::kIconicEdge + (pn::user::kIconicClient - 32 + 1) / 2;
-    EXPECT_EQ(pixel(pixels, width, icon_left + 16, icon_left + 16), 0xC80000u) << "the icon's colour at its middle";
+    EXPECT_EQ(pixel(pixels, width, icon_left + 16, icon_left + 16), 0xC80000u)
+        << "the icon's colour at its middle";
     const COLORREF desktop = GetSysColor(COLOR_DESKTOP);
     EXPECT_EQ(pixel(pixels, width, pn::user::kIconicEdge, pn::user::kIconicEdge),
               (GetRValue(desktop) << 16u) | (GetGValue(desktop) << 8u) | GetBValue(desktop))

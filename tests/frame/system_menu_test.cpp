@@ -40,8 +40,8 @@ TEST_F(SystemMenu, ModalFrameWindowsGetMoveAndCloseAndKeepTheirOwnCopy) {
     EXPECT_FALSE(IsMenu(menu));
     EXPECT_EQ(GetMenuItemCount(GetSystemMenu(m_window, FALSE)), 3) << "a fresh standard copy";
 
-    HWND plain = CreateWindowExA(0, frame_test::kWindowClass, "", WS_POPUP | WS_CAPTION, 0, 0, 50, 50, nullptr,
-                                 nullptr, nullptr, nullptr);
+    HWND plain = CreateWindowExA(0, frame_test::kWindowClass, "", WS_POPUP | WS_CAPTION, 0, 0, 50, 50,
+                                 nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(GetSystemMenu(plain, FALSE), nullptr) << "no WS_SYSMENU, no system menu";
     DestroyWindow(plain);
     EXPECT_EQ(GetSystemMenu(nullptr, FALSE), nullptr);
@@ -70,7 +70,8 @@ TEST_F(SystemMenu, AppendedEntryArrivesAsItsSystemCommandEveryWay) {
     const OpenAndPick cases[] = {
         {"Alt+Space, then A", Opening::AltSpace, Picking::UnderlinedLetter},
         {"icon click, then Up and Enter", Opening::IconClick, Picking::ArrowsAndEnter},
-        {"right click on the caption, then a click on the entry", Opening::CaptionRightClick, Picking::MouseClick},
+        {"right click on the caption, then a click on the entry", Opening::CaptionRightClick,
+         Picking::MouseClick},
     };
     open();
     append_about();
@@ -86,7 +87,8 @@ TEST_F(SystemMenu, AppendedEntryArrivesAsItsSystemCommandEveryWay) {
             if (c.opening == Opening::AltSpace) {
                 RECT window = window_rect(), menu{};
                 GetWindowRect(popup, &menu);
-                frame_test::shoot_screen_area(RECT{window.left - 8, window.top - 8, std::max(window.right, menu.right) + 8,
+                frame_test::shoot_screen_area(RECT{window.left - 8, window.top - 8,
+                                                   std::max(window.right, menu.right) + 8,
                                                    std::max(window.bottom, menu.bottom) + 8},
                                               "system-menu.png");
             }
@@ -131,8 +133,7 @@ TEST_F(SystemMenu, AppendedEntryArrivesAsItsSystemCommandEveryWay) {
 TEST_F(SystemMenu, EscapeAndAClickElsewhereChooseNothing) {
     open();
     append_about();
-    InputScript script({[] { PnHeadlessKeyPress(VK_ESCAPE); },
-                        [] { PnHeadlessMouseClick(5, 5); }});
+    InputScript script({[] { PnHeadlessKeyPress(VK_ESCAPE); }, [] { PnHeadlessMouseClick(5, 5); }});
     PnHeadlessKey(VK_MENU, TRUE);
     PnHeadlessKeyPress(VK_SPACE);
     PnHeadlessKey(VK_MENU, FALSE);

@@ -59,7 +59,8 @@ HMENU WINAPI GetSystemMenu(HWND hWnd, BOOL bRevert);
 // and the keyboard until an entry is chosen or the menu is dismissed. The chosen
 // command goes to hWnd as WM_COMMAND, or comes back as the result with
 // TPM_RETURNCMD (0 when nothing was chosen).
-BOOL WINAPI TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int nReserved, HWND hWnd, const RECT* prcRect);
+BOOL WINAPI TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int nReserved, HWND hWnd,
+                           const RECT* prcRect);
 BOOL WINAPI TrackPopupMenuEx(HMENU hMenu, UINT uFlags, int x, int y, HWND hWnd, LPTPMPARAMS lptpm);
 // Dismisses the menu being tracked, if any.
 BOOL WINAPI EndMenu();

@@ -2,4 +2,6 @@
 // dialog manager underneath it is in place.
 #include <platform/menus.h>
 
-BOOL WINAPI ChooseColorA(LPCHOOSECOLORA) { return FALSE; }
+BOOL WINAPI ChooseColorA(LPCHOOSECOLORA) {
+    return FALSE;
+}

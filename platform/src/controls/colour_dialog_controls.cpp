@@ -16,10 +16,10 @@ namespace pn::controls {
 
 namespace {
 
-constexpr int kFieldKeyStep = 4;   // hue or saturation units per arrow key
-constexpr int kBarKeyStep = 4;     // luminance units per arrow key
+constexpr int kFieldKeyStep = 4; // hue or saturation units per arrow key
+constexpr int kBarKeyStep = 4;   // luminance units per arrow key
 constexpr int kBarPageStep = 24;
-constexpr int kRampWidth = 10;     // the luminance bar's ramp; its arrow goes to the right
+constexpr int kRampWidth = 10; // the luminance bar's ramp; its arrow goes to the right
 constexpr int kSwatchInset = 3;
 
 void notify(HWND window) {
@@ -38,7 +38,9 @@ void fill(HDC dc, RECT rect, COLORREF colour) {
     DeleteObject(brush);
 }
 
-bool has_focus(HWND window) { return GetFocus() == window; }
+bool has_focus(HWND window) {
+    return GetFocus() == window;
+}
 
 RECT client_of(HWND window) {
     RECT client{};
@@ -154,7 +156,8 @@ HBITMAP make_spectrum(int width, int height) {
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const COLORREF colour = rgb_from_hls(field_value_at(client, POINT{x, y}, kHlsMax / 2));
-            uint8_t* pixel = &bits[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+            uint8_t* pixel =
+                &bits[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
             pixel[0] = GetBValue(colour);
             pixel[1] = GetGValue(colour);
             pixel[2] = GetRValue(colour);

@@ -25,12 +25,14 @@ void fill(HDC dc, int left, int top, int right, int bottom, COLORREF colour) {
 // A disc of `radius` round the centre (cx, cy), row by row.
 void disc(HDC dc, double cx, double cy, double radius, COLORREF colour) {
     HBRUSH brush = CreateSolidBrush(colour);
-    for (int y = static_cast<int>(std::floor(cy - radius)); y < static_cast<int>(std::ceil(cy + radius)); ++y) {
+    for (int y = static_cast<int>(std::floor(cy - radius)); y < static_cast<int>(std::ceil(cy + radius));
+         ++y) {
         const double dy = y + 0.5 - cy;
         if (dy * dy > radius * radius)
             continue;
         const double half = std::sqrt(radius * radius - dy * dy);
-        RECT row{static_cast<LONG>(std::lround(cx - half)), y, static_cast<LONG>(std::lround(cx + half)), y + 1};
+        RECT row{static_cast<LONG>(std::lround(cx - half)), y, static_cast<LONG>(std::lround(cx + half)),
+                 y + 1};
         FillRect(dc, &row, brush);
     }
     DeleteObject(brush);
@@ -44,8 +46,8 @@ void triangle(HDC dc, int x, int y, int size, int inset, COLORREF colour) {
         const double progress = static_cast<double>(row - top + 1) / (bottom - top);
         const double half = progress * (size - 2 * inset) / 2.0;
         const double centre = x + size / 2.0;
-        RECT span{static_cast<LONG>(std::lround(centre - half)), row, static_cast<LONG>(std::lround(centre + half)),
-                  row + 1};
+        RECT span{static_cast<LONG>(std::lround(centre - half)), row,
+                  static_cast<LONG>(std::lround(centre + half)), row + 1};
         FillRect(dc, &span, brush);
     }
     DeleteObject(brush);
@@ -108,7 +110,8 @@ void draw_message_icon(HDC dc, IconKind kind, int x, int y, int size) {
         const int from = size / 4 + unit, to = size - size / 4 - unit;
         for (int step = from; step < to; ++step) {
             fill(dc, x + step - unit, y + step, x + step + unit, y + step + 1, RGB(255, 255, 255));
-            fill(dc, x + size - step - unit, y + step, x + size - step + unit, y + step + 1, RGB(255, 255, 255));
+            fill(dc, x + size - step - unit, y + step, x + size - step + unit, y + step + 1,
+                 RGB(255, 255, 255));
         }
         return;
     }

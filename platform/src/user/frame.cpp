@@ -32,7 +32,9 @@ std::unordered_map<uintptr_t, FrameState>& frame_entries() {
     return *entries;
 }
 
-DWORD style_of(HWND window) { return static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)); }
+DWORD style_of(HWND window) {
+    return static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE));
+}
 
 // The caption shows the small icon, or the big one drawn small.
 HICON caption_icon(HWND window) {
@@ -109,8 +111,9 @@ void fill_caption(HDC dc, const RECT& bar, bool active) {
     for (int x = 0; x < width; x += kBand) {
         const int span = std::max(width - 1, 1);
         auto mix = [&](int a, int b) { return a + (b - a) * x / span; };
-        HBRUSH brush = CreateSolidBrush(RGB(mix(GetRValue(from), GetRValue(to)), mix(GetGValue(from), GetGValue(to)),
-                                            mix(GetBValue(from), GetBValue(to))));
+        HBRUSH brush =
+            CreateSolidBrush(RGB(mix(GetRValue(from), GetRValue(to)), mix(GetGValue(from), GetGValue(to)),
+                                 mix(GetBValue(from), GetBValue(to))));
         RECT band{bar.left + x, bar.top, std::min<LONG>(bar.left + x + kBand, bar.right), bar.bottom};
         FillRect(dc, &band, brush);
         DeleteObject(brush);
@@ -137,13 +140,13 @@ void paint_frame(HWND window, HDC dc, ButtonLook close_look) {
     const bool active = looks_active(window);
     fill_caption(dc, layout.caption, active);
     // The one-pixel line between the caption bar and the client area.
-    fill_with_system_colour(dc,
-                            RECT{layout.caption.left, layout.caption.bottom, layout.caption.right,
-                                 layout.caption.bottom + 1},
-                            COLOR_3DFACE);
+    fill_with_system_colour(
+        dc, RECT{layout.caption.left, layout.caption.bottom, layout.caption.right, layout.caption.bottom + 1},
+        COLOR_3DFACE);
     if (layout.icon.right > layout.icon.left) {
-        DrawIconEx(dc, layout.icon.left, layout.icon.top, caption_icon(window), layout.icon.right - layout.icon.left,
-                   layout.icon.bottom - layout.icon.top, 0, nullptr, DI_NORMAL);
+        DrawIconEx(dc, layout.icon.left, layout.icon.top, caption_icon(window),
+                   layout.icon.right - layout.icon.left, layout.icon.bottom - layout.icon.top, 0, nullptr,
+                   DI_NORMAL);
     }
     const int length = GetWindowTextLengthA(window);
     if (length > 0) {
@@ -179,7 +182,7 @@ void paint_frame_now(HWND window, ButtonLook close_look) {
 // it and the command goes out only when the button is released over it.
 void track_caption_button(HWND window, int hit, UINT command) {
     const FrameLayout layout = layout_of(window);
-    const RECT box = hit == HTCLOSE ? layout.close_button
+    const RECT box = hit == HTCLOSE       ? layout.close_button
                      : hit == HTMINBUTTON ? layout.minimise_button
                                           : layout.maximise_button;
     RECT window_rect{};

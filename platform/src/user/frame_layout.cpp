@@ -20,7 +20,9 @@ constexpr int kButtonWidth = 16;
 constexpr int kButtonHeight = 14;
 constexpr int kSmallIcon = 16;
 
-bool has_caption(DWORD style) { return (style & WS_CAPTION) == WS_CAPTION; }
+bool has_caption(DWORD style) {
+    return (style & WS_CAPTION) == WS_CAPTION;
+}
 
 FrameKind kind_of(DWORD style, DWORD ex_style) {
     if (style & WS_MINIMIZE)
@@ -71,7 +73,8 @@ POINT iconic_place(HWND window) {
         [](HWND other, LPARAM value) -> BOOL {
             auto* found = reinterpret_cast<IconicSearch*>(value);
             RECT rect{};
-            if (other != found->moving && IsIconic(other) && IsWindowVisible(other) && GetWindowRect(other, &rect))
+            if (other != found->moving && IsIconic(other) && IsWindowVisible(other) &&
+                GetWindowRect(other, &rect))
                 found->taken.push_back(rect);
             return TRUE;
         },
@@ -80,8 +83,8 @@ POINT iconic_place(HWND window) {
     for (int slot = 0;; ++slot) {
         const POINT place{kIconicSpacing + slot * (kIconicSize + kIconicSpacing), bottom_row};
         const bool free = std::none_of(search.taken.begin(), search.taken.end(), [&](const RECT& rect) {
-            return rect.left < place.x + kIconicSize && place.x < rect.right && rect.top < place.y + kIconicSize &&
-                   place.y < rect.bottom;
+            return rect.left < place.x + kIconicSize && place.x < rect.right &&
+                   rect.top < place.y + kIconicSize && place.y < rect.bottom;
         });
         if (free || slot > 4096)
             return place;
@@ -102,8 +105,8 @@ FrameLayout frame_layout(DWORD style, DWORD ex_style, bool has_icon, int width, 
         layout.caption = RECT{t, t, std::max(t, width - t), std::min(height, t + bar)};
         int text_left = layout.caption.left + 3;
         if (has_icon && (style & WS_SYSMENU)) {
-            layout.icon = RECT{layout.caption.left + 2, layout.caption.top + 1, layout.caption.left + 2 + kSmallIcon,
-                               layout.caption.top + 1 + kSmallIcon};
+            layout.icon = RECT{layout.caption.left + 2, layout.caption.top + 1,
+                               layout.caption.left + 2 + kSmallIcon, layout.caption.top + 1 + kSmallIcon};
             text_left = layout.icon.right + 3;
         }
         int text_right = layout.caption.right - 3;
@@ -114,17 +117,18 @@ FrameLayout frame_layout(DWORD style, DWORD ex_style, bool has_icon, int width, 
             right = layout.close_button.left - 2;
             if (style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) {
                 layout.maximise_button = RECT{right - kButtonWidth, top, right, top + kButtonHeight};
-                layout.minimise_button =
-                    RECT{layout.maximise_button.left - kButtonWidth, top, layout.maximise_button.left, top + kButtonHeight};
+                layout.minimise_button = RECT{layout.maximise_button.left - kButtonWidth, top,
+                                              layout.maximise_button.left, top + kButtonHeight};
                 right = layout.minimise_button.left;
             }
             text_right = right - 3;
         }
-        layout.title = RECT{text_left, layout.caption.top, std::max(text_left, text_right), layout.caption.bottom};
+        layout.title =
+            RECT{text_left, layout.caption.top, std::max(text_left, text_right), layout.caption.bottom};
         // A caption too narrow for a part leaves it out rather than drawing it
         // over the frame.
-        for (RECT* part : {&layout.icon, &layout.close_button, &layout.minimise_button, &layout.maximise_button,
-                           &layout.title}) {
+        for (RECT* part : {&layout.icon, &layout.close_button, &layout.minimise_button,
+                           &layout.maximise_button, &layout.title}) {
             if (part->left < layout.caption.left || part->right > layout.caption.right ||
                 part->bottom > layout.caption.bottom)
                 *part = RECT{};
@@ -136,8 +140,8 @@ FrameLayout frame_layout(DWORD style, DWORD ex_style, bool has_icon, int width, 
                          std::max(std::min(insets.left, width), width - insets.right),
                          std::max(std::min(insets.top, height), height - insets.bottom)};
     if (edge > 0) {
-        layout.client_edge = RECT{layout.client.left - edge, layout.client.top - edge, layout.client.right + edge,
-                                  layout.client.bottom + edge};
+        layout.client_edge = RECT{layout.client.left - edge, layout.client.top - edge,
+                                  layout.client.right + edge, layout.client.bottom + edge};
     }
     return layout;
 }
@@ -157,7 +161,8 @@ int frame_hit_test(const FrameLayout& layout, POINT point) {
         return HTMAXBUTTON;
     // The icon answers over the caption's whole height, so it is easy to hit.
     if (layout.icon.right > layout.icon.left &&
-        inside(RECT{layout.caption.left, layout.caption.top, layout.icon.right + 1, layout.caption.bottom}, point))
+        inside(RECT{layout.caption.left, layout.caption.top, layout.icon.right + 1, layout.caption.bottom},
+               point))
         return HTSYSMENU;
     if (inside(layout.caption, point))
         return HTCAPTION;

@@ -19,14 +19,14 @@ enum class FrameKind {
 struct FrameLayout {
     FrameKind kind = FrameKind::None;
     int thickness = 0;
-    RECT window{};         // 0, 0, width, height
-    RECT caption{};        // the caption bar; empty without a caption
-    RECT icon{};           // the small icon in the caption; empty without one
-    RECT close_button{};   // empty without a system menu
+    RECT window{};       // 0, 0, width, height
+    RECT caption{};      // the caption bar; empty without a caption
+    RECT icon{};         // the small icon in the caption; empty without one
+    RECT close_button{}; // empty without a system menu
     RECT minimise_button{};
     RECT maximise_button{};
-    RECT title{};          // where the title text goes
-    RECT client_edge{};    // the outer rectangle of the client and static edges; empty without
+    RECT title{};       // where the title text goes
+    RECT client_edge{}; // the outer rectangle of the client and static edges; empty without
     RECT client{};
 };
 

@@ -87,9 +87,15 @@ void adopt(Menu* menu, const MenuItem& item) {
 
 } // namespace
 
-bool MenuItem::is_separator() const { return (flags & MF_SEPARATOR) != 0; }
-bool MenuItem::is_popup() const { return (flags & MF_POPUP) != 0; }
-bool MenuItem::is_enabled() const { return !is_separator() && (flags & (MF_GRAYED | MF_DISABLED)) == 0; }
+bool MenuItem::is_separator() const {
+    return (flags & MF_SEPARATOR) != 0;
+}
+bool MenuItem::is_popup() const {
+    return (flags & MF_POPUP) != 0;
+}
+bool MenuItem::is_enabled() const {
+    return !is_separator() && (flags & (MF_GRAYED | MF_DISABLED)) == 0;
+}
 
 char MenuItem::mnemonic() const {
     for (size_t i = 0; i + 1 < text.size(); ++i) {
@@ -104,7 +110,9 @@ char MenuItem::mnemonic() const {
     return 0;
 }
 
-Menu* menu_from_handle(HMENU menu) { return lookup<Menu>(menu, ObjectKind::Menu); }
+Menu* menu_from_handle(HMENU menu) {
+    return lookup<Menu>(menu, ObjectKind::Menu);
+}
 
 int find_menu_item(Menu* menu, UINT position, UINT flags, Menu** owner) {
     if (menu == nullptr)
@@ -132,13 +140,19 @@ int find_menu_item(Menu* menu, UINT position, UINT flags, Menu** owner) {
 } // namespace pn::user
 
 using pn::user::Menu;
-using pn::user::MenuItem;
 using pn::user::menu_from_handle;
+using pn::user::MenuItem;
 
-HMENU WINAPI CreateMenu() { return pn::user::make_menu(false); }
-HMENU WINAPI CreatePopupMenu() { return pn::user::make_menu(true); }
+HMENU WINAPI CreateMenu() {
+    return pn::user::make_menu(false);
+}
+HMENU WINAPI CreatePopupMenu() {
+    return pn::user::make_menu(true);
+}
 
-BOOL WINAPI IsMenu(HMENU hMenu) { return menu_from_handle(hMenu) != nullptr; }
+BOOL WINAPI IsMenu(HMENU hMenu) {
+    return menu_from_handle(hMenu) != nullptr;
+}
 
 BOOL WINAPI DestroyMenu(HMENU hMenu) {
     Menu* menu = menu_from_handle(hMenu);
@@ -228,7 +242,8 @@ BOOL WINAPI DeleteMenu(HMENU hMenu, UINT uPosition, UINT uFlags) {
 
 static UINT change_state(HMENU hMenu, UINT item_position, UINT flags, UINT mask) {
     Menu* owner = nullptr;
-    int index = pn::user::find_menu_item(menu_from_handle(hMenu), item_position, flags & MF_BYPOSITION, &owner);
+    int index =
+        pn::user::find_menu_item(menu_from_handle(hMenu), item_position, flags & MF_BYPOSITION, &owner);
     if (index < 0)
         return pn::user::kFailed;
     MenuItem& item = owner->items[static_cast<size_t>(index)];

@@ -12,10 +12,10 @@
 namespace pn::user {
 
 struct MenuItem {
-    UINT flags = 0;     // MF_SEPARATOR, MF_POPUP, MF_GRAYED, MF_DISABLED, MF_CHECKED, MF_DEFAULT
-    UINT_PTR id = 0;    // the command; 0 for separators and pop-ups
+    UINT flags = 0;  // MF_SEPARATOR, MF_POPUP, MF_GRAYED, MF_DISABLED, MF_CHECKED, MF_DEFAULT
+    UINT_PTR id = 0; // the command; 0 for separators and pop-ups
     HMENU popup = nullptr;
-    std::string text;   // with '&' before the letter that chooses the entry
+    std::string text; // with '&' before the letter that chooses the entry
 
     bool is_separator() const;
     bool is_popup() const;
@@ -27,8 +27,8 @@ struct MenuItem {
 struct Menu {
     std::vector<MenuItem> items;
     HMENU handle = nullptr;
-    HMENU parent = nullptr; // the menu whose entry owns this one
-    bool popup = false;     // made by CreatePopupMenu
+    HMENU parent = nullptr;      // the menu whose entry owns this one
+    bool popup = false;          // made by CreatePopupMenu
     HWND system_owner = nullptr; // set on a window's system menu
 };
 

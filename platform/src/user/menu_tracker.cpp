@@ -87,8 +87,8 @@ void lay_out(Tracker& tracker, Level& level) {
     SelectObject(dc, old_font);
     DeleteDC(dc);
 
-    const int inner_width = kCheckColumn + text_width + (accelerator_width ? kAcceleratorGap + accelerator_width : 0) +
-                            kArrowColumn;
+    const int inner_width = kCheckColumn + text_width +
+                            (accelerator_width ? kAcceleratorGap + accelerator_width : 0) + kArrowColumn;
     level.items.clear();
     int y = kFrame;
     for (const MenuItem& item : menu->items) {
@@ -169,7 +169,8 @@ void paint_level(Tracker& tracker, Level& level, HDC dc) {
             SetTextColor(dc, GetSysColor(colour));
             RECT at = text_box;
             OffsetRect(&at, offset, offset);
-            DrawTextA(dc, label.c_str(), static_cast<int>(label.size()), &at, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+            DrawTextA(dc, label.c_str(), static_cast<int>(label.size()), &at,
+                      DT_SINGLELINE | DT_VCENTER | DT_LEFT);
             if (!accelerator.empty())
                 DrawTextA(dc, accelerator.c_str(), static_cast<int>(accelerator.size()), &at,
                           DT_SINGLELINE | DT_VCENTER | DT_RIGHT);
@@ -262,7 +263,8 @@ void close_levels_after(Tracker& tracker, size_t keep) {
     }
 }
 
-bool open_level(Tracker& tracker, HMENU menu, POINT at, int flip_x_to, int flip_y_to, int position_in_parent) {
+bool open_level(Tracker& tracker, HMENU menu, POINT at, int flip_x_to, int flip_y_to,
+                int position_in_parent) {
     if (menu_from_handle(menu) == nullptr)
         return false;
     SendMessageA(tracker.request.owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu),
@@ -272,8 +274,8 @@ bool open_level(Tracker& tracker, HMENU menu, POINT at, int flip_x_to, int flip_
     lay_out(tracker, level);
     level.origin = place_on_screen(at, level.size, flip_x_to, flip_y_to);
     level.window = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kMenuClass, "", WS_POPUP, level.origin.x,
-                                   level.origin.y, level.size.cx, level.size.cy, tracker.request.owner, nullptr,
-                                   nullptr, nullptr);
+                                   level.origin.y, level.size.cx, level.size.cy, tracker.request.owner,
+                                   nullptr, nullptr, nullptr);
     if (level.window == nullptr)
         return false;
     tracker.levels.push_back(level);
@@ -482,7 +484,9 @@ UINT canonical_mouse_message(UINT message) {
 
 } // namespace
 
-bool menu_tracking() { return g_tracker != nullptr; }
+bool menu_tracking() {
+    return g_tracker != nullptr;
+}
 
 void end_menu_tracking() {
     if (g_tracker != nullptr)
