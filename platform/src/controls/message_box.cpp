@@ -1,179 +1,236 @@
-// The message box: a modal dialog built in code from the same template record
-// that resources give, with the text wrapped to a readable width and one button
-// per answer that the type offers.
-#include "controls/control_common.h"
-#include "controls/dialog_manager.h"
+// The message box: a modal dialog built in code with the look of the other
+// dialogs (the dialog font, a modal frame, push buttons in a row), the icon of its
+// kind and its text wrapped to a readable width. It is owned by the window given,
+// or by the active one, and gives the focus back to where it was when it ends.
+#include <platform/windows.h>
 
 #include <algorithm>
-#include <cstring>
+#include <string>
 #include <vector>
+
+#include "controls/dialog_manager.h"
+#include "controls/message_box_icons.h"
+#include "user/frame_theme.h"
+
+namespace pn::controls {
 
 namespace {
 
-using pn::res::DialogItem;
-using pn::res::DialogTemplate;
-using pn::res::NameOrOrdinal;
+constexpr int kMargin = 11;  // pixels between the frame and the content
+constexpr int kIconGap = 12; // between the icon and the text
+constexpr int kButtonWidth = 75;
+constexpr int kButtonHeight = 23;
+constexpr int kButtonGap = 6;
+constexpr int kMaximumTextWidth = 380; // wider texts wrap at word breaks
+constexpr int kTextId = 0xFFFF;
+constexpr int kIconId = 0xFFFE;
 
-struct Answer {
+struct ButtonSpec {
     int id;
-    const char* label;
+    const char* text;
 };
 
-std::vector<Answer> answers_for(UINT type) {
+struct MessageBoxSetup {
+    std::string text;
+    std::vector<ButtonSpec> buttons;
+    int default_button = 0; // index into buttons
+    IconKind icon = IconKind::None;
+    bool cancel_allowed = false; // Esc and Close have a button to stand for
+    int cancel_id = IDCANCEL;
+};
+
+bool buttons_for(UINT type, std::vector<ButtonSpec>* buttons) {
     switch (type & MB_TYPEMASK) {
+    case MB_OK:
+        *buttons = {{IDOK, "OK"}};
+        return true;
     case MB_OKCANCEL:
-        return {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
+        *buttons = {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
+        return true;
     case MB_ABORTRETRYIGNORE:
-        return {{IDABORT, "&Abort"}, {IDRETRY, "&Retry"}, {IDIGNORE, "&Ignore"}};
+        *buttons = {{IDABORT, "&Abort"}, {IDRETRY, "&Retry"}, {IDIGNORE, "&Ignore"}};
+        return true;
     case MB_YESNOCANCEL:
-        return {{IDYES, "&Yes"}, {IDNO, "&No"}, {IDCANCEL, "Cancel"}};
+        *buttons = {{IDYES, "&Yes"}, {IDNO, "&No"}, {IDCANCEL, "Cancel"}};
+        return true;
     case MB_YESNO:
-        return {{IDYES, "&Yes"}, {IDNO, "&No"}};
+        *buttons = {{IDYES, "&Yes"}, {IDNO, "&No"}};
+        return true;
     case MB_RETRYCANCEL:
-        return {{IDRETRY, "&Retry"}, {IDCANCEL, "Cancel"}};
+        *buttons = {{IDRETRY, "&Retry"}, {IDCANCEL, "Cancel"}};
+        return true;
     default:
-        return {{IDOK, "OK"}};
+        return false;
     }
 }
 
-struct BoxContext {
-    std::vector<Answer> answers;
-    int default_index = 0;
-};
-
-// Esc and Close mean Cancel where there is one, and OK in a box that only has OK.
-int answer_for_cancel(const BoxContext& context) {
-    for (const Answer& answer : context.answers) {
-        if (answer.id == IDCANCEL) {
-            return IDCANCEL;
-        }
+IconKind icon_for(UINT type) {
+    switch (type & MB_ICONMASK) {
+    case MB_ICONHAND:
+        return IconKind::Error;
+    case MB_ICONQUESTION:
+        return IconKind::Question;
+    case MB_ICONEXCLAMATION:
+        return IconKind::Warning;
+    case MB_ICONASTERISK:
+        return IconKind::Information;
+    default:
+        return IconKind::None;
     }
-    return context.answers.size() == 1 ? context.answers.front().id : 0;
 }
 
-INT_PTR CALLBACK box_procedure(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
-    static std::vector<std::pair<HWND, BoxContext*>> contexts;
-    if (message == WM_INITDIALOG) {
-        auto* context = reinterpret_cast<BoxContext*>(lparam);
-        contexts.emplace_back(dialog, context);
-        HWND button = GetDlgItem(dialog, context->answers[static_cast<size_t>(context->default_index)].id);
-        if (button) {
-            SendMessageA(dialog, DM_SETDEFID, static_cast<WPARAM>(GetDlgCtrlID(button)), 0);
-            SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(button), TRUE);
-        }
-        return FALSE;
+// Places the icon, the text and the buttons in pixels once the dialog and its
+// font exist, and sizes the dialog round them.
+void lay_out(HWND dialog, const MessageBoxSetup& setup) {
+    HWND text_window = GetDlgItem(dialog, kTextId);
+    HFONT font = reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0));
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old_font = font != nullptr ? SelectObject(dc, font) : nullptr;
+    RECT text_box{0, 0, kMaximumTextWidth, 0};
+    DrawTextA(dc, setup.text.c_str(), static_cast<int>(setup.text.size()), &text_box,
+              DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    if (old_font != nullptr)
+        SelectObject(dc, old_font);
+    DeleteDC(dc);
+
+    const int text_width = std::max<int>(text_box.right - text_box.left, 1);
+    const int text_height = std::max<int>(text_box.bottom - text_box.top, metrics.tmHeight);
+    const int icon_size = setup.icon != IconKind::None ? GetSystemMetrics(SM_CXICON) : 0;
+    const int content_height = std::max(text_height, icon_size);
+    const int text_left = kMargin + (icon_size > 0 ? icon_size + kIconGap : 0);
+    const int text_top = kMargin + (content_height - text_height) / 2;
+
+    const int button_count = static_cast<int>(setup.buttons.size());
+    const int buttons_width = button_count * kButtonWidth + (button_count - 1) * kButtonGap;
+    const int content_width = std::max(text_left + text_width + kMargin, buttons_width + 2 * kMargin);
+    const int buttons_top = kMargin + content_height + kMargin;
+    const int client_width = content_width;
+    const int client_height = buttons_top + kButtonHeight + kMargin;
+
+    if (icon_size > 0)
+        MoveWindow(GetDlgItem(dialog, kIconId), kMargin, kMargin + (content_height - icon_size) / 2,
+                   icon_size, icon_size, FALSE);
+    MoveWindow(text_window, text_left, text_top, text_width, text_height, FALSE);
+    int x = (client_width - buttons_width) / 2;
+    for (const ButtonSpec& button : setup.buttons) {
+        MoveWindow(GetDlgItem(dialog, button.id), x, buttons_top, kButtonWidth, kButtonHeight, FALSE);
+        x += kButtonWidth + kButtonGap;
     }
-    auto it = std::find_if(contexts.begin(), contexts.end(), [dialog](const auto& entry) {
-        return entry.first == dialog;
-    });
-    if (it == contexts.end()) {
-        return FALSE;
+
+    // The dialog keeps its frame; the client area is what was laid out above,
+    // centred on the owner (or the screen).
+    RECT window_rect{0, 0, client_width, client_height};
+    AdjustWindowRectEx(&window_rect, static_cast<DWORD>(GetWindowLongA(dialog, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongA(dialog, GWL_EXSTYLE)));
+    const int width = window_rect.right - window_rect.left;
+    const int height = window_rect.bottom - window_rect.top;
+    RECT around{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    HWND owner = GetWindow(dialog, GW_OWNER);
+    if (owner != nullptr && IsWindowVisible(owner) && !IsIconic(owner))
+        GetWindowRect(owner, &around);
+    int left = around.left + (around.right - around.left - width) / 2;
+    int top = around.top + (around.bottom - around.top - height) / 2;
+    left = std::clamp(left, 0, std::max(0, GetSystemMetrics(SM_CXSCREEN) - width));
+    top = std::clamp(top, 0, std::max(0, GetSystemMetrics(SM_CYSCREEN) - height));
+    SetWindowPos(dialog, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+INT_PTR CALLBACK message_box_procedure(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+    auto* setup = reinterpret_cast<MessageBoxSetup*>(GetWindowLongPtrA(dialog, DWLP_USER));
+    switch (message) {
+    case WM_INITDIALOG: {
+        setup = reinterpret_cast<MessageBoxSetup*>(lparam);
+        SetWindowLongPtrA(dialog, DWLP_USER, lparam);
+        SetWindowLongPtrA(GetDlgItem(dialog, kIconId), GWLP_USERDATA, static_cast<LONG_PTR>(setup->icon));
+        lay_out(dialog, *setup);
+        if (!setup->cancel_allowed) // nothing for the Close button to stand for
+            EnableMenuItem(GetSystemMenu(dialog, FALSE), SC_CLOSE, MF_GRAYED);
+        SetFocus(GetDlgItem(dialog, setup->buttons[static_cast<size_t>(setup->default_button)].id));
+        return FALSE; // the focus is set
     }
-    if (message == WM_NCDESTROY) {
-        contexts.erase(it);
-        return FALSE;
-    }
-    if (message == WM_COMMAND && HIWORD(wparam) == BN_CLICKED) {
+    case WM_COMMAND: {
+        if (setup == nullptr || HIWORD(wparam) != BN_CLICKED)
+            return FALSE;
         int id = LOWORD(wparam);
-        if (id == IDCANCEL) {
-            id = answer_for_cancel(*it->second);
+        if (id == IDCANCEL && lparam == 0) {
+            // Esc or Close: only when a button stands for it.
+            if (!setup->cancel_allowed)
+                return TRUE;
+            id = setup->cancel_id;
         }
-        for (const Answer& answer : it->second->answers) {
-            if (answer.id == id) {
+        for (const ButtonSpec& button : setup->buttons) {
+            if (button.id == id) {
                 EndDialog(dialog, id);
                 return TRUE;
             }
         }
+        return FALSE;
     }
-    return FALSE;
+    default:
+        return FALSE;
+    }
 }
 
-DialogItem make_item(const char* window_class, const char* text, int id, DWORD style, int x, int y, int cx,
-                     int cy) {
-    DialogItem item;
-    item.style = style | WS_CHILD | WS_VISIBLE;
-    item.id = static_cast<uint32_t>(id) & 0xFFFF;
-    item.x = static_cast<int16_t>(x);
-    item.y = static_cast<int16_t>(y);
-    item.cx = static_cast<int16_t>(cx);
-    item.cy = static_cast<int16_t>(cy);
-    item.window_class = NameOrOrdinal::from_name(window_class);
-    item.text = NameOrOrdinal::from_name(text ? text : "");
-    return item;
-}
-
-int to_units(int pixels, int base, int per_base) {
-    return base > 0 ? (pixels * per_base + base - 1) / base : pixels;
+res::DialogItem item(uint32_t style, const char* window_class, const std::string& text, uint32_t id) {
+    res::DialogItem entry;
+    entry.style = WS_CHILD | WS_VISIBLE | style;
+    entry.id = id;
+    entry.window_class = res::NameOrOrdinal::from_name(window_class);
+    entry.text = res::NameOrOrdinal::from_name(text);
+    return entry;
 }
 
 } // namespace
 
-int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-    if (!owner) {
-        owner = GetActiveWindow();
-    }
-    owner = pn::controls::top_level_owner(owner);
+} // namespace pn::controls
 
-    DialogTemplate box;
-    box.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
-    box.title = caption ? caption : "Error";
-    box.font = pn::res::DialogFont{8, FW_NORMAL, false, 1, "MS Sans Serif"};
-
-    // Measure the text in the box's font to size the box around it.
-    LOGFONTA record{};
-    record.lfHeight = -MulDiv(8, 96, 72);
-    record.lfWeight = FW_NORMAL;
-    std::strncpy(record.lfFaceName, "MS Sans Serif", LF_FACESIZE - 1);
-    HFONT font = CreateFontIndirectA(&record);
-    pn::controls::FontMetrics metrics = pn::controls::measure_font(font);
-    int base_x = std::max(1, metrics.average_width);
-    int base_y = std::max(1, metrics.height);
-    RECT extent = {0, 0, 360, 0};
-    HDC dc = CreateCompatibleDC(nullptr);
-    if (dc) {
-        HGDIOBJ previous = SelectObject(dc, font);
-        const char* body = text ? text : "";
-        DrawTextA(dc, body, -1, &extent, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
-        SelectObject(dc, previous);
-        DeleteDC(dc);
-    }
-    if (font) {
-        DeleteObject(font);
-    }
-
-    BoxContext context;
-    context.answers = answers_for(type);
-    int defaults = static_cast<int>((type & 0xF00) >> 8);
-    context.default_index = std::min(defaults, static_cast<int>(context.answers.size()) - 1);
-
-    constexpr int kMargin = 10;
-    constexpr int kButtonWidth = 50;
-    constexpr int kButtonHeight = 14;
-    constexpr int kButtonGap = 6;
-    int text_width = std::max(to_units(extent.right, base_x, 4), 60);
-    int text_height = std::max(to_units(extent.bottom, base_y, 8), 8);
-    int count = static_cast<int>(context.answers.size());
-    int buttons_width = count * kButtonWidth + (count - 1) * kButtonGap;
-    box.cx = static_cast<int16_t>(std::max(text_width, buttons_width) + 2 * kMargin);
-    box.cy = static_cast<int16_t>(kMargin + text_height + kMargin + kButtonHeight + kMargin / 2 + 2);
-
-    box.items.push_back(make_item("Static", text, -1, SS_LEFT | SS_NOPREFIX | WS_GROUP, kMargin, kMargin,
-                                  box.cx - 2 * kMargin, text_height));
-    int x = (box.cx - buttons_width) / 2;
-    int y = kMargin + text_height + kMargin;
-    for (int i = 0; i < count; ++i) {
-        const Answer& answer = context.answers[static_cast<size_t>(i)];
-        DWORD style = WS_TABSTOP | (i == 0 ? WS_GROUP : 0) |
-                      (i == context.default_index ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-        box.items.push_back(make_item("Button", answer.label, answer.id, style, x, y, kButtonWidth, kButtonHeight));
-        x += kButtonWidth + kButtonGap;
-    }
-
-    HWND dialog = pn::controls::create_dialog(nullptr, box, owner, box_procedure,
-                                              reinterpret_cast<LPARAM>(&context), true);
-    if (!dialog) {
+int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
+    using namespace pn::controls;
+    MessageBoxSetup setup;
+    if (!buttons_for(uType, &setup.buttons))
         return 0;
+    if (hWnd != nullptr && !IsWindow(hWnd))
+        return 0;
+    setup.text = lpText != nullptr ? lpText : "";
+    setup.icon = icon_for(uType);
+    const int default_index = static_cast<int>((uType & MB_DEFMASK) >> 8);
+    setup.default_button = default_index < static_cast<int>(setup.buttons.size()) ? default_index : 0;
+    for (const ButtonSpec& button : setup.buttons) {
+        if (button.id == IDCANCEL)
+            setup.cancel_allowed = true;
     }
-    INT_PTR result = pn::controls::run_modal(dialog, owner);
-    return result > 0 ? static_cast<int>(result) : 0;
+    if (setup.buttons.size() == 1) { // a lone OK also answers Esc and Close
+        setup.cancel_allowed = true;
+        setup.cancel_id = IDOK;
+    }
+    register_message_box_icon_class();
+
+    pn::res::DialogTemplate dialog;
+    dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+    dialog.title = lpCaption != nullptr ? lpCaption : "Error";
+    dialog.font = pn::res::DialogFont{8, 0, false, 1, "MS Sans Serif"};
+    if (setup.icon != IconKind::None)
+        dialog.items.push_back(item(0, kMessageBoxIconClass, "", kIconId));
+    dialog.items.push_back(item(SS_LEFT | SS_NOPREFIX, "Static", setup.text, kTextId));
+    for (size_t i = 0; i < setup.buttons.size(); ++i) {
+        const bool is_default = static_cast<int>(i) == setup.default_button;
+        uint32_t style =
+            WS_TABSTOP | (is_default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | (i == 0 ? WS_GROUP : 0);
+        dialog.items.push_back(
+            item(style, "Button", setup.buttons[i].text, static_cast<uint32_t>(setup.buttons[i].id)));
+    }
+
+    HWND owner = hWnd != nullptr ? hWnd : GetActiveWindow();
+    HWND focus_before = GetFocus();
+    MessageBeep(uType & MB_ICONMASK);
+    HWND box =
+        create_dialog(nullptr, dialog, owner, message_box_procedure, reinterpret_cast<LPARAM>(&setup), true);
+    if (box == nullptr)
+        return 0;
+    INT_PTR result = run_modal(box, top_level_owner(owner));
+    if (focus_before != nullptr && IsWindow(focus_before) && IsWindowEnabled(focus_before))
+        SetFocus(focus_before);
+    return result < 0 ? 0 : static_cast<int>(result);
 }
