@@ -175,6 +175,18 @@ TEST(DataExchange, AnIntegerEditThatHoldsNoIntStopsTheExchangeThere) {
     }
 }
 
+TEST(DataExchange, AModelessDialogInitialisesLikeAModalOne) {
+    ExchangeDialog dialog;
+    ASSERT_TRUE(dialog.Create(FIXTURE_DIALOG));
+    EXPECT_EQ(dialog.m_list.GetCount(), 3);
+    EXPECT_EQ(text_of(dialog.control(ID_TEXT)), "start");
+    EXPECT_EQ(dialog.m_textChanges, 0);
+    EXPECT_FALSE(dialog.Create(FIXTURE_DIALOG)); // one window per object
+    dialog.DestroyWindow();
+    EXPECT_EQ(dialog.m_hWnd, nullptr);
+    EXPECT_EQ(dialog.m_list.m_hWnd, nullptr);
+}
+
 TEST(DataExchange, UnreadableInitialListDataLeavesTheListEmptyAndTheDialogWorking) {
     class Broken : public CDialog {
     public:
