@@ -217,12 +217,21 @@ TEST_F(FilledCombo, ChosenByKeysNotifiesOncePerChange) {
         EXPECT_EQ(changes(), step.changes) << "key " << step.key;
     }
     EXPECT_FALSE(SendMessageA(m_combo, CB_GETDROPPEDSTATE, 0, 0));
-    // Letters go to the next entry that starts with them.
-    type(m_dialog, "r");
+    // Tab with the list down takes the highlighted entry and moves on.
+    press(m_dialog, VK_F4);
+    press(m_dialog, VK_DOWN);
+    press(m_dialog, VK_TAB);
+    EXPECT_FALSE(SendMessageA(m_combo, CB_GETDROPPEDSTATE, 0, 0));
     EXPECT_EQ(selection(), 3);
+    EXPECT_EQ(changes(), 5);
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDOK);
+    SetFocus(m_combo);
+    // Letters go to the next entry that starts with them.
+    type(m_dialog, "t");
+    EXPECT_EQ(selection(), 4);
     type(m_dialog, "b");
     EXPECT_EQ(selection(), 0);
-    EXPECT_EQ(changes(), 6);
+    EXPECT_EQ(changes(), 7);
     // The dialog kept running: Enter and Escape went to the list while it was open.
     EXPECT_EQ(recorder().count(IDOK, BN_CLICKED), 0);
     EXPECT_EQ(recorder().count(IDCANCEL, BN_CLICKED), 0);

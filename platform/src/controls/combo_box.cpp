@@ -332,6 +332,16 @@ bool key_down(HWND combo, ComboState& state, WPARAM key) {
         case VK_ESCAPE:
             close_list(combo, state, false);
             return true;
+        case VK_TAB: {
+            // Tab takes the highlighted entry and moves on, as it would with the list closed.
+            bool backwards = GetKeyState(VK_SHIFT) < 0;
+            HWND parent = GetParent(combo);
+            close_list(combo, state, true);
+            if (parent) {
+                SendMessageA(parent, WM_NEXTDLGCTL, backwards ? 1 : 0, FALSE);
+            }
+            return true;
+        }
         default:
             return false;
         }
