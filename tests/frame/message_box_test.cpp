@@ -37,22 +37,30 @@ protected:
 };
 
 TEST_F(MessageBoxTest, EnterAndTheButtonCloseItAndTheFocusComesBack) {
-    enum class Close { Enter, Button, Escape };
-    for (Close way : {Close::Enter, Close::Button, Close::Escape}) {
+    enum class Close { Enter, Button, Escape, SystemMenuClose };
+    for (Close way : {Close::Enter, Close::Button, Close::Escape, Close::SystemMenuClose}) {
         SCOPED_TRACE(static_cast<int>(way));
         bool owner_disabled = false;
         bool box_seen = false;
         InputScript script({[&] {
-            HWND dialog = box();
-            box_seen = dialog != nullptr && dialog != m_window;
-            owner_disabled = !IsWindowEnabled(m_window);
-            if (way == Close::Enter)
-                PnHeadlessKeyPress(VK_RETURN);
-            else if (way == Close::Escape)
-                PnHeadlessKeyPress(VK_ESCAPE);
-            else
-                click(button_of(dialog, IDOK));
-        }});
+                                HWND dialog = box();
+                                box_seen = dialog != nullptr && dialog != m_window;
+                                owner_disabled = !IsWindowEnabled(m_window);
+                                if (way == Close::Enter) {
+                                    PnHeadlessKeyPress(VK_RETURN);
+                                } else if (way == Close::Escape) {
+                                    PnHeadlessKeyPress(VK_ESCAPE);
+                                } else if (way == Close::Button) {
+                                    click(button_of(dialog, IDOK));
+                                } else {
+                                    // Alt+Space reaches the system menu through the dialog's keyboard
+                                    // handling.
+                                    PnHeadlessKey(VK_MENU, TRUE);
+                                    PnHeadlessKeyPress(VK_SPACE);
+                                    PnHeadlessKey(VK_MENU, FALSE);
+                                }
+                            },
+                            [&] { PnHeadlessText("c"); }});
         EXPECT_EQ(MessageBoxA(m_window, "Please enter an integer.", "Pennora", MB_OK | MB_ICONEXCLAMATION),
                   IDOK);
         EXPECT_TRUE(box_seen);
