@@ -145,10 +145,12 @@ TEST_F(FilledCombo, SelectStringMatchesAPrefixWithoutRegardToCaseAndSaysNothing)
     }
     pump(m_dialog);
     EXPECT_EQ(changes(), 0);
-    EXPECT_EQ(SendMessageA(m_combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("top")),
-              4);
-    EXPECT_EQ(SendMessageA(m_combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("To")),
-              CB_ERR);
+    EXPECT_EQ(
+        SendMessageA(m_combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("top")),
+        4);
+    EXPECT_EQ(
+        SendMessageA(m_combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("To")),
+        CB_ERR);
 }
 
 TEST_F(FilledCombo, ChosenByMouseNotifiesOnce) {
@@ -195,17 +197,13 @@ TEST_F(FilledCombo, ChosenByKeysNotifiesOncePerChange) {
         int changes;
     };
     const Step steps[] = {
-        {0, VK_DOWN, 1, 1},       // closed: each key is a choice
-        {0, VK_END, 4, 2},
-        {0, VK_END, 4, 2},        // no change, no word
-        {0, VK_HOME, 0, 3},
-        {0, VK_F4, 0, 3},         // opens
-        {0, VK_DOWN, 0, 3},       // open: only the highlight moves
-        {0, VK_DOWN, 0, 3},
-        {0, VK_RETURN, 2, 4},     // the choice, and the list closes
-        {VK_MENU, VK_DOWN, 2, 4}, // opens again
-        {0, VK_UP, 2, 4},
-        {0, VK_ESCAPE, 2, 4},     // closes without a choice
+        {0, VK_DOWN, 1, 1},                             // closed: each key is a choice
+        {0, VK_END, 4, 2},        {0, VK_END, 4, 2},    // no change, no word
+        {0, VK_HOME, 0, 3},       {0, VK_F4, 0, 3},     // opens
+        {0, VK_DOWN, 0, 3},                             // open: only the highlight moves
+        {0, VK_DOWN, 0, 3},       {0, VK_RETURN, 2, 4}, // the choice, and the list closes
+        {VK_MENU, VK_DOWN, 2, 4},                       // opens again
+        {0, VK_UP, 2, 4},         {0, VK_ESCAPE, 2, 4}, // closes without a choice
     };
     for (const Step& step : steps) {
         if (step.modifier) {
@@ -251,7 +249,7 @@ TEST_F(FilledCombo, TheWheelOverTheClosedListChoosesItsNeighbours) {
 }
 
 TEST_F(FilledCombo, ProgramChangesAreSilentAndKeepTheSelectionInStep) {
-    SendMessageA(m_combo, CB_SETCURSEL, 2, 0);                                   // Left
+    SendMessageA(m_combo, CB_SETCURSEL, 2, 0);                                 // Left
     SendMessageA(m_combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Above")); // sorts first
     EXPECT_EQ(selection(), 3);
     SendMessageA(m_combo, CB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Zzz"));

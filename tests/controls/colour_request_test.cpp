@@ -43,8 +43,9 @@ TEST_F(ColourRequestTest, EachKindAsksWithItsOwnRequest) {
         UINT request;
     };
     const Case cases[] = {
-        {ID_TEXT, WM_CTLCOLOREDIT},      {ID_RADIO_ONE, WM_CTLCOLORSTATIC}, {ID_SWATCH, WM_CTLCOLORSTATIC},
-        {ID_LIST, WM_CTLCOLOREDIT},      {IDOK, WM_CTLCOLORBTN},            {ID_FRAME, WM_CTLCOLORSTATIC},
+        {ID_TEXT, WM_CTLCOLOREDIT},     {ID_RADIO_ONE, WM_CTLCOLORSTATIC},
+        {ID_SWATCH, WM_CTLCOLORSTATIC}, {ID_LIST, WM_CTLCOLOREDIT},
+        {IDOK, WM_CTLCOLORBTN},         {ID_FRAME, WM_CTLCOLORSTATIC},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(asked(c.id, c.request)) << "control " << c.id;

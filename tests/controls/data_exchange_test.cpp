@@ -41,12 +41,12 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(ExchangeDialog, CDialog)
-    ON_EN_CHANGE(ID_TEXT, OnChangeText)
-    ON_EN_CHANGE(ID_NUMBER, OnChangeNumber)
-    ON_EN_CHANGE(ID_SECOND_NUMBER, OnChangeNumber)
-    ON_BN_CLICKED(ID_RADIO_ONE, OnRadio)
-    ON_BN_CLICKED(ID_RADIO_TWO, OnRadio)
-    ON_BN_CLICKED(ID_RADIO_THREE, OnRadio)
+ON_EN_CHANGE(ID_TEXT, OnChangeText)
+ON_EN_CHANGE(ID_NUMBER, OnChangeNumber)
+ON_EN_CHANGE(ID_SECOND_NUMBER, OnChangeNumber)
+ON_BN_CLICKED(ID_RADIO_ONE, OnRadio)
+ON_BN_CLICKED(ID_RADIO_TWO, OnRadio)
+ON_BN_CLICKED(ID_RADIO_THREE, OnRadio)
 END_MESSAGE_MAP()
 
 INT_PTR run(ExchangeDialog& dialog, std::vector<std::function<void()>> steps) {
@@ -120,7 +120,8 @@ TEST(DataExchange, NotificationsStaySilentOnlyWhileAnExchangeRuns) {
                      dialog.m_nChoice = 0;
                      EXPECT_TRUE(dialog.UpdateData(FALSE));
                      shown = text_of(dialog.control(ID_TEXT));
-                     changes_after_exchange = dialog.m_textChanges + dialog.m_numberChanges + dialog.m_radioClicks;
+                     changes_after_exchange =
+                         dialog.m_textChanges + dialog.m_numberChanges + dialog.m_radioClicks;
                      PnHeadlessText("x");
                  },
                  [&] { PnHeadlessKeyPress(VK_ESCAPE); }});
@@ -140,28 +141,29 @@ TEST(DataExchange, AnIntegerEditThatHoldsNoIntStopsTheExchangeThere) {
         int focus_after = 0;
         std::pair<DWORD, DWORD> selection{};
         bool still_open = false;
-        INT_PTR result = run(dialog, {
-                                         [&] {
-                                             SetWindowTextA(dialog.control(ID_TEXT), "changed");
-                                             SetWindowTextA(dialog.control(ID_NUMBER), c.text);
-                                             SetWindowTextA(dialog.control(ID_SECOND_NUMBER), "8");
-                                             SetFocus(dialog.control(IDOK));
-                                             PnHeadlessKeyPress(VK_RETURN);
-                                         },
-                                         [&] {
-                                             // The framework's message is up, owned by the dialog.
-                                             HWND box = GetActiveWindow();
-                                             message_shown = box && box != dialog.m_hWnd &&
-                                                             GetWindow(box, GW_OWNER) == dialog.m_hWnd;
-                                             PnHeadlessKeyPress(VK_RETURN);
-                                         },
-                                         [&] {
-                                             still_open = IsWindow(dialog.m_hWnd) && IsWindowVisible(dialog.m_hWnd);
-                                             focus_after = GetDlgCtrlID(GetFocus());
-                                             selection = selection_of(dialog.control(ID_NUMBER));
-                                             PnHeadlessKeyPress(VK_ESCAPE);
-                                         },
-                                     });
+        INT_PTR result =
+            run(dialog, {
+                            [&] {
+                                SetWindowTextA(dialog.control(ID_TEXT), "changed");
+                                SetWindowTextA(dialog.control(ID_NUMBER), c.text);
+                                SetWindowTextA(dialog.control(ID_SECOND_NUMBER), "8");
+                                SetFocus(dialog.control(IDOK));
+                                PnHeadlessKeyPress(VK_RETURN);
+                            },
+                            [&] {
+                                // The framework's message is up, owned by the dialog.
+                                HWND box = GetActiveWindow();
+                                message_shown =
+                                    box && box != dialog.m_hWnd && GetWindow(box, GW_OWNER) == dialog.m_hWnd;
+                                PnHeadlessKeyPress(VK_RETURN);
+                            },
+                            [&] {
+                                still_open = IsWindow(dialog.m_hWnd) && IsWindowVisible(dialog.m_hWnd);
+                                focus_after = GetDlgCtrlID(GetFocus());
+                                selection = selection_of(dialog.control(ID_NUMBER));
+                                PnHeadlessKeyPress(VK_ESCAPE);
+                            },
+                        });
         SCOPED_TRACE(std::string("text \"") + c.text + "\"");
         EXPECT_EQ(result, IDCANCEL);
         EXPECT_TRUE(message_shown);
@@ -193,9 +195,9 @@ TEST(DataExchange, UnreadableInitialListDataLeavesTheListEmptyAndTheDialogWorkin
         Broken() : CDialog(FIXTURE_BROKEN_INIT) {}
     } dialog;
     LRESULT count = -1;
-    INT_PTR result = run_modal_script([&] { return dialog.DoModal(); },
-                                      {[&] {
-                                          count = SendDlgItemMessageA(dialog.m_hWnd, ID_LIST, CB_GETCOUNT, 0, 0);
+    INT_PTR result = run_modal_script([&] { return dialog.DoModal(); }, {[&] {
+                                          count =
+                                              SendDlgItemMessageA(dialog.m_hWnd, ID_LIST, CB_GETCOUNT, 0, 0);
                                           PnHeadlessKeyPress(VK_RETURN);
                                       }});
     EXPECT_EQ(count, 0);
@@ -213,14 +215,14 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(HelpApp, CWinApp)
-    ON_COMMAND(ID_HELP, OnHelpCommand)
+ON_COMMAND(ID_HELP, OnHelpCommand)
 END_MESSAGE_MAP()
 
 TEST(FrameworkDialog, ParentlessDialogBelongsToTheMainWindowAndF1ReachesTheApplication) {
     HelpApp application;
     CWnd main;
-    ASSERT_TRUE(main.CreateEx(0, WC_DIALOG, "Main", WS_POPUP | WS_CAPTION | WS_VISIBLE, 40, 40, 500, 400, nullptr,
-                              nullptr));
+    ASSERT_TRUE(main.CreateEx(0, WC_DIALOG, "Main", WS_POPUP | WS_CAPTION | WS_VISIBLE, 40, 40, 500, 400,
+                              nullptr, nullptr));
     application.m_pMainWnd = &main;
 
     ExchangeDialog dialog;
@@ -241,9 +243,9 @@ TEST(FrameworkDialog, ParentlessDialogBelongsToTheMainWindowAndF1ReachesTheAppli
     ExchangeDialog itself;
     application.m_pMainWnd = &itself;
     run(itself, {[&] {
-                     owner = GetWindow(itself.m_hWnd, GW_OWNER);
-                     PnHeadlessKeyPress(VK_ESCAPE);
-                 }});
+            owner = GetWindow(itself.m_hWnd, GW_OWNER);
+            PnHeadlessKeyPress(VK_ESCAPE);
+        }});
     EXPECT_EQ(owner, nullptr);
     application.m_pMainWnd = nullptr;
 }

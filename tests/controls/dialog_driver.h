@@ -153,7 +153,8 @@ class FixtureDialog : public ::testing::Test {
 protected:
     void SetUp() override {
         recorder() = Recorder{};
-        m_dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(FIXTURE_DIALOG), nullptr, recording_procedure, 0);
+        m_dialog =
+            CreateDialogParamA(nullptr, MAKEINTRESOURCEA(FIXTURE_DIALOG), nullptr, recording_procedure, 0);
         ASSERT_NE(m_dialog, nullptr);
         ShowWindow(m_dialog, SW_SHOW);
         pump(m_dialog);
@@ -178,7 +179,8 @@ protected:
 
 // Runs a modal dialog and plays `steps` from the headless idle handler, one step
 // each time the dialog's loop waits for input. When the steps run out, Escape.
-inline INT_PTR run_modal_script(const std::function<INT_PTR()>& open, std::vector<std::function<void()>> steps) {
+inline INT_PTR run_modal_script(const std::function<INT_PTR()>& open,
+                                std::vector<std::function<void()>> steps) {
     size_t next = 0;
     int spare_waits = 0;
     PnHeadlessSetIdleHandler([&]() {

@@ -82,7 +82,8 @@ TEST_F(NavigationTest, ArrowsMoveInsideTheRadioGroupAndChooseAsTheyGo) {
 
 TEST(DialogHelpers, GroupAndTabQueriesAndItemHelpers) {
     recorder() = Recorder{};
-    HWND dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(FIXTURE_DIALOG), nullptr, recording_procedure, 0);
+    HWND dialog =
+        CreateDialogParamA(nullptr, MAKEINTRESOURCEA(FIXTURE_DIALOG), nullptr, recording_procedure, 0);
     ASSERT_NE(dialog, nullptr);
     HWND one = GetDlgItem(dialog, ID_RADIO_ONE);
     HWND three = GetDlgItem(dialog, ID_RADIO_THREE);
@@ -132,7 +133,8 @@ INT_PTR CALLBACK answering_procedure(HWND dialog, UINT message, WPARAM, LPARAM) 
 }
 
 TEST(DialogBuild, HandledMessagesAnswerThroughTheMessageResult) {
-    HWND dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(FIXTURE_DIALOG), nullptr, answering_procedure, 0);
+    HWND dialog =
+        CreateDialogParamA(nullptr, MAKEINTRESOURCEA(FIXTURE_DIALOG), nullptr, answering_procedure, 0);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(SendMessageA(dialog, WM_APP, 0, 0), 1234);
     HDC dc = GetDC(dialog);
@@ -148,7 +150,8 @@ TEST(DialogBuild, HandledMessagesAnswerThroughTheMessageResult) {
 
 TEST(DialogBuild, SizesComeFromTheTemplateFontsDialogUnits) {
     recorder() = Recorder{};
-    HWND dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(FIXTURE_DIALOG), nullptr, recording_procedure, 0);
+    HWND dialog =
+        CreateDialogParamA(nullptr, MAKEINTRESOURCEA(FIXTURE_DIALOG), nullptr, recording_procedure, 0);
     ASSERT_NE(dialog, nullptr);
     RECT units = {0, 0, 4, 8};
     ASSERT_TRUE(MapDialogRect(dialog, &units));
@@ -232,14 +235,16 @@ TEST(ModalDialog, EnterPressesTheDefaultButtonAndEscapeCancels) {
     std::vector<Case> cases;
     cases.push_back({"Enter in an edit", {[] { PnHeadlessKeyPress(VK_RETURN); }}, IDOK});
     cases.push_back({"Escape", {[] { PnHeadlessKeyPress(VK_ESCAPE); }}, IDCANCEL});
-    cases.push_back({"Close from the desktop", {[] { PnHeadlessDesktopClose(recorder().dialog); }}, IDCANCEL});
+    cases.push_back(
+        {"Close from the desktop", {[] { PnHeadlessDesktopClose(recorder().dialog); }}, IDCANCEL});
     cases.push_back({"Enter on the focused Cancel button",
                      {[] { SetFocus(dialog_item(IDCANCEL)); }, [] { PnHeadlessKeyPress(VK_RETURN); }},
                      IDCANCEL});
     cases.push_back({"Space on the focused OK button",
                      {[] { SetFocus(dialog_item(IDOK)); }, [] { PnHeadlessKeyPress(VK_SPACE); }},
                      IDOK});
-    cases.push_back({"a click on Cancel", {[] {
+    cases.push_back({"a click on Cancel",
+                     {[] {
                          POINT p = centre_of(dialog_item(IDCANCEL));
                          PnHeadlessMouseClick(p.x, p.y);
                      }},
@@ -255,8 +260,8 @@ TEST(ModalDialog, EnterPressesTheDefaultButtonAndEscapeCancels) {
 
 TEST(ModalDialog, OwnerIsDisabledWhileItRunsAndNestedDialogsStackUp) {
     recorder() = Recorder{};
-    HWND owner = CreateWindowExA(0, WC_DIALOG, "Owner", WS_POPUP | WS_CAPTION | WS_VISIBLE, 100, 100, 300, 200,
-                                 nullptr, nullptr, nullptr, nullptr);
+    HWND owner = CreateWindowExA(0, WC_DIALOG, "Owner", WS_POPUP | WS_CAPTION | WS_VISIBLE, 100, 100, 300,
+                                 200, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(owner, nullptr);
     bool owner_enabled_inside = true;
     HWND outer = nullptr;
@@ -265,21 +270,19 @@ TEST(ModalDialog, OwnerIsDisabledWhileItRunsAndNestedDialogsStackUp) {
     RECT owner_rect{};
     GetWindowRect(owner, &owner_rect);
     RECT dialog_rect{};
-    INT_PTR result = run_modal_script([&] { return open_fixture_modal(owner); },
-                                      {[&] {
-                                           owner_enabled_inside = IsWindowEnabled(owner);
-                                           outer = recorder().dialog;
-                                           GetWindowRect(outer, &dialog_rect);
-                                           // A second dialog on top of the first, on the same thread.
-                                           inner_result = run_modal_script(
-                                               [&] { return open_fixture_modal(outer); },
-                                               {[&] {
-                                                    outer_enabled_inside_inner = IsWindowEnabled(outer);
-                                                    PnHeadlessKeyPress(VK_ESCAPE);
-                                                }});
-                                           recorder().dialog = outer;
-                                           PnHeadlessKeyPress(VK_RETURN);
-                                       }});
+    INT_PTR result = run_modal_script([&] { return open_fixture_modal(owner); }, {[&] {
+                                          owner_enabled_inside = IsWindowEnabled(owner);
+                                          outer = recorder().dialog;
+                                          GetWindowRect(outer, &dialog_rect);
+                                          // A second dialog on top of the first, on the same thread.
+                                          inner_result = run_modal_script(
+                                              [&] { return open_fixture_modal(outer); }, {[&] {
+                                                  outer_enabled_inside_inner = IsWindowEnabled(outer);
+                                                  PnHeadlessKeyPress(VK_ESCAPE);
+                                              }});
+                                          recorder().dialog = outer;
+                                          PnHeadlessKeyPress(VK_RETURN);
+                                      }});
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(inner_result, IDCANCEL);
     EXPECT_FALSE(owner_enabled_inside);
@@ -293,7 +296,8 @@ TEST(ModalDialog, OwnerIsDisabledWhileItRunsAndNestedDialogsStackUp) {
 
 TEST(MessageBox, ClosesWithItsButtonOrKeysAndGivesTheFocusBack) {
     recorder() = Recorder{};
-    HWND owner = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(FIXTURE_DIALOG), nullptr, recording_procedure, 0);
+    HWND owner =
+        CreateDialogParamA(nullptr, MAKEINTRESOURCEA(FIXTURE_DIALOG), nullptr, recording_procedure, 0);
     ASSERT_NE(owner, nullptr);
     ShowWindow(owner, SW_SHOW);
     SetFocus(GetDlgItem(owner, ID_NUMBER));
@@ -304,8 +308,10 @@ TEST(MessageBox, ClosesWithItsButtonOrKeysAndGivesTheFocusBack) {
         int result;
     };
     const Case cases[] = {
-        {MB_OK, VK_RETURN, IDOK},         {MB_OK, VK_ESCAPE, IDOK},
-        {MB_OKCANCEL, VK_ESCAPE, IDCANCEL}, {MB_YESNO | MB_DEFBUTTON2, VK_RETURN, IDNO},
+        {MB_OK, VK_RETURN, IDOK},
+        {MB_OK, VK_ESCAPE, IDOK},
+        {MB_OKCANCEL, VK_ESCAPE, IDCANCEL},
+        {MB_YESNO | MB_DEFBUTTON2, VK_RETURN, IDNO},
     };
     for (const Case& c : cases) {
         bool owner_disabled = false;

@@ -107,10 +107,10 @@ TEST_F(EditTest, SelectionMessagesClampAndOrder) {
         DWORD want_end;
     };
     const Case cases[] = {
-        {0, -1, 0, 6},                 // everything
-        {2, 4, 2, 4},                  // a range
-        {4, 2, 2, 4},                  // given backwards
-        {3, 100, 3, 6},                // an end past the text
+        {0, -1, 0, 6},                      // everything
+        {2, 4, 2, 4},                       // a range
+        {4, 2, 2, 4},                       // given backwards
+        {3, 100, 3, 6},                     // an end past the text
         {static_cast<WPARAM>(-1), 0, 6, 6}, // -1 drops the selection, keeping the caret
     };
     for (const Case& c : cases) {

@@ -42,10 +42,12 @@ typedef LPCDLGTEMPLATEA LPCDLGTEMPLATE;
 // Dialog windows built from templates. A modal dialog disables its owner while
 // its loop runs and returns the value given to EndDialog, or -1 when the
 // template cannot be found or read or the window cannot be made.
-INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR template_name, HWND parent, DLGPROC procedure, LPARAM param);
+INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR template_name, HWND parent, DLGPROC procedure,
+                        LPARAM param);
 INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialog_template, HWND parent,
                                 DLGPROC procedure, LPARAM param);
-HWND CreateDialogParamA(HINSTANCE instance, LPCSTR template_name, HWND parent, DLGPROC procedure, LPARAM param);
+HWND CreateDialogParamA(HINSTANCE instance, LPCSTR template_name, HWND parent, DLGPROC procedure,
+                        LPARAM param);
 HWND CreateDialogIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialog_template, HWND parent,
                                 DLGPROC procedure, LPARAM param);
 #define DialogBoxA(i, t, p, f) DialogBoxParamA(i, t, p, f, 0)

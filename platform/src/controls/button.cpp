@@ -446,8 +446,7 @@ LRESULT CALLBACK button_procedure(HWND window, UINT message, WPARAM wparam, LPAR
         return 0;
     case BM_SETSTYLE: {
         LONG style = style_of(window);
-        SetWindowLongA(window, GWL_STYLE,
-                       (style & ~BS_TYPEMASK) | (static_cast<LONG>(wparam) & BS_TYPEMASK));
+        SetWindowLongA(window, GWL_STYLE, (style & ~BS_TYPEMASK) | (static_cast<LONG>(wparam) & BS_TYPEMASK));
         if (LOWORD(lparam)) {
             InvalidateRect(window, nullptr, TRUE);
         }

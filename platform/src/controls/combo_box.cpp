@@ -424,9 +424,9 @@ LRESULT CALLBACK combo_procedure(HWND combo, UINT message, WPARAM wparam, LPARAM
     switch (message) {
     case WM_CREATE: {
         const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lparam);
-        HWND list = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "ComboLBox", "", WS_POPUP, 0, 0, 1, 1,
-                                    top_level_owner(combo), nullptr, create ? create->hInstance : nullptr,
-                                    nullptr);
+        HWND list =
+            CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "ComboLBox", "", WS_POPUP, 0, 0, 1, 1,
+                            top_level_owner(combo), nullptr, create ? create->hInstance : nullptr, nullptr);
         state = combos().find(combo);
         if (!list || !state) {
             return -1;

@@ -6,7 +6,6 @@
 
 #include <climits>
 
-
 namespace pn::controls {
 
 namespace {

@@ -60,7 +60,8 @@ UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL is_signed) {
     if (stop == number.c_str() || *stop != '\0' || errno == ERANGE) {
         return 0;
     }
-    if (is_signed ? (value < INT_MIN || value > INT_MAX) : (value < 0 || value > static_cast<long long>(UINT_MAX))) {
+    if (is_signed ? (value < INT_MIN || value > INT_MAX)
+                  : (value < 0 || value > static_cast<long long>(UINT_MAX))) {
         return 0;
     }
     if (translated) {

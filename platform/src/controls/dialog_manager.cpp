@@ -243,8 +243,8 @@ std::span<const uint8_t> find_dialog_resource(HINSTANCE instance, LPCSTR name) {
     return {static_cast<const uint8_t*>(bytes), size};
 }
 
-HWND create_dialog(HINSTANCE instance, const res::DialogTemplate& dialog_template, HWND owner, DLGPROC procedure,
-                   LPARAM param, bool modal) {
+HWND create_dialog(HINSTANCE instance, const res::DialogTemplate& dialog_template, HWND owner,
+                   DLGPROC procedure, LPARAM param, bool modal) {
     register_classes();
     if (!instance) {
         // The process's own module: its resources are the ones the controls load.
@@ -315,10 +315,10 @@ HWND create_dialog(HINSTANCE instance, const res::DialogTemplate& dialog_templat
             item_style &= ~WS_BORDER;
             item_ex_style |= WS_EX_CLIENTEDGE;
         }
-        HWND control = CreateWindowExA(item_ex_style, item_class_name.c_str(), text.c_str(), item_style,
-                                       rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, dialog,
-                                       reinterpret_cast<HMENU>(static_cast<uintptr_t>(item.id & 0xFFFF)), instance,
-                                       nullptr);
+        HWND control = CreateWindowExA(
+            item_ex_style, item_class_name.c_str(), text.c_str(), item_style, rect.left, rect.top,
+            rect.right - rect.left, rect.bottom - rect.top, dialog,
+            reinterpret_cast<HMENU>(static_cast<uintptr_t>(item.id & 0xFFFF)), instance, nullptr);
         if (!control) {
             // A dialog missing one of its controls would mislead whoever drives it.
             DestroyWindow(dialog);
@@ -486,7 +486,8 @@ std::optional<pn::res::DialogTemplate> parse_named(HINSTANCE instance, LPCSTR na
 
 } // namespace
 
-INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR template_name, HWND parent, DLGPROC procedure, LPARAM param) {
+INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR template_name, HWND parent, DLGPROC procedure,
+                        LPARAM param) {
     auto parsed = parse_named(instance, template_name);
     return parsed ? modal_from_template(instance, *parsed, parent, procedure, param) : -1;
 }
@@ -497,7 +498,8 @@ INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialog_templ
     return parsed ? modal_from_template(instance, *parsed, parent, procedure, param) : -1;
 }
 
-HWND CreateDialogParamA(HINSTANCE instance, LPCSTR template_name, HWND parent, DLGPROC procedure, LPARAM param) {
+HWND CreateDialogParamA(HINSTANCE instance, LPCSTR template_name, HWND parent, DLGPROC procedure,
+                        LPARAM param) {
     auto parsed = parse_named(instance, template_name);
     return parsed ? create_dialog(instance, *parsed, parent, procedure, param, false) : nullptr;
 }

@@ -20,8 +20,8 @@ std::span<const uint8_t> find_dialog_resource(HINSTANCE instance, LPCSTR name);
 // puts the focus where the dialog procedure asks. The window is hidden unless the
 // template says visible and `modal` is false (a modal dialog shows itself when its
 // loop starts). nullptr when the window cannot be made or the procedure destroys it.
-HWND create_dialog(HINSTANCE instance, const res::DialogTemplate& dialog_template, HWND owner, DLGPROC procedure,
-                   LPARAM param, bool modal);
+HWND create_dialog(HINSTANCE instance, const res::DialogTemplate& dialog_template, HWND owner,
+                   DLGPROC procedure, LPARAM param, bool modal);
 
 // Runs the modal loop of a dialog made by create_dialog with `modal` true: the
 // owner is disabled while it runs, the dialog is destroyed when it ends, and the

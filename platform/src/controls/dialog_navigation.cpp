@@ -175,8 +175,8 @@ BOOL IsDialogMessageA(HWND dialog, LPMSG message) {
         return FALSE;
     }
     if (message->message == WM_KEYDOWN || message->message == WM_CHAR) {
-        LRESULT code = SendMessageA(message->hwnd, WM_GETDLGCODE, message->wParam,
-                                    reinterpret_cast<LPARAM>(message));
+        LRESULT code =
+            SendMessageA(message->hwnd, WM_GETDLGCODE, message->wParam, reinterpret_cast<LPARAM>(message));
         bool wants_all = (code & DLGC_WANTMESSAGE) != 0;
         WPARAM key = message->wParam;
         if (message->message == WM_CHAR) {

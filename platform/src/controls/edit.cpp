@@ -182,7 +182,8 @@ void copy_selection(const EditState& state) {
         return;
     }
     display::current().set_clipboard_text(
-        std::string_view(state.text).substr(state.selection_start(), state.selection_end() - state.selection_start()));
+        std::string_view(state.text)
+            .substr(state.selection_start(), state.selection_end() - state.selection_start()));
 }
 
 void paste(HWND window, EditState& state) {
@@ -415,7 +416,9 @@ LRESULT set_selection(HWND window, EditState& state, WPARAM wparam, LPARAM lpara
     if (start == -1) {
         state.anchor = state.caret;
     } else {
-        auto clamp = [size](int value) { return value < 0 ? size : std::min(static_cast<size_t>(value), size); };
+        auto clamp = [size](int value) {
+            return value < 0 ? size : std::min(static_cast<size_t>(value), size);
+        };
         state.anchor = start < 0 ? 0 : clamp(start);
         state.caret = clamp(end);
     }

@@ -11,8 +11,8 @@
 #include <string>
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
-    ON_COMMAND(IDOK, OnOK)
-    ON_COMMAND(IDCANCEL, OnCancel)
+ON_COMMAND(IDOK, OnOK)
+ON_COMMAND(IDCANCEL, OnCancel)
 END_MESSAGE_MAP()
 
 CDialog::CDialog() = default;
@@ -63,8 +63,7 @@ HWND CDialog::MakeDialog(LPCTSTR lpszTemplateName, CWnd* pParentWnd, bool modal,
     if (!parsed) {
         return nullptr;
     }
-    HWND owner = modal ? OwnerForDialog()
-                       : (pParentWnd ? pParentWnd->GetSafeHwnd() : OwnerForDialog());
+    HWND owner = modal ? OwnerForDialog() : (pParentWnd ? pParentWnd->GetSafeHwnd() : OwnerForDialog());
     if (pOwner) {
         *pOwner = owner;
     }

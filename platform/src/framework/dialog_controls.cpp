@@ -60,8 +60,8 @@ int CComboBox::GetLBText(int nIndex, LPTSTR lpszText) const {
     if (!lpszText) {
         return CB_ERR;
     }
-    return static_cast<int>(send_or_error(m_hWnd, CB_GETLBTEXT, index_parameter(nIndex),
-                                          reinterpret_cast<LPARAM>(lpszText)));
+    return static_cast<int>(
+        send_or_error(m_hWnd, CB_GETLBTEXT, index_parameter(nIndex), reinterpret_cast<LPARAM>(lpszText)));
 }
 
 void CComboBox::GetLBText(int nIndex, CString& rString) const {
@@ -99,8 +99,8 @@ DWORD_PTR CComboBox::GetItemData(int nIndex) const {
 }
 
 int CComboBox::SetItemData(int nIndex, DWORD_PTR dwItemData) {
-    return static_cast<int>(send_or_error(m_hWnd, CB_SETITEMDATA, index_parameter(nIndex),
-                                          static_cast<LPARAM>(dwItemData)));
+    return static_cast<int>(
+        send_or_error(m_hWnd, CB_SETITEMDATA, index_parameter(nIndex), static_cast<LPARAM>(dwItemData)));
 }
 
 void CComboBox::ShowDropDown(BOOL bShowIt) {
