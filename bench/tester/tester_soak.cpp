@@ -96,8 +96,12 @@ struct SoakFigures {
 // and times it until the next wait.
 SoakFigures soak(bool keep_default_caption) {
     SoakFigures figures;
-    figures.keystroke_ms.reserve(2 * kCharacters);
-    figures.flip_ms.reserve(kCharacters / kCharactersPerFlip);
+    // The timings' own memory is touched here, so that the resident memory
+    // measured during the run shows the tester's growth and not theirs.
+    figures.keystroke_ms.resize(2 * kCharacters);
+    figures.keystroke_ms.clear();
+    figures.flip_ms.resize(kCharacters / kCharactersPerFlip);
+    figures.flip_ms.clear();
 
     enum class Doing { Start, Letter, Backspace, Flip, Refocus, Done };
     Doing doing = Doing::Start;
