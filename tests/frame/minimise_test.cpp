@@ -78,3 +78,34 @@ TEST_F(Minimise, TheCaptionButtonMinimisesAndTheSystemMenuRestores) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Minimise, TheIconRestoresOnADoubleClickAndOffersItsMenuOnARightClick) {
+    open(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0);
+    ShowWindow(m_window, SW_MINIMIZE);
+    PnRunUntilIdle();
+    ASSERT_TRUE(IsIconic(m_window));
+    RECT icon = window_rect();
+    EXPECT_EQ(icon.bottom, GetSystemMetrics(SM_CYSCREEN) - pn::user::kIconicSpacing) << "on the bottom row";
+
+    bool menu_seen = false;
+    {
+        frame_test::InputScript script({[&] {
+            menu_seen = frame_test::open_menu_window() != nullptr;
+            PnHeadlessKeyPress(VK_ESCAPE);
+        }});
+        PnHeadlessMouseClick(icon.left + 20, icon.top + 20, PnButtonRight);
+        PnRunUntilIdle();
+    }
+    EXPECT_TRUE(menu_seen);
+    EXPECT_TRUE(IsIconic(m_window));
+
+    PnHeadlessMouseClick(icon.left + 20, icon.top + 20);
+    PnHeadlessMouseClick(icon.left + 20, icon.top + 20);
+    PnRunUntilIdle();
+    EXPECT_FALSE(IsIconic(m_window));
+    EXPECT_EQ(window_rect().left, kLeft);
+}
+
+} // namespace
