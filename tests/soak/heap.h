@@ -1,0 +1,26 @@
+// Bytes the program has allocated and not freed, from whichever allocator runs:
+// the sanitizer's when it is built in, the C library's otherwise.
+#pragma once
+
+#include <cstddef>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PENNORA_HEAP_FROM_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define PENNORA_HEAP_FROM_SANITIZER 1
+#endif
+
+#ifdef PENNORA_HEAP_FROM_SANITIZER
+#include <sanitizer/allocator_interface.h>
+inline size_t HeapInUse() {
+    return __sanitizer_get_current_allocated_bytes();
+}
+#else
+#include <malloc.h>
+inline size_t HeapInUse() {
+    return mallinfo2().uordblks;
+}
+#endif
