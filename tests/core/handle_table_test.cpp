@@ -41,3 +41,20 @@ TEST(HandleTable, CountsLiveObjectsPerKindButNotPermanentOnes) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(HandleTable, AStaleHandleStaysStaleAcrossManyReusesOfItsSlot) {
+    pn::HandleTable table;
+    int object = 0;
+    const uintptr_t first = table.add(ObjectKind::DC, &object);
+    table.remove(first, ObjectKind::DC);
+    // More reuses than a 16-bit generation could tell apart.
+    for (int reuse = 0; reuse < 70000; ++reuse)
+        table.remove(table.add(ObjectKind::DC, &object), ObjectKind::DC);
+    const uintptr_t current = table.add(ObjectKind::DC, &object);
+    EXPECT_EQ(table.get(first, ObjectKind::DC), nullptr);
+    EXPECT_EQ(table.get(current, ObjectKind::DC), &object);
+}
+
+} // namespace

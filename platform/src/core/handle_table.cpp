@@ -6,25 +6,28 @@ namespace pn {
 
 namespace {
 // Layout of a handle value: kind in bits 0-3, slot in bits 4-23, generation in
-// bits 24-39. Generations start at 1, so no live handle is ever 0.
+// bits 24-55. Generations start at 1, so no live handle is ever 0; at 32 bits a
+// slot must be reused four billion times before a stale handle could match again.
 constexpr unsigned kind_bits = 4;
 constexpr unsigned slot_bits = 20;
 constexpr uintptr_t slot_mask = (uintptr_t{1} << slot_bits) - 1;
 constexpr size_t max_slots = size_t{1} << slot_bits;
 static_assert(static_cast<unsigned>(ObjectKind::Count) <= (1u << kind_bits));
 
-uintptr_t pack(ObjectKind kind, uint32_t slot, uint16_t generation) {
+static_assert(sizeof(uintptr_t) == 8, "handles pack 56 bits into a pointer-sized value");
+
+uintptr_t pack(ObjectKind kind, uint32_t slot, uint32_t generation) {
     return static_cast<uintptr_t>(kind) | (static_cast<uintptr_t>(slot) << kind_bits) |
            (static_cast<uintptr_t>(generation) << (kind_bits + slot_bits));
 }
 } // namespace
 
 const HandleTable::Slot* HandleTable::find(uintptr_t handle) const {
-    if (handle == 0 || (handle >> (kind_bits + slot_bits + 16)) != 0)
+    if (handle == 0 || (handle >> (kind_bits + slot_bits + 32)) != 0)
         return nullptr;
     const auto kind = static_cast<ObjectKind>(handle & ((1u << kind_bits) - 1));
     const auto slot = static_cast<uint32_t>((handle >> kind_bits) & slot_mask);
-    const auto generation = static_cast<uint16_t>(handle >> (kind_bits + slot_bits));
+    const auto generation = static_cast<uint32_t>(handle >> (kind_bits + slot_bits));
     if (slot >= m_slots.size())
         return nullptr;
     const Slot& entry = m_slots[slot];
@@ -81,7 +84,7 @@ void* HandleTable::remove(uintptr_t handle, ObjectKind kind) {
     entry.kind = ObjectKind::None;
     // A generation never returns to a value in use soon after; 0 is skipped so
     // that no handle value is ever 0.
-    entry.generation = static_cast<uint16_t>(entry.generation + 1);
+    entry.generation = entry.generation + 1;
     if (entry.generation == 0)
         entry.generation = 1;
     m_free.push_back(slot);

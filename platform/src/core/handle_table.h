@@ -34,7 +34,7 @@ public:
 private:
     struct Slot {
         void* object = nullptr;
-        uint16_t generation = 1;
+        uint32_t generation = 1;
         ObjectKind kind = ObjectKind::None;
         Lifetime lifetime = Lifetime::Counted;
     };
