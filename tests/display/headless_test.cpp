@@ -3,6 +3,7 @@
 // display's events.
 #include <gtest/gtest.h>
 
+#include <platform/gdi.h>
 #include <platform/headless.h>
 
 #include <unistd.h>
@@ -193,6 +194,11 @@ TEST_F(Headless, ConfigurationIsCheckedAndReported) {
         ASSERT_TRUE(PnHeadlessConfigure(40, 30, 32, 96));
         EXPECT_EQ(PnHeadlessConfigure(c.width, c.height, c.bits, c.dpi), c.accepted);
         const Display& screen = current();
+        HDC dc = CreateCompatibleDC(nullptr);
+        // The drawing system reports the screen the display describes.
+        EXPECT_EQ(GetDeviceCaps(dc, BITSPIXEL), screen.bits_per_pixel());
+        EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), screen.dots_per_inch());
+        DeleteDC(dc);
         if (c.accepted) {
             EXPECT_EQ(screen.screen_width(), c.width);
             EXPECT_EQ(screen.screen_height(), c.height);

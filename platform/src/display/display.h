@@ -71,6 +71,11 @@ enum class PumpResult : uint8_t {
 
 enum class Visibility : uint8_t { Hidden, Shown, Minimised };
 
+// What a top-level window is to the desktop. A popup (a menu, a drop-down list)
+// is placed exactly where asked, never takes the keyboard focus and has no
+// taskbar entry; everything else is an ordinary window.
+enum class SurfaceKind : uint8_t { Window, Popup };
+
 // How long pump_events may wait: 0 polls, Forever waits until something arrives.
 constexpr int Forever = -1;
 
@@ -90,9 +95,11 @@ public:
     // Top-level surfaces. `bounds` is in screen coordinates; width and height are at
     // least 1 (a smaller request is raised to 1). `owner` is an opaque tag (the
     // window system passes the window's handle) by which tools find the surface
-    // again. A new surface is hidden, on top of the others, and its pixels are 0.
-    // Returns 0 when the surface cannot be made (no memory, display gone).
-    virtual SurfaceId create_surface(const raster::IntRect& bounds, uintptr_t owner) = 0;
+    // again (PnHeadlessCaptureWindow looks windows up by it). A new surface is
+    // hidden, on top of the others, and its pixels are 0. Returns 0 when the
+    // surface cannot be made (no memory, display gone, impossible size).
+    virtual SurfaceId create_surface(const raster::IntRect& bounds, uintptr_t owner,
+                                     SurfaceKind kind = SurfaceKind::Window) = 0;
     virtual void destroy_surface(SurfaceId surface) = 0;
     // The surface's pixels; valid until it is resized or destroyed. nullptr for an
     // unknown id.

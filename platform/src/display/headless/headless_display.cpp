@@ -74,7 +74,7 @@ const HeadlessDisplay::Buffer* HeadlessDisplay::find(SurfaceId surface) const {
     return found == m_buffers.end() ? nullptr : &found->second;
 }
 
-SurfaceId HeadlessDisplay::create_surface(const raster::IntRect& bounds, uintptr_t owner) {
+SurfaceId HeadlessDisplay::create_surface(const raster::IntRect& bounds, uintptr_t owner, SurfaceKind) {
     const int width = std::max(1, static_cast<int>(std::min<int64_t>(int64_t{bounds.right} - bounds.left, INT32_MAX)));
     const int height = std::max(1, static_cast<int>(std::min<int64_t>(int64_t{bounds.bottom} - bounds.top, INT32_MAX)));
     if (!size_allowed(width, height))

@@ -29,7 +29,8 @@ public:
     int bits_per_pixel() const override { return m_settings.bits_per_pixel; }
     int dots_per_inch() const override { return m_settings.dots_per_inch; }
 
-    SurfaceId create_surface(const raster::IntRect& bounds, uintptr_t owner) override;
+    SurfaceId create_surface(const raster::IntRect& bounds, uintptr_t owner,
+                             SurfaceKind kind = SurfaceKind::Window) override;
     void destroy_surface(SurfaceId surface) override;
     raster::Surface* pixels(SurfaceId surface) override;
     raster::IntRect bounds(SurfaceId surface) const override;

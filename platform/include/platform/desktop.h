@@ -1,0 +1,13 @@
+// Choosing the desktop display: the tester shows its windows on the user's
+// desktop, everything else (tests, tools) runs on the headless screen.
+#pragma once
+
+#include <string>
+
+#include <platform/wintypes.h>
+
+// Makes the desktop (through SDL2) the display of this process. Call it at
+// start-up, before any window exists. On failure the headless screen stays in use,
+// the result is FALSE and `failure` (when given) says what was tried, naming the
+// display variables looked at (DISPLAY, WAYLAND_DISPLAY).
+BOOL PnUseDesktopDisplay(std::string* failure = nullptr);

@@ -1,0 +1,15 @@
+#include <platform/desktop.h>
+
+#include "display/sdl/sdl_display.h"
+
+BOOL PnUseDesktopDisplay(std::string* failure) {
+    std::string why;
+    auto display = pn::display::sdl::SdlDisplay::open(why);
+    if (!display) {
+        if (failure)
+            *failure = why;
+        return FALSE;
+    }
+    pn::display::set_current(std::move(display));
+    return TRUE;
+}

@@ -1,0 +1,498 @@
+#include "display/sdl/sdl_display.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "display/common/utf8.h"
+#include "display/sdl/sdl_keys.h"
+
+namespace pn::display::sdl {
+
+namespace {
+
+// The same limit as the headless screen's, so both displays refuse alike.
+constexpr int max_side = 16384;
+constexpr int64_t max_pixels = int64_t{1} << 26;
+
+bool size_allowed(int width, int height) {
+    return width >= 1 && height >= 1 && width <= max_side && height <= max_side &&
+           int64_t{width} * height <= max_pixels;
+}
+
+std::string variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value ? std::string(name) + "=\"" + value + "\"" : std::string(name) + " is not set";
+}
+
+MouseButton button_of(uint8_t button) {
+    switch (button) {
+    case SDL_BUTTON_LEFT: return MouseButton::Left;
+    case SDL_BUTTON_RIGHT: return MouseButton::Right;
+    case SDL_BUTTON_MIDDLE: return MouseButton::Middle;
+    default: return MouseButton::None;
+    }
+}
+
+uint8_t modifiers_of(uint16_t mod) {
+    uint8_t result = 0;
+    if (mod & KMOD_SHIFT)
+        result |= ModifierShift;
+    if (mod & KMOD_CTRL)
+        result |= ModifierControl;
+    if (mod & KMOD_ALT)
+        result |= ModifierAlt;
+    return result;
+}
+
+raster::IntRect intersect(const raster::IntRect& a, const raster::IntRect& b) {
+    raster::IntRect result{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                           std::min(a.bottom, b.bottom)};
+    return result.empty() ? raster::IntRect{} : result;
+}
+
+} // namespace
+
+std::unique_ptr<SdlDisplay> SdlDisplay::open(std::string& failure) {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const std::string looked_at = variable("DISPLAY") + ", " + variable("WAYLAND_DISPLAY");
+    // Without a desktop to talk to, SDL could still pick a console or an
+    // off-screen driver; the platform wants a desktop or nothing.
+    if (!(x11 && *x11) && !(wayland && *wayland) && !(driver && *driver)) {
+        failure = "no desktop display to open: " + looked_at;
+        return nullptr;
+    }
+    // A click on an inactive window both activates it and reaches the window, as
+    // on the platform; minimising on focus loss is not the platform's way.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // Only the desktops that the variables name are tried: left to itself, SDL
+    // falls back to an off-screen driver that shows nothing to anyone. A driver
+    // the user named in SDL_VIDEODRIVER is the user's choice.
+    std::vector<const char*> drivers;
+    if (driver && *driver) {
+        drivers.push_back(nullptr);
+    } else {
+        if (x11 && *x11)
+            drivers.push_back("x11");
+        if (wayland && *wayland)
+            drivers.push_back("wayland");
+    }
+    std::string errors;
+    bool opened = false;
+    for (const char* name : drivers) {
+        if (name)
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, name);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            opened = true;
+            break;
+        }
+        errors += std::string(errors.empty() ? "" : "; ") + (name ? name : driver) + ": " + SDL_GetError();
+    }
+    if (!opened) {
+        failure = "cannot open the desktop display (" + looked_at + "): " + errors;
+        return nullptr;
+    }
+    std::unique_ptr<SdlDisplay> display(new SdlDisplay());
+    display->m_driver = std::string("sdl-") + SDL_GetCurrentVideoDriver();
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+        display->m_screen_width = mode.w;
+        display->m_screen_height = mode.h;
+        // A desktop of four bytes a pixel reports 32 bits, as the platform's
+        // screens do, although SDL counts 24 of them.
+        display->m_bits_per_pixel = SDL_BYTESPERPIXEL(mode.format) == 4 ? 32 : SDL_BITSPERPIXEL(mode.format);
+    } else {
+        display->m_screen_width = 1920;
+        display->m_screen_height = 1080;
+    }
+    SDL_StartTextInput();
+    return display;
+}
+
+SdlDisplay::~SdlDisplay() {
+    for (auto& [id, window] : m_windows)
+        SDL_DestroyWindow(window.window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+SdlDisplay::Window* SdlDisplay::find(SurfaceId surface) {
+    auto found = m_windows.find(surface);
+    return found == m_windows.end() ? nullptr : &found->second;
+}
+
+const SdlDisplay::Window* SdlDisplay::find(SurfaceId surface) const {
+    auto found = m_windows.find(surface);
+    return found == m_windows.end() ? nullptr : &found->second;
+}
+
+SdlDisplay::Window* SdlDisplay::find_by_window_id(uint32_t window_id, SurfaceId& surface) {
+    for (auto& [id, window] : m_windows) {
+        if (SDL_GetWindowID(window.window) == window_id) {
+            surface = id;
+            return &window;
+        }
+    }
+    surface = 0;
+    return nullptr;
+}
+
+SDL_Window* SdlDisplay::window_of(SurfaceId surface) const {
+    const Window* window = find(surface);
+    return window ? window->window : nullptr;
+}
+
+SurfaceId SdlDisplay::create_surface(const raster::IntRect& bounds, uintptr_t, SurfaceKind kind) {
+    const int width = std::max(1, static_cast<int>(std::min<int64_t>(int64_t{bounds.right} - bounds.left, INT32_MAX)));
+    const int height = std::max(1, static_cast<int>(std::min<int64_t>(int64_t{bounds.bottom} - bounds.top, INT32_MAX)));
+    if (!size_allowed(width, height))
+        return 0;
+    Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
+    if (kind == SurfaceKind::Popup)
+        flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
+    SDL_Window* sdl_window = SDL_CreateWindow("", bounds.left, bounds.top, width, height, flags);
+    if (!sdl_window)
+        return 0;
+    const SurfaceId id = m_next_id++;
+    Window& window = m_windows[id];
+    window.window = sdl_window;
+    window.kind = kind;
+    window.bounds = {bounds.left, bounds.top, bounds.left + width, bounds.top + height};
+    window.storage.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    window.surface = {window.storage.data(), width, height, width};
+    return id;
+}
+
+void SdlDisplay::destroy_surface(SurfaceId surface) {
+    Window* window = find(surface);
+    if (!window)
+        return;
+    SDL_DestroyWindow(window->window);
+    m_windows.erase(surface);
+}
+
+raster::Surface* SdlDisplay::pixels(SurfaceId surface) {
+    Window* window = find(surface);
+    return window ? &window->surface : nullptr;
+}
+
+raster::IntRect SdlDisplay::bounds(SurfaceId surface) const {
+    const Window* window = find(surface);
+    return window ? window->bounds : raster::IntRect{};
+}
+
+bool SdlDisplay::move_surface(SurfaceId surface, int x, int y) {
+    Window* window = find(surface);
+    if (!window)
+        return false;
+    const int width = window->surface.width;
+    const int height = window->surface.height;
+    window->bounds = {x, y, x + width, y + height};
+    SDL_SetWindowPosition(window->window, x, y);
+    return true;
+}
+
+bool SdlDisplay::resize_surface(SurfaceId surface, int width, int height) {
+    Window* window = find(surface);
+    if (!window)
+        return false;
+    width = std::max(1, width);
+    height = std::max(1, height);
+    if (width == window->surface.width && height == window->surface.height)
+        return true;
+    if (!size_allowed(width, height))
+        return false;
+    std::vector<uint32_t> storage(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    const int shared_width = std::min(width, window->surface.width);
+    const int shared_height = std::min(height, window->surface.height);
+    for (int y = 0; y < shared_height; ++y)
+        std::memcpy(&storage[static_cast<size_t>(y) * width], window->surface.row(y),
+                    static_cast<size_t>(shared_width) * 4);
+    window->storage = std::move(storage);
+    window->surface = {window->storage.data(), width, height, width};
+    window->bounds.right = window->bounds.left + width;
+    window->bounds.bottom = window->bounds.top + height;
+    SDL_SetWindowSize(window->window, width, height);
+    return true;
+}
+
+void SdlDisplay::set_visibility(SurfaceId surface, Visibility visibility) {
+    Window* window = find(surface);
+    if (!window || window->visibility == visibility)
+        return;
+    const Visibility before = window->visibility;
+    window->visibility = visibility;
+    switch (visibility) {
+    case Visibility::Hidden:
+        SDL_HideWindow(window->window);
+        break;
+    case Visibility::Shown:
+        if (before == Visibility::Minimised)
+            SDL_RestoreWindow(window->window);
+        SDL_ShowWindow(window->window);
+        // The window manager may have placed a new window elsewhere.
+        SDL_SetWindowPosition(window->window, window->bounds.left, window->bounds.top);
+        present_whole(*window);
+        break;
+    case Visibility::Minimised:
+        if (before == Visibility::Hidden)
+            SDL_ShowWindow(window->window);
+        SDL_MinimizeWindow(window->window);
+        break;
+    }
+}
+
+void SdlDisplay::restack(const std::vector<SurfaceId>& top_to_bottom) {
+    // SDL can only raise; raising from the bottom of the list to its top leaves
+    // the named windows in order above the others.
+    for (auto id = top_to_bottom.rbegin(); id != top_to_bottom.rend(); ++id) {
+        Window* window = find(*id);
+        if (window && window->visibility == Visibility::Shown && window->kind == SurfaceKind::Popup)
+            SDL_RaiseWindow(window->window);
+    }
+}
+
+void SdlDisplay::activate(SurfaceId surface) {
+    Window* window = find(surface);
+    if (!window || window->kind == SurfaceKind::Popup || window->visibility != Visibility::Shown)
+        return;
+    SDL_RaiseWindow(window->window);
+    SDL_SetWindowInputFocus(window->window);
+}
+
+void SdlDisplay::set_title(SurfaceId surface, std::string_view code_page_text) {
+    if (Window* window = find(surface))
+        SDL_SetWindowTitle(window->window, utf8_from_code_page(code_page_text).c_str());
+}
+
+void SdlDisplay::set_icon(SurfaceId surface, const std::vector<uint32_t>& argb, int width, int height) {
+    Window* window = find(surface);
+    if (!window || width <= 0 || height <= 0 || width > 256 || height > 256 ||
+        argb.size() != static_cast<size_t>(width) * static_cast<size_t>(height))
+        return;
+    // SDL copies the pixels; the surface only borrows them for the call.
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(argb.data()), width, height, 32,
+                                                           width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!icon)
+        return;
+    SDL_SetWindowIcon(window->window, icon);
+    SDL_FreeSurface(icon);
+}
+
+void SdlDisplay::set_mouse_capture(bool captured) {
+    SDL_CaptureMouse(captured ? SDL_TRUE : SDL_FALSE);
+}
+
+void SdlDisplay::present_whole(Window& window) {
+    present_rects_of(window, {{0, 0, window.surface.width, window.surface.height}});
+}
+
+void SdlDisplay::present(SurfaceId surface, const std::vector<raster::IntRect>& dirty_rects) {
+    if (Window* window = find(surface))
+        present_rects_of(*window, dirty_rects);
+}
+
+void SdlDisplay::present_rects_of(Window& window, const std::vector<raster::IntRect>& dirty_rects) {
+    if (window.visibility != Visibility::Shown)
+        return; // shown windows present everything when they appear
+    SDL_Surface* target = SDL_GetWindowSurface(window.window);
+    if (!target)
+        return;
+    const raster::IntRect whole{0, 0, std::min(window.surface.width, target->w),
+                                std::min(window.surface.height, target->h)};
+    std::vector<SDL_Rect> rects;
+    rects.reserve(dirty_rects.size());
+    if (SDL_MUSTLOCK(target))
+        SDL_LockSurface(target);
+    for (const raster::IntRect& dirty : dirty_rects) {
+        const raster::IntRect area = intersect(dirty, whole);
+        if (area.empty())
+            continue;
+        // Our pixels are 0x00RRGGBB, which is SDL's RGB888; anything else is converted.
+        const auto* source = window.surface.row(area.top) + area.left;
+        auto* destination = static_cast<uint8_t*>(target->pixels) + static_cast<ptrdiff_t>(area.top) * target->pitch +
+                            static_cast<ptrdiff_t>(area.left) * target->format->BytesPerPixel;
+        SDL_ConvertPixels(area.right - area.left, area.bottom - area.top, SDL_PIXELFORMAT_RGB888, source,
+                          window.surface.stride * 4, target->format->format, destination, target->pitch);
+        rects.push_back({area.left, area.top, area.right - area.left, area.bottom - area.top});
+    }
+    if (SDL_MUSTLOCK(target))
+        SDL_UnlockSurface(target);
+    if (!rects.empty())
+        SDL_UpdateWindowSurfaceRects(window.window, rects.data(), static_cast<int>(rects.size()));
+}
+
+void SdlDisplay::translate(const SDL_Event& sdl, std::vector<Event>& out) {
+    Event event;
+    event.time_ms = now_ms();
+    SurfaceId surface = 0;
+    switch (sdl.type) {
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        const bool motion = sdl.type == SDL_MOUSEMOTION;
+        Window* window = find_by_window_id(motion ? sdl.motion.windowID : sdl.button.windowID, surface);
+        if (!window)
+            return;
+        event.type = motion ? EventType::MouseMove
+                            : sdl.type == SDL_MOUSEBUTTONDOWN ? EventType::MouseDown : EventType::MouseUp;
+        event.surface = surface;
+        event.x = window->bounds.left + (motion ? sdl.motion.x : sdl.button.x);
+        event.y = window->bounds.top + (motion ? sdl.motion.y : sdl.button.y);
+        if (!motion) {
+            event.button = button_of(sdl.button.button);
+            if (event.button == MouseButton::None)
+                return;
+        }
+        event.modifiers = modifiers_of(static_cast<uint16_t>(SDL_GetModState()));
+        out.push_back(std::move(event));
+        return;
+    }
+    case SDL_MOUSEWHEEL: {
+        Window* window = find_by_window_id(sdl.wheel.windowID, surface);
+        if (!window || sdl.wheel.y == 0)
+            return;
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        event.type = EventType::MouseWheel;
+        event.surface = surface;
+        event.x = window->bounds.left + x;
+        event.y = window->bounds.top + y;
+        const int notches = sdl.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -sdl.wheel.y : sdl.wheel.y;
+        event.wheel_delta = std::clamp(notches, -1000, 1000) * 120;
+        out.push_back(std::move(event));
+        return;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        find_by_window_id(sdl.key.windowID, surface);
+        event.virtual_key = virtual_key_of(sdl.key.keysym);
+        if (event.virtual_key == 0)
+            return;
+        event.type = sdl.type == SDL_KEYDOWN ? EventType::KeyDown : EventType::KeyUp;
+        event.surface = surface;
+        event.repeat = sdl.key.repeat != 0;
+        event.modifiers = modifiers_of(sdl.key.keysym.mod);
+        // A modifier's own event carries the state after it, as the headless
+        // screen's do.
+        uint8_t own = 0;
+        if (event.virtual_key == 0x10)
+            own = ModifierShift;
+        else if (event.virtual_key == 0x11)
+            own = ModifierControl;
+        else if (event.virtual_key == 0x12)
+            own = ModifierAlt;
+        if (event.type == EventType::KeyDown)
+            event.modifiers |= own;
+        else
+            event.modifiers &= static_cast<uint8_t>(~own);
+        out.push_back(std::move(event));
+        return;
+    }
+    case SDL_TEXTINPUT: {
+        // With Ctrl or the left Alt held a key is a command, which the window
+        // system makes its characters for itself; AltGr (the right Alt) types.
+        const SDL_Keymod mod = SDL_GetModState();
+        if ((mod & KMOD_CTRL && !(mod & KMOD_RALT)) || (mod & KMOD_LALT))
+            return;
+        find_by_window_id(sdl.text.windowID, surface);
+        std::string text = code_page_from_utf8(sdl.text.text);
+        std::erase_if(text, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+        if (text.empty())
+            return;
+        event.type = EventType::Text;
+        event.surface = surface;
+        event.text = std::move(text);
+        out.push_back(std::move(event));
+        return;
+    }
+    case SDL_WINDOWEVENT: {
+        Window* window = find_by_window_id(sdl.window.windowID, surface);
+        if (!window)
+            return;
+        event.surface = surface;
+        switch (sdl.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED: event.type = EventType::FocusGained; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: event.type = EventType::FocusLost; break;
+        case SDL_WINDOWEVENT_CLOSE: event.type = EventType::CloseRequest; break;
+        case SDL_WINDOWEVENT_MOVED: {
+            const int x = sdl.window.data1;
+            const int y = sdl.window.data2;
+            // Our own moves come back as events too; only the desktop's are news.
+            if (x == window->bounds.left && y == window->bounds.top)
+                return;
+            window->bounds = {x, y, x + window->surface.width, y + window->surface.height};
+            event.type = EventType::Moved;
+            event.x = x;
+            event.y = y;
+            break;
+        }
+        case SDL_WINDOWEVENT_MINIMIZED:
+            if (window->visibility == Visibility::Minimised)
+                return;
+            window->visibility = Visibility::Minimised;
+            event.type = EventType::Minimised;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            if (window->visibility != Visibility::Minimised)
+                return;
+            window->visibility = Visibility::Shown;
+            event.type = EventType::Restored;
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            // The size is the window system's to choose; a desktop that changed it
+            // gets it back.
+            if (sdl.window.data1 != window->surface.width || sdl.window.data2 != window->surface.height)
+                SDL_SetWindowSize(window->window, window->surface.width, window->surface.height);
+            present_whole(*window);
+            return;
+        case SDL_WINDOWEVENT_EXPOSED:
+            // The pixels are all here: show them again without troubling the window system.
+            present_whole(*window);
+            return;
+        default:
+            return;
+        }
+        out.push_back(std::move(event));
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+PumpResult SdlDisplay::pump_events(int timeout_ms, std::vector<Event>& out) {
+    const size_t before = out.size();
+    SDL_Event sdl;
+    // Wait for the first event (or the timeout), then take everything queued.
+    bool got = false;
+    if (timeout_ms == 0)
+        got = SDL_PollEvent(&sdl) != 0;
+    else if (timeout_ms < 0)
+        got = SDL_WaitEvent(&sdl) != 0;
+    else
+        got = SDL_WaitEventTimeout(&sdl, timeout_ms) != 0;
+    while (got) {
+        translate(sdl, out);
+        got = SDL_PollEvent(&sdl) != 0;
+    }
+    return out.size() > before ? PumpResult::Events : PumpResult::TimedOut;
+}
+
+std::string SdlDisplay::clipboard_text() {
+    char* text = SDL_GetClipboardText();
+    if (!text)
+        return {};
+    std::string result = code_page_from_utf8(text);
+    SDL_free(text);
+    return result;
+}
+
+void SdlDisplay::set_clipboard_text(std::string_view code_page_text) {
+    SDL_SetClipboardText(utf8_from_code_page(code_page_text).c_str());
+}
+
+} // namespace pn::display::sdl

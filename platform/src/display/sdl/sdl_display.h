@@ -1,0 +1,76 @@
+// The desktop display over SDL2: each top-level surface is an undecorated SDL
+// window (the platform draws its own frame) whose place and size are kept equal
+// to the surface's in both directions; changed areas go to the screen through
+// the window's framebuffer; SDL's events become the seam's events.
+#pragma once
+
+#include <SDL.h>
+
+#include <map>
+#include <string>
+
+#include "display/display.h"
+
+namespace pn::display::sdl {
+
+class SdlDisplay final : public Display {
+public:
+    // Opens SDL's video; on failure returns nullptr and says why, naming the
+    // display variables it looked at.
+    static std::unique_ptr<SdlDisplay> open(std::string& failure);
+    ~SdlDisplay() override;
+
+    const char* name() const override { return m_driver.c_str(); }
+    int screen_width() const override { return m_screen_width; }
+    int screen_height() const override { return m_screen_height; }
+    int bits_per_pixel() const override { return m_bits_per_pixel; }
+    int dots_per_inch() const override { return 96; }
+
+    SurfaceId create_surface(const raster::IntRect& bounds, uintptr_t owner,
+                             SurfaceKind kind = SurfaceKind::Window) override;
+    void destroy_surface(SurfaceId surface) override;
+    raster::Surface* pixels(SurfaceId surface) override;
+    raster::IntRect bounds(SurfaceId surface) const override;
+    bool move_surface(SurfaceId surface, int x, int y) override;
+    bool resize_surface(SurfaceId surface, int width, int height) override;
+    void set_visibility(SurfaceId surface, Visibility visibility) override;
+    void restack(const std::vector<SurfaceId>& top_to_bottom) override;
+    void activate(SurfaceId surface) override;
+    void set_title(SurfaceId surface, std::string_view code_page_text) override;
+    void set_icon(SurfaceId surface, const std::vector<uint32_t>& argb, int width, int height) override;
+    void set_mouse_capture(bool captured) override;
+    void present(SurfaceId surface, const std::vector<raster::IntRect>& dirty_rects) override;
+    PumpResult pump_events(int timeout_ms, std::vector<Event>& out) override;
+    std::string clipboard_text() override;
+    void set_clipboard_text(std::string_view code_page_text) override;
+
+    // The SDL window of a surface, for tests; nullptr when none.
+    SDL_Window* window_of(SurfaceId surface) const;
+
+private:
+    SdlDisplay() = default;
+
+    struct Window {
+        SDL_Window* window = nullptr;
+        SurfaceKind kind = SurfaceKind::Window;
+        raster::IntRect bounds;
+        Visibility visibility = Visibility::Hidden;
+        std::vector<uint32_t> storage;
+        raster::Surface surface;
+    };
+    Window* find(SurfaceId surface);
+    const Window* find(SurfaceId surface) const;
+    Window* find_by_window_id(uint32_t window_id, SurfaceId& surface);
+    void translate(const SDL_Event& event, std::vector<Event>& out);
+    void present_whole(Window& window);
+    void present_rects_of(Window& window, const std::vector<raster::IntRect>& dirty_rects);
+
+    std::string m_driver;
+    int m_screen_width = 0;
+    int m_screen_height = 0;
+    int m_bits_per_pixel = 32;
+    std::map<SurfaceId, Window> m_windows;
+    SurfaceId m_next_id = 1;
+};
+
+} // namespace pn::display::sdl

@@ -1,0 +1,307 @@
+// The SDL2 display on a real X server: surfaces appear where the window system
+// puts them with the pixels it painted, real X input comes back as the seam's
+// events, and the desktop's own moves and close requests reach the window system.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "display/sdl/sdl_display.h"
+#include "xvfb.h"
+
+// X's headers last: they define macros (None, Status...) that would clash.
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+namespace {
+
+using pn::display::Event;
+using pn::display::EventType;
+using pn::display::ModifierShift;
+using pn::display::MouseButton;
+using pn::display::now_ms;
+using pn::display::SurfaceId;
+using pn::display::Visibility;
+using pn::display::sdl::SdlDisplay;
+
+class Desktop : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        server = new pn::test::Xvfb(320, 240);
+        if (server->display().empty())
+            return;
+        setenv("DISPLAY", server->display().c_str(), 1);
+        unsetenv("WAYLAND_DISPLAY");
+        unsetenv("SDL_VIDEODRIVER");
+        std::string failure;
+        display = SdlDisplay::open(failure).release();
+        x = XOpenDisplay(server->display().c_str());
+    }
+    static void TearDownTestSuite() {
+        if (x)
+            XCloseDisplay(x);
+        delete display;
+        delete server;
+        x = nullptr, display = nullptr, server = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_FALSE(server->display().empty()) << "Xvfb did not start";
+        ASSERT_NE(display, nullptr);
+        ASSERT_NE(x, nullptr);
+        std::vector<Event> stale;
+        display->pump_events(0, stale);
+    }
+    void TearDown() override {
+        for (SurfaceId id : m_surfaces)
+            display->destroy_surface(id);
+    }
+
+    SurfaceId show(pn::raster::IntRect bounds, uint32_t colour) {
+        const SurfaceId id = display->create_surface(bounds, 0);
+        EXPECT_NE(id, 0u);
+        m_surfaces.push_back(id);
+        pn::raster::Surface* surface = display->pixels(id);
+        for (int row = 0; row < surface->height; ++row)
+            std::fill(surface->row(row), surface->row(row) + surface->width, colour);
+        display->set_visibility(id, Visibility::Shown);
+        settle();
+        return id;
+    }
+    // Lets SDL and the server finish what is in flight.
+    void settle(int milliseconds = 100) {
+        const uint32_t until = now_ms() + static_cast<uint32_t>(milliseconds);
+        while (now_ms() < until) {
+            display->pump_events(10, m_events);
+        }
+    }
+    // Pumps until an event of that type arrives (at most three seconds).
+    const Event* wait_for(EventType type) {
+        const uint32_t until = now_ms() + 3000;
+        while (now_ms() < until) {
+            for (const Event& event : m_events)
+                if (event.type == type)
+                    return &event;
+            display->pump_events(20, m_events);
+        }
+        return nullptr;
+    }
+    uint32_t screen_pixel(int px, int py) {
+        XImage* image = XGetImage(x, DefaultRootWindow(x), px, py, 1, 1, AllPlanes, ZPixmap);
+        if (!image)
+            return 0xFFFFFFFF;
+        const uint32_t pixel = static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF;
+        XDestroyImage(image);
+        return pixel;
+    }
+    ::Window x_window(SurfaceId id) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!SDL_GetWindowWMInfo(display->window_of(id), &info))
+            return 0;
+        return info.info.x11.window;
+    }
+    void map_spare_keys(std::vector<KeySym> symbols) {
+        int first = 0, last = 0, per_code = 0;
+        XDisplayKeycodes(x, &first, &last);
+        KeySym* map = XGetKeyboardMapping(x, static_cast<KeyCode>(first), last - first + 1, &per_code);
+        for (int code = last; code >= first && !symbols.empty(); --code) {
+            bool unused = true;
+            for (int k = 0; k < per_code; ++k)
+                unused = unused && map[(code - first) * per_code + k] == NoSymbol;
+            if (!unused)
+                continue;
+            KeySym pair[2] = {symbols.back(), symbols.back()};
+            XChangeKeyboardMapping(x, code, 2, pair, 1);
+            symbols.pop_back();
+        }
+        XFree(map);
+        XSync(x, False);
+    }
+    std::string xdotool(std::vector<std::string> args) {
+        args.insert(args.begin(), "xdotool");
+        std::string output;
+        EXPECT_EQ(server->run(args, &output), 0) << args[1];
+        return output;
+    }
+
+    static pn::test::Xvfb* server;
+    static SdlDisplay* display;
+    static ::Display* x;
+    std::vector<SurfaceId> m_surfaces;
+    std::vector<Event> m_events;
+};
+
+pn::test::Xvfb* Desktop::server = nullptr;
+SdlDisplay* Desktop::display = nullptr;
+::Display* Desktop::x = nullptr;
+
+TEST_F(Desktop, SurfacesAppearWhereAndAsTheyWerePainted) {
+    EXPECT_EQ(display->screen_width(), 320);
+    EXPECT_EQ(display->screen_height(), 240);
+    EXPECT_EQ(display->bits_per_pixel(), 32);
+    const SurfaceId id = show({10, 20, 60, 60}, 0x3366CC);
+    display->present(id, {{0, 0, 50, 40}});
+    settle();
+    EXPECT_EQ(screen_pixel(10, 20), 0x3366CCu);
+    EXPECT_EQ(screen_pixel(59, 59), 0x3366CCu);
+    EXPECT_NE(screen_pixel(60, 59), 0x3366CCu); // the right edge lies outside
+
+    // Only the area presented changes on the screen.
+    pn::raster::Surface* surface = display->pixels(id);
+    surface->row(5)[5] = 0xFF0000;
+    surface->row(30)[30] = 0x00FF00;
+    display->present(id, {{5, 5, 6, 6}});
+    settle();
+    EXPECT_EQ(screen_pixel(15, 25), 0xFF0000u);
+    EXPECT_EQ(screen_pixel(40, 50), 0x3366CCu);
+
+    // Moves and resizes made by the window system reach the desktop, and are
+    // not reported back as the desktop's own.
+    ASSERT_TRUE(display->move_surface(id, 100, 110));
+    ASSERT_TRUE(display->resize_surface(id, 30, 20));
+    display->present(id, {{0, 0, 30, 20}});
+    settle();
+    XWindowAttributes attributes;
+    ASSERT_TRUE(XGetWindowAttributes(x, x_window(id), &attributes));
+    int root_x = 0, root_y = 0;
+    ::Window child;
+    XTranslateCoordinates(x, x_window(id), DefaultRootWindow(x), 0, 0, &root_x, &root_y, &child);
+    EXPECT_EQ(root_x, 100);
+    EXPECT_EQ(root_y, 110);
+    EXPECT_EQ(attributes.width, 30);
+    EXPECT_EQ(attributes.height, 20);
+    EXPECT_EQ(screen_pixel(105, 115), 0xFF0000u);
+    for (const Event& event : m_events)
+        EXPECT_NE(event.type, EventType::Moved);
+}
+
+TEST_F(Desktop, RealMouseInputArrivesInScreenCoordinates) {
+    const SurfaceId id = show({40, 30, 140, 130}, 0x808080);
+    xdotool({"mousemove", "90", "70"});
+    xdotool({"click", "3"});
+    const Event* down = wait_for(EventType::MouseDown);
+    ASSERT_NE(down, nullptr);
+    EXPECT_EQ(down->surface, id);
+    EXPECT_EQ(down->x, 90);
+    EXPECT_EQ(down->y, 70);
+    EXPECT_EQ(down->button, MouseButton::Right);
+    ASSERT_NE(wait_for(EventType::MouseUp), nullptr);
+    const Event* move = wait_for(EventType::MouseMove);
+    ASSERT_NE(move, nullptr);
+    EXPECT_EQ(move->x, 90);
+    EXPECT_EQ(move->y, 70);
+}
+
+TEST_F(Desktop, RealKeysBecomeVirtualKeysAndTextBecomesCodePageBytes) {
+    const SurfaceId id = show({0, 0, 100, 100}, 0x808080);
+    xdotool({"mousemove", "50", "50"});
+    display->activate(id);
+    ASSERT_NE(wait_for(EventType::FocusGained), nullptr);
+    m_events.clear();
+    xdotool({"key", "shift+a", "F4", "Return", "Escape", "Tab", "Left"});
+    // The server's keyboard has no é nor euro sign; give them keys of their own
+    // first, so that the typing does not depend on a mapping changed mid-flight.
+    map_spare_keys({XK_eacute, XK_EuroSign});
+    settle(100);
+    xdotool({"type", "\xC3\xA9\xE2\x82\xAC"});
+    settle(300);
+    std::vector<uint32_t> keys;
+    std::string text;
+    uint8_t modifiers_with_a = 0;
+    for (const Event& event : m_events) {
+        if (event.type == EventType::KeyDown) {
+            keys.push_back(event.virtual_key);
+            if (event.virtual_key == 'A')
+                modifiers_with_a = event.modifiers;
+        }
+        if (event.type == EventType::Text)
+            text += event.text;
+    }
+    const std::vector<uint32_t> expected{0x10, 'A', 0x73, 0x0D, 0x1B, 0x09, 0x25};
+    ASSERT_GE(keys.size(), expected.size());
+    EXPECT_EQ(std::vector<uint32_t>(keys.begin(), keys.begin() + 7), expected);
+    EXPECT_EQ(modifiers_with_a, ModifierShift);
+    EXPECT_EQ(text.substr(text.size() >= 2 ? text.size() - 2 : 0), "\xE9\x80");
+}
+
+TEST_F(Desktop, TheDesktopsMovesAndCloseRequestsReachTheWindowSystem) {
+    const SurfaceId id = show({10, 10, 60, 60}, 0x808080);
+    xdotool({"windowmove", std::to_string(x_window(id)), "70", "80"});
+    const Event* moved = wait_for(EventType::Moved);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->surface, id);
+    EXPECT_EQ(moved->x, 70);
+    EXPECT_EQ(moved->y, 80);
+    EXPECT_EQ(display->bounds(id).left, 70);
+
+    // What a window manager sends when the user closes a window.
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = x_window(id);
+    close.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x, x_window(id), False, NoEventMask, &close);
+    XFlush(x);
+    const Event* request = wait_for(EventType::CloseRequest);
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(request->surface, id);
+}
+
+TEST_F(Desktop, TitleIconAndClipboardSpeakTheDesktopsEncoding) {
+    const SurfaceId id = show({0, 0, 40, 40}, 0x808080);
+    display->set_title(id, "Caf\xE9 \x80");
+    std::vector<uint32_t> icon(16 * 16, 0xFF0000FF);
+    display->set_icon(id, icon, 16, 16);
+    settle();
+    Atom type;
+    int format;
+    unsigned long items = 0, left = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(x, x_window(id), XInternAtom(x, "_NET_WM_NAME", False), 0, 1024, False,
+                                 AnyPropertyType, &type, &format, &items, &left, &data),
+              Success);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(data), items), "Caf\xC3\xA9 \xE2\x82\xAC");
+    XFree(data);
+    data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(x, x_window(id), XInternAtom(x, "_NET_WM_ICON", False), 0, 4096, False,
+                                 AnyPropertyType, &type, &format, &items, &left, &data),
+              Success);
+    EXPECT_EQ(items, 2u + 16u * 16u); // width, height, then the pixels
+    if (data)
+        XFree(data);
+
+    display->set_clipboard_text("na\xEFve \x80");
+    EXPECT_EQ(display->clipboard_text(), "na\xEFve \x80");
+}
+
+TEST(DesktopChoice, NoDisplayToOpenSaysWhatWasTried) {
+    const char* saved_display = std::getenv("DISPLAY");
+    const std::string restore = saved_display ? saved_display : "";
+    struct Case {
+        const char* display;
+        const char* mentions;
+    };
+    const Case cases[] = {{nullptr, "DISPLAY is not set"}, {":987", "DISPLAY=\":987\""}};
+    for (const Case& c : cases) {
+        if (c.display)
+            setenv("DISPLAY", c.display, 1);
+        else
+            unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        unsetenv("SDL_VIDEODRIVER");
+        std::string failure;
+        EXPECT_EQ(SdlDisplay::open(failure), nullptr);
+        EXPECT_NE(failure.find(c.mentions), std::string::npos) << failure;
+        EXPECT_NE(failure.find("WAYLAND_DISPLAY is not set"), std::string::npos) << failure;
+    }
+    if (saved_display)
+        setenv("DISPLAY", restore.c_str(), 1);
+}
+
+} // namespace

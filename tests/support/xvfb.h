@@ -1,0 +1,138 @@
+// A private X server for tests that put real windows on a screen: Xvfb on a
+// display number it picks itself, started and stopped by the test, and a way to
+// run X tools (xdotool, xwininfo) against it with a time limit.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace pn::test {
+
+class Xvfb {
+public:
+    // Starts Xvfb with one screen of that size at 24 bits and waits (at most ten
+    // seconds) until it accepts clients. display() is empty when it failed.
+    Xvfb(int width, int height) {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        std::vector<std::string> args{"Xvfb",      "-displayfd", std::to_string(fds[1]),
+                                      "-screen",   "0",          std::to_string(width) + "x" + std::to_string(height) + "x24",
+                                      "-nolisten", "tcp",        "-noreset"};
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const int spawned = posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (spawned != 0) {
+            m_pid = 0;
+            close(fds[0]);
+            return;
+        }
+        std::string number;
+        pollfd reader{fds[0], POLLIN, 0};
+        while (poll(&reader, 1, 10000) > 0) {
+            char c;
+            if (read(fds[0], &c, 1) != 1 || c == '\n')
+                break;
+            number += c;
+        }
+        close(fds[0]);
+        if (!number.empty())
+            m_display = ":" + number;
+    }
+    ~Xvfb() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            int status;
+            waitpid(m_pid, &status, 0);
+        }
+    }
+    Xvfb(const Xvfb&) = delete;
+    Xvfb& operator=(const Xvfb&) = delete;
+
+    const std::string& display() const { return m_display; }
+
+    // Runs a program with DISPLAY set to this server; its exit status, or -1 when
+    // it could not start or was killed after `timeout`. Its output goes to `output`.
+    int run(std::vector<std::string> args, std::string* output = nullptr,
+            std::chrono::milliseconds timeout = std::chrono::seconds(10)) const {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return -1;
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> environment{"DISPLAY=" + m_display};
+        for (char** entry = environ; *entry; ++entry)
+            if (std::string_view(*entry).substr(0, 8) != "DISPLAY=")
+                environment.push_back(*entry);
+        std::vector<char*> envp;
+        for (std::string& entry : environment)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        pid_t pid = 0;
+        const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (spawned != 0) {
+            close(fds[0]);
+            return -1;
+        }
+        fcntl(fds[0], F_SETFL, O_NONBLOCK);
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        int status = 0;
+        for (;;) {
+            char buffer[512];
+            ssize_t got;
+            while ((got = read(fds[0], buffer, sizeof buffer)) > 0)
+                if (output)
+                    output->append(buffer, static_cast<size_t>(got));
+            if (waitpid(pid, &status, WNOHANG) == pid)
+                break;
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                close(fds[0]);
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        char buffer[512];
+        ssize_t got;
+        while ((got = read(fds[0], buffer, sizeof buffer)) > 0)
+            if (output)
+                output->append(buffer, static_cast<size_t>(got));
+        close(fds[0]);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t m_pid = 0;
+    std::string m_display;
+};
+
+} // namespace pn::test
