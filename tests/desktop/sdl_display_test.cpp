@@ -77,12 +77,14 @@ protected:
             display->pump_events(10, m_events);
         }
     }
-    // Pumps until an event of that type arrives (at most three seconds).
-    const Event* wait_for(EventType type) {
-        const uint32_t until = now_ms() + 3000;
+    // Pumps until an event of that type (and that passes `also`) arrives; five
+    // seconds at most, which a loaded machine may need.
+    template <typename Also = bool (*)(const Event&)>
+    const Event* wait_for(EventType type, Also also = [](const Event&) { return true; }) {
+        const uint32_t until = now_ms() + 5000;
         while (now_ms() < until) {
             for (const Event& event : m_events)
-                if (event.type == type)
+                if (event.type == type && also(event))
                     return &event;
             display->pump_events(20, m_events);
         }
@@ -230,7 +232,7 @@ TEST_F(Desktop, RealKeysBecomeVirtualKeysAndTextBecomesCodePageBytes) {
 TEST_F(Desktop, TheDesktopsMovesAndCloseRequestsReachTheWindowSystem) {
     const SurfaceId id = show({10, 10, 60, 60}, 0x808080);
     xdotool({"windowmove", std::to_string(x_window(id)), "70", "80"});
-    const Event* moved = wait_for(EventType::Moved);
+    const Event* moved = wait_for(EventType::Moved, [](const Event& e) { return e.x == 70; });
     ASSERT_NE(moved, nullptr);
     EXPECT_EQ(moved->surface, id);
     EXPECT_EQ(moved->x, 70);

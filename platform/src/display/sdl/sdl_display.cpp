@@ -69,6 +69,11 @@ std::unique_ptr<SdlDisplay> SdlDisplay::open(std::string& failure) {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // The window's framebuffer goes straight to the server (shared memory on X11).
+    // SDL would otherwise put an OpenGL renderer behind it, which on a machine
+    // without a graphics card means a software rasterizer and its threads for a
+    // plain copy of pixels.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Only the desktops that the variables name are tried: left to itself, SDL
     // falls back to an off-screen driver that shows nothing to anyone. A driver
     // the user named in SDL_VIDEODRIVER is the user's choice.
@@ -93,6 +98,7 @@ std::unique_ptr<SdlDisplay> SdlDisplay::open(std::string& failure) {
         errors += std::string(errors.empty() ? "" : "; ") + (name ? name : driver) + ": " + SDL_GetError();
     }
     if (!opened) {
+        SDL_Quit(); // what the attempts set up (the session bus among it) goes too
         failure = "cannot open the desktop display (" + looked_at + "): " + errors;
         return nullptr;
     }
@@ -116,7 +122,8 @@ std::unique_ptr<SdlDisplay> SdlDisplay::open(std::string& failure) {
 SdlDisplay::~SdlDisplay() {
     for (auto& [id, window] : m_windows)
         SDL_DestroyWindow(window.window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The platform is SDL's only user in the process.
+    SDL_Quit();
 }
 
 SdlDisplay::Window* SdlDisplay::find(SurfaceId surface) {
