@@ -3,7 +3,9 @@
 // events, and the desktop's own moves and close requests reach the window system.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "display/sdl/sdl_display.h"
@@ -27,9 +29,26 @@ using pn::display::SurfaceId;
 using pn::display::Visibility;
 using pn::display::sdl::SdlDisplay;
 
+// Where a test stands, for the watchdog's message.
+const char* volatile g_step = "starting";
+
+// A test that waits on the X server must not wait forever: after a minute the
+// process ends, saying where it stood.
+void watchdog(int) {
+    const char* step = g_step;
+    const char prefix[] = "desktop test timed out while: ";
+    (void)!write(2, prefix, sizeof prefix - 1);
+    (void)!write(2, step, strlen(step));
+    (void)!write(2, "\n", 1);
+    _exit(1);
+}
+
 class Desktop : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        signal(SIGALRM, watchdog);
+        alarm(60);
+        g_step = "starting Xvfb";
         server = new pn::test::Xvfb(320, 240);
         if (server->display().empty())
             return;
@@ -37,15 +56,21 @@ protected:
         unsetenv("WAYLAND_DISPLAY");
         unsetenv("SDL_VIDEODRIVER");
         std::string failure;
+        g_step = "opening the SDL display";
         display = SdlDisplay::open(failure).release();
+        g_step = "connecting to Xvfb";
         x = XOpenDisplay(server->display().c_str());
+        g_step = "running";
     }
     static void TearDownTestSuite() {
+        g_step = "closing down";
         if (x)
             XCloseDisplay(x);
         delete display;
+        g_step = "stopping Xvfb";
         delete server;
         x = nullptr, display = nullptr, server = nullptr;
+        alarm(0);
     }
     void SetUp() override {
         ASSERT_FALSE(server->display().empty()) << "Xvfb did not start";
@@ -55,6 +80,7 @@ protected:
         display->pump_events(0, stale);
     }
     void TearDown() override {
+        g_step = "destroying surfaces";
         for (SurfaceId id : m_surfaces)
             display->destroy_surface(id);
     }
@@ -81,6 +107,7 @@ protected:
     // seconds at most, which a loaded machine may need.
     template <typename Also = bool (*)(const Event&)>
     const Event* wait_for(EventType type, Also also = [](const Event&) { return true; }) {
+        g_step = "waiting for an event";
         const uint32_t until = now_ms() + 5000;
         while (now_ms() < until) {
             for (const Event& event : m_events)
@@ -91,6 +118,7 @@ protected:
         return nullptr;
     }
     uint32_t screen_pixel(int px, int py) {
+        g_step = "reading a pixel from the server";
         XImage* image = XGetImage(x, DefaultRootWindow(x), px, py, 1, 1, AllPlanes, ZPixmap);
         if (!image)
             return 0xFFFFFFFF;
@@ -124,6 +152,7 @@ protected:
     }
     std::string xdotool(std::vector<std::string> args) {
         args.insert(args.begin(), "xdotool");
+        g_step = "running xdotool";
         std::string output;
         EXPECT_EQ(server->run(args, &output), 0) << args[1];
         return output;
@@ -247,6 +276,7 @@ TEST_F(Desktop, TheDesktopsMovesAndCloseRequestsReachTheWindowSystem) {
     close.xclient.format = 32;
     close.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
     close.xclient.data.l[1] = CurrentTime;
+    g_step = "sending a close request";
     XSendEvent(x, x_window(id), False, NoEventMask, &close);
     XFlush(x);
     const Event* request = wait_for(EventType::CloseRequest);

@@ -60,11 +60,18 @@ public:
             m_display = ":" + number;
     }
     ~Xvfb() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            int status;
-            waitpid(m_pid, &status, 0);
+        if (m_pid <= 0)
+            return;
+        // Asked first, then made to: a server that hangs must not hang the test.
+        kill(m_pid, SIGTERM);
+        int status;
+        for (int waited = 0; waited < 500; ++waited) {
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, &status, 0);
     }
     Xvfb(const Xvfb&) = delete;
     Xvfb& operator=(const Xvfb&) = delete;
