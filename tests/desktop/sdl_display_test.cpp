@@ -70,7 +70,8 @@ protected:
         g_step = "stopping Xvfb";
         delete server;
         x = nullptr, display = nullptr, server = nullptr;
-        alarm(0);
+        // The watchdog stays armed: the process must also end in time.
+        g_step = "ending the process";
     }
     void SetUp() override {
         ASSERT_FALSE(server->display().empty()) << "Xvfb did not start";
