@@ -179,6 +179,8 @@ void SdlDisplay::destroy_surface(SurfaceId surface) {
         return;
     SDL_DestroyWindow(window->window);
     m_windows.erase(surface);
+    if (m_reported_focus == surface)
+        m_reported_focus = 0;
 }
 
 raster::Surface* SdlDisplay::pixels(SurfaceId surface) {
@@ -236,14 +238,20 @@ void SdlDisplay::set_visibility(SurfaceId surface, Visibility visibility) {
     case Visibility::Hidden:
         SDL_HideWindow(window->window);
         break;
-    case Visibility::Shown:
+    case Visibility::Shown: {
+        SDL_Window* focused_before = SDL_GetKeyboardFocus();
         if (before == Visibility::Minimised)
             SDL_RestoreWindow(window->window);
         SDL_ShowWindow(window->window);
+        // Without a window manager SDL gives every window it shows the focus; a
+        // pop-up hands it straight back to the window it serves.
+        if (window->kind == SurfaceKind::Popup && focused_before && focused_before != window->window)
+            SDL_SetWindowInputFocus(focused_before);
         // The window manager may have placed a new window elsewhere.
         SDL_SetWindowPosition(window->window, window->bounds.left, window->bounds.top);
         present_whole(*window);
         break;
+    }
     case Visibility::Minimised:
         if (before == Visibility::Hidden)
             SDL_ShowWindow(window->window);
@@ -422,8 +430,10 @@ void SdlDisplay::translate(const SDL_Event& sdl, std::vector<Event>& out) {
             return;
         event.surface = surface;
         switch (sdl.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_GAINED: event.type = EventType::FocusGained; break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: event.type = EventType::FocusLost; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            // Reported once per batch, as the net change (see report_focus).
+            return;
         case SDL_WINDOWEVENT_CLOSE: event.type = EventType::CloseRequest; break;
         case SDL_WINDOWEVENT_MOVED: {
             const int x = sdl.window.data1;
@@ -486,7 +496,38 @@ PumpResult SdlDisplay::pump_events(int timeout_ms, std::vector<Event>& out) {
         translate(sdl, out);
         got = SDL_PollEvent(&sdl) != 0;
     }
+    report_focus(out);
     return out.size() > before ? PumpResult::Events : PumpResult::TimedOut;
+}
+
+void SdlDisplay::report_focus(std::vector<Event>& out) {
+    // The window system hears which of its ordinary windows holds the desktop's
+    // focus, and only when that changes: focus passing through a pop-up (which
+    // SDL hands the focus to when no window manager runs) or bouncing between
+    // windows within one batch is no news.
+    SurfaceId focused = 0;
+    if (SDL_Window* window = SDL_GetKeyboardFocus()) {
+        for (const auto& [id, candidate] : m_windows)
+            if (candidate.window == window)
+                focused = id;
+        if (const Window* record = find(focused); record && record->kind == SurfaceKind::Popup)
+            return;
+    }
+    if (focused == m_reported_focus)
+        return;
+    Event event;
+    event.time_ms = now_ms();
+    if (m_reported_focus) {
+        event.type = EventType::FocusLost;
+        event.surface = m_reported_focus;
+        out.push_back(event);
+    }
+    if (focused) {
+        event.type = EventType::FocusGained;
+        event.surface = focused;
+        out.push_back(event);
+    }
+    m_reported_focus = focused;
 }
 
 std::string SdlDisplay::clipboard_text() {

@@ -63,6 +63,7 @@ private:
     Window* find_by_window_id(uint32_t window_id, SurfaceId& surface);
     void translate(const SDL_Event& event, std::vector<Event>& out);
     void present_whole(Window& window);
+    void report_focus(std::vector<Event>& out);
     void present_rects_of(Window& window, const std::vector<raster::IntRect>& dirty_rects);
 
     std::string m_driver;
@@ -71,6 +72,7 @@ private:
     int m_bits_per_pixel = 32;
     std::map<SurfaceId, Window> m_windows;
     SurfaceId m_next_id = 1;
+    SurfaceId m_reported_focus = 0;
 };
 
 } // namespace pn::display::sdl
