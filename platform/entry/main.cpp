@@ -1,7 +1,8 @@
 // The process entry point of every framework application: the run time has
 // already constructed the application object; the framework takes over here,
-// on the user's desktop. Without a desktop to show windows on, the program says
-// what it tried and ends, rather than running where nobody can see it.
+// on the user's desktop unless the program chose the headless screen. Without a
+// desktop to show windows on, the program says what it tried and ends, rather
+// than running where nobody can see it.
 #include <platform/desktop.h>
 #include <platform/framework.h>
 
@@ -10,7 +11,7 @@
 
 int main(int argc, char** argv) {
     std::string failure;
-    if (!PnUseDesktopDisplay(&failure)) {
+    if (!PnDisplayChosen() && !PnUseDesktopDisplay(&failure)) {
         std::fprintf(stderr, "%s: %s\n", argc > 0 ? argv[0] : "pennora", failure.c_str());
         return 1;
     }

@@ -11,3 +11,6 @@
 // the result is FALSE and `failure` (when given) says what was tried, naming the
 // display variables looked at (DISPLAY, WAYLAND_DISPLAY).
 BOOL PnUseDesktopDisplay(std::string* failure = nullptr);
+// TRUE once the program chose its display (the desktop, or the headless screen
+// by configuring it); the framework's entry point opens the desktop only otherwise.
+BOOL PnDisplayChosen();

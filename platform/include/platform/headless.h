@@ -27,6 +27,9 @@ enum PnMouseButton {
 // unless set otherwise. The depth is what GetDeviceCaps(BITSPIXEL) reports; pixels
 // stay 32-bit. Sides 1 to 16384, depth 1, 4, 8, 16, 24 or 32, 48 to 480 dots per
 // inch; FALSE (and nothing changed) otherwise, or when another display is in use.
+// Configuring the headless screen also chooses it: a framework application that
+// does so before its entry point runs (in its application object's constructor)
+// stays on the headless screen instead of opening the desktop.
 BOOL PnHeadlessConfigure(int width, int height, int bits_per_pixel, int dots_per_inch);
 // TRUE while the headless screen is the display in use (the default).
 BOOL PnHeadlessActive();

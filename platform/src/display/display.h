@@ -148,6 +148,10 @@ void set_current(std::unique_ptr<Display> display);
 // Tells the drawing system the screen's depth, dots per inch and size (what
 // GetDeviceCaps reports); called whenever a display is chosen or reconfigured.
 void publish_screen(const Display& display);
+// True once the program chose its display: set_current, or the headless screen
+// configured through platform/headless.h.
+bool chosen();
+void mark_chosen();
 // True while the current display is the headless screen.
 bool is_headless();
 

@@ -4,6 +4,7 @@
 
 #include <PennoraWnd.h>
 #include <platform/diagnostics.h>
+#include <platform/headless.h>
 #include <platform/user.h>
 
 namespace {
@@ -14,6 +15,8 @@ void Report(const char* name, long long value) {
 
 class CHostApp : public CWinApp {
 public:
+    // The host runs where tests run, on the headless screen.
+    CHostApp() { PnHeadlessConfigure(1920, 1080, 32, 96); }
     BOOL InitInstance() override {
         const size_t modules = PnLiveObjects(pn::ObjectKind::Module);
         const size_t drawing = PnLiveDrawingObjects();

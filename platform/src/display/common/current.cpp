@@ -12,6 +12,7 @@ namespace pn::display {
 
 namespace {
 Display* g_current = nullptr;
+bool g_chosen = false;
 
 const std::chrono::steady_clock::time_point g_clock_start = std::chrono::steady_clock::now();
 } // namespace
@@ -28,12 +29,21 @@ void set_current(std::unique_ptr<Display> display) {
     assert(display && "set_current needs a display; the headless screen is the default");
     delete g_current;
     g_current = display.release();
+    g_chosen = true;
     publish_screen(*g_current);
 }
 
 void publish_screen(const Display& display) {
     gdi::set_screen_caps(display.bits_per_pixel(), display.dots_per_inch(), display.dots_per_inch());
     gdi::set_screen_size(display.screen_width(), display.screen_height());
+}
+
+bool chosen() {
+    return g_chosen;
+}
+
+void mark_chosen() {
+    g_chosen = true;
 }
 
 bool is_headless() {

@@ -72,6 +72,7 @@ BOOL PnHeadlessConfigure(int width, int height, int bits_per_pixel, int dots_per
         return FALSE;
     screen->configure({width, height, bits_per_pixel, dots_per_inch});
     pn::display::publish_screen(*screen);
+    pn::display::mark_chosen();
     return TRUE;
 }
 

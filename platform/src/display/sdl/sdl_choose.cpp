@@ -2,6 +2,10 @@
 
 #include "display/sdl/sdl_display.h"
 
+BOOL PnDisplayChosen() {
+    return pn::display::chosen() ? TRUE : FALSE;
+}
+
 BOOL PnUseDesktopDisplay(std::string* failure) {
     std::string why;
     auto display = pn::display::sdl::SdlDisplay::open(why);
