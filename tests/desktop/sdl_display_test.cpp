@@ -43,9 +43,19 @@ void watchdog(int) {
     _exit(1);
 }
 
+// X reports a failed request later, on whatever call reads from the connection
+// next; Xlib's own handler would end the process there. The tests count them and
+// check at the places where they send requests of their own.
+int g_x_errors = 0;
+int count_x_error(::Display*, XErrorEvent*) {
+    ++g_x_errors;
+    return 0;
+}
+
 class Desktop : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        XSetErrorHandler(count_x_error);
         signal(SIGALRM, watchdog);
         alarm(60);
         g_step = "starting Xvfb";
@@ -278,8 +288,10 @@ TEST_F(Desktop, TheDesktopsMovesAndCloseRequestsReachTheWindowSystem) {
     close.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
     close.xclient.data.l[1] = CurrentTime;
     g_step = "sending a close request";
+    const int errors_before = g_x_errors;
     XSendEvent(x, x_window(id), False, NoEventMask, &close);
-    XFlush(x);
+    XSync(x, False);
+    EXPECT_EQ(g_x_errors, errors_before) << "the server refused the close request";
     const Event* request = wait_for(EventType::CloseRequest);
     ASSERT_NE(request, nullptr);
     EXPECT_EQ(request->surface, id);
