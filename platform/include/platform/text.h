@@ -1,5 +1,16 @@
 // Text output and measurement: 8-bit text in the platform's code page
 // (Windows-1252), rendered with the font selected into the device context.
+//
+// Every byte draws and measures as something: controls and the code page's
+// unassigned bytes show the face's missing-glyph box with a real advance. Widths
+// are whole pixels, and GetCharWidthA reports exactly the advance TextOutA moves
+// by. With the default alignment the reference point is the top-left corner of
+// the first character cell, a corner between pixels: upright, the cell covers
+// x in [x, x + width), y in [y, y + height); at escapement 900 (reading upwards)
+// x in [x, x + height), y in [y - width, y); at -900 (reading downwards)
+// x in [x - height, x), y in [y, y + width). Turned text is the upright pixels
+// turned about that corner. None of the calls changes the context's font,
+// colours or background mode; TA_UPDATECP moves the current position.
 #pragma once
 
 #include <platform/wintypes.h>
