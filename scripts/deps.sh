@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ clang llvm pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core
-  libsdl2-dev libpng-dev
+  libsdl2-dev libx11-dev libpng-dev
   libpixman-1-dev libcairo2-dev
   xvfb xdotool x11-utils
   libclang-rt-14-dev

@@ -269,6 +269,37 @@ TEST_F(Desktop, RealKeysBecomeVirtualKeysAndTextBecomesCodePageBytes) {
     EXPECT_EQ(text.substr(text.size() >= 2 ? text.size() - 2 : 0), "\xE9\x80");
 }
 
+TEST_F(Desktop, APopupLeavesTheFocusAndTheHeldKeysAlone) {
+    const SurfaceId dialog = show({0, 0, 100, 100}, 0x808080);
+    xdotool({"mousemove", "50", "50"});
+    display->activate(dialog);
+    ASSERT_NE(wait_for(EventType::FocusGained), nullptr);
+    xdotool({"keydown", "alt"}); // held while a menu opens, as with Alt+Space
+    ASSERT_NE(wait_for(EventType::KeyDown), nullptr);
+    m_events.clear();
+
+    const SurfaceId menu = display->create_surface({10, 10, 60, 40}, 0, pn::display::SurfaceKind::Popup);
+    ASSERT_NE(menu, 0u);
+    m_surfaces.push_back(menu);
+    display->set_visibility(menu, Visibility::Shown);
+    settle(300);
+    display->set_visibility(menu, Visibility::Hidden);
+    settle(300);
+    xdotool({"keyup", "alt"});
+    settle(200);
+    // One release of the key the user let go, and nothing else: no focus moving
+    // to the pop-up and back, no keys released and pressed again on the way.
+    std::vector<Event> keys_and_focus;
+    for (const Event& event : m_events)
+        if (event.type == EventType::KeyDown || event.type == EventType::KeyUp ||
+            event.type == EventType::FocusGained || event.type == EventType::FocusLost)
+            keys_and_focus.push_back(event);
+    ASSERT_EQ(keys_and_focus.size(), 1u) << "first: " << static_cast<int>(keys_and_focus[0].type);
+    EXPECT_EQ(keys_and_focus[0].type, EventType::KeyUp);
+    EXPECT_EQ(keys_and_focus[0].virtual_key, 0x12u);
+    EXPECT_EQ(screen_pixel(5, 5), 0x808080u);
+}
+
 TEST_F(Desktop, TheDesktopsMovesAndCloseRequestsReachTheWindowSystem) {
     const SurfaceId id = show({10, 10, 60, 60}, 0x808080);
     xdotool({"windowmove", std::to_string(x_window(id)), "70", "80"});

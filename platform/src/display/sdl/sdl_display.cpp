@@ -6,6 +6,7 @@
 
 #include "display/common/utf8.h"
 #include "display/sdl/sdl_keys.h"
+#include "display/sdl/sdl_x11.h"
 
 namespace pn::display::sdl {
 
@@ -234,19 +235,25 @@ void SdlDisplay::set_visibility(SurfaceId surface, Visibility visibility) {
         return;
     const Visibility before = window->visibility;
     window->visibility = visibility;
+    // Pop-ups are mapped on the server directly where it can be done, so that the
+    // focus never leaves the window they serve.
+    const bool popup = window->kind == SurfaceKind::Popup;
     switch (visibility) {
     case Visibility::Hidden:
-        SDL_HideWindow(window->window);
+        if (!popup || !x11_set_mapped(window->window, false))
+            SDL_HideWindow(window->window);
         break;
     case Visibility::Shown: {
         SDL_Window* focused_before = SDL_GetKeyboardFocus();
         if (before == Visibility::Minimised)
             SDL_RestoreWindow(window->window);
-        SDL_ShowWindow(window->window);
-        // Without a window manager SDL gives every window it shows the focus; a
-        // pop-up hands it straight back to the window it serves.
-        if (window->kind == SurfaceKind::Popup && focused_before && focused_before != window->window)
-            SDL_SetWindowInputFocus(focused_before);
+        if (!popup || !x11_set_mapped(window->window, true)) {
+            SDL_ShowWindow(window->window);
+            // Without a window manager SDL gives every window it shows the focus;
+            // a pop-up hands it straight back to the window it serves.
+            if (popup && focused_before && focused_before != window->window)
+                SDL_SetWindowInputFocus(focused_before);
+        }
         // The window manager may have placed a new window elsewhere.
         SDL_SetWindowPosition(window->window, window->bounds.left, window->bounds.top);
         present_whole(*window);

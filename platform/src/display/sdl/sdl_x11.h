@@ -1,0 +1,14 @@
+// What SDL2 cannot be told on X11: to map a window without giving it the focus.
+#pragma once
+
+#include <SDL.h>
+
+namespace pn::display::sdl {
+
+// Maps or unmaps the window directly on the X server, which keeps the keyboard
+// focus where it is (SDL's own showing hands every window the focus when no
+// window manager runs, and echoes every held key on the way). False when the
+// window is not an X11 window; the caller then uses SDL's way.
+bool x11_set_mapped(SDL_Window* window, bool mapped);
+
+} // namespace pn::display::sdl
