@@ -167,6 +167,54 @@ TEST(Bitmaps, CompatibleWithAMemoryContextFollowsItsSelectedBitmap) {
     DeleteDC(dc);
 }
 
+// Compatible bitmaps reuse freed pixel blocks without clearing them; every
+// bitmap made without bits must still start black even when it gets such a block.
+TEST(Bitmaps, MadeWithoutBitsStartBlackEvenOnAReusedBlock) {
+    // A memory context holding a colour bitmap makes colour compatible bitmaps.
+    HDC screen = CreateCompatibleDC(nullptr);
+    HBITMAP colour = CreateBitmap(1, 1, 1, 32, nullptr);
+    HGDIOBJ screen_old = SelectObject(screen, colour);
+    HDC dc = CreateCompatibleDC(nullptr);
+    struct Case {
+        const char* name;
+        HBITMAP (*make)(HDC screen);
+    };
+    const Case cases[] = {
+        {"CreateBitmap", [](HDC) { return CreateBitmap(37, 23, 1, 32, nullptr); }},
+        {"CreateDIBitmap without CBM_INIT",
+         [](HDC screen) {
+             BITMAPINFOHEADER header{};
+             header.biSize = sizeof header;
+             header.biWidth = 37;
+             header.biHeight = 23;
+             header.biPlanes = 1;
+             header.biBitCount = 32;
+             return CreateDIBitmap(screen, &header, 0, nullptr, nullptr, DIB_RGB_COLORS);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HBITMAP dirty = CreateCompatibleBitmap(screen, 37, 23);
+        HGDIOBJ old = SelectObject(dc, dirty);
+        const RECT all{0, 0, 37, 23};
+        PnFillSolidRect(dc, &all, RGB(255, 255, 255));
+        SelectObject(dc, old);
+        DeleteObject(dirty);
+        HBITMAP fresh = c.make(screen);
+        ASSERT_NE(fresh, nullptr);
+        old = SelectObject(dc, fresh);
+        EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0, 0, 0));
+        EXPECT_EQ(GetPixel(dc, 18, 11), RGB(0, 0, 0));
+        EXPECT_EQ(GetPixel(dc, 36, 22), RGB(0, 0, 0));
+        SelectObject(dc, old);
+        DeleteObject(fresh);
+    }
+    DeleteDC(dc);
+    SelectObject(screen, screen_old);
+    DeleteObject(colour);
+    DeleteDC(screen);
+}
+
 TEST(Bitmaps, DrawingOnAMonochromeBitmapTakesTheNearerOfBlackAndWhite) {
     HDC dc = CreateCompatibleDC(nullptr);
     HBITMAP bitmap = CreateBitmap(3, 1, 1, 1, nullptr);

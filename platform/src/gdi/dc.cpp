@@ -483,5 +483,8 @@ HBITMAP CreateCompatibleBitmap(HDC handle, int width, int height) {
     // while it still holds its default bitmap).
     if (width == 0 || height == 0)
         return create_bitmap(1, 1, PixelFormat::Monochrome);
-    return create_bitmap(width, height, dc->format());
+    // Its first contents are undefined, as on the platform: the programs that
+    // make one per frame paint all of it, and a recycled block then needs no
+    // clearing pass.
+    return create_bitmap(width, height, dc->format(), raster::PixelContents::Unspecified);
 }

@@ -37,13 +37,13 @@ const LOGFONTA* font_record(HFONT font) {
     return object ? &object->record : nullptr;
 }
 
-HBITMAP create_bitmap(int width, int height, PixelFormat format) {
+HBITMAP create_bitmap(int width, int height, PixelFormat format, raster::PixelContents contents) {
     if (width <= 0 || height <= 0)
         return nullptr;
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
     if (count / static_cast<size_t>(width) != static_cast<size_t>(height) || count > raster::max_pixel_count)
         return nullptr;
-    uint32_t* pixels = raster::acquire_pixels(count);
+    uint32_t* pixels = raster::acquire_pixels(count, contents);
     if (!pixels)
         return nullptr;
     auto* bitmap = new (std::nothrow) Bitmap;

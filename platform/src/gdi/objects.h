@@ -11,6 +11,7 @@
 #include <platform/winconst.h>
 
 #include "core/handle_table.h"
+#include "raster/pixel_memory.h"
 #include "raster/surface.h"
 
 namespace pn::gdi {
@@ -72,9 +73,11 @@ Icon* icon_from_handle(HICON icon);
 // that is not a live font.
 const LOGFONTA* font_record(HFONT font);
 
-// A new counted bitmap of that size and format, its pixels zeroed; null when the
-// size is not positive or too large to allocate.
-HBITMAP create_bitmap(int width, int height, PixelFormat format);
+// A new counted bitmap of that size and format, its pixels zeroed unless the
+// caller asks for unspecified contents; null when the size is not positive or
+// too large to allocate.
+HBITMAP create_bitmap(int width, int height, PixelFormat format,
+                      raster::PixelContents contents = raster::PixelContents::Zeroed);
 
 // An icon from a mask and an optional colour bitmap (CreateIconIndirect's
 // rules); a permanent icon is one that DestroyIcon leaves alone (the loader's

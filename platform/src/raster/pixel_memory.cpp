@@ -35,7 +35,7 @@ FreeList& free_list() {
 
 } // namespace
 
-uint32_t* acquire_pixels(size_t count) {
+uint32_t* acquire_pixels(size_t count, PixelContents contents) {
     if (count == 0 || count > max_pixel_count)
         return nullptr;
     FreeList& list = free_list();
@@ -45,7 +45,8 @@ uint32_t* acquire_pixels(size_t count) {
         uint32_t* pixels = list.blocks[index].pixels;
         list.bytes -= count * sizeof(uint32_t);
         list.blocks[index] = list.blocks[--list.used];
-        std::memset(pixels, 0, count * sizeof(uint32_t));
+        if (contents == PixelContents::Zeroed)
+            std::memset(pixels, 0, count * sizeof(uint32_t));
         return pixels;
     }
     return static_cast<uint32_t*>(std::calloc(count, sizeof(uint32_t)));

@@ -9,9 +9,15 @@
 
 namespace pn::raster {
 
-// `count` zeroed pixels, or nullptr when the request is too large or memory runs
-// out. Never throws.
-uint32_t* acquire_pixels(size_t count);
+// What a block holds when it is handed out. Fresh blocks are always zero; a
+// recycled one holds whatever the bitmap that gave it back left there, which is
+// fine for a bitmap the caller paints over anyway (an off-screen frame) and
+// saves a pass over every pixel.
+enum class PixelContents : uint8_t { Zeroed, Unspecified };
+
+// `count` pixels, or nullptr when the request is too large or memory runs out.
+// Never throws.
+uint32_t* acquire_pixels(size_t count, PixelContents contents = PixelContents::Zeroed);
 void release_pixels(uint32_t* pixels, size_t count);
 
 // The largest pixel count acquire_pixels will try (a guard against sizes that
