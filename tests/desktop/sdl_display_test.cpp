@@ -117,7 +117,8 @@ protected:
     // Pumps until an event of that type (and that passes `also`) arrives; five
     // seconds at most, which a loaded machine may need.
     template <typename Also = bool (*)(const Event&)>
-    const Event* wait_for(EventType type, Also also = [](const Event&) { return true; }) {
+    const Event* wait_for(
+        EventType type, Also also = [](const Event&) { return true; }) {
         g_step = "waiting for an event";
         const uint32_t until = now_ms() + 5000;
         while (now_ms() < until) {

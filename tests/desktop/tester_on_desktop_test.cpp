@@ -82,7 +82,8 @@ protected:
     }
     // The tester's window, found by its title as a user's tools would.
     std::string find_window() {
-        std::string output = xdotool({"search", "--sync", "--onlyvisible", "--name", "^TQPennoraWnd Tester$"});
+        std::string output =
+            xdotool({"search", "--sync", "--onlyvisible", "--name", "^TQPennoraWnd Tester$"});
         return output.substr(0, output.find('\n'));
     }
     Geometry geometry(const std::string& window) {
@@ -191,8 +192,9 @@ TEST_F(TesterOnDesktop, RealInputMovesTheBannerAndTheScreenMatchesTheHeadlessOne
 
 TEST_F(TesterOnDesktop, WithoutADisplayTheTesterSaysWhatItTriedAndFails) {
     std::string output;
-    std::vector<std::string> command{"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER",
-                                     "sh", "-c", pennora + " 2>&1"};
+    std::vector<std::string> command{
+        "env", "-u", "DISPLAY",        "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER",
+        "sh",  "-c", pennora + " 2>&1"};
     const int status = m_server.run(command, &output);
     EXPECT_EQ(status, 1);
     EXPECT_NE(output.find("DISPLAY is not set"), std::string::npos) << output;

@@ -186,8 +186,8 @@ TEST_F(Headless, ConfigurationIsCheckedAndReported) {
         BOOL accepted;
     };
     const Case cases[] = {
-        {800, 600, 8, 120, TRUE}, {1, 1, 1, 48, TRUE},      {0, 600, 32, 96, FALSE},
-        {800, -1, 32, 96, FALSE}, {16385, 10, 32, 96, FALSE}, {800, 600, 12, 96, FALSE},
+        {800, 600, 8, 120, TRUE}, {1, 1, 1, 48, TRUE},          {0, 600, 32, 96, FALSE},
+        {800, -1, 32, 96, FALSE}, {16385, 10, 32, 96, FALSE},   {800, 600, 12, 96, FALSE},
         {800, 600, 32, 0, FALSE}, {800, 600, 32, 10000, FALSE},
     };
     for (const Case& c : cases) {

@@ -79,7 +79,8 @@ TEST(Modules, EntryPointsThatDoNotExist) {
     EXPECT_EQ(GetProcAddress(module, nullptr), nullptr);
     EXPECT_EQ(GetProcAddress(module, MAKEINTRESOURCEA(1)), nullptr); // no entries by ordinal
     EXPECT_EQ(GetProcAddress(nullptr, "PnTestModuleIdentity"), nullptr);
-    EXPECT_EQ(GetProcAddress(reinterpret_cast<HMODULE>(uintptr_t{0x1234560}), "PnTestModuleIdentity"), nullptr);
+    EXPECT_EQ(GetProcAddress(reinterpret_cast<HMODULE>(uintptr_t{0x1234560}), "PnTestModuleIdentity"),
+              nullptr);
     EXPECT_TRUE(FreeLibrary(module));
 }
 
@@ -126,7 +127,8 @@ TEST(Modules, AFileOrFolderThatOthersMayWriteIsRefused) {
         fs::permissions(copy, c.file);
         fs::permissions(folder.path, c.folder);
         HMODULE module = LoadLibraryA(copy.c_str());
-        EXPECT_EQ(module != nullptr, c.loads) << static_cast<int>(c.file) << " in " << static_cast<int>(c.folder);
+        EXPECT_EQ(module != nullptr, c.loads)
+            << static_cast<int>(c.file) << " in " << static_cast<int>(c.folder);
         if (module)
             FreeLibrary(module);
     }
@@ -144,7 +146,8 @@ TEST(Modules, DecoyInTheCurrentDirectoryAndLibraryPathIsIgnored) {
     }
     const fs::path previous = fs::current_path();
     fs::current_path(PN_TEST_DECOY_DIR);
-    std::vector<std::string> environment{"PN_MODULES_CHILD=1", std::string("LD_LIBRARY_PATH=") + PN_TEST_DECOY_DIR};
+    std::vector<std::string> environment{"PN_MODULES_CHILD=1",
+                                         std::string("LD_LIBRARY_PATH=") + PN_TEST_DECOY_DIR};
     for (char** entry = environ; *entry; ++entry)
         if (std::string_view(*entry).substr(0, 16) != "LD_LIBRARY_PATH=")
             environment.push_back(*entry);

@@ -50,10 +50,18 @@ TEST(CString, SubstringsClampTheirPositions) {
         const char* expected;
     };
     const Case cases[] = {
-        {text.Left(3), "Pen"},      {text.Left(-2), ""},         {text.Left(99), "Pennora"},
-        {text.Right(3), "ora"},     {text.Right(-1), ""},        {text.Right(99), "Pennora"},
-        {text.Mid(4), "ora"},       {text.Mid(2, 3), "nno"},     {text.Mid(-3, 2), "Pe"},
-        {text.Mid(5, 99), "ra"},    {text.Mid(99), ""},          {text.Mid(2, -1), ""},
+        {text.Left(3), "Pen"},
+        {text.Left(-2), ""},
+        {text.Left(99), "Pennora"},
+        {text.Right(3), "ora"},
+        {text.Right(-1), ""},
+        {text.Right(99), "Pennora"},
+        {text.Mid(4), "ora"},
+        {text.Mid(2, 3), "nno"},
+        {text.Mid(-3, 2), "Pe"},
+        {text.Mid(5, 99), "ra"},
+        {text.Mid(99), ""},
+        {text.Mid(2, -1), ""},
         {text.Mid(INT32_MAX, INT32_MAX), ""},
     };
     for (const Case& c : cases)

@@ -9,8 +9,8 @@ namespace {
 ::testing::AssertionResult rect_is(const RECT& r, LONG left, LONG top, LONG right, LONG bottom) {
     if (r.left == left && r.top == top && r.right == right && r.bottom == bottom)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom
-                                         << ")";
+    return ::testing::AssertionFailure()
+           << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
 }
 
 TEST(CRect, InflateAndDeflateMoveEachSideByItsAmount) {
@@ -50,7 +50,7 @@ TEST(CRect, MeasuresAndTests) {
     EXPECT_EQ(rect.Size(), CSize(4, 6));
     EXPECT_EQ(rect.TopLeft(), CPoint(-3, 2));
     EXPECT_EQ(rect.BottomRight(), CPoint(1, 8));
-    EXPECT_EQ(rect.CenterPoint(), CPoint(-1, 5)); // -2 / 2 and 10 / 2
+    EXPECT_EQ(rect.CenterPoint(), CPoint(-1, 5));                 // -2 / 2 and 10 / 2
     EXPECT_EQ(CRect(-3, -3, 0, 0).CenterPoint(), CPoint(-1, -1)); // -1.5 truncates toward zero
     EXPECT_FALSE(rect.IsRectEmpty());
     EXPECT_TRUE(CRect(5, 5, 5, 9).IsRectEmpty());
@@ -63,7 +63,8 @@ TEST(CRect, MeasuresAndTests) {
         POINT point;
         BOOL inside;
     };
-    const Case cases[] = {{{-3, 2}, TRUE}, {{0, 7}, TRUE}, {{1, 5}, FALSE}, {{0, 8}, FALSE}, {{-4, 5}, FALSE}};
+    const Case cases[] = {
+        {{-3, 2}, TRUE}, {{0, 7}, TRUE}, {{1, 5}, FALSE}, {{0, 8}, FALSE}, {{-4, 5}, FALSE}};
     for (const Case& c : cases)
         EXPECT_EQ(rect.PtInRect(c.point), c.inside) << c.point.x << ", " << c.point.y;
 
@@ -87,7 +88,8 @@ TEST(RectFunctions, IntersectAndUnion) {
     const Case cases[] = {
         {{0, 0, 10, 10}, {5, 5, 15, 15}, TRUE, {5, 5, 10, 10}, TRUE, {0, 0, 15, 15}},
         {{0, 0, 10, 10}, {10, 0, 20, 10}, FALSE, {0, 0, 0, 0}, TRUE, {0, 0, 20, 10}}, // edges touch only
-        {{0, 0, 10, 10}, {3, 3, 3, 8}, FALSE, {0, 0, 0, 0}, TRUE, {0, 0, 10, 10}},    // an empty one takes no part
+        {{0, 0, 10, 10}, {3, 3, 3, 8}, FALSE, {0, 0, 0, 0}, TRUE, {0, 0, 10, 10}},    // an empty one takes no
+                                                                                      // part
         {{4, 4, 4, 4}, {9, 9, 2, 2}, FALSE, {0, 0, 0, 0}, FALSE, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {

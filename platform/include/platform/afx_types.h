@@ -112,7 +112,8 @@ public:
     CPoint BottomRight() const noexcept { return CPoint(right, bottom); }
     // Halves truncate toward zero.
     CPoint CenterPoint() const noexcept {
-        return CPoint(static_cast<int>((int64_t{left} + right) / 2), static_cast<int>((int64_t{top} + bottom) / 2));
+        return CPoint(static_cast<int>((int64_t{left} + right) / 2),
+                      static_cast<int>((int64_t{top} + bottom) / 2));
     }
     BOOL IsRectEmpty() const noexcept { return ::IsRectEmpty(this); }
     BOOL IsRectNull() const noexcept { return left == 0 && top == 0 && right == 0 && bottom == 0; }
@@ -160,7 +161,9 @@ public:
         left = x, top = y;
     }
     void MoveToXY(POINT point) noexcept { MoveToXY(point.x, point.y); }
-    BOOL IntersectRect(LPCRECT first, LPCRECT second) noexcept { return ::IntersectRect(this, first, second); }
+    BOOL IntersectRect(LPCRECT first, LPCRECT second) noexcept {
+        return ::IntersectRect(this, first, second);
+    }
     BOOL UnionRect(LPCRECT first, LPCRECT second) noexcept { return ::UnionRect(this, first, second); }
     // Swaps the sides that are the wrong way round.
     void NormalizeRect() noexcept {
@@ -178,7 +181,8 @@ public:
     bool operator!=(const RECT& other) const noexcept { return !(*this == other); }
     CRect& operator+=(POINT point) noexcept { return OffsetRect(point), *this; }
     CRect& operator-=(POINT point) noexcept {
-        return OffsetRect(pn::detail::subtract_saturated(0, point.x), pn::detail::subtract_saturated(0, point.y)),
+        return OffsetRect(pn::detail::subtract_saturated(0, point.x),
+                          pn::detail::subtract_saturated(0, point.y)),
                *this;
     }
     CRect operator+(POINT point) const noexcept { return CRect(*this) += point; }

@@ -11,5 +11,6 @@
 // smaller or larger. With a null argument: _NLSCMPERROR.
 int _mbscmp(const unsigned char* first, const unsigned char* second);
 inline int _mbscmp(const char* first, const char* second) {
-    return _mbscmp(reinterpret_cast<const unsigned char*>(first), reinterpret_cast<const unsigned char*>(second));
+    return _mbscmp(reinterpret_cast<const unsigned char*>(first),
+                   reinterpret_cast<const unsigned char*>(second));
 }

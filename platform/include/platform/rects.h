@@ -12,7 +12,9 @@ inline LONG add_saturated(LONG a, LONG b) {
 }
 inline LONG subtract_saturated(LONG a, LONG b) {
     const int64_t difference = int64_t{a} - b;
-    return difference > INT32_MAX ? INT32_MAX : difference < INT32_MIN ? INT32_MIN : static_cast<LONG>(difference);
+    return difference > INT32_MAX   ? INT32_MAX
+           : difference < INT32_MIN ? INT32_MIN
+                                    : static_cast<LONG>(difference);
 }
 } // namespace pn::detail
 

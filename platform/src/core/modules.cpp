@@ -45,7 +45,8 @@ std::string lower(std::string_view text) {
 }
 
 bool ends_with(const std::string& text, std::string_view suffix) {
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 // The lower-case file names a bare module name may be stored under: "NAME.DLL"

@@ -21,20 +21,20 @@ namespace pn::display {
 using SurfaceId = uint32_t;
 
 enum class EventType : uint8_t {
-    MouseMove,   // x, y: the pointer's new place
-    MouseDown,   // x, y, button
-    MouseUp,     // x, y, button
-    MouseWheel,  // x, y, wheel_delta (120 per notch, positive away from the user)
-    KeyDown,     // virtual_key, repeat
-    KeyUp,       // virtual_key
-    Text,        // text: code-page bytes typed, never control characters
-    FocusGained, // surface: the desktop gave this surface the keyboard focus
-    FocusLost,   // surface
-    CloseRequest,// surface: the desktop asks the window to close
-    Moved,       // surface, x, y: the desktop moved the surface (screen coordinates of its top-left)
-    Minimised,   // surface: the desktop minimised it
-    Restored,    // surface: the desktop restored it from minimised
-    Exposed,     // surface: the desktop lost the pixels shown; present everything again
+    MouseMove,    // x, y: the pointer's new place
+    MouseDown,    // x, y, button
+    MouseUp,      // x, y, button
+    MouseWheel,   // x, y, wheel_delta (120 per notch, positive away from the user)
+    KeyDown,      // virtual_key, repeat
+    KeyUp,        // virtual_key
+    Text,         // text: code-page bytes typed, never control characters
+    FocusGained,  // surface: the desktop gave this surface the keyboard focus
+    FocusLost,    // surface
+    CloseRequest, // surface: the desktop asks the window to close
+    Moved,        // surface, x, y: the desktop moved the surface (screen coordinates of its top-left)
+    Minimised,    // surface: the desktop minimised it
+    Restored,     // surface: the desktop restored it from minimised
+    Exposed,      // surface: the desktop lost the pixels shown; present everything again
 };
 
 enum class MouseButton : uint8_t { None, Left, Right, Middle };
@@ -62,11 +62,11 @@ struct Event {
 
 // What pump_events found.
 enum class PumpResult : uint8_t {
-    Events,  // at least one event was appended
-    TimedOut,// nothing arrived within the timeout (or the call only polled)
-    Starved, // nothing is queued and nothing ever will be: the headless screen with no
-             // idle handler. A caller must not wait again for input; a modal loop that
-             // depends on input should end rather than spin.
+    Events,   // at least one event was appended
+    TimedOut, // nothing arrived within the timeout (or the call only polled)
+    Starved,  // nothing is queued and nothing ever will be: the headless screen with no
+              // idle handler. A caller must not wait again for input; a modal loop that
+              // depends on input should end rather than spin.
 };
 
 enum class Visibility : uint8_t { Hidden, Shown, Minimised };

@@ -17,7 +17,8 @@ BOOL CString::LoadString(UINT id) {
     // The form without a buffer hands out the whole string and its length, so
     // nothing is cut at any buffer size.
     LPCSTR text = nullptr;
-    const int length = LoadStringA(AfxFindResourceHandle(MAKEINTRESOURCEA((id >> 4) + 1), RT_STRING), id, reinterpret_cast<LPSTR>(&text), 0);
+    const int length = LoadStringA(AfxFindResourceHandle(MAKEINTRESOURCEA((id >> 4) + 1), RT_STRING), id,
+                                   reinterpret_cast<LPSTR>(&text), 0);
     if (length <= 0 || !text)
         return FALSE;
     m_bytes.assign(text, static_cast<size_t>(length));

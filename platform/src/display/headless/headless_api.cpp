@@ -12,10 +12,14 @@ namespace {
 
 MouseButton button_from(int button) {
     switch (button) {
-    case PnButtonRight: return MouseButton::Right;
-    case PnButtonMiddle: return MouseButton::Middle;
-    case PnButtonLeft: return MouseButton::Left;
-    default: return MouseButton::None;
+    case PnButtonRight:
+        return MouseButton::Right;
+    case PnButtonMiddle:
+        return MouseButton::Middle;
+    case PnButtonLeft:
+        return MouseButton::Left;
+    default:
+        return MouseButton::None;
     }
 }
 

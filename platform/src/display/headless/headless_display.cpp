@@ -50,10 +50,23 @@ int saturating_add(int a, int b) {
 
 bool is_modifier(uint32_t vk, uint8_t& bit) {
     switch (vk) {
-    case 0x10: case 0xA0: case 0xA1: bit = ModifierShift; return true;
-    case 0x11: case 0xA2: case 0xA3: bit = ModifierControl; return true;
-    case 0x12: case 0xA4: case 0xA5: bit = ModifierAlt; return true;
-    default: return false;
+    case 0x10:
+    case 0xA0:
+    case 0xA1:
+        bit = ModifierShift;
+        return true;
+    case 0x11:
+    case 0xA2:
+    case 0xA3:
+        bit = ModifierControl;
+        return true;
+    case 0x12:
+    case 0xA4:
+    case 0xA5:
+        bit = ModifierAlt;
+        return true;
+    default:
+        return false;
     }
 }
 } // namespace
@@ -75,8 +88,10 @@ const HeadlessDisplay::Buffer* HeadlessDisplay::find(SurfaceId surface) const {
 }
 
 SurfaceId HeadlessDisplay::create_surface(const raster::IntRect& bounds, uintptr_t owner, SurfaceKind) {
-    const int width = std::max(1, static_cast<int>(std::min<int64_t>(int64_t{bounds.right} - bounds.left, INT32_MAX)));
-    const int height = std::max(1, static_cast<int>(std::min<int64_t>(int64_t{bounds.bottom} - bounds.top, INT32_MAX)));
+    const int width =
+        std::max(1, static_cast<int>(std::min<int64_t>(int64_t{bounds.right} - bounds.left, INT32_MAX)));
+    const int height =
+        std::max(1, static_cast<int>(std::min<int64_t>(int64_t{bounds.bottom} - bounds.top, INT32_MAX)));
     if (!size_allowed(width, height))
         return 0;
     uint32_t* memory = allocate_pixels(width, height);
@@ -84,7 +99,8 @@ SurfaceId HeadlessDisplay::create_surface(const raster::IntRect& bounds, uintptr
         return 0;
     const SurfaceId id = m_next_id++;
     Buffer& buffer = m_buffers[id];
-    buffer.bounds = {bounds.left, bounds.top, saturating_add(bounds.left, width), saturating_add(bounds.top, height)};
+    buffer.bounds = {bounds.left, bounds.top, saturating_add(bounds.left, width),
+                     saturating_add(bounds.top, height)};
     buffer.owner = owner;
     buffer.surface = {memory, width, height, width};
     m_z_order.insert(m_z_order.begin(), id);
@@ -116,7 +132,8 @@ bool HeadlessDisplay::move_surface(SurfaceId surface, int x, int y) {
     Buffer* buffer = find(surface);
     if (!buffer)
         return false;
-    buffer->bounds = {x, y, saturating_add(x, buffer->surface.width), saturating_add(y, buffer->surface.height)};
+    buffer->bounds = {x, y, saturating_add(x, buffer->surface.width),
+                      saturating_add(y, buffer->surface.height)};
     return true;
 }
 
@@ -137,7 +154,8 @@ bool HeadlessDisplay::resize_surface(SurfaceId surface, int width, int height) {
     const int shared_width = std::min(width, old.width);
     const int shared_height = std::min(height, old.height);
     for (int y = 0; y < shared_height; ++y)
-        std::memcpy(memory + static_cast<size_t>(y) * width, old.row(y), static_cast<size_t>(shared_width) * 4);
+        std::memcpy(memory + static_cast<size_t>(y) * width, old.row(y),
+                    static_cast<size_t>(shared_width) * 4);
     std::free(old.pixels);
     buffer->surface = {memory, width, height, width};
     buffer->bounds.right = saturating_add(buffer->bounds.left, width);
@@ -187,7 +205,8 @@ void HeadlessDisplay::set_icon(SurfaceId surface, const std::vector<uint32_t>& a
     Buffer* buffer = find(surface);
     if (!buffer)
         return;
-    if (width <= 0 || height <= 0 || argb.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) {
+    if (width <= 0 || height <= 0 ||
+        argb.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) {
         buffer->icon.clear();
         buffer->icon_width = buffer->icon_height = 0;
         return;

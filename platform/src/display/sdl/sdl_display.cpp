@@ -28,10 +28,14 @@ std::string variable(const char* name) {
 
 MouseButton button_of(uint8_t button) {
     switch (button) {
-    case SDL_BUTTON_LEFT: return MouseButton::Left;
-    case SDL_BUTTON_RIGHT: return MouseButton::Right;
-    case SDL_BUTTON_MIDDLE: return MouseButton::Middle;
-    default: return MouseButton::None;
+    case SDL_BUTTON_LEFT:
+        return MouseButton::Left;
+    case SDL_BUTTON_RIGHT:
+        return MouseButton::Right;
+    case SDL_BUTTON_MIDDLE:
+        return MouseButton::Middle;
+    default:
+        return MouseButton::None;
     }
 }
 
@@ -154,8 +158,10 @@ SDL_Window* SdlDisplay::window_of(SurfaceId surface) const {
 }
 
 SurfaceId SdlDisplay::create_surface(const raster::IntRect& bounds, uintptr_t, SurfaceKind kind) {
-    const int width = std::max(1, static_cast<int>(std::min<int64_t>(int64_t{bounds.right} - bounds.left, INT32_MAX)));
-    const int height = std::max(1, static_cast<int>(std::min<int64_t>(int64_t{bounds.bottom} - bounds.top, INT32_MAX)));
+    const int width =
+        std::max(1, static_cast<int>(std::min<int64_t>(int64_t{bounds.right} - bounds.left, INT32_MAX)));
+    const int height =
+        std::max(1, static_cast<int>(std::min<int64_t>(int64_t{bounds.bottom} - bounds.top, INT32_MAX)));
     if (!size_allowed(width, height))
         return 0;
     Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
@@ -296,8 +302,8 @@ void SdlDisplay::set_icon(SurfaceId surface, const std::vector<uint32_t>& argb, 
         argb.size() != static_cast<size_t>(width) * static_cast<size_t>(height))
         return;
     // SDL copies the pixels; the surface only borrows them for the call.
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(argb.data()), width, height, 32,
-                                                           width * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(argb.data()), width, height,
+                                                           32, width * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!icon)
         return;
     SDL_SetWindowIcon(window->window, icon);
@@ -335,7 +341,8 @@ void SdlDisplay::present_rects_of(Window& window, const std::vector<raster::IntR
             continue;
         // Our pixels are 0x00RRGGBB, which is SDL's RGB888; anything else is converted.
         const auto* source = window.surface.row(area.top) + area.left;
-        auto* destination = static_cast<uint8_t*>(target->pixels) + static_cast<ptrdiff_t>(area.top) * target->pitch +
+        auto* destination = static_cast<uint8_t*>(target->pixels) +
+                            static_cast<ptrdiff_t>(area.top) * target->pitch +
                             static_cast<ptrdiff_t>(area.left) * target->format->BytesPerPixel;
         SDL_ConvertPixels(area.right - area.left, area.bottom - area.top, SDL_PIXELFORMAT_RGB888, source,
                           window.surface.stride * 4, target->format->format, destination, target->pitch);
@@ -359,8 +366,9 @@ void SdlDisplay::translate(const SDL_Event& sdl, std::vector<Event>& out) {
         Window* window = find_by_window_id(motion ? sdl.motion.windowID : sdl.button.windowID, surface);
         if (!window)
             return;
-        event.type = motion ? EventType::MouseMove
-                            : sdl.type == SDL_MOUSEBUTTONDOWN ? EventType::MouseDown : EventType::MouseUp;
+        event.type = motion                            ? EventType::MouseMove
+                     : sdl.type == SDL_MOUSEBUTTONDOWN ? EventType::MouseDown
+                                                       : EventType::MouseUp;
         event.surface = surface;
         event.x = window->bounds.left + (motion ? sdl.motion.x : sdl.button.x);
         event.y = window->bounds.top + (motion ? sdl.motion.y : sdl.button.y);
@@ -441,7 +449,9 @@ void SdlDisplay::translate(const SDL_Event& sdl, std::vector<Event>& out) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
             // Reported once per batch, as the net change (see report_focus).
             return;
-        case SDL_WINDOWEVENT_CLOSE: event.type = EventType::CloseRequest; break;
+        case SDL_WINDOWEVENT_CLOSE:
+            event.type = EventType::CloseRequest;
+            break;
         case SDL_WINDOWEVENT_MOVED: {
             const int x = sdl.window.data1;
             const int y = sdl.window.data2;
