@@ -64,6 +64,53 @@ TEST(MemoryContext, ABitmapGoesIntoOneContextAtATimeAndIsNotDeletedWhileSelected
     DeleteDC(second);
 }
 
+// Drawing calls keep the selected bitmap at hand instead of looking it up each
+// time; whatever changes the selection (SelectObject, RestoreDC, a deleted and
+// remade bitmap in the same handle slot) must move the drawing with it.
+TEST(MemoryContext, DrawingFollowsEveryChangeOfTheSelectedBitmap) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    const auto fill = [&](COLORREF colour) {
+        const RECT all{0, 0, 4, 4};
+        EXPECT_TRUE(PnFillSolidRect(dc, &all, colour));
+    };
+    const auto pixel_of = [](HBITMAP bitmap) {
+        HDC reader = CreateCompatibleDC(nullptr);
+        const HGDIOBJ old = SelectObject(reader, bitmap);
+        const COLORREF colour = GetPixel(reader, 1, 1);
+        SelectObject(reader, old);
+        DeleteDC(reader);
+        return colour;
+    };
+    HBITMAP first = CreateBitmap(4, 4, 1, 32, nullptr);
+    HBITMAP second = CreateBitmap(4, 4, 1, 32, nullptr);
+    const HGDIOBJ original = SelectObject(dc, first);
+    fill(RGB(10, 0, 0));
+    const int saved = SaveDC(dc);
+    SelectObject(dc, second);
+    fill(RGB(20, 0, 0));
+    ASSERT_TRUE(RestoreDC(dc, saved));
+    fill(RGB(30, 0, 0));
+    SelectObject(dc, original);
+    EXPECT_EQ(pixel_of(first), RGB(30, 0, 0));
+    EXPECT_EQ(pixel_of(second), RGB(20, 0, 0));
+
+    // A bitmap made after the selected one was swapped out and deleted may get
+    // its slot; the context must not draw on the old one through it.
+    SelectObject(dc, second);
+    SelectObject(dc, original);
+    ASSERT_TRUE(DeleteObject(second));
+    HBITMAP third = CreateBitmap(2, 2, 1, 32, nullptr);
+    SelectObject(dc, third);
+    fill(RGB(40, 0, 0));
+    SelectObject(dc, original);
+    EXPECT_EQ(pixel_of(third), RGB(40, 0, 0));
+    fill(RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(255, 255, 255)) << "back on its own monochrome bitmap";
+    EXPECT_TRUE(DeleteObject(first));
+    EXPECT_TRUE(DeleteObject(third));
+    DeleteDC(dc);
+}
+
 TEST(DeviceContext, SettersReturnTheValueTheyReplace) {
     test::Canvas canvas(2, 2);
     HDC dc = canvas.dc();

@@ -15,14 +15,6 @@ namespace pn::gdi {
 
 namespace {
 
-// Coordinates far outside any surface are pinned here before they are moved by
-// an origin, so no sum overflows; nothing this far out is ever drawn.
-constexpr int64_t coordinate_limit = int64_t{1} << 28;
-
-int clamp_coordinate(int64_t value) {
-    return static_cast<int>(std::clamp(value, -coordinate_limit, coordinate_limit));
-}
-
 HDC add_context(DeviceContext* dc) {
     if (!dc)
         return nullptr;
@@ -47,42 +39,14 @@ void attach_bitmap(DeviceContext& dc, HDC handle, HBITMAP bitmap_handle, Bitmap&
         previous->selected_into = nullptr;
     bitmap.selected_into = handle;
     dc.state.bitmap = bitmap_handle;
+    dc.selected_handle = bitmap_handle;
+    dc.selected_object = &bitmap;
     dc.device_clip = raster::surface_bounds(bitmap.surface);
     dc.state.clip = dc.device_clip;
     dc.state.holes.clear();
 }
 
 } // namespace
-
-const raster::Surface* DeviceContext::surface() const {
-    if (type == ContextType::Window)
-        return window_surface;
-    const Bitmap* bitmap = bitmap_from_handle(state.bitmap);
-    return bitmap ? &bitmap->surface : nullptr;
-}
-
-PixelFormat DeviceContext::format() const {
-    if (type == ContextType::Window)
-        return PixelFormat::Colour;
-    const Bitmap* bitmap = bitmap_from_handle(state.bitmap);
-    return bitmap ? bitmap->format : PixelFormat::Colour;
-}
-
-raster::IntRect DeviceContext::to_surface(LONG left, LONG top, LONG right, LONG bottom) const {
-    return {clamp_coordinate(static_cast<int64_t>(clamp_coordinate(left)) + origin_x()),
-            clamp_coordinate(static_cast<int64_t>(clamp_coordinate(top)) + origin_y()),
-            clamp_coordinate(static_cast<int64_t>(clamp_coordinate(right)) + origin_x()),
-            clamp_coordinate(static_cast<int64_t>(clamp_coordinate(bottom)) + origin_y())};
-}
-
-raster::IntRect DeviceContext::to_surface(const RECT& rect) const {
-    return to_surface(rect.left, rect.top, rect.right, rect.bottom);
-}
-
-POINT DeviceContext::to_surface(POINT point) const {
-    return {clamp_coordinate(static_cast<int64_t>(clamp_coordinate(point.x)) + origin_x()),
-            clamp_coordinate(static_cast<int64_t>(clamp_coordinate(point.y)) + origin_y())};
-}
 
 uint32_t DeviceContext::device_pixel(COLORREF colour) const {
     if (format() == PixelFormat::Monochrome) {

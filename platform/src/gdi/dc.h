@@ -6,6 +6,7 @@
 // text layer draws through this record too.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include <platform/wintypes.h>
@@ -15,6 +16,21 @@
 #include "raster/surface.h"
 
 namespace pn::gdi {
+
+// Coordinates far outside any surface are pinned here before they are moved by
+// an origin, so no sum overflows; nothing this far out is ever drawn.
+inline constexpr int64_t coordinate_limit = int64_t{1} << 28;
+
+inline int clamp_coordinate(int64_t value) {
+    return static_cast<int>(value < -coordinate_limit ? -coordinate_limit
+                            : value > coordinate_limit ? coordinate_limit
+                                                       : value);
+}
+
+// A logical coordinate moved by an origin, both pinned first.
+inline int moved(LONG value, int origin) {
+    return clamp_coordinate(static_cast<int64_t>(clamp_coordinate(value)) + origin);
+}
 
 enum class ContextType : uint8_t { Window, Memory };
 
@@ -45,11 +61,32 @@ struct DeviceContext {
     ContextState state;
     std::vector<ContextState> saved;
     HBITMAP default_bitmap = nullptr; // memory contexts: their own 1 by 1 monochrome bitmap
+    // The object behind state.bitmap as it was selected, so that each drawing
+    // call need not look it up again. A selected bitmap cannot be deleted, so the
+    // pointer stays good while state.bitmap still names it; any other handle
+    // there is looked up.
+    HBITMAP selected_handle = nullptr;
+    Bitmap* selected_object = nullptr;
+
+    // The bitmap selected into a memory context, or nullptr.
+    Bitmap* selected_bitmap() const {
+        return state.bitmap == selected_handle ? selected_object : bitmap_from_handle(state.bitmap);
+    }
 
     // The surface drawn on, or nullptr when there is none.
-    const raster::Surface* surface() const;
+    const raster::Surface* surface() const {
+        if (type == ContextType::Window)
+            return window_surface;
+        const Bitmap* bitmap = selected_bitmap();
+        return bitmap ? &bitmap->surface : nullptr;
+    }
     // Monochrome when a monochrome bitmap is selected into a memory context.
-    PixelFormat format() const;
+    PixelFormat format() const {
+        if (type == ContextType::Window)
+            return PixelFormat::Colour;
+        const Bitmap* bitmap = selected_bitmap();
+        return bitmap ? bitmap->format : PixelFormat::Colour;
+    }
     // The clip's bounding rectangle on the surface; empty when nothing may be
     // drawn. Inside it, the holes are not drawn either: for_each_visible and
     // visible() take them into account.
@@ -63,9 +100,14 @@ struct DeviceContext {
     int origin_y() const { return base_origin.y + state.viewport.y; }
     // A logical rectangle on the surface, with coordinates clamped so that far-off
     // values cannot overflow; not clipped.
-    raster::IntRect to_surface(const RECT& rect) const;
-    raster::IntRect to_surface(LONG left, LONG top, LONG right, LONG bottom) const;
-    POINT to_surface(POINT point) const;
+    raster::IntRect to_surface(const RECT& rect) const {
+        return to_surface(rect.left, rect.top, rect.right, rect.bottom);
+    }
+    raster::IntRect to_surface(LONG left, LONG top, LONG right, LONG bottom) const {
+        return {moved(left, origin_x()), moved(top, origin_y()), moved(right, origin_x()),
+                moved(bottom, origin_y())};
+    }
+    POINT to_surface(POINT point) const { return {moved(point.x, origin_x()), moved(point.y, origin_y())}; }
     // The pixel value that a colour takes on this context's surface (monochrome
     // surfaces take the nearer of black and white).
     uint32_t device_pixel(COLORREF colour) const;

@@ -55,7 +55,7 @@ void fill_clipped(DeviceContext& dc, const raster::IntRect& rect, COLORREF colou
     const raster::Surface* surface = dc.window_surface;
     bool monochrome = false;
     if (dc.type == ContextType::Memory) {
-        const Bitmap* bitmap = bitmap_from_handle(dc.state.bitmap);
+        const Bitmap* bitmap = dc.selected_bitmap();
         surface = bitmap ? &bitmap->surface : nullptr;
         monochrome = bitmap && bitmap->format == PixelFormat::Monochrome;
     }
