@@ -308,6 +308,9 @@ LRESULT CALLBACK button_procedure(HWND window, UINT message, WPARAM wparam, LPAR
         return DefWindowProcA(window, message, wparam, lparam);
     }
     LONG type = type_of(window);
+    if (LRESULT answer = 0; answer_label_message(window, message, wparam, lparam, state->font, answer)) {
+        return answer;
+    }
     switch (message) {
     case WM_NCDESTROY:
         buttons().erase(window);
@@ -320,24 +323,6 @@ LRESULT CALLBACK button_procedure(HWND window, UINT message, WPARAM wparam, LPAR
         return DefWindowProcA(window, message, wparam, lparam);
     case WM_PAINT:
         paint(window, *state);
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_SETFONT:
-        state->font = reinterpret_cast<HFONT>(wparam);
-        if (LOWORD(lparam)) {
-            InvalidateRect(window, nullptr, TRUE);
-        }
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(state->font);
-    case WM_SETTEXT: {
-        LRESULT result = DefWindowProcA(window, message, wparam, lparam);
-        InvalidateRect(window, nullptr, TRUE);
-        return result;
-    }
-    case WM_ENABLE:
-        InvalidateRect(window, nullptr, TRUE);
         return 0;
     case WM_GETDLGCODE:
         if (type == BS_GROUPBOX) {

@@ -109,6 +109,35 @@ void notify_parent(HWND control, WORD code) {
     SendMessageA(parent, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(control));
 }
 
+bool answer_label_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam, HFONT& font,
+                          LRESULT& result) {
+    switch (message) {
+    case WM_ERASEBKGND:
+        result = 1;
+        return true;
+    case WM_SETFONT:
+        font = reinterpret_cast<HFONT>(wparam);
+        if (LOWORD(lparam)) {
+            InvalidateRect(window, nullptr, TRUE);
+        }
+        result = 0;
+        return true;
+    case WM_GETFONT:
+        result = reinterpret_cast<LRESULT>(font);
+        return true;
+    case WM_SETTEXT:
+        result = DefWindowProcA(window, message, wparam, lparam);
+        InvalidateRect(window, nullptr, TRUE);
+        return true;
+    case WM_ENABLE:
+        InvalidateRect(window, nullptr, TRUE);
+        result = 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
 int FontMetrics::width_of(std::string_view text) const {
     int width = 0;
     for (char c : text) {

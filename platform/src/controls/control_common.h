@@ -32,6 +32,13 @@ HBRUSH default_colours(HDC dc, UINT request);
 // WM_COMMAND to the parent with the control's id and `code`.
 void notify_parent(HWND control, WORD code);
 
+// The messages buttons and statics answer alike: they paint their own
+// background, keep the font they are given in `font`, and repaint when their
+// text or enabled state changes. True, with `result` set, when `message` was
+// one of these.
+bool answer_label_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam, HFONT& font,
+                          LRESULT& result);
+
 // The pixel widths of the 256 characters of a font and its height: what the
 // controls measure and hit-test text with, without a device context at hand.
 struct FontMetrics {

@@ -170,6 +170,9 @@ LRESULT CALLBACK static_procedure(HWND window, UINT message, WPARAM wparam, LPAR
         return DefWindowProcA(window, message, wparam, lparam);
     }
     LONG style = style_of(window);
+    if (LRESULT answer = 0; answer_label_message(window, message, wparam, lparam, state->font, answer)) {
+        return answer;
+    }
     switch (message) {
     case WM_CREATE:
         // An icon static takes the size of its icon, as it always has.
@@ -189,24 +192,6 @@ LRESULT CALLBACK static_procedure(HWND window, UINT message, WPARAM wparam, LPAR
         return DefWindowProcA(window, message, wparam, lparam);
     case WM_PAINT:
         paint(window, *state);
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_SETFONT:
-        state->font = reinterpret_cast<HFONT>(wparam);
-        if (LOWORD(lparam)) {
-            InvalidateRect(window, nullptr, TRUE);
-        }
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(state->font);
-    case WM_SETTEXT: {
-        LRESULT result = DefWindowProcA(window, message, wparam, lparam);
-        InvalidateRect(window, nullptr, TRUE);
-        return result;
-    }
-    case WM_ENABLE:
-        InvalidateRect(window, nullptr, TRUE);
         return 0;
     case WM_GETDLGCODE:
         return DLGC_STATIC;
