@@ -10,6 +10,7 @@
 #include <string>
 
 #include "controls/colour_dialog_controls.h"
+#include "controls/control_common.h"
 #include "controls/colour_dialog_model.h"
 #include "controls/dialog_manager.h"
 
@@ -190,21 +191,6 @@ void show_full(HWND dialog, ColourDialog& state, bool full) {
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void centre(HWND dialog) {
-    RECT rect{};
-    GetWindowRect(dialog, &rect);
-    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
-    RECT around{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    HWND owner = GetWindow(dialog, GW_OWNER);
-    if (owner != nullptr && IsWindowVisible(owner) && !IsIconic(owner))
-        GetWindowRect(owner, &around);
-    int left = around.left + (around.right - around.left - width) / 2;
-    int top = around.top + (around.bottom - around.top - height) / 2;
-    left = std::clamp(left, 0, std::max(0, GetSystemMetrics(SM_CXSCREEN) - width));
-    top = std::clamp(top, 0, std::max(0, GetSystemMetrics(SM_CYSCREEN) - height));
-    SetWindowPos(dialog, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 INT_PTR CALLBACK colour_dialog_procedure(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
     ColourDialog* state = dialog_of(dialog);
     switch (message) {
@@ -228,7 +214,7 @@ INT_PTR CALLBACK colour_dialog_procedure(HWND dialog, UINT message, WPARAM wpara
         const bool full =
             (state->record->Flags & CC_FULLOPEN) && !(state->record->Flags & CC_PREVENTFULLOPEN);
         show_full(dialog, *state, full);
-        centre(dialog);
+        centre_on_owner(dialog, GetWindow(dialog, GW_OWNER));
         const COLORREF initial =
             (state->record->Flags & CC_RGBINIT) ? state->record->rgbResult : RGB(0, 0, 0);
         set_colour(dialog, *state, initial, 0);

@@ -4,6 +4,7 @@
 
 #include "controls/dialog_manager.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace pn::controls {
@@ -98,6 +99,27 @@ HBRUSH request_colours(HWND control, HDC dc, UINT request, HWND asked) {
         brush = default_colours(dc, request);
     }
     return brush;
+}
+
+POINT centred_position(HWND owner, int width, int height) {
+    const int screen_width = GetSystemMetrics(SM_CXSCREEN);
+    const int screen_height = GetSystemMetrics(SM_CYSCREEN);
+    RECT around = {0, 0, screen_width, screen_height};
+    if (owner && IsWindowVisible(owner) && !IsIconic(owner)) {
+        GetWindowRect(owner, &around);
+    }
+    int x = around.left + (around.right - around.left - width) / 2;
+    int y = around.top + (around.bottom - around.top - height) / 2;
+    x = std::clamp(x, 0, std::max(0, screen_width - width));
+    y = std::clamp(y, 0, std::max(0, screen_height - height));
+    return POINT{x, y};
+}
+
+void centre_on_owner(HWND window, HWND owner) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    POINT position = centred_position(owner, rect.right - rect.left, rect.bottom - rect.top);
+    SetWindowPos(window, nullptr, position.x, position.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void notify_parent(HWND control, WORD code) {

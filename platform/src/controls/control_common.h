@@ -29,6 +29,13 @@ HBRUSH request_colours(HWND control, HDC dc, UINT request, HWND asked = nullptr)
 // the request's kind set on `dc`, and the matching system brush.
 HBRUSH default_colours(HDC dc, UINT request);
 
+// Where a window of `width` by `height` goes to sit centred on `owner`, or on
+// the screen when the owner is missing, hidden or minimised; kept on the
+// screen where it fits, its top-left corner first.
+POINT centred_position(HWND owner, int width, int height);
+// Moves `window`, at its present size, to its centred position on `owner`.
+void centre_on_owner(HWND window, HWND owner);
+
 // WM_COMMAND to the parent with the control's id and `code`.
 void notify_parent(HWND control, WORD code);
 

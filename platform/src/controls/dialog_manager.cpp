@@ -184,24 +184,6 @@ std::string item_class(const res::NameOrOrdinal& window_class) {
     return window_class.name;
 }
 
-void centre_dialog(HWND dialog, HWND owner) {
-    RECT window{};
-    GetWindowRect(dialog, &window);
-    int width = window.right - window.left;
-    int height = window.bottom - window.top;
-    RECT area = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    RECT around = area;
-    if (owner && IsWindowVisible(owner) && !IsIconic(owner)) {
-        GetWindowRect(owner, &around);
-    }
-    int x = around.left + (around.right - around.left - width) / 2;
-    int y = around.top + (around.bottom - around.top - height) / 2;
-    // Keep the whole dialog on the screen where it fits, its caption first.
-    x = std::max<int>(area.left, std::min<int>(x, area.right - width));
-    y = std::max<int>(area.top, std::min<int>(y, area.bottom - height));
-    SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 } // namespace
 
 DialogState* find_dialog(HWND window) {
@@ -295,7 +277,7 @@ HWND create_dialog(HINSTANCE instance, const res::DialogTemplate& dialog_templat
     SetWindowPos(dialog, nullptr, 0, 0, client.right + frame_width, client.bottom + frame_height,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     if (!(style & WS_CHILD)) {
-        centre_dialog(dialog, parent);
+        centre_on_owner(dialog, parent);
     }
     SendMessageA(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(adopted->font), FALSE);
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/control_common.h"
 #include "controls/dialog_manager.h"
 #include "controls/message_box_icons.h"
 #include "user/frame_theme.h"
@@ -126,15 +127,8 @@ void lay_out(HWND dialog, const MessageBoxSetup& setup) {
                        static_cast<DWORD>(GetWindowLongA(dialog, GWL_EXSTYLE)));
     const int width = window_rect.right - window_rect.left;
     const int height = window_rect.bottom - window_rect.top;
-    RECT around{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    HWND owner = GetWindow(dialog, GW_OWNER);
-    if (owner != nullptr && IsWindowVisible(owner) && !IsIconic(owner))
-        GetWindowRect(owner, &around);
-    int left = around.left + (around.right - around.left - width) / 2;
-    int top = around.top + (around.bottom - around.top - height) / 2;
-    left = std::clamp(left, 0, std::max(0, GetSystemMetrics(SM_CXSCREEN) - width));
-    top = std::clamp(top, 0, std::max(0, GetSystemMetrics(SM_CYSCREEN) - height));
-    SetWindowPos(dialog, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    POINT position = centred_position(GetWindow(dialog, GW_OWNER), width, height);
+    SetWindowPos(dialog, nullptr, position.x, position.y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 INT_PTR CALLBACK message_box_procedure(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
