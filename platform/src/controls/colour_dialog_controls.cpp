@@ -48,6 +48,41 @@ RECT client_of(HWND window) {
     return client;
 }
 
+// The field and the bar are picked the same way: they want the arrow keys,
+// repaint when focus comes or goes (`erase` as InvalidateRect takes it), take
+// focus and the mouse on a press, and pick the point under the mouse until
+// it is let go. True, with `result` set, when `message` was one of these.
+template <typename Pick>
+bool answer_picking_message(HWND window, UINT message, LPARAM lparam, BOOL erase, Pick&& pick,
+                            LRESULT& result) {
+    switch (message) {
+    case WM_GETDLGCODE:
+        result = DLGC_WANTARROWS;
+        return true;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        InvalidateRect(window, nullptr, erase);
+        result = 0;
+        return true;
+    case WM_LBUTTONDOWN:
+        SetFocus(window);
+        SetCapture(window);
+        [[fallthrough]];
+    case WM_MOUSEMOVE:
+        if (message == WM_LBUTTONDOWN || GetCapture() == window)
+            pick(POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
+        result = 0;
+        return true;
+    case WM_LBUTTONUP:
+        if (GetCapture() == window)
+            ReleaseCapture();
+        result = 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
 // ---- the swatch grid ----
 
 void grid_select(HWND window, ColourGridModel& model, int index) {
@@ -187,27 +222,13 @@ void field_set(HWND window, ColourPickModel& model, Hls value) {
 
 LRESULT CALLBACK field_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     ColourPickModel* model = model_of<ColourPickModel>(window);
+    const auto pick = [&](POINT at) {
+        if (model != nullptr)
+            field_set(window, *model, field_value_at(client_of(window), at, model->hls.luminance));
+    };
+    if (LRESULT answer = 0; answer_picking_message(window, message, lparam, FALSE, pick, answer))
+        return answer;
     switch (message) {
-    case WM_GETDLGCODE:
-        return DLGC_WANTARROWS;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-        InvalidateRect(window, nullptr, FALSE);
-        return 0;
-    case WM_LBUTTONDOWN:
-        SetFocus(window);
-        SetCapture(window);
-        [[fallthrough]];
-    case WM_MOUSEMOVE:
-        if (model != nullptr && (message == WM_LBUTTONDOWN || GetCapture() == window))
-            field_set(window, *model,
-                      field_value_at(client_of(window), POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)},
-                                     model->hls.luminance));
-        return 0;
-    case WM_LBUTTONUP:
-        if (GetCapture() == window)
-            ReleaseCapture();
-        return 0;
     case WM_KEYDOWN: {
         if (model == nullptr)
             return 0;
@@ -292,25 +313,13 @@ void bar_set(HWND window, ColourPickModel& model, int luminance) {
 
 LRESULT CALLBACK bar_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     ColourPickModel* model = model_of<ColourPickModel>(window);
+    const auto pick = [&](POINT at) {
+        if (model != nullptr)
+            bar_set(window, *model, luminance_at(client_of(window), at.y));
+    };
+    if (LRESULT answer = 0; answer_picking_message(window, message, lparam, TRUE, pick, answer))
+        return answer;
     switch (message) {
-    case WM_GETDLGCODE:
-        return DLGC_WANTARROWS;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-        InvalidateRect(window, nullptr, TRUE);
-        return 0;
-    case WM_LBUTTONDOWN:
-        SetFocus(window);
-        SetCapture(window);
-        [[fallthrough]];
-    case WM_MOUSEMOVE:
-        if (model != nullptr && (message == WM_LBUTTONDOWN || GetCapture() == window))
-            bar_set(window, *model, luminance_at(client_of(window), GET_Y_LPARAM(lparam)));
-        return 0;
-    case WM_LBUTTONUP:
-        if (GetCapture() == window)
-            ReleaseCapture();
-        return 0;
     case WM_KEYDOWN: {
         if (model == nullptr)
             return 0;
