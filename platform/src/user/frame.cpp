@@ -24,6 +24,7 @@ namespace pn::user {
 
 UINT track_system_menu(HWND window, POINT at, bool from_keyboard, UINT align_flags);
 bool run_move_loop(HWND window, bool follow_mouse, POINT grab);
+bool next_loop_message(MSG& msg);
 
 namespace {
 
@@ -199,11 +200,8 @@ void track_caption_button(HWND window, int hit, UINT command) {
     bool done = false;
     while (!done && GetCapture() == window) {
         MSG msg{};
-        if (GetMessageA(&msg, nullptr, 0, 0) <= 0) {
-            if (msg.message == WM_QUIT)
-                PostQuitMessage(static_cast<int>(msg.wParam));
+        if (!next_loop_message(msg))
             break;
-        }
         switch (msg.message) {
         case WM_MOUSEMOVE:
             if (hit == HTCLOSE)

@@ -16,6 +16,19 @@ void move_to(HWND window, POINT top_left) {
 
 } // namespace
 
+// The next message for a loop the frame runs inside the application's own (a
+// drag, a press on a caption button). False when that loop has to end: the
+// queue failed, or WM_QUIT came, which goes back on the queue so the loop that
+// owns it still sees it.
+bool next_loop_message(MSG& msg) {
+    if (GetMessageA(&msg, nullptr, 0, 0) <= 0) {
+        if (msg.message == WM_QUIT)
+            PostQuitMessage(static_cast<int>(msg.wParam));
+        return false;
+    }
+    return true;
+}
+
 // Returns false when the move was cancelled and the window put back.
 bool run_move_loop(HWND window, bool follow_mouse, POINT grab) {
     RECT start{};
@@ -34,11 +47,8 @@ bool run_move_loop(HWND window, bool follow_mouse, POINT grab) {
     bool done = false;
     while (!done && GetCapture() == window && IsWindow(window)) {
         MSG msg{};
-        if (GetMessageA(&msg, nullptr, 0, 0) <= 0) {
-            if (msg.message == WM_QUIT)
-                PostQuitMessage(static_cast<int>(msg.wParam));
+        if (!next_loop_message(msg))
             break;
-        }
         switch (msg.message) {
         case WM_MOUSEMOVE:
         case WM_NCMOUSEMOVE:
