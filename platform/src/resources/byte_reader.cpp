@@ -1,22 +1,18 @@
 #include "resources/byte_reader.h"
 
-namespace pn::res {
+#include "text/code_page.h"
 
-namespace {
-// The code points of Windows-1252 bytes 0x80 to 0x9F; zero where the byte is unassigned.
-constexpr char16_t cp1252_high[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
-} // namespace
+namespace pn::res {
 
 char narrow_utf16(uint16_t unit) {
     if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF))
         return static_cast<char>(unit);
-    for (unsigned index = 0; index < 32; ++index) {
-        if (cp1252_high[index] != 0 && cp1252_high[index] == unit)
-            return static_cast<char>(0x80 + index);
+    // Between 0x80 and 0x9F the code page departs from Latin-1; the text layer
+    // holds that table, so narrowing and drawing cannot disagree on a byte.
+    for (unsigned byte = 0x80; byte < 0xA0; ++byte) {
+        const char32_t character = text::character_of_byte(static_cast<uint8_t>(byte));
+        if (character != 0 && character == unit)
+            return static_cast<char>(byte);
     }
     return '?';
 }
