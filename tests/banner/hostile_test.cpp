@@ -6,19 +6,14 @@
 
 #include "banner_host.h"
 #include "canvas.h"
+#include "icons.h"
 
 using namespace banner_test;
 
 namespace {
 
 HICON MakeIcon(int size) {
-    HBITMAP mask = ::CreateBitmap(size, size, 1, 1, nullptr);
-    HBITMAP colour = ::CreateBitmap(size, size, 1, 32, nullptr);
-    ICONINFO info{TRUE, 0, 0, mask, colour};
-    HICON icon = ::CreateIconIndirect(&info);
-    ::DeleteObject(mask);
-    ::DeleteObject(colour);
-    return icon;
+    return pn::test::make_blank_icon(size, size);
 }
 
 struct Hostile {

@@ -2,6 +2,7 @@
 // rectangle, and where the title goes then.
 #include "banner_host.h"
 #include "canvas.h"
+#include "icons.h"
 
 using namespace banner_test;
 
@@ -18,13 +19,7 @@ constexpr UINT kTop = TQPennoraWnd::ALIGN_TOP;
 constexpr UINT kBottom = TQPennoraWnd::ALIGN_BOTTOM;
 
 HICON MakeIcon(int width, int height) {
-    HBITMAP mask = ::CreateBitmap(width, height, 1, 1, nullptr);
-    HBITMAP colour = ::CreateBitmap(width, height, 1, 32, nullptr);
-    ICONINFO info{TRUE, 0, 0, mask, colour};
-    HICON icon = ::CreateIconIndirect(&info);
-    ::DeleteObject(mask);
-    ::DeleteObject(colour);
-    return icon;
+    return pn::test::make_blank_icon(width, height);
 }
 
 struct Placed {

@@ -6,6 +6,7 @@
 #include <platform/headless.h>
 
 #include "banner_host.h"
+#include "icons.h"
 
 using namespace banner_test;
 
@@ -13,18 +14,8 @@ namespace {
 
 using pn::ObjectKind;
 
-// An icon of the given size made from two bitmaps of our own, which are deleted
-// again: the icon keeps copies.
 HICON MakeIcon(int width, int height, bool withColour = true) {
-    HBITMAP mask = ::CreateBitmap(width, withColour ? height : height * 2, 1, 1, nullptr);
-    HBITMAP colour = withColour ? ::CreateBitmap(width, height, 1, 32, nullptr) : nullptr;
-    ICONINFO info{TRUE, 0, 0, mask, colour};
-    HICON icon = ::CreateIconIndirect(&info);
-    ::DeleteObject(mask);
-    if (colour != nullptr) {
-        ::DeleteObject(colour);
-    }
-    return icon;
+    return pn::test::make_blank_icon(width, height, withColour);
 }
 
 HBITMAP MakeTexture() {
