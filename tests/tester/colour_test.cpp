@@ -34,13 +34,6 @@ HWND blue_edit(HWND dialog) {
     return labelled_edit(dialog, "Blue:");
 }
 
-void expect_clean(const RunResult& run) {
-    EXPECT_TRUE(run.all_checks_ran);
-    EXPECT_EQ(run.windows_left, 0u) << "windows left behind";
-    EXPECT_EQ(run.drawing_objects_left, 0u) << "drawing objects left behind";
-    EXPECT_EQ(run.menus_left, 0u) << "menus left behind";
-}
-
 // The swatch's fill, left of its centred label and inside its sunken edge.
 uint32_t swatch_fill(const Picture& swatch) {
     return swatch.at(4, swatch.height / 2);

@@ -11,13 +11,6 @@
 namespace tester_test {
 namespace {
 
-void expect_clean(const RunResult& run) {
-    EXPECT_TRUE(run.all_checks_ran);
-    EXPECT_EQ(run.windows_left, 0u) << "windows left behind";
-    EXPECT_EQ(run.drawing_objects_left, 0u) << "drawing objects left behind";
-    EXPECT_EQ(run.menus_left, 0u) << "menus left behind";
-}
-
 void expect_start_up_values() {
     struct Shown {
         int id;

@@ -13,6 +13,8 @@
 
 #include "resource.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -53,6 +55,15 @@ struct RunResult {
 // the steps do not end it, the runner presses Esc and then asks the desktop to
 // close it, so a run always ends.
 RunResult run_tester(const std::vector<Step>& steps);
+
+// Every run has to play all its checks and leave no window, drawing object or
+// menu behind.
+inline void expect_clean(const RunResult& run) {
+    EXPECT_TRUE(run.all_checks_ran);
+    EXPECT_EQ(run.windows_left, 0u) << "windows left behind";
+    EXPECT_EQ(run.drawing_objects_left, 0u) << "drawing objects left behind";
+    EXPECT_EQ(run.menus_left, 0u) << "menus left behind";
+}
 
 // The tester dialog while it runs, and its controls.
 HWND tester();
