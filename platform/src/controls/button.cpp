@@ -32,10 +32,6 @@ StateTable<ButtonState>& buttons() {
     return table;
 }
 
-LONG style_of(HWND window) {
-    return GetWindowLongA(window, GWL_STYLE);
-}
-
 LONG type_of(HWND window) {
     return style_of(window) & BS_TYPEMASK;
 }

@@ -54,10 +54,6 @@ StateTable<ListState>& lists() {
     return table;
 }
 
-LONG style_of(HWND window) {
-    return GetWindowLongA(window, GWL_STYLE);
-}
-
 int field_height(const ComboState& state) {
     // The sunken edge (2 each side) and a pixel of air above and below the text.
     return state.item_height() + 6;

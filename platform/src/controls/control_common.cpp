@@ -101,6 +101,10 @@ HBRUSH request_colours(HWND control, HDC dc, UINT request, HWND asked) {
     return brush;
 }
 
+LONG style_of(HWND window) {
+    return GetWindowLongA(window, GWL_STYLE);
+}
+
 POINT centred_position(HWND owner, int width, int height) {
     const int screen_width = GetSystemMetrics(SM_CXSCREEN);
     const int screen_height = GetSystemMetrics(SM_CYSCREEN);

@@ -36,6 +36,9 @@ POINT centred_position(HWND owner, int width, int height);
 // Moves `window`, at its present size, to its centred position on `owner`.
 void centre_on_owner(HWND window, HWND owner);
 
+// The window's style bits, which every control reads to know its kind.
+LONG style_of(HWND window);
+
 // WM_COMMAND to the parent with the control's id and `code`.
 void notify_parent(HWND control, WORD code);
 

@@ -18,10 +18,6 @@ std::vector<HWND> children_of(HWND dialog) {
     return children;
 }
 
-LONG style_of(HWND window) {
-    return GetWindowLongA(window, GWL_STYLE);
-}
-
 // By the window's own style: a dialog that is still hidden has its focus set up
 // all the same.
 bool can_take_focus(HWND window) {

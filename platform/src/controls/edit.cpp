@@ -44,10 +44,6 @@ StateTable<EditState>& edits() {
     return table;
 }
 
-LONG style_of(HWND window) {
-    return GetWindowLongA(window, GWL_STYLE);
-}
-
 // The border is part of the client area unless the window system already gave
 // the window a non-client one.
 bool draws_own_border(HWND window) {

@@ -19,10 +19,6 @@ StateTable<StaticState>& statics() {
     return table;
 }
 
-LONG style_of(HWND window) {
-    return GetWindowLongA(window, GWL_STYLE);
-}
-
 // An icon static's text names its icon: "#128" for an ordinal, else a name.
 HICON load_named_icon(HINSTANCE instance, const char* text) {
     if (!text || !*text) {
