@@ -4,17 +4,18 @@
 
 #include <cstddef>
 
-#if defined(__has_feature)
+#if defined(__SANITIZE_ADDRESS__)
+#define PENNORA_HEAP_FROM_SANITIZER 1
+#elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define PENNORA_HEAP_FROM_SANITIZER 1
 #endif
 #endif
-#if defined(__SANITIZE_ADDRESS__)
-#define PENNORA_HEAP_FROM_SANITIZER 1
-#endif
 
 #ifdef PENNORA_HEAP_FROM_SANITIZER
-#include <sanitizer/allocator_interface.h>
+// Declared here rather than through the sanitizer's allocator header, which
+// only clang's runtime ships; GCC's runtime has the same function.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 inline size_t HeapInUse() {
     return __sanitizer_get_current_allocated_bytes();
 }
