@@ -15,15 +15,18 @@ std::vector<Recorder*>& active_recorders() {
 
 Recorder::Recorder() {
     active_recorders().push_back(this);
+    ++live_recorders;
 }
 
 Recorder::Recorder(HDC dc) : m_dc(dc) {
     active_recorders().push_back(this);
+    ++live_recorders;
 }
 
 Recorder::~Recorder() {
     auto& recorders = active_recorders();
     recorders.erase(std::remove(recorders.begin(), recorders.end(), this), recorders.end());
+    --live_recorders;
 }
 
 std::vector<RecordedCall> Recorder::calls_of(DrawingCall call) const {
@@ -38,7 +41,7 @@ void Recorder::append(const RecordedCall& call) {
     m_calls.push_back(call);
 }
 
-bool recording(HDC dc) {
+bool some_recorder_watches(HDC dc) {
     for (const Recorder* recorder : active_recorders())
         if (recorder->watches(dc))
             return true;

@@ -4,6 +4,7 @@
 // caller passed them.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -69,9 +70,15 @@ private:
     std::vector<RecordedCall> m_calls;
 };
 
+// How many recorders exist; outside tests none, and every drawing call asks.
+inline size_t live_recorders = 0;
+bool some_recorder_watches(HDC dc);
+
 // True when some recorder would keep a call on this context; lets callers skip
 // building an entry.
-bool recording(HDC dc);
+inline bool recording(HDC dc) {
+    return live_recorders != 0 && some_recorder_watches(dc);
+}
 void record(const RecordedCall& call);
 
 } // namespace pn::gdi
