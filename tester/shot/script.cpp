@@ -55,12 +55,12 @@ std::optional<Step> parse_click(std::string_view argument, bool right_button, st
 std::optional<Step> parse_key(std::string_view argument, std::string& error) {
     Step step;
     step.kind = Step::Kind::Key;
-    std::string spec = lower(trim(argument));
+    std::string keys = lower(trim(argument));
     size_t start = 0;
     while (true) {
-        const size_t plus = spec.find('+', start);
+        const size_t plus = keys.find('+', start);
         const std::string part =
-            spec.substr(start, plus == std::string::npos ? std::string::npos : plus - start);
+            keys.substr(start, plus == std::string::npos ? std::string::npos : plus - start);
         if (plus == std::string::npos) {
             const auto key = virtual_key_from_name(part);
             if (!key) {

@@ -38,13 +38,13 @@ enum ColourDialogId : int {
     kFirstEditLabel = 740,
 };
 
-struct EditSpec {
+struct EditField {
     int id;
     const char* label;
     int maximum;
 };
 
-constexpr EditSpec kEdits[] = {
+constexpr EditField kEdits[] = {
     {kHueEdit, "Hu&e:", kHlsMax - 1}, {kSatEdit, "&Sat:", kHlsMax}, {kLumEdit, "&Lum:", kHlsMax},
     {kRedEdit, "&Red:", 255},         {kGreenEdit, "&Green:", 255}, {kBlueEdit, "Bl&ue:", 255},
 };
@@ -143,26 +143,26 @@ void set_colour(HWND dialog, ColourDialog& state, COLORREF colour, int source) {
 
 // An edit's number, held to its range. A number past the range is written back
 // as the largest allowed, with the caret at its end.
-int read_edit(HWND dialog, ColourDialog& state, const EditSpec& spec) {
+int read_edit(HWND dialog, ColourDialog& state, const EditField& field) {
     BOOL translated = FALSE;
-    UINT value = GetDlgItemInt(dialog, spec.id, &translated, FALSE);
+    UINT value = GetDlgItemInt(dialog, field.id, &translated, FALSE);
     if (!translated)
         return 0;
-    if (value > static_cast<UINT>(spec.maximum)) {
+    if (value > static_cast<UINT>(field.maximum)) {
         state.updating = true;
-        SetDlgItemInt(dialog, spec.id, static_cast<UINT>(spec.maximum), FALSE);
-        SendDlgItemMessageA(dialog, spec.id, EM_SETSEL, 3, 3);
+        SetDlgItemInt(dialog, field.id, static_cast<UINT>(field.maximum), FALSE);
+        SendDlgItemMessageA(dialog, field.id, EM_SETSEL, 3, 3);
         state.updating = false;
-        return spec.maximum;
+        return field.maximum;
     }
     return static_cast<int>(value);
 }
 
 void on_edit_changed(HWND dialog, ColourDialog& state, int id) {
     auto value_of = [&](int edit_id) {
-        for (const EditSpec& spec : kEdits) {
-            if (spec.id == edit_id)
-                return read_edit(dialog, state, spec);
+        for (const EditField& field : kEdits) {
+            if (field.id == edit_id)
+                return read_edit(dialog, state, field);
         }
         return 0;
     };
@@ -209,8 +209,8 @@ INT_PTR CALLBACK colour_dialog_procedure(HWND dialog, UINT message, WPARAM wpara
         for (int id : {kField, kBar, kSample})
             SetWindowLongPtrA(GetDlgItem(dialog, id), GWLP_USERDATA,
                               reinterpret_cast<LONG_PTR>(&state->pick));
-        for (const EditSpec& spec : kEdits)
-            SendDlgItemMessageA(dialog, spec.id, EM_LIMITTEXT, 3, 0);
+        for (const EditField& field : kEdits)
+            SendDlgItemMessageA(dialog, field.id, EM_LIMITTEXT, 3, 0);
         const bool full =
             (state->record->Flags & CC_FULLOPEN) && !(state->record->Flags & CC_PREVENTFULLOPEN);
         show_full(dialog, *state, full);
