@@ -80,7 +80,7 @@ ScreenCaps& mutable_screen_caps() {
 
 // The stock fonts, as records. The two the dialogs use are 8-point "MS Sans
 // Serif" at the screen's dots per inch, so they follow set_screen_caps.
-struct StockFontSpec {
+struct StockFontEntry {
     int index;
     const char* face;
     int points; // 0: a cell height in pixels given by `pixels`
@@ -90,7 +90,7 @@ struct StockFontSpec {
     BYTE pitch_and_family;
 };
 
-constexpr StockFontSpec stock_font_specs[] = {
+constexpr StockFontEntry stock_font_entries[] = {
     {OEM_FIXED_FONT, "Terminal", 0, 12, FW_NORMAL, OEM_CHARSET, FIXED_PITCH | FF_MODERN},
     {ANSI_FIXED_FONT, "Courier", 0, 13, FW_NORMAL, ANSI_CHARSET, FIXED_PITCH | FF_MODERN},
     {ANSI_VAR_FONT, "MS Sans Serif", 0, 13, FW_NORMAL, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS},
@@ -100,15 +100,15 @@ constexpr StockFontSpec stock_font_specs[] = {
     {DEFAULT_GUI_FONT, "MS Sans Serif", 8, 0, FW_NORMAL, DEFAULT_CHARSET, VARIABLE_PITCH | FF_SWISS},
 };
 
-LOGFONTA stock_font_record(const StockFontSpec& spec) {
+LOGFONTA stock_font_record(const StockFontEntry& entry) {
     LOGFONTA record{};
     // Points to pixels, rounded: 8 points are 11 pixels at 96 dots per inch.
     record.lfHeight =
-        spec.points ? -((spec.points * mutable_screen_caps().dots_per_inch_y + 36) / 72) : spec.pixels;
-    record.lfWeight = spec.weight;
-    record.lfCharSet = spec.charset;
-    record.lfPitchAndFamily = spec.pitch_and_family;
-    std::strncpy(record.lfFaceName, spec.face, LF_FACESIZE - 1);
+        entry.points ? -((entry.points * mutable_screen_caps().dots_per_inch_y + 36) / 72) : entry.pixels;
+    record.lfWeight = entry.weight;
+    record.lfCharSet = entry.charset;
+    record.lfPitchAndFamily = entry.pitch_and_family;
+    std::strncpy(record.lfFaceName, entry.face, LF_FACESIZE - 1);
     return record;
 }
 
@@ -127,9 +127,9 @@ struct StockObjects {
         objects[WHITE_PEN] = add(ObjectKind::Pen, new Pen{PS_SOLID, 0, RGB(255, 255, 255)});
         objects[BLACK_PEN] = add(ObjectKind::Pen, new Pen{PS_SOLID, 0, RGB(0, 0, 0)});
         objects[NULL_PEN] = add(ObjectKind::Pen, new Pen{PS_NULL, 0, 0});
-        for (const StockFontSpec& spec : stock_font_specs) {
-            fonts[spec.index] = new Font{stock_font_record(spec)};
-            objects[spec.index] = add(ObjectKind::Font, fonts[spec.index]);
+        for (const StockFontEntry& entry : stock_font_entries) {
+            fonts[entry.index] = new Font{stock_font_record(entry)};
+            objects[entry.index] = add(ObjectKind::Font, fonts[entry.index]);
         }
     }
 
@@ -148,8 +148,8 @@ struct StockObjects {
     }
 
     void refresh_fonts() {
-        for (const StockFontSpec& spec : stock_font_specs)
-            fonts[spec.index]->record = stock_font_record(spec);
+        for (const StockFontEntry& entry : stock_font_entries)
+            fonts[entry.index]->record = stock_font_record(entry);
     }
 };
 
