@@ -9,6 +9,10 @@
 # called clang beside itself or on the PATH and runs it as its preprocessor, so
 # the result would depend on which compilers a machine happens to have. Files that
 # the script names (icons, bitmaps) are found relative to the script's folder.
+#
+# llvm-rc reads any argument that starts with a slash as an option, so an input
+# path such as /check/... would be taken for its /C (code page) option; "--" ends
+# the options before the one path that is not preceded by an option name.
 
 find_program(PENNORA_LLVM_RC NAMES llvm-rc llvm-rc-14 llvm-rc-15 llvm-rc-16 REQUIRED
   DOC "The resource compiler (Debian package llvm)")
@@ -31,7 +35,7 @@ function(pennora_add_resources target rc_file)
   add_custom_command(OUTPUT ${compiled}
     COMMAND ${CMAKE_C_COMPILER} -E -P -xc -DRC_INVOKED -MD -MF ${compiled}.d -MT ${compiled}
             -I${script_dir} -I${PROJECT_SOURCE_DIR}/platform/include ${script} -o ${preprocessed}
-    COMMAND ${PENNORA_LLVM_RC} /no-preprocess /I ${script_dir} /FO ${compiled} ${preprocessed}
+    COMMAND ${PENNORA_LLVM_RC} /no-preprocess /I ${script_dir} /FO ${compiled} -- ${preprocessed}
     DEPENDS ${script} ${artwork}
     DEPFILE ${compiled}.d
     COMMENT "Compiling resources ${script_name}.rc for ${target}"
