@@ -32,6 +32,8 @@ struct Recorder {
     // Control id -> brush for its colour request; the request kinds seen per id.
     std::vector<std::pair<int, HBRUSH>> brushes;
     std::vector<std::pair<int, UINT>> colour_requests;
+    // Keyboard menu requests, answered here so that no menu opens under a test.
+    int keyboard_menu_requests = 0;
     bool end_on_ok = true;
 
     int count(int id, int code) const {
@@ -58,6 +60,12 @@ inline INT_PTR CALLBACK recording_procedure(HWND dialog, UINT message, WPARAM wp
         r.commands.push_back({LOWORD(wparam), HIWORD(wparam)});
         if ((LOWORD(wparam) == IDOK && r.end_on_ok) || LOWORD(wparam) == IDCANCEL) {
             EndDialog(dialog, LOWORD(wparam));
+            return TRUE;
+        }
+        return FALSE;
+    case WM_SYSCOMMAND:
+        if ((wparam & 0xFFF0) == SC_KEYMENU) {
+            ++r.keyboard_menu_requests;
             return TRUE;
         }
         return FALSE;
@@ -148,13 +156,16 @@ inline std::pair<DWORD, DWORD> selection_of(HWND edit) {
     return {start, end};
 }
 
-// The fixture dialog, modeless and shown, with a fresh recorder.
+// The fixture dialog (or another template of the fixture), modeless and shown,
+// with a fresh recorder.
 class FixtureDialog : public ::testing::Test {
 protected:
+    virtual int template_id() const { return FIXTURE_DIALOG; }
+
     void SetUp() override {
         recorder() = Recorder{};
         m_dialog =
-            CreateDialogParamA(nullptr, MAKEINTRESOURCEA(FIXTURE_DIALOG), nullptr, recording_procedure, 0);
+            CreateDialogParamA(nullptr, MAKEINTRESOURCEA(template_id()), nullptr, recording_procedure, 0);
         ASSERT_NE(m_dialog, nullptr);
         ShowWindow(m_dialog, SW_SHOW);
         pump(m_dialog);

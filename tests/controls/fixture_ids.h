@@ -14,3 +14,22 @@
 #define ID_PICTURE 140
 #define ID_FIXTURE_ICON 300
 #define ID_FRAME 150
+
+// The mnemonics dialog (FIXTURE_MNEMONICS).
+#define FIXTURE_MNEMONICS 202
+#define ID_M_NAME_LABEL 400
+#define ID_M_NAME 401
+#define ID_M_CITY_LABEL 402
+#define ID_M_CITY 403
+#define ID_M_BOLD 404
+#define ID_M_LEFT 405
+#define ID_M_RIGHT 406
+#define ID_M_OPTIONS 407
+#define ID_M_WRAP 408
+#define ID_M_NOPREFIX 409
+#define ID_M_AMPERSAND 410
+#define ID_M_UNMARKED 411
+#define ID_M_APPLY 412
+#define ID_M_ADD 413
+#define ID_M_ZAP 414
+#define ID_M_GO 415

@@ -1,6 +1,7 @@
 // Keyboard navigation in dialogs: Tab and Shift+Tab over the tab stops, arrow
-// keys inside a group, Enter for the default button and Esc for Cancel. The
-// order is the order of the dialog's children, which is the template's order.
+// keys inside a group, Enter for the default button, Esc for Cancel and the
+// controls' mnemonics. The order is the order of the dialog's children, which
+// is the template's order.
 #include "controls/control_common.h"
 #include "controls/dialog_state.h"
 
@@ -79,6 +80,11 @@ void press_default_button(HWND dialog) {
         return;
     }
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+}
+
+// Space and the control characters have keys of their own in a dialog.
+bool is_mnemonic_character(WPARAM character) {
+    return character > ' ' && character <= 0xFF && character != 0x7F;
 }
 
 } // namespace
@@ -170,7 +176,17 @@ BOOL IsDialogMessageA(HWND dialog, LPMSG message) {
     if (message->hwnd != dialog && !IsChild(dialog, message->hwnd)) {
         return FALSE;
     }
-    if (message->message == WM_KEYDOWN || message->message == WM_CHAR) {
+    if (message->message == WM_SYSCHAR) {
+        // Alt and a letter: a control's mnemonic, or else the default handling
+        // (Alt+Space opens the system menu there).
+        LRESULT code =
+            SendMessageA(message->hwnd, WM_GETDLGCODE, message->wParam, reinterpret_cast<LPARAM>(message));
+        char letter = static_cast<char>(message->wParam);
+        if (!(code & DLGC_WANTMESSAGE) && is_mnemonic_character(message->wParam) &&
+            press_mnemonic(dialog, letter)) {
+            return TRUE;
+        }
+    } else if (message->message == WM_KEYDOWN || message->message == WM_CHAR) {
         LRESULT code =
             SendMessageA(message->hwnd, WM_GETDLGCODE, message->wParam, reinterpret_cast<LPARAM>(message));
         bool wants_all = (code & DLGC_WANTMESSAGE) != 0;
@@ -179,6 +195,11 @@ BOOL IsDialogMessageA(HWND dialog, LPMSG message) {
             // The characters of the keys taken below would only beep in a control.
             if (!wants_all && (key == '\t' || key == '\r' || key == 0x1B) &&
                 !(key == '\t' && (code & DLGC_WANTTAB))) {
+                return TRUE;
+            }
+            // A control that types no characters leaves its letters to the mnemonics.
+            if (!wants_all && !(code & DLGC_WANTCHARS) && is_mnemonic_character(key) &&
+                press_mnemonic(dialog, static_cast<char>(key))) {
                 return TRUE;
             }
         } else if (!wants_all) {

@@ -4,6 +4,8 @@
 
 #include <platform/windows.h>
 
+#include <string_view>
+
 namespace pn::controls {
 
 struct DialogState {
@@ -27,5 +29,11 @@ void focus_control(HWND dialog, HWND control, bool by_keyboard);
 
 // The direct child of `dialog` that holds `window` (itself when it is one).
 HWND dialog_child_of(HWND dialog, HWND window);
+
+// The letter that a '&' marks in a control's text, 0 for none ("&&" marks none).
+char mnemonic_of(std::string_view text);
+// Acts on `letter` as the mnemonic of one of the dialog's controls, case aside.
+// False when no visible, enabled label or button carries it.
+bool press_mnemonic(HWND dialog, char letter);
 
 } // namespace pn::controls
