@@ -33,3 +33,14 @@
 #define ID_M_ADD 413
 #define ID_M_ZAP 414
 #define ID_M_GO 415
+
+// The labels dialog (FIXTURE_LABELS).
+#define FIXTURE_LABELS 203
+#define ID_L_LEFT 500
+#define ID_L_RIGHT 501
+#define ID_L_CENTRE 502
+#define ID_L_FAR 503
+#define ID_L_TALL 504
+#define ID_L_CROWDED 505
+#define ID_L_NEIGHBOUR 506
+#define ID_L_FITS 507

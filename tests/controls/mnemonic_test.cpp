@@ -21,28 +21,6 @@ protected:
     }
 };
 
-// Measures text in the dialog's own font.
-class DialogFontDC {
-public:
-    explicit DialogFontDC(HWND dialog) : m_dialog(dialog), m_dc(GetDC(dialog)) {
-        m_previous = SelectObject(m_dc, reinterpret_cast<HGDIOBJ>(SendMessageA(dialog, WM_GETFONT, 0, 0)));
-    }
-    ~DialogFontDC() {
-        SelectObject(m_dc, m_previous);
-        ReleaseDC(m_dialog, m_dc);
-    }
-    int width_of(const char* text) const {
-        SIZE extent{};
-        GetTextExtentPoint32A(m_dc, text, static_cast<int>(std::strlen(text)), &extent);
-        return extent.cx;
-    }
-
-private:
-    HWND m_dialog;
-    HDC m_dc;
-    HGDIOBJ m_previous;
-};
-
 int focused_id() {
     HWND focus = GetFocus();
     return focus ? GetDlgCtrlID(focus) : 0;

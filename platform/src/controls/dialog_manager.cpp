@@ -317,6 +317,10 @@ HWND create_dialog(HINSTANCE instance, const res::DialogTemplate& dialog_templat
         }
     }
 
+    if (DialogState* built = find_dialog(dialog)) {
+        widen_cut_labels(dialog, built->font, built->base_x, built->base_y);
+    }
+
     HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
     LRESULT wants_focus = SendMessageA(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param);
     DialogState* created = find_dialog(dialog);

@@ -31,6 +31,10 @@ INT_PTR run_modal(HWND dialog, HWND owner);
 // Dialog units into pixels for a dialog of these base units.
 RECT map_dialog_units(int x, int y, int cx, int cy, int base_x, int base_y);
 
+// Widens each one-line label whose text, in `font`, runs past its control by
+// less than `base_x` pixels, where nothing else stands (see dialog_label_fit.cpp).
+void widen_cut_labels(HWND dialog, HFONT font, int base_x, int line_height);
+
 // The owner that a dialog actually gets: the top-level window of `parent`.
 HWND top_level_owner(HWND parent);
 
