@@ -44,13 +44,13 @@ public:
 
     HDC dc() const { return m_dc; }
     void clear() {
-        const pn::raster::Surface& surface = pn::gdi::bitmap_from_handle(m_bitmap)->surface;
+        const pn::raster::Surface& surface = pn::gdi::bitmap_from_handle(m_bitmap)->surface();
         for (int y = 0; y < surface.height; ++y)
             std::fill(surface.row(y), surface.row(y) + surface.width, text_test::white);
     }
     Picture picture() const {
         Picture picture(m_width, m_height);
-        const pn::raster::Surface& surface = pn::gdi::bitmap_from_handle(m_bitmap)->surface;
+        const pn::raster::Surface& surface = pn::gdi::bitmap_from_handle(m_bitmap)->surface();
         for (int y = 0; y < m_height; ++y)
             std::copy(surface.row(y), surface.row(y) + m_width, picture.pixels.begin() + size_t(y) * m_width);
         return picture;

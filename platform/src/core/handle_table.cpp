@@ -5,36 +5,15 @@
 namespace pn {
 
 namespace {
-// Layout of a handle value: kind in bits 0-3, slot in bits 4-23, generation in
-// bits 24-55. Generations start at 1, so no live handle is ever 0; at 32 bits a
-// slot must be reused four billion times before a stale handle could match again.
-constexpr unsigned kind_bits = 4;
-constexpr unsigned slot_bits = 20;
-constexpr uintptr_t slot_mask = (uintptr_t{1} << slot_bits) - 1;
-constexpr size_t max_slots = size_t{1} << slot_bits;
-static_assert(static_cast<unsigned>(ObjectKind::Count) <= (1u << kind_bits));
-
+static_assert(static_cast<unsigned>(ObjectKind::Count) <= (1u << HandleTable::kind_bits));
 static_assert(sizeof(uintptr_t) == 8, "handles pack 56 bits into a pointer-sized value");
 
 uintptr_t pack(ObjectKind kind, uint32_t slot, uint32_t generation) {
+    constexpr unsigned kind_bits = HandleTable::kind_bits;
     return static_cast<uintptr_t>(kind) | (static_cast<uintptr_t>(slot) << kind_bits) |
-           (static_cast<uintptr_t>(generation) << (kind_bits + slot_bits));
+           (static_cast<uintptr_t>(generation) << (kind_bits + HandleTable::slot_bits));
 }
 } // namespace
-
-const HandleTable::Slot* HandleTable::find(uintptr_t handle) const {
-    if (handle == 0 || (handle >> (kind_bits + slot_bits + 32)) != 0)
-        return nullptr;
-    const auto kind = static_cast<ObjectKind>(handle & ((1u << kind_bits) - 1));
-    const auto slot = static_cast<uint32_t>((handle >> kind_bits) & slot_mask);
-    const auto generation = static_cast<uint32_t>(handle >> (kind_bits + slot_bits));
-    if (slot >= m_slots.size())
-        return nullptr;
-    const Slot& entry = m_slots[slot];
-    if (entry.kind != kind || entry.generation != generation || entry.kind == ObjectKind::None)
-        return nullptr;
-    return &entry;
-}
 
 uintptr_t HandleTable::add(ObjectKind kind, void* object, Lifetime lifetime) {
     assert(kind != ObjectKind::None && kind != ObjectKind::Count && "handle of no kind");
@@ -55,11 +34,6 @@ uintptr_t HandleTable::add(ObjectKind kind, void* object, Lifetime lifetime) {
     if (lifetime == Lifetime::Counted)
         ++m_live[static_cast<size_t>(kind)];
     return pack(kind, slot, entry.generation);
-}
-
-void* HandleTable::get(uintptr_t handle, ObjectKind kind) const {
-    const Slot* entry = find(handle);
-    return entry && entry->kind == kind ? entry->object : nullptr;
 }
 
 ObjectKind HandleTable::kind_of(uintptr_t handle) const {
@@ -93,14 +67,6 @@ void* HandleTable::remove(uintptr_t handle, ObjectKind kind) {
 
 size_t HandleTable::live(ObjectKind kind) const {
     return kind < ObjectKind::Count ? m_live[static_cast<size_t>(kind)] : 0;
-}
-
-HandleTable& handles() {
-    // Never destroyed: permanent objects (stock objects, shared icons) live until
-    // the process ends, and a table torn down by the exit handlers would leave
-    // them unreachable, which the leak checker reports.
-    static HandleTable* table = new HandleTable;
-    return *table;
 }
 
 } // namespace pn

@@ -21,8 +21,13 @@ class HandleTable {
 public:
     // Returns 0 when the table is full.
     uintptr_t add(ObjectKind kind, void* object, Lifetime lifetime = Lifetime::Counted);
-    // The object behind a live handle of that kind, else nullptr.
-    void* get(uintptr_t handle, ObjectKind kind) const;
+    // The object behind a live handle of that kind, else nullptr. Inline: every
+    // drawing call looks up its context, and a caption drawn a character at a
+    // time makes thousands of them.
+    void* get(uintptr_t handle, ObjectKind kind) const {
+        const Slot* entry = find(handle);
+        return entry && entry->kind == kind ? entry->object : nullptr;
+    }
     // The kind of a live handle, or ObjectKind::None.
     ObjectKind kind_of(uintptr_t handle) const;
     bool is_permanent(uintptr_t handle) const;
@@ -31,6 +36,14 @@ public:
     void* remove(uintptr_t handle, ObjectKind kind);
     size_t live(ObjectKind kind) const;
 
+    // Layout of a handle value: kind in bits 0-3, slot in bits 4-23, generation in
+    // bits 24-55. Generations start at 1, so no live handle is ever 0; at 32 bits a
+    // slot must be reused four billion times before a stale handle could match again.
+    static constexpr unsigned kind_bits = 4;
+    static constexpr unsigned slot_bits = 20;
+    static constexpr uintptr_t slot_mask = (uintptr_t{1} << slot_bits) - 1;
+    static constexpr size_t max_slots = size_t{1} << slot_bits;
+
 private:
     struct Slot {
         void* object = nullptr;
@@ -38,14 +51,32 @@ private:
         ObjectKind kind = ObjectKind::None;
         Lifetime lifetime = Lifetime::Counted;
     };
-    const Slot* find(uintptr_t handle) const;
+    const Slot* find(uintptr_t handle) const {
+        if (handle == 0 || (handle >> (kind_bits + slot_bits + 32)) != 0)
+            return nullptr;
+        const auto kind = static_cast<ObjectKind>(handle & ((1u << kind_bits) - 1));
+        const auto slot = static_cast<uint32_t>((handle >> kind_bits) & slot_mask);
+        const auto generation = static_cast<uint32_t>(handle >> (kind_bits + slot_bits));
+        if (slot >= m_slots.size())
+            return nullptr;
+        const Slot& entry = m_slots[slot];
+        if (entry.kind != kind || entry.generation != generation || entry.kind == ObjectKind::None)
+            return nullptr;
+        return &entry;
+    }
 
     std::vector<Slot> m_slots;
     std::vector<uint32_t> m_free;
     size_t m_live[static_cast<size_t>(ObjectKind::Count)] = {};
 };
 
-HandleTable& handles();
+inline HandleTable& handles() {
+    // Never destroyed: permanent objects (stock objects, shared icons) live until
+    // the process ends, and a table torn down by the exit handlers would leave
+    // them unreachable, which the leak checker reports.
+    static HandleTable* const table = new HandleTable;
+    return *table;
+}
 
 template <typename H> inline uintptr_t raw_handle(H handle) {
     return reinterpret_cast<uintptr_t>(handle);

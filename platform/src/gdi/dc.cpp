@@ -41,7 +41,7 @@ void attach_bitmap(DeviceContext& dc, HDC handle, HBITMAP bitmap_handle, Bitmap&
     dc.state.bitmap = bitmap_handle;
     dc.selected_handle = bitmap_handle;
     dc.selected_object = &bitmap;
-    dc.device_clip = raster::surface_bounds(bitmap.surface);
+    dc.device_clip = raster::surface_bounds(bitmap.surface());
     dc.state.clip = dc.device_clip;
     dc.state.holes.clear();
 }
@@ -79,10 +79,6 @@ bool DeviceContext::visible(int x, int y) const {
         if (hole.contains(x, y))
             return false;
     return true;
-}
-
-DeviceContext* dc_from_handle(HDC dc) {
-    return lookup<DeviceContext>(dc, ObjectKind::DC);
 }
 
 HDC create_window_dc(raster::Surface* surface, POINT origin, const raster::IntRect& clip) {

@@ -27,9 +27,10 @@ inline int clamp_coordinate(int64_t value) {
                                                        : value);
 }
 
-// A logical coordinate moved by an origin, both pinned first.
+// A logical coordinate moved by an origin. The sum is taken in 64 bits, so it
+// cannot overflow, and pinned once.
 inline int moved(LONG value, int origin) {
-    return clamp_coordinate(static_cast<int64_t>(clamp_coordinate(value)) + origin);
+    return clamp_coordinate(static_cast<int64_t>(value) + origin);
 }
 
 enum class ContextType : uint8_t { Window, Memory };
@@ -78,7 +79,7 @@ struct DeviceContext {
         if (type == ContextType::Window)
             return window_surface;
         const Bitmap* bitmap = selected_bitmap();
-        return bitmap ? &bitmap->surface : nullptr;
+        return bitmap ? &bitmap->surface() : nullptr;
     }
     // Monochrome when a monochrome bitmap is selected into a memory context.
     PixelFormat format() const {
@@ -96,16 +97,16 @@ struct DeviceContext {
     template <typename Draw> void for_each_visible(const raster::IntRect& rect, Draw&& draw) const;
     bool visible(int x, int y) const;
 
-    int origin_x() const { return base_origin.x + state.viewport.x; }
-    int origin_y() const { return base_origin.y + state.viewport.y; }
+    int origin_x() const { return clamp_coordinate(int64_t{base_origin.x} + state.viewport.x); }
+    int origin_y() const { return clamp_coordinate(int64_t{base_origin.y} + state.viewport.y); }
     // A logical rectangle on the surface, with coordinates clamped so that far-off
     // values cannot overflow; not clipped.
     raster::IntRect to_surface(const RECT& rect) const {
         return to_surface(rect.left, rect.top, rect.right, rect.bottom);
     }
     raster::IntRect to_surface(LONG left, LONG top, LONG right, LONG bottom) const {
-        return {moved(left, origin_x()), moved(top, origin_y()), moved(right, origin_x()),
-                moved(bottom, origin_y())};
+        const int x = origin_x(), y = origin_y();
+        return {moved(left, x), moved(top, y), moved(right, x), moved(bottom, y)};
     }
     POINT to_surface(POINT point) const { return {moved(point.x, origin_x()), moved(point.y, origin_y())}; }
     // The pixel value that a colour takes on this context's surface (monochrome
@@ -138,6 +139,8 @@ void DeviceContext::for_each_visible(const raster::IntRect& rect, Draw&& draw) c
 }
 
 // The context behind a handle, or nullptr for a handle that is not a live DC.
-DeviceContext* dc_from_handle(HDC dc);
+inline DeviceContext* dc_from_handle(HDC dc) {
+    return lookup<DeviceContext>(dc, ObjectKind::DC);
+}
 
 } // namespace pn::gdi

@@ -103,13 +103,13 @@ void store_rows(Bitmap& bitmap, const ImageLayout& layout, WORD depth, const RGB
     for (int stored = 0; stored < count; ++stored) {
         const int image_row = first + stored;
         const int y = layout.top_down ? image_row : layout.height - 1 - image_row;
-        if (y < 0 || y >= bitmap.surface.height)
+        if (y < 0 || y >= bitmap.height())
             continue;
-        uint32_t* out = bitmap.surface.row(y);
+        uint32_t* out = bitmap.surface().row(y);
         decode_row(bits + static_cast<size_t>(stored) * layout.row_bytes,
-                   std::min(layout.width, bitmap.surface.width), depth, palette, palette_size, out);
+                   std::min(layout.width, bitmap.width()), depth, palette, palette_size, out);
         if (monochrome)
-            for (int x = 0; x < bitmap.surface.width; ++x) {
+            for (int x = 0; x < bitmap.width(); ++x) {
                 const uint32_t p = out[x];
                 const unsigned sum = ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF);
                 out[x] = sum >= 3 * 128 ? 0x00FFFFFF : 0;
@@ -182,17 +182,17 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bits_per_pixel, co
     const auto* in = static_cast<const uint8_t*>(bits);
     if (bits_per_pixel == 32) {
         for (int y = 0; y < height; ++y) {
-            std::memcpy(bitmap.surface.row(y), in + static_cast<size_t>(y) * width * 4,
+            std::memcpy(bitmap.surface().row(y), in + static_cast<size_t>(y) * width * 4,
                         static_cast<size_t>(width) * 4);
             for (int x = 0; x < width; ++x)
-                bitmap.surface.row(y)[x] &= 0x00FFFFFF;
+                bitmap.surface().row(y)[x] &= 0x00FFFFFF;
         }
     } else {
         // Device-dependent monochrome rows are padded to 16 bits.
         const size_t row_bytes = ((static_cast<size_t>(width) + 15) / 16) * 2;
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
-                bitmap.surface.row(y)[x] =
+                bitmap.surface().row(y)[x] =
                     ((in[y * row_bytes + (x >> 3)] >> (7 - (x & 7))) & 1) ? 0x00FFFFFF : 0;
     }
     return handle;

@@ -50,18 +50,33 @@ void fill_clipped(DeviceContext& dc, const raster::IntRect& rect, const raster::
 }
 
 void fill_clipped(DeviceContext& dc, const raster::IntRect& rect, COLORREF colour) {
-    // One look at the selected bitmap gives both its pixels and their format: a
-    // band-by-band gradient makes one of these fills per pixel row or column.
-    const raster::Surface* surface = dc.window_surface;
-    bool monochrome = false;
+    // A band-by-band gradient makes one of these fills per pixel row or column,
+    // so the common case (a bitmap, no holes in the clip) takes the short way.
     if (dc.type == ContextType::Memory) {
-        const Bitmap* bitmap = dc.selected_bitmap();
-        surface = bitmap ? &bitmap->surface : nullptr;
-        monochrome = bitmap && bitmap->format == PixelFormat::Monochrome;
+        Bitmap* bitmap = dc.selected_bitmap();
+        if (!bitmap)
+            return;
+        const uint32_t pixel = bitmap->format == PixelFormat::Monochrome ? dc.device_pixel(colour)
+                                                                         : raster::pixel_from_colorref(colour);
+        if (dc.state.holes.empty()) {
+            const raster::IntRect part = raster::intersection(
+                raster::intersection(rect, dc.state.clip), raster::IntRect{0, 0, bitmap->width(), bitmap->height()});
+            if (part.empty())
+                return;
+            if (part.width() == 1 && part.height() > 1)
+                bitmap->fill_column(part, pixel);
+            else
+                raster::fill_rect_inside(bitmap->surface(), part, pixel);
+            return;
+        }
+        const raster::Surface& surface = bitmap->surface();
+        dc.for_each_visible(rect, [&](const raster::IntRect& part) { raster::fill_rect(surface, part, pixel); });
+        return;
     }
+    const raster::Surface* surface = dc.window_surface;
     if (!surface)
         return;
-    const uint32_t pixel = monochrome ? dc.device_pixel(colour) : raster::pixel_from_colorref(colour);
+    const uint32_t pixel = raster::pixel_from_colorref(colour);
     dc.for_each_visible(rect, [&](const raster::IntRect& part) { raster::fill_rect(*surface, part, pixel); });
 }
 
@@ -101,13 +116,17 @@ void pen_line(DeviceContext& dc, const Pen& pen, POINT from, POINT to) {
     }
 }
 
+// Out of line, so that the common call without a recorder carries none of it.
+[[gnu::noinline, gnu::cold]] void record_fill(HDC handle, const RECT& rect, COLORREF colour) {
+    record(recorded(DrawingCall::FillSolidRect, handle, {rect.left, rect.top, rect.right, rect.bottom}, colour));
+}
+
 bool fill_solid_rect(HDC handle, const RECT& rect, COLORREF colour) {
     DeviceContext* dc = dc_from_handle(handle);
     if (!dc)
         return false;
-    if (recording(handle))
-        record(recorded(DrawingCall::FillSolidRect, handle, {rect.left, rect.top, rect.right, rect.bottom},
-                        colour));
+    if (recording(handle)) [[unlikely]]
+        record_fill(handle, rect, colour);
     fill_clipped(*dc, dc->to_surface(rect), colour);
     return true;
 }
@@ -442,9 +461,8 @@ BOOL PnFillSolidRect(HDC handle, const RECT* rect, COLORREF colour) {
     // As the framework's FillSolidRect does, this leaves the background colour
     // set to the fill colour.
     dc->state.background_colour = colour & 0x00FFFFFF;
-    if (recording(handle))
-        record(recorded(DrawingCall::FillSolidRect, handle,
-                        {rect->left, rect->top, rect->right, rect->bottom}, colour));
+    if (recording(handle)) [[unlikely]]
+        record_fill(handle, *rect, colour);
     fill_clipped(*dc, dc->to_surface(*rect), colour);
     return TRUE;
 }

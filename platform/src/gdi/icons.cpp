@@ -21,14 +21,14 @@ constexpr int system_icon_size = 32;
 
 bool copy_pixels(const Bitmap& bitmap, int rows_from, int rows, std::vector<uint32_t>& out) {
     try {
-        out.resize(static_cast<size_t>(bitmap.surface.width) * static_cast<size_t>(rows));
+        out.resize(static_cast<size_t>(bitmap.width()) * static_cast<size_t>(rows));
     } catch (const std::bad_alloc&) {
         return false;
     }
     for (int y = 0; y < rows; ++y)
-        std::memcpy(out.data() + static_cast<size_t>(y) * bitmap.surface.width,
-                    bitmap.surface.row(rows_from + y),
-                    static_cast<size_t>(bitmap.surface.width) * sizeof(uint32_t));
+        std::memcpy(out.data() + static_cast<size_t>(y) * bitmap.width(),
+                    bitmap.surface().row(rows_from + y),
+                    static_cast<size_t>(bitmap.width()) * sizeof(uint32_t));
     return true;
 }
 
@@ -37,7 +37,7 @@ HBITMAP bitmap_of(const std::vector<uint32_t>& pixels, int width, int height, Pi
     if (!handle)
         return nullptr;
     Bitmap& bitmap = *bitmap_from_handle(handle);
-    std::memcpy(bitmap.surface.pixels, pixels.data(), pixels.size() * sizeof(uint32_t));
+    std::memcpy(bitmap.surface().pixels, pixels.data(), pixels.size() * sizeof(uint32_t));
     return handle;
 }
 
@@ -121,8 +121,8 @@ HICON pn::gdi::create_icon(const ICONINFO* info, Lifetime lifetime) {
     if (colour) {
         // The icon is the colour image's size; a mask of another size is cut or
         // padded (with white, transparent) to match.
-        icon->width = colour->surface.width;
-        icon->height = colour->surface.height;
+        icon->width = colour->width();
+        icon->height = colour->height();
         icon->colour_format = colour->format;
         copied = copy_pixels(*colour, 0, icon->height, icon->colour);
         if (copied) {
@@ -133,15 +133,15 @@ HICON pn::gdi::create_icon(const ICONINFO* info, Lifetime lifetime) {
             }
         }
         if (copied)
-            for (int y = 0; y < std::min(icon->height, mask->surface.height); ++y)
-                std::memcpy(icon->mask.data() + static_cast<size_t>(y) * icon->width, mask->surface.row(y),
-                            static_cast<size_t>(std::min(icon->width, mask->surface.width)) *
+            for (int y = 0; y < std::min(icon->height, mask->height()); ++y)
+                std::memcpy(icon->mask.data() + static_cast<size_t>(y) * icon->width, mask->surface().row(y),
+                            static_cast<size_t>(std::min(icon->width, mask->width())) *
                                 sizeof(uint32_t));
     } else {
         // A monochrome icon: the mask's top half is the AND image, its bottom
         // half the XOR image.
-        icon->width = mask->surface.width;
-        icon->height = mask->surface.height / 2;
+        icon->width = mask->width();
+        icon->height = mask->height() / 2;
         icon->colour_format = PixelFormat::Monochrome;
         copied = icon->height > 0 && copy_pixels(*mask, 0, icon->height, icon->mask) &&
                  copy_pixels(*mask, icon->height, icon->height, icon->colour);

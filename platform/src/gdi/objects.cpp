@@ -10,31 +10,45 @@
 
 #include "core/handle_table.h"
 #include "gdi/dc.h"
+#include "raster/operations.h"
 #include "raster/pixel_memory.h"
 
 namespace pn::gdi {
 
+namespace {
+// Columns held back at most at a time: enough for the widest screens in one go.
+constexpr int held_capacity = 4096;
+} // namespace
+
 Bitmap::~Bitmap() {
-    raster::release_pixels(surface.pixels,
-                           static_cast<size_t>(surface.stride) * static_cast<size_t>(surface.height));
+    delete[] m_held_pixels;
+    raster::release_pixels(m_surface.pixels,
+                           static_cast<size_t>(m_surface.stride) * static_cast<size_t>(m_surface.height));
 }
 
-Bitmap* bitmap_from_handle(HBITMAP bitmap) {
-    return lookup<Bitmap>(bitmap, ObjectKind::Bitmap);
-}
-Brush* brush_from_handle(HBRUSH brush) {
-    return lookup<Brush>(brush, ObjectKind::Brush);
-}
-Pen* pen_from_handle(HPEN pen) {
-    return lookup<Pen>(pen, ObjectKind::Pen);
-}
-Icon* icon_from_handle(HICON icon) {
-    return lookup<Icon>(icon, ObjectKind::Icon);
+void Bitmap::fill_column(const raster::IntRect& column, uint32_t pixel) {
+    const bool continues = m_held_count != 0 && m_held_count < held_capacity &&
+                           column.left == m_held.left + m_held_count && column.top == m_held.top &&
+                           column.bottom == m_held.bottom;
+    if (!continues) {
+        if (m_held_count != 0)
+            write_held_columns();
+        if (!m_held_pixels)
+            m_held_pixels = new (std::nothrow) uint32_t[held_capacity];
+        if (!m_held_pixels) {
+            raster::fill_rect(m_surface, column, pixel);
+            return;
+        }
+        m_held = column;
+    }
+    m_held_pixels[m_held_count++] = pixel;
 }
 
-const LOGFONTA* font_record(HFONT font) {
-    const Font* object = lookup<Font>(font, ObjectKind::Font);
-    return object ? &object->record : nullptr;
+void Bitmap::write_held_columns() const {
+    const size_t bytes = static_cast<size_t>(m_held_count) * sizeof(uint32_t);
+    for (int y = m_held.top; y < m_held.bottom; ++y)
+        std::memcpy(m_surface.row(y) + m_held.left, m_held_pixels, bytes);
+    m_held_count = 0;
 }
 
 HBITMAP create_bitmap(int width, int height, PixelFormat format, raster::PixelContents contents) {
@@ -46,12 +60,11 @@ HBITMAP create_bitmap(int width, int height, PixelFormat format, raster::PixelCo
     uint32_t* pixels = raster::acquire_pixels(count, contents);
     if (!pixels)
         return nullptr;
-    auto* bitmap = new (std::nothrow) Bitmap;
+    auto* bitmap = new (std::nothrow) Bitmap(raster::Surface{pixels, width, height, width});
     if (!bitmap) {
         raster::release_pixels(pixels, count);
         return nullptr;
     }
-    bitmap->surface = {pixels, width, height, width};
     bitmap->format = format;
     const uintptr_t handle = handles().add(ObjectKind::Bitmap, bitmap);
     if (handle == 0) {
@@ -256,8 +269,8 @@ HBRUSH CreatePatternBrush(HBITMAP bitmap) {
     if (!brush)
         return nullptr;
     brush->style = BS_PATTERN;
-    const int width = source->surface.width;
-    const int height = source->surface.height;
+    const int width = source->width();
+    const int height = source->height();
     // Rows of about 512 pixels or more, as long as the widened tile still fits
     // the second-level cache: a full-screen fill reads it once per row.
     int repeats = std::max(1, (512 + width - 1) / width);
@@ -277,7 +290,7 @@ HBRUSH CreatePatternBrush(HBITMAP bitmap) {
         for (int copy = 0; copy < repeats; ++copy)
             std::memcpy(brush->pattern.data() + static_cast<size_t>(y) * brush->pattern_stride +
                             static_cast<size_t>(copy) * width,
-                        source->surface.row(y), static_cast<size_t>(width) * sizeof(uint32_t));
+                        source->surface().row(y), static_cast<size_t>(width) * sizeof(uint32_t));
     return make_handle<HBRUSH>(add_object(ObjectKind::Brush, brush));
 }
 
@@ -411,10 +424,10 @@ int GetObjectA(HGDIOBJ object, int size, LPVOID buffer) {
         const Bitmap* bitmap = bitmap_from_handle(static_cast<HBITMAP>(object));
         BITMAP record{};
         record.bmType = 0;
-        record.bmWidth = bitmap->surface.width;
-        record.bmHeight = bitmap->surface.height;
+        record.bmWidth = bitmap->width();
+        record.bmHeight = bitmap->height();
         const int bits = bitmap->format == PixelFormat::Monochrome ? 1 : 32;
-        record.bmWidthBytes = bits == 1 ? ((bitmap->surface.width + 15) / 16) * 2 : bitmap->surface.width * 4;
+        record.bmWidthBytes = bits == 1 ? ((bitmap->width() + 15) / 16) * 2 : bitmap->width() * 4;
         record.bmPlanes = 1;
         record.bmBitsPixel = static_cast<WORD>(bits);
         record.bmBits = nullptr; // device-dependent bitmaps show no bits

@@ -21,15 +21,44 @@ enum class PixelFormat : uint8_t {
     Colour,
 };
 
-struct Bitmap {
-    raster::Surface surface; // pixels from raster::acquire_pixels, owned
+class Bitmap {
+public:
     PixelFormat format = PixelFormat::Colour;
     HDC selected_into = nullptr; // a bitmap is selected into at most one context
 
-    Bitmap() = default;
+    // Takes ownership of pixels from raster::acquire_pixels.
+    explicit Bitmap(const raster::Surface& surface) : m_surface(surface) {}
     Bitmap(const Bitmap&) = delete;
     Bitmap& operator=(const Bitmap&) = delete;
     ~Bitmap();
+
+    // The pixels, as every drawing call must see them: columns held back are
+    // written out first.
+    const raster::Surface& surface() const {
+        if (m_held_count != 0)
+            write_held_columns();
+        return m_surface;
+    }
+    int width() const { return m_surface.width; }
+    int height() const { return m_surface.height; }
+
+    // A solid fill of one column, `column` (inside the bitmap), held back when it
+    // continues the columns held so far and written out with them later: a
+    // band-by-band gradient across a wide bitmap fills one-pixel columns side by
+    // side, and written one by one each pixel of a column lands on a cache line of
+    // its own. Written as rows, the same pixels cost a fraction of that.
+    void fill_column(const raster::IntRect& column, uint32_t pixel);
+
+private:
+    // Const: writing the held columns out changes nothing anyone can observe.
+    void write_held_columns() const;
+
+    raster::Surface m_surface;
+    // Held-back columns: m_held_count of them from m_held.left on, each from
+    // m_held.top to m_held.bottom, their pixels in m_held_pixels.
+    raster::IntRect m_held;
+    mutable int m_held_count = 0;
+    uint32_t* m_held_pixels = nullptr; // held_capacity entries, made on first use
 };
 
 struct Brush {
@@ -64,14 +93,26 @@ struct Icon {
     PixelFormat colour_format = PixelFormat::Colour;
 };
 
-Bitmap* bitmap_from_handle(HBITMAP bitmap);
-Brush* brush_from_handle(HBRUSH brush);
-Pen* pen_from_handle(HPEN pen);
-Icon* icon_from_handle(HICON icon);
+// Inline, as the handle table's lookup is: drawing calls make these on every call.
+inline Bitmap* bitmap_from_handle(HBITMAP bitmap) {
+    return lookup<Bitmap>(bitmap, ObjectKind::Bitmap);
+}
+inline Brush* brush_from_handle(HBRUSH brush) {
+    return lookup<Brush>(brush, ObjectKind::Brush);
+}
+inline Pen* pen_from_handle(HPEN pen) {
+    return lookup<Pen>(pen, ObjectKind::Pen);
+}
+inline Icon* icon_from_handle(HICON icon) {
+    return lookup<Icon>(icon, ObjectKind::Icon);
+}
 
 // The font record behind a font handle, for the text layer; nullptr for a handle
 // that is not a live font.
-const LOGFONTA* font_record(HFONT font);
+inline const LOGFONTA* font_record(HFONT font) {
+    const Font* object = lookup<Font>(font, ObjectKind::Font);
+    return object ? &object->record : nullptr;
+}
 
 // A new counted bitmap of that size and format, its pixels zeroed unless the
 // caller asks for unspecified contents; null when the size is not positive or

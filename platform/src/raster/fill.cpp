@@ -22,10 +22,7 @@ int wrap(int value, int origin, int size) {
 
 } // namespace
 
-void fill_rect(const Surface& surface, IntRect rect, uint32_t pixel) {
-    rect = inside(surface, rect);
-    if (rect.empty())
-        return;
+void fill_rect_inside(const Surface& surface, IntRect rect, uint32_t pixel) {
     const size_t width = static_cast<size_t>(rect.width());
     if (rect.left == 0 && width == static_cast<size_t>(surface.stride)) {
         // Whole rows of a packed surface are one run; one larger than the caches

@@ -32,7 +32,14 @@ struct Paint {
     Pattern pattern;
 };
 
-void fill_rect(const Surface& surface, IntRect rect, uint32_t pixel);
+// `rect` must lie inside the surface and not be empty: for callers that have
+// cut it already (a context's clip never reaches outside its surface).
+void fill_rect_inside(const Surface& surface, IntRect rect, uint32_t pixel);
+inline void fill_rect(const Surface& surface, IntRect rect, uint32_t pixel) {
+    rect = intersection(rect, surface_bounds(surface));
+    if (!rect.empty())
+        fill_rect_inside(surface, rect, pixel);
+}
 void fill_pattern(const Surface& surface, IntRect rect, const Pattern& pattern);
 void fill_paint(const Surface& surface, IntRect rect, const Paint& paint);
 void invert_rect(const Surface& surface, IntRect rect);

@@ -42,8 +42,8 @@ bool text_context(HDC handle, TextContext& out) {
     if (out.dc->type == gdi::ContextType::Window) {
         out.surface = out.dc->window_surface;
         out.format = gdi::PixelFormat::Colour;
-    } else if (const gdi::Bitmap* bitmap = gdi::bitmap_from_handle(out.dc->state.bitmap)) {
-        out.surface = &bitmap->surface;
+    } else if (const gdi::Bitmap* bitmap = out.dc->selected_bitmap()) {
+        out.surface = &bitmap->surface();
         out.format = bitmap->format;
     }
     return out.font.font != nullptr;
