@@ -89,7 +89,7 @@ HDC create_window_dc(raster::Surface* surface, POINT origin, const raster::IntRe
         return nullptr;
     dc->type = ContextType::Window;
     dc->window_surface = surface;
-    dc->base_origin = origin;
+    dc->base_origin = {clamp_coordinate(origin.x), clamp_coordinate(origin.y)};
     dc->device_clip = raster::intersection(clip, raster::surface_bounds(*surface));
     default_state(dc->state);
     dc->state.clip = dc->device_clip;
@@ -330,7 +330,7 @@ BOOL SetViewportOrgEx(HDC handle, int x, int y, LPPOINT previous) {
         return FALSE;
     if (previous)
         *previous = dc->state.viewport;
-    dc->state.viewport = {std::clamp(x, -(1 << 28), 1 << 28), std::clamp(y, -(1 << 28), 1 << 28)};
+    dc->state.viewport = {clamp_coordinate(x), clamp_coordinate(y)};
     return TRUE;
 }
 

@@ -97,8 +97,9 @@ struct DeviceContext {
     template <typename Draw> void for_each_visible(const raster::IntRect& rect, Draw&& draw) const;
     bool visible(int x, int y) const;
 
-    int origin_x() const { return clamp_coordinate(int64_t{base_origin.x} + state.viewport.x); }
-    int origin_y() const { return clamp_coordinate(int64_t{base_origin.y} + state.viewport.y); }
+    // Both terms are pinned to coordinate_limit when set, so the sum cannot overflow.
+    int origin_x() const { return base_origin.x + state.viewport.x; }
+    int origin_y() const { return base_origin.y + state.viewport.y; }
     // A logical rectangle on the surface, with coordinates clamped so that far-off
     // values cannot overflow; not clipped.
     raster::IntRect to_surface(const RECT& rect) const {

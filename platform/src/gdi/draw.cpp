@@ -27,8 +27,8 @@ bool brush_paint(const DeviceContext& dc, HBRUSH handle, raster::Paint& paint) {
         paint.pattern.height = brush->pattern_height;
         paint.pattern.stride = brush->pattern_stride;
         paint.pattern.span = brush->pattern_stride;
-        paint.pattern.origin_x = dc.base_origin.x + dc.state.brush_origin.x;
-        paint.pattern.origin_y = dc.base_origin.y + dc.state.brush_origin.y;
+        paint.pattern.origin_x = clamp_coordinate(int64_t{dc.base_origin.x} + dc.state.brush_origin.x);
+        paint.pattern.origin_y = clamp_coordinate(int64_t{dc.base_origin.y} + dc.state.brush_origin.y);
         return true;
     }
     paint.kind = raster::Paint::Kind::Solid;
@@ -49,35 +49,49 @@ void fill_clipped(DeviceContext& dc, const raster::IntRect& rect, const raster::
                         [&](const raster::IntRect& part) { raster::fill_paint(*surface, part, paint); });
 }
 
-void fill_clipped(DeviceContext& dc, const raster::IntRect& rect, COLORREF colour) {
-    // A band-by-band gradient makes one of these fills per pixel row or column,
-    // so the common case (a bitmap, no holes in the clip) takes the short way.
-    if (dc.type == ContextType::Memory) {
-        Bitmap* bitmap = dc.selected_bitmap();
-        if (!bitmap)
-            return;
-        const uint32_t pixel = bitmap->format == PixelFormat::Monochrome ? dc.device_pixel(colour)
-                                                                         : raster::pixel_from_colorref(colour);
-        if (dc.state.holes.empty()) {
-            const raster::IntRect part = raster::intersection(
-                raster::intersection(rect, dc.state.clip), raster::IntRect{0, 0, bitmap->width(), bitmap->height()});
-            if (part.empty())
-                return;
-            if (part.width() == 1 && part.height() > 1)
-                bitmap->fill_column(part, pixel);
-            else
-                raster::fill_rect_inside(bitmap->surface(), part, pixel);
-            return;
-        }
-        const raster::Surface& surface = bitmap->surface();
-        dc.for_each_visible(rect, [&](const raster::IntRect& part) { raster::fill_rect(surface, part, pixel); });
+namespace {
+
+// Out of line: the parts of a clip with holes take vectors, which the common
+// fill should not have to make room for.
+[[gnu::noinline]] void fill_visible_parts(const DeviceContext& dc, const raster::Surface& surface,
+                                          const raster::IntRect& rect, uint32_t pixel) {
+    dc.for_each_visible(rect, [&](const raster::IntRect& part) { raster::fill_rect(surface, part, pixel); });
+}
+
+// A band-by-band gradient makes one of these fills per pixel row or column, so
+// the common case (a bitmap, no holes in the clip) takes the short way.
+[[gnu::always_inline]] inline void fill_solid(DeviceContext& dc, const raster::IntRect& rect, COLORREF colour) {
+    if (dc.type != ContextType::Memory) {
+        if (dc.window_surface)
+            fill_visible_parts(dc, *dc.window_surface, rect, raster::pixel_from_colorref(colour));
         return;
     }
-    const raster::Surface* surface = dc.window_surface;
-    if (!surface)
+    Bitmap* bitmap = dc.selected_bitmap();
+    if (!bitmap)
         return;
-    const uint32_t pixel = raster::pixel_from_colorref(colour);
-    dc.for_each_visible(rect, [&](const raster::IntRect& part) { raster::fill_rect(*surface, part, pixel); });
+    const uint32_t pixel = bitmap->format == PixelFormat::Monochrome ? dc.device_pixel(colour)
+                                                                     : raster::pixel_from_colorref(colour);
+    if (!dc.state.holes.empty()) {
+        fill_visible_parts(dc, bitmap->surface(), rect, pixel);
+        return;
+    }
+    const raster::IntRect part = raster::intersection(
+        raster::intersection(rect, dc.state.clip), raster::IntRect{0, 0, bitmap->width(), bitmap->height()});
+    if (part.empty())
+        return;
+    if (part.height() == 1) {
+        raster::fill_span(bitmap->surface().row(part.top) + part.left, static_cast<size_t>(part.width()), pixel);
+    } else if (part.width() == 1) {
+        bitmap->fill_column(part, pixel);
+    } else {
+        raster::fill_rect_inside(bitmap->surface(), part, pixel);
+    }
+}
+
+} // namespace
+
+void fill_clipped(DeviceContext& dc, const raster::IntRect& rect, COLORREF colour) {
+    fill_solid(dc, rect, colour);
 }
 
 // A pen of width w > 1 draws a square of w pixels around each point; the one
@@ -454,6 +468,14 @@ BOOL StretchBlt(HDC handle, int x, int y, int width, int height, HDC source_hand
     return TRUE;
 }
 
+namespace {
+[[gnu::noinline]] BOOL record_and_fill(HDC handle, DeviceContext& dc, const RECT& rect, COLORREF colour) {
+    record_fill(handle, rect, colour);
+    fill_solid(dc, dc.to_surface(rect), colour);
+    return TRUE;
+}
+} // namespace
+
 BOOL PnFillSolidRect(HDC handle, const RECT* rect, COLORREF colour) {
     DeviceContext* dc = dc_from_handle(handle);
     if (!rect || !dc)
@@ -461,9 +483,11 @@ BOOL PnFillSolidRect(HDC handle, const RECT* rect, COLORREF colour) {
     // As the framework's FillSolidRect does, this leaves the background colour
     // set to the fill colour.
     dc->state.background_colour = colour & 0x00FFFFFF;
+    // The recording case apart, so that this one, made once per band of a
+    // gradient, calls nothing it must come back from.
     if (recording(handle)) [[unlikely]]
-        record_fill(handle, *rect, colour);
-    fill_clipped(*dc, dc->to_surface(*rect), colour);
+        return record_and_fill(handle, *dc, *rect, colour);
+    fill_solid(*dc, dc->to_surface(*rect), colour);
     return TRUE;
 }
 

@@ -24,6 +24,11 @@ int wrap(int value, int origin, int size) {
 
 void fill_rect_inside(const Surface& surface, IntRect rect, uint32_t pixel) {
     const size_t width = static_cast<size_t>(rect.width());
+    if (rect.height() == 1 && width * sizeof(uint32_t) < streaming_bytes) {
+        // One row: a band of a gradient down the banner.
+        fill_span(surface.row(rect.top) + rect.left, width, pixel);
+        return;
+    }
     if (rect.left == 0 && width == static_cast<size_t>(surface.stride)) {
         // Whole rows of a packed surface are one run; one larger than the caches
         // bypasses them, as memset does.

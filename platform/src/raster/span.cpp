@@ -88,7 +88,6 @@ FillFunction choose_fill() {
     return __builtin_cpu_supports("avx2") ? fill_span_avx2 : fill_span_sse2;
 }
 
-const FillFunction chosen_fill = choose_fill();
 #else
 void fill_span_portable(uint32_t* destination, size_t count, uint32_t pixel) {
     size_t index = 0;
@@ -104,20 +103,11 @@ void fill_span_portable(uint32_t* destination, size_t count, uint32_t pixel) {
 
 } // namespace
 
-void fill_span(uint32_t* destination, size_t count, uint32_t pixel) {
-    // Short runs (a one-pixel column of a gradient, the edge of a frame) are
-    // common; the dispatch would cost more than the stores.
-    if (count <= 4) {
-        for (size_t index = 0; index < count; ++index)
-            destination[index] = pixel;
-        return;
-    }
 #if PN_RASTER_X86
-    chosen_fill(destination, count, pixel);
+void (*const long_fill)(uint32_t*, size_t, uint32_t) = choose_fill();
 #else
-    fill_span_portable(destination, count, pixel);
+void (*const long_fill)(uint32_t*, size_t, uint32_t) = fill_span_portable;
 #endif
-}
 
 void pixels_from_colorrefs(uint32_t* destination, const uint32_t* colours, size_t count) {
     size_t index = 0;

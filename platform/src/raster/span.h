@@ -7,9 +7,37 @@
 #include <cstddef>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace pn::raster {
 
-void fill_span(uint32_t* destination, size_t count, uint32_t pixel);
+// The vector fill this processor runs best, for runs of more than four pixels.
+extern void (*const long_fill)(uint32_t* destination, size_t count, uint32_t pixel);
+
+inline void fill_span(uint32_t* destination, size_t count, uint32_t pixel) {
+    // Short runs (a one-pixel column of a gradient, the edge of a frame) are
+    // common; the dispatch would cost more than the stores.
+    if (count <= 4) {
+        for (size_t index = 0; index < count; ++index)
+            destination[index] = pixel;
+        return;
+    }
+#if defined(__SSE2__)
+    if (count <= 64) {
+        // A band of a gradient down a banner: a few unaligned stores in place,
+        // the last one overlapping the one before it, cost less than a call.
+        const __m128i wide = _mm_set1_epi32(static_cast<int>(pixel));
+        uint32_t* const last = destination + count - 4;
+        for (uint32_t* at = destination; at < last; at += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at), wide);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(last), wide);
+        return;
+    }
+#endif
+    long_fill(destination, count, pixel);
+}
 // COLORREF values (0x00BBGGRR) to pixels (0x00RRGGBB).
 void pixels_from_colorrefs(uint32_t* destination, const uint32_t* colours, size_t count);
 // A copy that bypasses the caches, for surfaces too large to stay in them
