@@ -2,36 +2,11 @@
 #include "display/headless/headless_display.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 namespace pn::display {
 
 namespace {
-// The largest surface the headless screen hands out: a side of 16384 pixels and
-// 2^26 pixels (256 MiB) in all. A request beyond that fails cleanly instead of
-// asking the allocator for gigabytes.
-constexpr int max_side = 16384;
-constexpr int64_t max_pixels = int64_t{1} << 26;
-
-uint32_t* allocate_pixels(int width, int height) {
-    // calloc hands out fresh zero pages for large blocks without touching them.
-    return static_cast<uint32_t*>(std::calloc(static_cast<size_t>(width) * static_cast<size_t>(height), 4));
-}
-
-bool size_allowed(int width, int height) {
-    return width >= 1 && height >= 1 && width <= max_side && height <= max_side &&
-           int64_t{width} * height <= max_pixels;
-}
-
-raster::IntRect intersect(const raster::IntRect& a, const raster::IntRect& b) {
-    raster::IntRect result{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                           std::min(a.bottom, b.bottom)};
-    if (result.empty())
-        return {};
-    return result;
-}
-
 raster::IntRect unite(const raster::IntRect& a, const raster::IntRect& b) {
     if (a.empty())
         return b;
@@ -39,13 +14,6 @@ raster::IntRect unite(const raster::IntRect& a, const raster::IntRect& b) {
         return a;
     return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
             std::max(a.bottom, b.bottom)};
-}
-
-// Adds without wrapping: surfaces near the ends of the coordinate range stay
-// ordered rectangles.
-int saturating_add(int a, int b) {
-    const int64_t sum = int64_t{a} + b;
-    return static_cast<int>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
 }
 
 bool is_modifier(uint32_t vk, uint8_t& bit) {
@@ -77,108 +45,72 @@ void HeadlessDisplay::configure(const HeadlessSettings& settings) {
     m_settings = settings;
 }
 
-HeadlessDisplay::Buffer* HeadlessDisplay::find(SurfaceId surface) {
-    auto found = m_buffers.find(surface);
-    return found == m_buffers.end() ? nullptr : &found->second;
-}
-
-const HeadlessDisplay::Buffer* HeadlessDisplay::find(SurfaceId surface) const {
-    auto found = m_buffers.find(surface);
-    return found == m_buffers.end() ? nullptr : &found->second;
-}
-
 SurfaceId HeadlessDisplay::create_surface(const raster::IntRect& bounds, uintptr_t owner, SurfaceKind) {
-    const int width =
-        std::max(1, static_cast<int>(std::min<int64_t>(int64_t{bounds.right} - bounds.left, INT32_MAX)));
-    const int height =
-        std::max(1, static_cast<int>(std::min<int64_t>(int64_t{bounds.bottom} - bounds.top, INT32_MAX)));
-    if (!size_allowed(width, height))
+    Record record;
+    if (!record.buffer.allocate(bounds))
         return 0;
-    uint32_t* memory = allocate_pixels(width, height);
-    if (!memory)
-        return 0;
-    const SurfaceId id = m_next_id++;
-    Buffer& buffer = m_buffers[id];
-    buffer.bounds = {bounds.left, bounds.top, saturating_add(bounds.left, width),
-                     saturating_add(bounds.top, height)};
-    buffer.owner = owner;
-    buffer.surface = {memory, width, height, width};
+    record.owner = owner;
+    const SurfaceId id = m_surfaces.add(std::move(record));
     m_z_order.insert(m_z_order.begin(), id);
     return id;
 }
 
 void HeadlessDisplay::destroy_surface(SurfaceId surface) {
-    Buffer* buffer = find(surface);
-    if (!buffer)
+    if (!m_surfaces.remove(surface))
         return;
-    std::free(buffer->surface.pixels);
-    m_buffers.erase(surface);
     std::erase(m_z_order, surface);
     if (m_active == surface)
         m_active = 0;
 }
 
 raster::Surface* HeadlessDisplay::pixels(SurfaceId surface) {
-    Buffer* buffer = find(surface);
-    return buffer ? &buffer->surface : nullptr;
+    return m_surfaces.pixels(surface);
 }
 
 raster::IntRect HeadlessDisplay::bounds(SurfaceId surface) const {
-    const Buffer* buffer = find(surface);
-    return buffer ? buffer->bounds : raster::IntRect{};
+    return m_surfaces.bounds(surface);
 }
 
 bool HeadlessDisplay::move_surface(SurfaceId surface, int x, int y) {
-    Buffer* buffer = find(surface);
-    if (!buffer)
+    Record* record = m_surfaces.find(surface);
+    if (!record)
         return false;
-    buffer->bounds = {x, y, saturating_add(x, buffer->surface.width),
-                      saturating_add(y, buffer->surface.height)};
+    record->buffer.move_to(x, y);
     return true;
 }
 
 bool HeadlessDisplay::resize_surface(SurfaceId surface, int width, int height) {
-    Buffer* buffer = find(surface);
-    if (!buffer)
+    Record* record = m_surfaces.find(surface);
+    if (!record)
         return false;
-    width = std::max(1, width);
-    height = std::max(1, height);
-    if (width == buffer->surface.width && height == buffer->surface.height)
+    switch (record->buffer.resize(width, height)) {
+    case ResizeResult::Unchanged:
         return true;
-    if (!size_allowed(width, height))
+    case ResizeResult::Refused:
         return false;
-    uint32_t* memory = allocate_pixels(width, height);
-    if (!memory)
-        return false;
-    const raster::Surface& old = buffer->surface;
-    const int shared_width = std::min(width, old.width);
-    const int shared_height = std::min(height, old.height);
-    for (int y = 0; y < shared_height; ++y)
-        std::memcpy(memory + static_cast<size_t>(y) * width, old.row(y),
-                    static_cast<size_t>(shared_width) * 4);
-    std::free(old.pixels);
-    buffer->surface = {memory, width, height, width};
-    buffer->bounds.right = saturating_add(buffer->bounds.left, width);
-    buffer->bounds.bottom = saturating_add(buffer->bounds.top, height);
-    buffer->presented = intersect(buffer->presented, {0, 0, width, height});
-    return true;
+    case ResizeResult::Resized:
+        record->presented =
+            raster::intersection(record->presented, raster::surface_bounds(record->buffer.surface()));
+        return true;
+    }
+    return false;
 }
 
 void HeadlessDisplay::set_visibility(SurfaceId surface, Visibility visibility) {
-    if (Buffer* buffer = find(surface))
-        buffer->visibility = visibility;
+    if (Record* record = m_surfaces.find(surface))
+        record->visibility = visibility;
 }
 
 Visibility HeadlessDisplay::visibility(SurfaceId surface) const {
-    const Buffer* buffer = find(surface);
-    return buffer ? buffer->visibility : Visibility::Hidden;
+    const Record* record = m_surfaces.find(surface);
+    return record ? record->visibility : Visibility::Hidden;
 }
 
 void HeadlessDisplay::restack(const std::vector<SurfaceId>& top_to_bottom) {
     std::vector<SurfaceId> order;
     order.reserve(m_z_order.size());
     for (SurfaceId id : top_to_bottom)
-        if (find(id) && std::find(order.begin(), order.end(), id) == order.end())
+        if (m_surfaces.find(id) && std::find(order.begin(), order.end(), id) == order.end())
             order.push_back(id);
     for (SurfaceId id : m_z_order)
         if (std::find(order.begin(), order.end(), id) == order.end())
@@ -187,46 +119,46 @@ void HeadlessDisplay::restack(const std::vector<SurfaceId>& top_to_bottom) {
 }
 
 void HeadlessDisplay::activate(SurfaceId surface) {
-    if (find(surface))
+    if (m_surfaces.find(surface))
         m_active = surface;
 }
 
 void HeadlessDisplay::set_title(SurfaceId surface, std::string_view code_page_text) {
-    if (Buffer* buffer = find(surface))
-        buffer->title = code_page_text;
+    if (Record* record = m_surfaces.find(surface))
+        record->title = code_page_text;
 }
 
 std::string HeadlessDisplay::title(SurfaceId surface) const {
-    const Buffer* buffer = find(surface);
-    return buffer ? buffer->title : std::string();
+    const Record* record = m_surfaces.find(surface);
+    return record ? record->title : std::string();
 }
 
 void HeadlessDisplay::set_icon(SurfaceId surface, const std::vector<uint32_t>& argb, int width, int height) {
-    Buffer* buffer = find(surface);
-    if (!buffer)
+    Record* record = m_surfaces.find(surface);
+    if (!record)
         return;
     if (width <= 0 || height <= 0 ||
         argb.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) {
-        buffer->icon.clear();
-        buffer->icon_width = buffer->icon_height = 0;
+        record->icon.clear();
+        record->icon_width = record->icon_height = 0;
         return;
     }
-    buffer->icon = argb;
-    buffer->icon_width = width;
-    buffer->icon_height = height;
+    record->icon = argb;
+    record->icon_width = width;
+    record->icon_height = height;
 }
 
 void HeadlessDisplay::present(SurfaceId surface, const std::vector<raster::IntRect>& dirty_rects) {
-    Buffer* buffer = find(surface);
-    if (!buffer)
+    Record* record = m_surfaces.find(surface);
+    if (!record)
         return;
-    const raster::IntRect whole{0, 0, buffer->surface.width, buffer->surface.height};
+    const raster::IntRect whole = raster::surface_bounds(record->buffer.surface());
     bool any = false;
     for (const raster::IntRect& rect : dirty_rects) {
-        const raster::IntRect clipped = intersect(rect, whole);
+        const raster::IntRect clipped = raster::intersection(rect, whole);
         if (clipped.empty())
             continue;
-        buffer->presented = unite(buffer->presented, clipped);
+        record->presented = unite(record->presented, clipped);
         any = true;
     }
     if (any)
@@ -234,31 +166,31 @@ void HeadlessDisplay::present(SurfaceId surface, const std::vector<raster::IntRe
 }
 
 raster::IntRect HeadlessDisplay::presented_area(SurfaceId surface) const {
-    const Buffer* buffer = find(surface);
-    return buffer ? buffer->presented : raster::IntRect{};
+    const Record* record = m_surfaces.find(surface);
+    return record ? record->presented : raster::IntRect{};
 }
 
 void HeadlessDisplay::reset_presented() {
     m_present_count = 0;
-    for (auto& [id, buffer] : m_buffers)
-        buffer.presented = {};
+    for (auto& [id, record] : m_surfaces)
+        record.presented = {};
 }
 
 SurfaceId HeadlessDisplay::find_by_owner(uintptr_t owner) const {
     if (owner == 0)
         return 0;
-    for (const auto& [id, buffer] : m_buffers)
-        if (buffer.owner == owner)
+    for (const auto& [id, record] : m_surfaces)
+        if (record.owner == owner)
             return id;
     return 0;
 }
 
 SurfaceId HeadlessDisplay::surface_at(int x, int y) const {
     for (SurfaceId id : m_z_order) {
-        const Buffer* buffer = find(id);
-        if (buffer->visibility != Visibility::Shown)
+        const Record* record = m_surfaces.find(id);
+        if (record->visibility != Visibility::Shown)
             continue;
-        const raster::IntRect& b = buffer->bounds;
+        const raster::IntRect& b = record->buffer.bounds();
         if (x >= b.left && x < b.right && y >= b.top && y < b.bottom)
             return id;
     }
@@ -271,16 +203,17 @@ std::vector<uint32_t> HeadlessDisplay::compose_screen() const {
     std::vector<uint32_t> screen(static_cast<size_t>(width) * static_cast<size_t>(height), desktop_colour);
     const raster::IntRect screen_rect{0, 0, width, height};
     for (auto id = m_z_order.rbegin(); id != m_z_order.rend(); ++id) {
-        const Buffer* buffer = find(*id);
-        if (buffer->visibility != Visibility::Shown)
+        const Record* record = m_surfaces.find(*id);
+        if (record->visibility != Visibility::Shown)
             continue;
-        const raster::IntRect visible = intersect(buffer->bounds, screen_rect);
+        const raster::IntRect& bounds = record->buffer.bounds();
+        const raster::IntRect visible = raster::intersection(bounds, screen_rect);
         if (visible.empty())
             continue;
         const size_t row_bytes = static_cast<size_t>(visible.right - visible.left) * 4;
         for (int y = visible.top; y < visible.bottom; ++y) {
             const uint32_t* source =
-                buffer->surface.row(y - buffer->bounds.top) + (visible.left - buffer->bounds.left);
+                record->buffer.surface().row(y - bounds.top) + (visible.left - bounds.left);
             std::memcpy(&screen[static_cast<size_t>(y) * width + visible.left], source, row_bytes);
         }
     }

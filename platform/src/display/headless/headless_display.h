@@ -6,8 +6,8 @@
 
 #include <deque>
 #include <functional>
-#include <map>
 
+#include "display/common/surface_table.h"
 #include "display/display.h"
 
 namespace pn::display {
@@ -78,25 +78,20 @@ public:
     static constexpr uint32_t desktop_colour = 0x008080; // 0x00RRGGBB: the classic teal
 
 private:
-    struct Buffer {
-        raster::IntRect bounds;
+    struct Record {
+        SurfaceBuffer buffer;
         uintptr_t owner = 0;
         Visibility visibility = Visibility::Hidden;
-        std::vector<uint32_t> storage;
-        raster::Surface surface;
         std::string title;
         std::vector<uint32_t> icon;
         int icon_width = 0;
         int icon_height = 0;
         raster::IntRect presented;
     };
-    Buffer* find(SurfaceId surface);
-    const Buffer* find(SurfaceId surface) const;
 
     HeadlessSettings m_settings;
-    std::map<SurfaceId, Buffer> m_buffers;
+    SurfaceTable<Record> m_surfaces;
     std::vector<SurfaceId> m_z_order; // topmost first
-    SurfaceId m_next_id = 1;
     SurfaceId m_active = 0;
     bool m_captured = false;
     uint8_t m_modifiers = 0;

@@ -12,15 +12,6 @@ namespace pn::display::sdl {
 
 namespace {
 
-// The same limit as the headless screen's, so both displays refuse alike.
-constexpr int max_side = 16384;
-constexpr int64_t max_pixels = int64_t{1} << 26;
-
-bool size_allowed(int width, int height) {
-    return width >= 1 && height >= 1 && width <= max_side && height <= max_side &&
-           int64_t{width} * height <= max_pixels;
-}
-
 std::string variable(const char* name) {
     const char* value = std::getenv(name);
     return value && *value ? std::string(name) + "=\"" + value + "\"" : std::string(name) + " is not set";
@@ -48,12 +39,6 @@ uint8_t modifiers_of(uint16_t mod) {
     if (mod & KMOD_ALT)
         result |= ModifierAlt;
     return result;
-}
-
-raster::IntRect intersect(const raster::IntRect& a, const raster::IntRect& b) {
-    raster::IntRect result{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                           std::min(a.bottom, b.bottom)};
-    return result.empty() ? raster::IntRect{} : result;
 }
 
 } // namespace
@@ -131,16 +116,6 @@ SdlDisplay::~SdlDisplay() {
     SDL_Quit();
 }
 
-SdlDisplay::Window* SdlDisplay::find(SurfaceId surface) {
-    auto found = m_windows.find(surface);
-    return found == m_windows.end() ? nullptr : &found->second;
-}
-
-const SdlDisplay::Window* SdlDisplay::find(SurfaceId surface) const {
-    auto found = m_windows.find(surface);
-    return found == m_windows.end() ? nullptr : &found->second;
-}
-
 SdlDisplay::Window* SdlDisplay::find_by_window_id(uint32_t window_id, SurfaceId& surface) {
     for (auto& [id, window] : m_windows) {
         if (SDL_GetWindowID(window.window) == window_id) {
@@ -153,90 +128,70 @@ SdlDisplay::Window* SdlDisplay::find_by_window_id(uint32_t window_id, SurfaceId&
 }
 
 SDL_Window* SdlDisplay::window_of(SurfaceId surface) const {
-    const Window* window = find(surface);
+    const Window* window = m_windows.find(surface);
     return window ? window->window : nullptr;
 }
 
 SurfaceId SdlDisplay::create_surface(const raster::IntRect& bounds, uintptr_t, SurfaceKind kind) {
-    const int width =
-        std::max(1, static_cast<int>(std::min<int64_t>(int64_t{bounds.right} - bounds.left, INT32_MAX)));
-    const int height =
-        std::max(1, static_cast<int>(std::min<int64_t>(int64_t{bounds.bottom} - bounds.top, INT32_MAX)));
-    if (!size_allowed(width, height))
+    Window window;
+    if (!window.buffer.allocate(bounds))
         return 0;
     Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
     if (kind == SurfaceKind::Popup)
         flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
-    SDL_Window* sdl_window = SDL_CreateWindow("", bounds.left, bounds.top, width, height, flags);
-    if (!sdl_window)
+    window.window =
+        SDL_CreateWindow("", bounds.left, bounds.top, window.buffer.width(), window.buffer.height(), flags);
+    if (!window.window)
         return 0;
-    const SurfaceId id = m_next_id++;
-    Window& window = m_windows[id];
-    window.window = sdl_window;
     window.kind = kind;
-    window.bounds = {bounds.left, bounds.top, bounds.left + width, bounds.top + height};
-    window.storage.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
-    window.surface = {window.storage.data(), width, height, width};
-    return id;
+    return m_windows.add(std::move(window));
 }
 
 void SdlDisplay::destroy_surface(SurfaceId surface) {
-    Window* window = find(surface);
+    Window* window = m_windows.find(surface);
     if (!window)
         return;
     SDL_DestroyWindow(window->window);
-    m_windows.erase(surface);
+    m_windows.remove(surface);
     if (m_reported_focus == surface)
         m_reported_focus = 0;
 }
 
 raster::Surface* SdlDisplay::pixels(SurfaceId surface) {
-    Window* window = find(surface);
-    return window ? &window->surface : nullptr;
+    return m_windows.pixels(surface);
 }
 
 raster::IntRect SdlDisplay::bounds(SurfaceId surface) const {
-    const Window* window = find(surface);
-    return window ? window->bounds : raster::IntRect{};
+    return m_windows.bounds(surface);
 }
 
 bool SdlDisplay::move_surface(SurfaceId surface, int x, int y) {
-    Window* window = find(surface);
+    Window* window = m_windows.find(surface);
     if (!window)
         return false;
-    const int width = window->surface.width;
-    const int height = window->surface.height;
-    window->bounds = {x, y, x + width, y + height};
+    window->buffer.move_to(x, y);
     SDL_SetWindowPosition(window->window, x, y);
     return true;
 }
 
 bool SdlDisplay::resize_surface(SurfaceId surface, int width, int height) {
-    Window* window = find(surface);
+    Window* window = m_windows.find(surface);
     if (!window)
         return false;
-    width = std::max(1, width);
-    height = std::max(1, height);
-    if (width == window->surface.width && height == window->surface.height)
+    switch (window->buffer.resize(width, height)) {
+    case ResizeResult::Unchanged:
         return true;
-    if (!size_allowed(width, height))
+    case ResizeResult::Refused:
         return false;
-    std::vector<uint32_t> storage(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
-    const int shared_width = std::min(width, window->surface.width);
-    const int shared_height = std::min(height, window->surface.height);
-    for (int y = 0; y < shared_height; ++y)
-        std::memcpy(&storage[static_cast<size_t>(y) * width], window->surface.row(y),
-                    static_cast<size_t>(shared_width) * 4);
-    window->storage = std::move(storage);
-    window->surface = {window->storage.data(), width, height, width};
-    window->bounds.right = window->bounds.left + width;
-    window->bounds.bottom = window->bounds.top + height;
-    SDL_SetWindowSize(window->window, width, height);
-    return true;
+    case ResizeResult::Resized:
+        SDL_SetWindowSize(window->window, window->buffer.width(), window->buffer.height());
+        return true;
+    }
+    return false;
 }
 
 void SdlDisplay::set_visibility(SurfaceId surface, Visibility visibility) {
-    Window* window = find(surface);
+    Window* window = m_windows.find(surface);
     if (!window || window->visibility == visibility)
         return;
     const Visibility before = window->visibility;
@@ -261,7 +216,7 @@ void SdlDisplay::set_visibility(SurfaceId surface, Visibility visibility) {
                 SDL_SetWindowInputFocus(focused_before);
         }
         // The window manager may have placed a new window elsewhere.
-        SDL_SetWindowPosition(window->window, window->bounds.left, window->bounds.top);
+        SDL_SetWindowPosition(window->window, window->buffer.bounds().left, window->buffer.bounds().top);
         present_whole(*window);
         break;
     }
@@ -277,14 +232,14 @@ void SdlDisplay::restack(const std::vector<SurfaceId>& top_to_bottom) {
     // SDL can only raise; raising from the bottom of the list to its top leaves
     // the named windows in order above the others.
     for (auto id = top_to_bottom.rbegin(); id != top_to_bottom.rend(); ++id) {
-        Window* window = find(*id);
+        Window* window = m_windows.find(*id);
         if (window && window->visibility == Visibility::Shown && window->kind == SurfaceKind::Popup)
             SDL_RaiseWindow(window->window);
     }
 }
 
 void SdlDisplay::activate(SurfaceId surface) {
-    Window* window = find(surface);
+    Window* window = m_windows.find(surface);
     if (!window || window->kind == SurfaceKind::Popup || window->visibility != Visibility::Shown)
         return;
     SDL_RaiseWindow(window->window);
@@ -292,12 +247,12 @@ void SdlDisplay::activate(SurfaceId surface) {
 }
 
 void SdlDisplay::set_title(SurfaceId surface, std::string_view code_page_text) {
-    if (Window* window = find(surface))
+    if (Window* window = m_windows.find(surface))
         SDL_SetWindowTitle(window->window, utf8_from_code_page(code_page_text).c_str());
 }
 
 void SdlDisplay::set_icon(SurfaceId surface, const std::vector<uint32_t>& argb, int width, int height) {
-    Window* window = find(surface);
+    Window* window = m_windows.find(surface);
     if (!window || width <= 0 || height <= 0 || width > 256 || height > 256 ||
         argb.size() != static_cast<size_t>(width) * static_cast<size_t>(height))
         return;
@@ -315,11 +270,11 @@ void SdlDisplay::set_mouse_capture(bool captured) {
 }
 
 void SdlDisplay::present_whole(Window& window) {
-    present_rects_of(window, {{0, 0, window.surface.width, window.surface.height}});
+    present_rects_of(window, {{0, 0, window.buffer.width(), window.buffer.height()}});
 }
 
 void SdlDisplay::present(SurfaceId surface, const std::vector<raster::IntRect>& dirty_rects) {
-    if (Window* window = find(surface))
+    if (Window* window = m_windows.find(surface))
         present_rects_of(*window, dirty_rects);
 }
 
@@ -329,23 +284,24 @@ void SdlDisplay::present_rects_of(Window& window, const std::vector<raster::IntR
     SDL_Surface* target = SDL_GetWindowSurface(window.window);
     if (!target)
         return;
-    const raster::IntRect whole{0, 0, std::min(window.surface.width, target->w),
-                                std::min(window.surface.height, target->h)};
+    const raster::IntRect whole{0, 0, std::min(window.buffer.width(), target->w),
+                                std::min(window.buffer.height(), target->h)};
     std::vector<SDL_Rect> rects;
     rects.reserve(dirty_rects.size());
     if (SDL_MUSTLOCK(target))
         SDL_LockSurface(target);
     for (const raster::IntRect& dirty : dirty_rects) {
-        const raster::IntRect area = intersect(dirty, whole);
+        const raster::IntRect area = raster::intersection(dirty, whole);
         if (area.empty())
             continue;
         // Our pixels are 0x00RRGGBB, which is SDL's RGB888; anything else is converted.
-        const auto* source = window.surface.row(area.top) + area.left;
+        const auto* source = window.buffer.surface().row(area.top) + area.left;
         auto* destination = static_cast<uint8_t*>(target->pixels) +
                             static_cast<ptrdiff_t>(area.top) * target->pitch +
                             static_cast<ptrdiff_t>(area.left) * target->format->BytesPerPixel;
         SDL_ConvertPixels(area.right - area.left, area.bottom - area.top, SDL_PIXELFORMAT_RGB888, source,
-                          window.surface.stride * 4, target->format->format, destination, target->pitch);
+                          window.buffer.surface().stride * 4, target->format->format, destination,
+                          target->pitch);
         rects.push_back({area.left, area.top, area.right - area.left, area.bottom - area.top});
     }
     if (SDL_MUSTLOCK(target))
@@ -370,8 +326,8 @@ void SdlDisplay::translate(const SDL_Event& sdl, std::vector<Event>& out) {
                      : sdl.type == SDL_MOUSEBUTTONDOWN ? EventType::MouseDown
                                                        : EventType::MouseUp;
         event.surface = surface;
-        event.x = window->bounds.left + (motion ? sdl.motion.x : sdl.button.x);
-        event.y = window->bounds.top + (motion ? sdl.motion.y : sdl.button.y);
+        event.x = window->buffer.bounds().left + (motion ? sdl.motion.x : sdl.button.x);
+        event.y = window->buffer.bounds().top + (motion ? sdl.motion.y : sdl.button.y);
         if (!motion) {
             event.button = button_of(sdl.button.button);
             if (event.button == MouseButton::None)
@@ -389,8 +345,8 @@ void SdlDisplay::translate(const SDL_Event& sdl, std::vector<Event>& out) {
         SDL_GetMouseState(&x, &y);
         event.type = EventType::MouseWheel;
         event.surface = surface;
-        event.x = window->bounds.left + x;
-        event.y = window->bounds.top + y;
+        event.x = window->buffer.bounds().left + x;
+        event.y = window->buffer.bounds().top + y;
         const int notches = sdl.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -sdl.wheel.y : sdl.wheel.y;
         event.wheel_delta = std::clamp(notches, -1000, 1000) * 120;
         out.push_back(std::move(event));
@@ -456,9 +412,9 @@ void SdlDisplay::translate(const SDL_Event& sdl, std::vector<Event>& out) {
             const int x = sdl.window.data1;
             const int y = sdl.window.data2;
             // Our own moves come back as events too; only the desktop's are news.
-            if (x == window->bounds.left && y == window->bounds.top)
+            if (x == window->buffer.bounds().left && y == window->buffer.bounds().top)
                 return;
-            window->bounds = {x, y, x + window->surface.width, y + window->surface.height};
+            window->buffer.move_to(x, y);
             event.type = EventType::Moved;
             event.x = x;
             event.y = y;
@@ -479,8 +435,8 @@ void SdlDisplay::translate(const SDL_Event& sdl, std::vector<Event>& out) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             // The size is the window system's to choose; a desktop that changed it
             // gets it back.
-            if (sdl.window.data1 != window->surface.width || sdl.window.data2 != window->surface.height)
-                SDL_SetWindowSize(window->window, window->surface.width, window->surface.height);
+            if (sdl.window.data1 != window->buffer.width() || sdl.window.data2 != window->buffer.height())
+                SDL_SetWindowSize(window->window, window->buffer.width(), window->buffer.height());
             present_whole(*window);
             return;
         case SDL_WINDOWEVENT_EXPOSED:
@@ -527,7 +483,7 @@ void SdlDisplay::report_focus(std::vector<Event>& out) {
         for (const auto& [id, candidate] : m_windows)
             if (candidate.window == window)
                 focused = id;
-        if (const Window* record = find(focused); record && record->kind == SurfaceKind::Popup)
+        if (const Window* record = m_windows.find(focused); record && record->kind == SurfaceKind::Popup)
             return;
     }
     if (focused == m_reported_focus)

@@ -6,9 +6,9 @@
 
 #include <SDL.h>
 
-#include <map>
 #include <string>
 
+#include "display/common/surface_table.h"
 #include "display/display.h"
 
 namespace pn::display::sdl {
@@ -51,15 +51,11 @@ private:
     SdlDisplay() = default;
 
     struct Window {
+        SurfaceBuffer buffer;
         SDL_Window* window = nullptr;
         SurfaceKind kind = SurfaceKind::Window;
-        raster::IntRect bounds;
         Visibility visibility = Visibility::Hidden;
-        std::vector<uint32_t> storage;
-        raster::Surface surface;
     };
-    Window* find(SurfaceId surface);
-    const Window* find(SurfaceId surface) const;
     Window* find_by_window_id(uint32_t window_id, SurfaceId& surface);
     void translate(const SDL_Event& event, std::vector<Event>& out);
     void present_whole(Window& window);
@@ -70,8 +66,7 @@ private:
     int m_screen_width = 0;
     int m_screen_height = 0;
     int m_bits_per_pixel = 32;
-    std::map<SurfaceId, Window> m_windows;
-    SurfaceId m_next_id = 1;
+    SurfaceTable<Window> m_windows;
     SurfaceId m_reported_focus = 0;
 };
 

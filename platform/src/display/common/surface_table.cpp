@@ -1,0 +1,97 @@
+#include "display/common/surface_table.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+namespace pn::display {
+
+namespace {
+// The largest surface a display hands out: a side of 16384 pixels and 2^26
+// pixels (256 MiB) in all. A request beyond that fails cleanly instead of asking
+// the allocator for gigabytes.
+constexpr int max_side = 16384;
+constexpr int64_t max_pixels = int64_t{1} << 26;
+
+bool size_allowed(int width, int height) {
+    return width >= 1 && height >= 1 && width <= max_side && height <= max_side &&
+           int64_t{width} * height <= max_pixels;
+}
+
+uint32_t* allocate_pixels(int width, int height) {
+    // calloc hands out fresh zero pages for large blocks without touching them.
+    return static_cast<uint32_t*>(std::calloc(static_cast<size_t>(width) * static_cast<size_t>(height), 4));
+}
+
+// Adds without wrapping: surfaces near the ends of the coordinate range stay
+// ordered rectangles.
+int saturating_add(int a, int b) {
+    const int64_t sum = int64_t{a} + b;
+    return static_cast<int>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
+}
+} // namespace
+
+SurfaceBuffer::~SurfaceBuffer() {
+    release();
+}
+
+SurfaceBuffer::SurfaceBuffer(SurfaceBuffer&& other) noexcept
+    : m_bounds(other.m_bounds), m_surface(std::exchange(other.m_surface, {})) {}
+
+SurfaceBuffer& SurfaceBuffer::operator=(SurfaceBuffer&& other) noexcept {
+    if (this != &other) {
+        release();
+        m_bounds = other.m_bounds;
+        m_surface = std::exchange(other.m_surface, {});
+    }
+    return *this;
+}
+
+void SurfaceBuffer::release() {
+    std::free(m_surface.pixels);
+    m_surface = {};
+}
+
+bool SurfaceBuffer::allocate(const raster::IntRect& bounds) {
+    const int width =
+        std::max(1, static_cast<int>(std::min<int64_t>(int64_t{bounds.right} - bounds.left, INT32_MAX)));
+    const int height =
+        std::max(1, static_cast<int>(std::min<int64_t>(int64_t{bounds.bottom} - bounds.top, INT32_MAX)));
+    release();
+    if (!size_allowed(width, height))
+        return false;
+    uint32_t* memory = allocate_pixels(width, height);
+    if (!memory)
+        return false;
+    m_surface = {memory, width, height, width};
+    move_to(bounds.left, bounds.top);
+    return true;
+}
+
+ResizeResult SurfaceBuffer::resize(int width, int height) {
+    width = std::max(1, width);
+    height = std::max(1, height);
+    if (width == m_surface.width && height == m_surface.height)
+        return ResizeResult::Unchanged;
+    if (!size_allowed(width, height))
+        return ResizeResult::Refused;
+    uint32_t* memory = allocate_pixels(width, height);
+    if (!memory)
+        return ResizeResult::Refused;
+    const int shared_width = std::min(width, m_surface.width);
+    const int shared_height = std::min(height, m_surface.height);
+    for (int y = 0; y < shared_height; ++y)
+        std::memcpy(memory + static_cast<size_t>(y) * width, m_surface.row(y),
+                    static_cast<size_t>(shared_width) * 4);
+    release();
+    m_surface = {memory, width, height, width};
+    move_to(m_bounds.left, m_bounds.top);
+    return ResizeResult::Resized;
+}
+
+void SurfaceBuffer::move_to(int x, int y) {
+    m_bounds = {x, y, saturating_add(x, m_surface.width), saturating_add(y, m_surface.height)};
+}
+
+} // namespace pn::display
