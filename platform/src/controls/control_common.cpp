@@ -3,6 +3,7 @@
 #include "controls/control_common.h"
 
 #include "controls/dialog_manager.h"
+#include "text/font.h"
 
 #include <algorithm>
 #include <climits>
@@ -189,12 +190,11 @@ FontMetrics measure_font(HFONT font) {
         metrics.height = text_metrics.tmHeight;
         metrics.ascent = text_metrics.tmAscent;
     }
-    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-    SIZE extent{};
-    if (GetTextExtentPoint32A(dc, letters, 52, &extent)) {
-        // Rounded to the nearest pixel, as dialog units have always been.
-        metrics.average_width = (extent.cx / 26 + 1) / 2;
-    }
+    // The font the context really holds: a handle that did not select leaves the
+    // context's own.
+    LOGFONTA record{};
+    if (GetObjectA(GetCurrentObject(dc, OBJ_FONT), sizeof record, &record) == sizeof record)
+        metrics.average_width = pn::text::dialog_base_units(record).cx;
     SelectObject(dc, previous);
     DeleteDC(dc);
     return metrics;
