@@ -27,6 +27,23 @@ TEST(Span, FillWritesExactlyTheRunAtEveryAlignmentAndLength) {
         }
 }
 
+TEST(Span, CopyBetweenRunsWritesExactlyTheRunAtEveryAlignmentAndLength) {
+    std::vector<uint32_t> source(200);
+    for (size_t index = 0; index < source.size(); ++index)
+        source[index] = static_cast<uint32_t>(index * 7919u);
+    std::vector<uint32_t> buffer(200);
+    for (size_t offset = 0; offset < 9; ++offset)
+        for (size_t count = 0; count < 80; ++count) {
+            std::fill(buffer.begin(), buffer.end(), 0xDEADu);
+            pn::raster::copy_disjoint(buffer.data() + offset, source.data() + 3, count);
+            for (size_t index = 0; index < buffer.size(); ++index) {
+                const bool inside = index >= offset && index < offset + count;
+                ASSERT_EQ(buffer[index], inside ? source[index - offset + 3] : 0xDEADu)
+                    << "offset " << offset << " count " << count << " index " << index;
+            }
+        }
+}
+
 TEST(LargeFills, SurfacesBeyondTheCachesGetTheSamePixels) {
     // Large enough for the streaming stores, with a stride that is not a
     // multiple of four so rows start at every alignment.

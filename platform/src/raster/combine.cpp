@@ -132,6 +132,16 @@ void combine_row(uint8_t code, uint32_t* destination, const uint32_t* source, co
             evaluate(code, pattern ? pattern[index] : 0, source ? source[index] : 0, destination[index]);
 }
 
+// Whether the rows a copy writes and the rows it reads share any memory.
+bool overlap(const Surface& destination, const IntRect& rect, const Surface& source, int source_y) {
+    const uintptr_t write_begin = reinterpret_cast<uintptr_t>(destination.row(rect.top));
+    const uintptr_t write_end = reinterpret_cast<uintptr_t>(destination.row(rect.bottom - 1) + destination.width);
+    const uintptr_t read_begin = reinterpret_cast<uintptr_t>(source.row(source_y));
+    const uintptr_t read_end =
+        reinterpret_cast<uintptr_t>(source.row(source_y + rect.height() - 1) + source.width);
+    return write_begin < read_end && read_begin < write_end;
+}
+
 } // namespace
 
 bool code_reads_source(uint8_t code) {
@@ -179,6 +189,13 @@ void combine(const Surface& destination, IntRect rect, const Surface* source, in
         return;
     }
     const size_t width = static_cast<size_t>(rect.width());
+    if (code == 0xCC && !overlap(destination, rect, *source, source_y)) {
+        // A copy between two surfaces, as every off-screen paint ends: rows
+        // straight across, without the general loop's bookkeeping per row.
+        for (int y = rect.top; y < rect.bottom; ++y)
+            copy_disjoint(destination.row(y) + rect.left, source->row(source_y + (y - rect.top)) + source_x, width);
+        return;
+    }
     std::vector<uint32_t> pattern_pixels;
     if (reads_pattern) {
         pattern_pixels.resize(width);

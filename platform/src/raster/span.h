@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -50,5 +51,24 @@ void finish_streaming();
 inline constexpr size_t streaming_bytes = size_t{4} << 20;
 // Overlapping runs are allowed (the copy behaves as memmove).
 void copy_span(uint32_t* destination, const uint32_t* source, size_t count);
+
+// A copy between runs that do not overlap (of two different surfaces).
+inline void copy_disjoint(uint32_t* destination, const uint32_t* source, size_t count) {
+#if defined(__SSE2__)
+    if (count >= 4 && count <= 64) {
+        // A row of a banner: a few unaligned moves in place, the last one
+        // overlapping the one before it, cost less than the call to memcpy.
+        uint32_t* const last = destination + count - 4;
+        const uint32_t* const last_source = source + count - 4;
+        const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(last_source));
+        for (; destination < last; destination += 4, source += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(destination),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(source)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(last), tail);
+        return;
+    }
+#endif
+    std::memcpy(destination, source, count * sizeof(uint32_t));
+}
 
 } // namespace pn::raster
