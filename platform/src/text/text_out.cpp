@@ -75,6 +75,16 @@ POINT aligned_corner(UINT align, int64_t width, const FontMetrics& metrics) {
     return corner;
 }
 
+// Out of line, so that the common call without a recorder makes no room for
+// the record on its stack: a caption is drawn a character at a time.
+[[gnu::noinline, gnu::cold]] void record_text(HDC handle, POINT logical, COLORREF colour, LPCSTR text,
+                                              UINT count) {
+    gdi::RecordedCall call = gdi::recorded(gdi::DrawingCall::TextOut, handle, {logical.x, logical.y}, colour);
+    if (count > 0)
+        call.text.assign(text, count);
+    gdi::record(call);
+}
+
 } // namespace
 
 BOOL ExtTextOutA(HDC handle, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count,
@@ -88,13 +98,8 @@ BOOL ExtTextOutA(HDC handle, int x, int y, UINT options, const RECT* rect, LPCST
     const auto* bytes = reinterpret_cast<const uint8_t*>(text);
     const UINT align = dc.state.text_align;
     const POINT logical = (align & TA_UPDATECP) ? dc.state.position : POINT{x, y};
-    if (gdi::recording(handle)) {
-        gdi::RecordedCall call =
-            gdi::recorded(gdi::DrawingCall::TextOut, handle, {logical.x, logical.y}, dc.state.text_colour);
-        if (count > 0)
-            call.text.assign(text, count);
-        gdi::record(call);
-    }
+    if (gdi::recording(handle)) [[unlikely]]
+        record_text(handle, logical, dc.state.text_colour, text, count);
 
     Ink ink = ink_of(context);
     if ((options & ETO_OPAQUE) && rect) {
