@@ -196,6 +196,16 @@ void BM_Cairo_Default(benchmark::State& state) {
 void BM_Cairo_Top1920x50(benchmark::State& state) {
     Cairo(state, {1920, 50, false, "This is the sample title", Caption(100), 32});
 }
+void BM_Cairo_Top3840x100(benchmark::State& state) {
+    Cairo(state, {3840, 100, false, "This is the sample title", Caption(100), 32});
+}
+void BM_Memset_Caption30000(benchmark::State& state) {
+    Memset(state, 50, 1000);
+}
+void BM_Cairo_Caption30000(benchmark::State& state) {
+    // No icon, as on the banner it is measured beside; cairo's icon is one pixel.
+    Cairo(state, {50, 1000, true, "This is the sample title", Caption(30000), 1});
+}
 
 } // namespace
 
@@ -210,6 +220,9 @@ BENCHMARK(BM_Cairo_Top1920x50)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FillGradient_1920x50)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Memset_3840x100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Banner_Top3840x100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Cairo_Top3840x100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Memset_Caption30000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Banner_Caption30000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Cairo_Caption30000)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
