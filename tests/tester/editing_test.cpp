@@ -432,6 +432,10 @@ struct Alignment {
     bool at_bottom; // else at the top, y = 3
 };
 
+void PrintTo(const Alignment& alignment, std::ostream* out) {
+    *out << alignment.horizontal << alignment.vertical;
+}
+
 class TesterIconAlignment : public ::testing::TestWithParam<Alignment> {};
 
 TEST_P(TesterIconAlignment, ListsSetTheBannersAlignmentAndPlaceTheIcon) {

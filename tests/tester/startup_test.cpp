@@ -217,6 +217,10 @@ struct Ending {
     std::function<void()> act;
 };
 
+void PrintTo(const Ending& ending, std::ostream* out) {
+    *out << ending.name;
+}
+
 class TesterEnding : public ::testing::TestWithParam<Ending> {};
 
 TEST_P(TesterEnding, EndsTheRunAndLeavesNothingBehind) {

@@ -61,6 +61,17 @@ struct MatchCase {
     bool is_italic;
 };
 
+// The request: the face name and whichever of weight, italic and family it sets.
+void PrintTo(const MatchCase& c, std::ostream* out) {
+    *out << (*c.face ? c.face : "no face name");
+    if (c.weight)
+        *out << ", weight " << c.weight;
+    if (c.italic)
+        *out << ", italic";
+    if (c.pitch_and_family)
+        *out << ", family 0x" << std::hex << int{c.pitch_and_family} << std::dec;
+}
+
 class FontMatch : public testing::TestWithParam<MatchCase> {};
 
 TEST_P(FontMatch, NameAndStyleWordsPickTheFace) {
@@ -139,6 +150,10 @@ struct TurnCase {
     int dx, dy;         // upright pixel (u, v) lands at reference + (dx..)
     int ux, uy, vx, vy; // screen step for one pixel along (u) and across (v)
 };
+
+void PrintTo(const TurnCase& c, std::ostream* out) {
+    *out << "escapement " << c.escapement;
+}
 
 class Turning : public testing::TestWithParam<TurnCase> {};
 

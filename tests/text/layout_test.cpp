@@ -38,6 +38,10 @@ struct LayoutCase {
     std::vector<int> underlines; // per line; empty means none anywhere
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class Layout : public testing::TestWithParam<LayoutCase> {};
 
 TEST_P(Layout, BreaksAndPrefixes) {

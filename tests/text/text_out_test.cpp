@@ -120,6 +120,10 @@ struct SideCase {
     const char* reads;
 };
 
+void PrintTo(const SideCase& c, std::ostream* out) {
+    *out << c.escapement << " (" << c.reads << ")";
+}
+
 class InkSide : public testing::TestWithParam<SideCase> {};
 
 // The cell starts at the reference point and lies, for 900, on the larger-x side

@@ -13,6 +13,10 @@ struct FrameCase {
     int left, top, right, bottom; // frame insets
 };
 
+void PrintTo(const FrameCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class FrameTest : public WindowTest, public ::testing::WithParamInterface<FrameCase> {};
 
 TEST_P(FrameTest, ClientAreaSitsInsideTheFrameThatMetricsDescribe) {

@@ -15,6 +15,10 @@ struct DestroyCase {
     bool during_creation;
 };
 
+void PrintTo(const DestroyCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class DestroyInsideTest : public WindowTest, public ::testing::WithParamInterface<DestroyCase> {};
 
 TEST_P(DestroyInsideTest, CallComesBackCleanly) {
