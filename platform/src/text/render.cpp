@@ -48,16 +48,18 @@ inline void blend_pixels(uint32_t* target, const uint8_t* coverage, int count, u
 // scalar paths round alike, so a pixel's value never depends on its column.
 #if defined(PN_TEXT_VECTOR_BLEND)
 struct Narrow {
-    __m128i zero, solid, source, bias, full;
+    __m128i zero, solid, source, bias, full, scale;
     explicit Narrow(uint32_t pixel)
         : zero(_mm_setzero_si128()), solid(_mm_set1_epi32(static_cast<int>(pixel))),
-          source(_mm_unpacklo_epi8(solid, zero)), bias(_mm_set1_epi16(128)), full(_mm_set1_epi16(255)) {}
+          source(_mm_unpacklo_epi8(solid, zero)), bias(_mm_set1_epi16(128)), full(_mm_set1_epi16(255)),
+          scale(_mm_set1_epi16(257)) {}
 
+    // (sum + 128) * 257 >> 16 is exactly what the scalar blend's
+    // (t + (t >> 8)) >> 8 gives for t = sum + 128, in one multiply.
     __attribute__((always_inline)) __m128i mix(__m128i below, __m128i alpha) const {
         __m128i sum =
             _mm_add_epi16(_mm_mullo_epi16(source, alpha), _mm_mullo_epi16(below, _mm_sub_epi16(full, alpha)));
-        sum = _mm_add_epi16(sum, bias);
-        return _mm_srli_epi16(_mm_add_epi16(sum, _mm_srli_epi16(sum, 8)), 8);
+        return _mm_mulhi_epu16(_mm_add_epi16(sum, bias), scale);
     }
     // Four pixels.
     __attribute__((always_inline)) void blend(uint32_t* target, const uint8_t* coverage) const {
@@ -101,13 +103,13 @@ __attribute__((target("avx2"))) void blend_rows_wide(const Rows& rows, uint32_t 
     const __m256i source = _mm256_unpacklo_epi8(solid, zero);
     const __m256i bias = _mm256_set1_epi16(128);
     const __m256i full = _mm256_set1_epi16(255);
+    const __m256i scale = _mm256_set1_epi16(257);
     const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12, 0, 0, 0, 0, 4,
                                             4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12);
     const auto mix = [&](__m256i below, __m256i alpha) __attribute__((target("avx2"))) {
         __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(source, alpha),
                                        _mm256_mullo_epi16(below, _mm256_sub_epi16(full, alpha)));
-        sum = _mm256_add_epi16(sum, bias);
-        return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_srli_epi16(sum, 8)), 8);
+        return _mm256_mulhi_epu16(_mm256_add_epi16(sum, bias), scale);
     };
     for (int row = 0; row < rows.count; ++row) {
         uint32_t* target = rows.target + row * rows.target_stride;
