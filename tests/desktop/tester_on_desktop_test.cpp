@@ -32,21 +32,7 @@ struct Geometry {
 // A program started with DISPLAY set to the server, ended by the test.
 class Program {
 public:
-    Program(const std::string& path, const std::string& display) {
-        const std::string variable = "DISPLAY=" + display;
-        std::vector<std::string> environment{variable};
-        for (char** entry = environ; *entry; ++entry)
-            if (std::string_view(*entry).substr(0, 8) != "DISPLAY=")
-                environment.push_back(*entry);
-        std::vector<char*> envp;
-        for (std::string& entry : environment)
-            envp.push_back(entry.data());
-        envp.push_back(nullptr);
-        std::string program = path;
-        char* argv[] = {program.data(), nullptr};
-        if (posix_spawn(&m_pid, path.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
-            m_pid = 0;
-    }
+    Program(const pn::test::Xvfb& server, const std::string& path) : m_pid(server.start({path})) {}
     ~Program() {
         if (m_pid > 0) {
             kill(m_pid, SIGKILL);
@@ -137,7 +123,7 @@ protected:
 constexpr const char* steps = "click @694,338; click @560,282; key end; text XY; click @424,415";
 
 TEST_F(TesterOnDesktop, RealInputMovesTheBannerAndTheScreenMatchesTheHeadlessOne) {
-    Program tester(pennora, m_server.display());
+    Program tester(m_server, pennora);
     const std::string window = find_window();
     ASSERT_FALSE(window.empty());
     std::vector<uint32_t> first = settled_pixels(window);

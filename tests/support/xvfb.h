@@ -87,13 +87,9 @@ public:
 
     const std::string& display() const { return m_display; }
 
-    // Runs a program with DISPLAY set to this server; its exit status, or -1 when
-    // it could not start or was killed after `timeout`. Its output goes to `output`.
-    int run(std::vector<std::string> args, std::string* output = nullptr,
-            std::chrono::milliseconds timeout = std::chrono::seconds(10)) const {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return -1;
+    // Starts a program with DISPLAY set to this server; its process id, or 0
+    // when it could not start. The caller reaps it.
+    pid_t start(std::vector<std::string> args, const posix_spawn_file_actions_t* actions = nullptr) const {
         std::vector<char*> argv;
         for (std::string& arg : args)
             argv.push_back(arg.data());
@@ -106,15 +102,27 @@ public:
         for (std::string& entry : environment)
             envp.push_back(entry.data());
         envp.push_back(nullptr);
+        pid_t pid = 0;
+        if (posix_spawnp(&pid, argv[0], actions, nullptr, argv.data(), envp.data()) != 0)
+            return 0;
+        return pid;
+    }
+
+    // Runs a program with DISPLAY set to this server; its exit status, or -1 when
+    // it could not start or was killed after `timeout`. Its output goes to `output`.
+    int run(std::vector<std::string> args, std::string* output = nullptr,
+            std::chrono::milliseconds timeout = std::chrono::seconds(10)) const {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return -1;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
-        pid_t pid = 0;
-        const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+        const pid_t pid = start(std::move(args), &actions);
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
-        if (spawned != 0) {
+        if (pid == 0) {
             close(fds[0]);
             return -1;
         }
