@@ -7,6 +7,7 @@
 #include <platform/windows.h>
 
 #include <algorithm>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
@@ -183,22 +184,50 @@ FieldBitmaps& field_bitmaps() {
     return *bitmaps;
 }
 
-HBITMAP make_spectrum(int width, int height) {
-    if (width <= 0 || height <= 0)
-        return nullptr;
-    std::vector<uint8_t> bits(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+// The spectrum's pixels for the last size asked for: every colour dialog shows
+// the same field, and working out an HLS colour per pixel is most of the cost
+// of opening one. Plain memory, not a drawing object, so nothing shows as left
+// behind once the dialogs are gone.
+struct SpectrumPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> bits;
+};
+
+const std::vector<uint8_t>& spectrum_pixels(int width, int height) {
+    static auto* cached = new SpectrumPixels;
+    if (cached->width == width && cached->height == height)
+        return cached->bits;
+    cached->width = cached->height = 0;
+    try {
+        cached->bits.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+    } catch (const std::bad_alloc&) {
+        cached->bits = {};
+        return cached->bits;
+    }
     const RECT client{0, 0, width, height};
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const COLORREF colour = rgb_from_hls(field_value_at(client, POINT{x, y}, kHlsMax / 2));
-            uint8_t* pixel =
-                &bits[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+            uint8_t* pixel = &cached->bits[(static_cast<size_t>(y) * static_cast<size_t>(width) +
+                                            static_cast<size_t>(x)) *
+                                           4];
             pixel[0] = GetBValue(colour);
             pixel[1] = GetGValue(colour);
             pixel[2] = GetRValue(colour);
-            pixel[3] = 0;
         }
     }
+    cached->width = width;
+    cached->height = height;
+    return cached->bits;
+}
+
+HBITMAP make_spectrum(int width, int height) {
+    if (width <= 0 || height <= 0)
+        return nullptr;
+    const std::vector<uint8_t>& bits = spectrum_pixels(width, height);
+    if (bits.empty())
+        return nullptr;
     BITMAPINFOHEADER header{};
     header.biSize = sizeof header;
     header.biWidth = width;
