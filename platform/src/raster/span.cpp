@@ -15,26 +15,10 @@ namespace pn::raster {
 namespace {
 
 #if PN_RASTER_X86
-// Both fills take runs of more than four pixels; fill_span stores shorter ones.
+// Both fills take the runs fill_span does not store in place: more than 64
+// pixels on x86.
 __attribute__((target("avx2"))) void fill_span_avx2(uint32_t* destination, size_t count, uint32_t pixel) {
     const __m256i wide = _mm256_set1_epi32(static_cast<int>(pixel));
-    if (count < 8) {
-        // Five to seven pixels: two stores that overlap in the middle.
-        const __m128i narrow = _mm256_castsi256_si128(wide);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination), narrow);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + count - 4), narrow);
-        return;
-    }
-    if (count <= 64) {
-        // A short row (a band of a gradient, a row of a glyph's box): unaligned
-        // stores, the last one overlapping the one before it, cost less than
-        // lining the bulk up.
-        uint32_t* const last = destination + count - 8;
-        for (uint32_t* at = destination; at < last; at += 8)
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), wide);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(last), wide);
-        return;
-    }
     size_t index = 0;
     // Align the bulk of the stores: a store that straddles two cache lines costs
     // twice, and most rows do not start on a 32-byte boundary.
@@ -58,14 +42,6 @@ __attribute__((target("avx2"))) void fill_span_avx2(uint32_t* destination, size_
 
 void fill_span_sse2(uint32_t* destination, size_t count, uint32_t pixel) {
     const __m128i wide = _mm_set1_epi32(static_cast<int>(pixel));
-    if (count <= 32) {
-        // As in the wider version: overlapping unaligned stores for short rows.
-        uint32_t* const last = destination + count - 4;
-        for (uint32_t* at = destination; at < last; at += 4)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(at), wide);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(last), wide);
-        return;
-    }
     size_t index = 0;
     while (index < count && (reinterpret_cast<uintptr_t>(destination + index) & 15) != 0)
         destination[index++] = pixel;
