@@ -192,27 +192,27 @@ def texture_palette():
     return palette
 
 
-def lattice(seed, x, y, period_x, period_y):
+def lattice(salt, x, y, period_x, period_y):
     """A repeatable pseudo-random value in [0, 1) at a lattice point, wrapped so
     that the pattern tiles."""
     x %= period_x
     y %= period_y
-    n = (x * 73856093) ^ (y * 19349663) ^ (seed * 83492791)
+    n = (x * 73856093) ^ (y * 19349663) ^ (salt * 83492791)
     n = (n ^ (n >> 13)) * 1274126177 & 0xFFFFFFFF
     return ((n ^ (n >> 16)) & 0xFFFF) / 65536.0
 
 
-def value_noise(seed, x, y, cells_x, cells_y):
+def value_noise(salt, x, y, cells_x, cells_y):
     """Smooth noise with cells_x by cells_y cells across one tile."""
     fx = x * cells_x / TEXTURE_W
     fy = y * cells_y / TEXTURE_H
     x0, y0 = int(math.floor(fx)), int(math.floor(fy))
     tx, ty = fx - x0, fy - y0
     tx, ty = tx * tx * (3 - 2 * tx), ty * ty * (3 - 2 * ty)
-    v00 = lattice(seed, x0, y0, cells_x, cells_y)
-    v10 = lattice(seed, x0 + 1, y0, cells_x, cells_y)
-    v01 = lattice(seed, x0, y0 + 1, cells_x, cells_y)
-    v11 = lattice(seed, x0 + 1, y0 + 1, cells_x, cells_y)
+    v00 = lattice(salt, x0, y0, cells_x, cells_y)
+    v10 = lattice(salt, x0 + 1, y0, cells_x, cells_y)
+    v01 = lattice(salt, x0, y0 + 1, cells_x, cells_y)
+    v11 = lattice(salt, x0 + 1, y0 + 1, cells_x, cells_y)
     return (v00 * (1 - tx) + v10 * tx) * (1 - ty) + (v01 * (1 - tx) + v11 * tx) * ty
 
 
