@@ -3,6 +3,7 @@
 #include "controls/control_common.h"
 
 #include "controls/dialog_manager.h"
+#include "core/code_page_case.h"
 #include "text/font.h"
 
 #include <algorithm>
@@ -25,28 +26,6 @@ void register_one(const char* name, WNDPROC procedure, UINT style, int extra_byt
     record.hbrBackground = nullptr;
     record.lpszClassName = name;
     RegisterClassA(&record);
-}
-
-unsigned char fold_case(unsigned char c) {
-    // Windows-1252: ASCII, the Latin-1 letters, and the four pairs it adds.
-    if (c >= 'a' && c <= 'z') {
-        return static_cast<unsigned char>(c - 'a' + 'A');
-    }
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) {
-        return static_cast<unsigned char>(c - 0x20);
-    }
-    switch (c) {
-    case 0x9A:
-        return 0x8A;
-    case 0x9C:
-        return 0x8C;
-    case 0x9E:
-        return 0x8E;
-    case 0xFF:
-        return 0x9F;
-    default:
-        return c;
-    }
 }
 
 // The classes are registered when the library is loaded, so a control can be
@@ -226,8 +205,8 @@ void draw_disabled_text(HDC dc, const std::string& text, RECT rect, UINT format)
 int compare_without_case(std::string_view left, std::string_view right) {
     size_t count = std::min(left.size(), right.size());
     for (size_t i = 0; i < count; ++i) {
-        unsigned char a = fold_case(static_cast<unsigned char>(left[i]));
-        unsigned char b = fold_case(static_cast<unsigned char>(right[i]));
+        unsigned char a = pn::to_upper(static_cast<unsigned char>(left[i]));
+        unsigned char b = pn::to_upper(static_cast<unsigned char>(right[i]));
         if (a != b) {
             return a < b ? -1 : 1;
         }

@@ -6,45 +6,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/code_page_case.h"
+
 namespace {
 
-// Case pairs of the Windows-1252 code page: ASCII, the accented Latin letters
-// 0xC0-0xDE (but the multiplication sign 0xD7) against 0xE0-0xFE, and the three
-// letters that code page adds in 0x80-0x9F. 0xDF and 0xFF have no upper case here
-// that fits one byte, except 0xFF, whose upper case is 0x9F.
-unsigned char to_upper(unsigned char c) {
-    if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))
-        return static_cast<unsigned char>(c - 0x20);
-    switch (c) {
-    case 0x9A:
-        return 0x8A;
-    case 0x9C:
-        return 0x8C;
-    case 0x9E:
-        return 0x8E;
-    case 0xFF:
-        return 0x9F;
-    default:
-        return c;
-    }
-}
-
-unsigned char to_lower(unsigned char c) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
-        return static_cast<unsigned char>(c + 0x20);
-    switch (c) {
-    case 0x8A:
-        return 0x9A;
-    case 0x8C:
-        return 0x9C;
-    case 0x8E:
-        return 0x9E;
-    case 0x9F:
-        return 0xFF;
-    default:
-        return c;
-    }
-}
+using pn::to_lower;
+using pn::to_upper;
 
 bool is_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
