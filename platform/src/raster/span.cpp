@@ -79,11 +79,16 @@ void fill_span_portable(uint32_t* destination, size_t count, uint32_t pixel) {
 
 } // namespace
 
+void long_fill(uint32_t* destination, size_t count, uint32_t pixel) {
 #if PN_RASTER_X86
-void (*const long_fill)(uint32_t*, size_t, uint32_t) = choose_fill();
+    // Chosen on first use, so that a fill made while the library is still being
+    // loaded finds it ready.
+    static const FillFunction chosen = choose_fill();
+    chosen(destination, count, pixel);
 #else
-void (*const long_fill)(uint32_t*, size_t, uint32_t) = fill_span_portable;
+    fill_span_portable(destination, count, pixel);
 #endif
+}
 
 void pixels_from_colorrefs(uint32_t* destination, const uint32_t* colours, size_t count) {
     size_t index = 0;

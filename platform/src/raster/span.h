@@ -15,7 +15,7 @@
 namespace pn::raster {
 
 // The vector fill this processor runs best, for runs of more than four pixels.
-extern void (*const long_fill)(uint32_t* destination, size_t count, uint32_t pixel);
+void long_fill(uint32_t* destination, size_t count, uint32_t pixel);
 
 inline void fill_span(uint32_t* destination, size_t count, uint32_t pixel) {
     // Short runs (a one-pixel column of a gradient, the edge of a frame) are
