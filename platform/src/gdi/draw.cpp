@@ -483,8 +483,8 @@ BOOL PnFillSolidRect(HDC handle, const RECT* rect, COLORREF colour) {
     // As the framework's FillSolidRect does, this leaves the background colour
     // set to the fill colour.
     dc->state.background_colour = colour & 0x00FFFFFF;
-    // The recording case apart, so that this one, made once per band of a
-    // gradient, calls nothing it must come back from.
+    // The recording case apart, so that the common call, made once per band of
+    // a gradient, keeps no state across a call to the recorder.
     if (recording(handle)) [[unlikely]]
         return record_and_fill(handle, *dc, *rect, colour);
     fill_solid(*dc, dc->to_surface(*rect), colour);
