@@ -14,7 +14,8 @@
 
 namespace pn::raster {
 
-// The vector fill this processor runs best, for runs of more than four pixels.
+// The vector fill this processor runs best, for the runs fill_span does not
+// store itself.
 void long_fill(uint32_t* destination, size_t count, uint32_t pixel);
 
 inline void fill_span(uint32_t* destination, size_t count, uint32_t pixel) {
