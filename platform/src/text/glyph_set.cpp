@@ -32,19 +32,7 @@ GlyphSet::GlyphSet(Font& font, int tenths) : m_font(font) {
 
 // Counter-clockwise as seen means the reading direction (1, 0) goes to
 // (cos, -sin) on a y-down screen, and "down the letters" (0, 1) to (sin, cos).
-POINT GlyphSet::map(int along, int across) const {
-    switch (m_turn) {
-    case Turn::None:
-        return {along, across};
-    case Turn::Quarter:
-        return {across, -along};
-    case Turn::Half:
-        return {-along, -across};
-    case Turn::ThreeQuarter:
-        return {-across, along};
-    case Turn::Free:
-        break;
-    }
+POINT GlyphSet::map_turned(int along, int across) const {
     return {static_cast<LONG>(std::lround(along * m_cosine + across * m_sine)),
             static_cast<LONG>(std::lround(-along * m_sine + across * m_cosine))};
 }

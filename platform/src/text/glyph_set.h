@@ -50,13 +50,29 @@ public:
     // A vector in the text's own frame (`along` the reading direction, `across`
     // downward from the tops of the letters) as a screen vector. Exact for
     // multiples of 90 degrees; rounded to the nearest pixel otherwise.
-    POINT map(int along, int across) const;
+    // Inline: every character drawn is placed through it.
+    POINT map(int along, int across) const {
+        switch (m_turn) {
+        case Turn::None:
+            return {along, across};
+        case Turn::Quarter:
+            return {across, -along};
+        case Turn::Half:
+            return {-along, -across};
+        case Turn::ThreeQuarter:
+            return {-across, along};
+        case Turn::Free:
+            break;
+        }
+        return map_turned(along, across);
+    }
 
     Turn turn() const { return m_turn; }
     double cosine() const { return m_cosine; }
     double sine() const { return m_sine; }
 
 private:
+    POINT map_turned(int along, int across) const;
     void build(uint8_t byte);
     void add_turned(const GlyphSet& upright, const Glyph& source, Glyph& target);
 

@@ -191,18 +191,6 @@ void blend_coverage(uint32_t* target, const uint8_t* coverage, int count, uint32
     blend_rows(Rows{target, 0, coverage, 0, count, 1}, pixel);
 }
 
-Canvas bounded(const raster::Surface* surface, const raster::IntRect& clip) {
-    Canvas canvas;
-    canvas.surface = surface;
-    if (!surface || !surface->pixels)
-        return canvas;
-    canvas.clip.left = std::max(clip.left, 0);
-    canvas.clip.top = std::max(clip.top, 0);
-    canvas.clip.right = std::min(clip.right, surface->width);
-    canvas.clip.bottom = std::min(clip.bottom, surface->height);
-    return canvas;
-}
-
 void fill_rect(const Canvas& canvas, const raster::IntRect& rect, uint32_t pixel) {
     const int left = std::max(rect.left, canvas.clip.left);
     const int right = std::min(rect.right, canvas.clip.right);

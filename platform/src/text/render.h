@@ -19,8 +19,15 @@ struct Canvas {
     raster::IntRect clip;                     // surface coordinates
 };
 
-// Canvas clip narrowed to the surface's bounds.
-Canvas bounded(const raster::Surface* surface, const raster::IntRect& clip);
+// Canvas clip narrowed to the surface's bounds. Inline: every text call makes one.
+inline Canvas bounded(const raster::Surface* surface, const raster::IntRect& clip) {
+    Canvas canvas;
+    canvas.surface = surface;
+    if (!surface || !surface->pixels)
+        return canvas;
+    canvas.clip = raster::intersection(clip, raster::surface_bounds(*surface));
+    return canvas;
+}
 
 struct Ink {
     uint32_t text = 0; // surface pixels (0x00RRGGBB)
