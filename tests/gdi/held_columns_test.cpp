@@ -1,7 +1,9 @@
-// One-pixel columns filled side by side on a bitmap may reach its pixels later,
-// row by row. Whatever happens between the fills and whatever looks at the
-// bitmap afterwards must see exactly the pixels of fills written at once; the
-// reference here draws the same columns with a brush, which is never held back.
+// Fills whose rows are all alike (one-pixel columns side by side, bands across)
+// may reach a bitmap's pixels later, or only in part: drawing calls write out
+// what they cover, and a copy to a window reads the rest from where it is held.
+// Whatever happens between the fills and whatever looks at the bitmap afterwards
+// must see exactly the pixels of fills written at once; the reference here draws
+// the same columns with a brush, which is never held back.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +12,7 @@
 #include <platform/diagnostics.h>
 #include <platform/gdi.h>
 #include <platform/text.h>
+#include <platform/resources.h>
 
 #include "canvas.h"
 
@@ -34,9 +37,37 @@ void BrushColumn(HDC dc, int x, int top, int bottom, COLORREF colour) {
     DeleteObject(brush);
 }
 
+void Bands(HDC dc, int left, int right, int top, int bottom) {
+    std::vector<COLORREF> colours;
+    for (int x = left; x < right; ++x)
+        colours.push_back(Shade(x));
+    const RECT rect{left, top, right, bottom};
+    PnFillBands(dc, &rect, colours.data(), static_cast<UINT>(colours.size()), FALSE);
+}
+
+void BandColumn(HDC dc, int x, int top, int bottom, COLORREF colour) {
+    const RECT rect{x, top, x + 1, bottom};
+    PnFillBands(dc, &rect, &colour, 1, FALSE);
+}
+
 using Column = std::function<void(HDC, int x, int top, int bottom, COLORREF)>;
 
-// What happens between two runs of columns.
+// How the alike rows are filled: a run of columns, and a single column.
+struct Fill {
+    const char* name;
+    std::function<void(HDC, int left, int right, int top, int bottom)> run;
+    Column column;
+};
+
+const Fill kReference{"brush columns",
+                      [](HDC dc, int left, int right, int top, int bottom) {
+                          for (int x = left; x < right; ++x)
+                              BrushColumn(dc, x, top, bottom, Shade(x));
+                      },
+                      BrushColumn};
+
+// What happens after each of two runs of columns: between them, and before the
+// bitmap is looked at.
 struct Between {
     const char* name;
     std::function<void(HDC, const Column&)> act;
@@ -56,15 +87,14 @@ std::vector<COLORREF> Pixels(HDC dc) {
     return pixels;
 }
 
-std::vector<COLORREF> Draw(const Column& column, const Between& between, const Look& look) {
+std::vector<COLORREF> Draw(const Fill& fill, const Between& between, const Look& look) {
     HDC dc = CreateCompatibleDC(nullptr);
     HBITMAP bitmap = CreateBitmap(kWidth, kHeight, 1, 32, nullptr);
     HGDIOBJ old = SelectObject(dc, bitmap);
-    for (int x = 2; x < 20; ++x)
-        column(dc, x, 1, 11, Shade(x));
-    between.act(dc, column);
-    for (int x = 20; x < 38; ++x)
-        column(dc, x, 0, 9, Shade(x));
+    fill.run(dc, 2, 20, 1, 11);
+    between.act(dc, fill.column);
+    fill.run(dc, 20, 38, 0, 9);
+    between.act(dc, fill.column);
     std::vector<COLORREF> seen = look.read(dc, bitmap);
     SelectObject(dc, old);
     DeleteObject(bitmap);
@@ -72,7 +102,22 @@ std::vector<COLORREF> Draw(const Column& column, const Between& between, const L
     return seen;
 }
 
+std::vector<COLORREF> CopiedToWindow(HDC dc, int x, int y, int width, int height, int from_x, int from_y) {
+    test::Canvas canvas(kWidth, kHeight);
+    BitBlt(canvas.dc(), x, y, width, height, dc, from_x, from_y, SRCCOPY);
+    return Pixels(canvas.dc());
+}
+
 TEST(HeldColumns, EveryDrawingCallAndEveryReaderSeesTheColumnsInOrder) {
+    const Fill fills[] = {
+        {"one-pixel columns",
+         [](HDC dc, int left, int right, int top, int bottom) {
+             for (int x = left; x < right; ++x)
+                 SolidColumn(dc, x, top, bottom, Shade(x));
+         },
+         SolidColumn},
+        {"bands across", Bands, BandColumn},
+    };
     const Between betweens[] = {
         {"nothing", [](HDC, const Column&) {}},
         {"a pixel read", [](HDC dc, const Column&) { GetPixel(dc, 5, 5); }},
@@ -82,18 +127,47 @@ TEST(HeldColumns, EveryDrawingCallAndEveryReaderSeesTheColumnsInOrder) {
              const RECT row{0, 4, kWidth, 5};
              PnFillSolidRect(dc, &row, RGB(9, 9, 9));
          }},
+        {"a block over part of them",
+         [](HDC dc, const Column&) {
+             const RECT block{8, 3, 13, 6};
+             PnFillSolidRect(dc, &block, RGB(9, 9, 9));
+         }},
         {"text over them",
          [](HDC dc, const Column&) {
              SetBkMode(dc, TRANSPARENT);
              TextOutA(dc, 3, 0, "Wm", 2);
          }},
+        {"text to the right, then to the left on the same rows",
+         [](HDC dc, const Column&) {
+             SetBkMode(dc, TRANSPARENT);
+             TextOutA(dc, 15, 1, "l", 1);
+             TextOutA(dc, 2, 3, "i", 1);
+         }},
+        {"opaque text in a box",
+         [](HDC dc, const Column&) {
+             const RECT box{4, 2, 12, 8};
+             SetBkColor(dc, RGB(250, 250, 0)); // a solid fill leaves its colour there
+             ExtTextOutA(dc, 5, 1, ETO_OPAQUE | ETO_CLIPPED, &box, "x", 1, nullptr);
+         }},
+        {"an icon", [](HDC dc, const Column&) { DrawIcon(dc, 3, -10, LoadIconA(nullptr, IDI_APPLICATION)); }},
         {"a line",
          [](HDC dc, const Column&) {
              MoveToEx(dc, 0, 7, nullptr);
              LineTo(dc, kWidth, 7);
          }},
+        {"a short slanted line",
+         [](HDC dc, const Column&) {
+             MoveToEx(dc, 4, 2, nullptr);
+             LineTo(dc, 9, 5);
+         }},
         {"an inverting blit", [](HDC dc, const Column&) { PatBlt(dc, 4, 2, 6, 5, DSTINVERT); }},
         {"a copy within the bitmap", [](HDC dc, const Column&) { BitBlt(dc, 10, 0, 8, 6, dc, 3, 2, SRCCOPY); }},
+        {"a copy out, then text",
+         [](HDC dc, const Column&) {
+             CopiedToWindow(dc, 0, 0, kWidth, kHeight, 0, 0);
+             SetBkMode(dc, TRANSPARENT);
+             TextOutA(dc, 3, 2, "o", 1);
+         }},
         {"a column again where one was",
          [](HDC dc, const Column& column) { column(dc, 7, 0, 12, RGB(200, 0, 0)); }},
         {"a shorter column next to them",
@@ -103,6 +177,12 @@ TEST(HeldColumns, EveryDrawingCallAndEveryReaderSeesTheColumnsInOrder) {
          [](HDC dc, const Column& column) {
              IntersectClipRect(dc, 0, 2, kWidth, 8);
              column(dc, 1, 0, 12, RGB(50, 50, 0));
+         }},
+        {"text, then a column over it",
+         [](HDC dc, const Column& column) {
+             SetBkMode(dc, TRANSPARENT);
+             TextOutA(dc, 3, 0, "Wm", 2);
+             column(dc, 5, 0, 12, RGB(0, 0, 90));
          }},
         {"the bitmap selected out and back",
          [](HDC dc, const Column&) {
@@ -115,10 +195,17 @@ TEST(HeldColumns, EveryDrawingCallAndEveryReaderSeesTheColumnsInOrder) {
     const Look looks[] = {
         {"pixels read while selected", [](HDC dc, HBITMAP) { return Pixels(dc); }},
         {"copied to a window",
+         [](HDC dc, HBITMAP) { return CopiedToWindow(dc, 0, 0, kWidth, kHeight, 0, 0); }},
+        {"a part copied to a window elsewhere",
+         [](HDC dc, HBITMAP) { return CopiedToWindow(dc, 2, 1, 30, 8, 5, 3); }},
+        {"copied from partly outside the bitmap",
+         [](HDC dc, HBITMAP) { return CopiedToWindow(dc, 0, 0, kWidth, kHeight, -3, 4); }},
+        {"copied to a window, then read",
          [](HDC dc, HBITMAP) {
-             test::Canvas canvas(kWidth, kHeight);
-             BitBlt(canvas.dc(), 0, 0, kWidth, kHeight, dc, 0, 0, SRCCOPY);
-             return Pixels(canvas.dc());
+             std::vector<COLORREF> seen = CopiedToWindow(dc, 1, 0, 20, kHeight, 0, 0);
+             const std::vector<COLORREF> after = Pixels(dc);
+             seen.insert(seen.end(), after.begin(), after.end());
+             return seen;
          }},
         {"as a brush's tile",
          [](HDC, HBITMAP bitmap) {
@@ -130,11 +217,12 @@ TEST(HeldColumns, EveryDrawingCallAndEveryReaderSeesTheColumnsInOrder) {
              return Pixels(canvas.dc());
          }},
     };
-    for (const Between& between : betweens)
-        for (const Look& look : looks) {
-            SCOPED_TRACE(std::string(between.name) + ", " + look.name);
-            EXPECT_EQ(Draw(SolidColumn, between, look), Draw(BrushColumn, between, look));
-        }
+    for (const Fill& fill : fills)
+        for (const Between& between : betweens)
+            for (const Look& look : looks) {
+                SCOPED_TRACE(std::string(fill.name) + ", " + between.name + ", " + look.name);
+                EXPECT_EQ(Draw(fill, between, look), Draw(kReference, between, look));
+            }
 }
 
 TEST(HeldColumns, MoreColumnsThanAreHeldAtOnceAllArrive) {

@@ -81,6 +81,14 @@ struct DeviceContext {
         const Bitmap* bitmap = selected_bitmap();
         return bitmap ? &bitmap->surface() : nullptr;
     }
+    // The same, for a call that reads and writes nothing outside `area` (surface
+    // coordinates).
+    const raster::Surface* surface_within(const raster::IntRect& area) const {
+        if (type == ContextType::Window)
+            return window_surface;
+        const Bitmap* bitmap = selected_bitmap();
+        return bitmap ? &bitmap->surface_within(area) : nullptr;
+    }
     // Monochrome when a monochrome bitmap is selected into a memory context.
     PixelFormat format() const {
         if (type == ContextType::Window)

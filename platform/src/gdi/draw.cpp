@@ -80,11 +80,12 @@ namespace {
     if (part.empty())
         return;
     if (part.height() == 1) {
-        raster::fill_span(bitmap->surface().row(part.top) + part.left, static_cast<size_t>(part.width()), pixel);
+        raster::fill_span(bitmap->surface_within(part).row(part.top) + part.left,
+                          static_cast<size_t>(part.width()), pixel);
     } else if (part.width() == 1) {
         bitmap->fill_column(part, pixel);
     } else {
-        raster::fill_rect_inside(bitmap->surface(), part, pixel);
+        raster::fill_rect_inside(bitmap->surface_within(part), part, pixel);
     }
 }
 
@@ -97,11 +98,20 @@ void fill_clipped(DeviceContext& dc, const raster::IntRect& rect, COLORREF colou
 // A pen of width w > 1 draws a square of w pixels around each point; the one
 // pixel pens every caller uses go straight to the rasterizer.
 void pen_line(DeviceContext& dc, const Pen& pen, POINT from, POINT to) {
-    const raster::Surface* surface = dc.surface();
-    if (!surface)
-        return;
     const POINT a = dc.to_surface(from);
     const POINT b = dc.to_surface(to);
+    const int64_t reach_before = pen.width <= 1 ? 0 : (int64_t{pen.width} - 1) / 2;
+    const int64_t reach_after = pen.width <= 1 ? 1 : int64_t{pen.width} - reach_before;
+    const auto pinned = [](int64_t value) {
+        return static_cast<int>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+    };
+    // Every pixel the line can touch: an edge line along a wide bitmap leaves
+    // the held fill beside it held.
+    const raster::IntRect reach{pinned(std::min(a.x, b.x) - reach_before), pinned(std::min(a.y, b.y) - reach_before),
+                                pinned(std::max(a.x, b.x) + reach_after), pinned(std::max(a.y, b.y) + reach_after)};
+    const raster::Surface* surface = dc.surface_within(reach);
+    if (!surface)
+        return;
     const uint32_t pixel = dc.device_pixel(pen.colour);
     if (pen.width <= 1) {
         dc.for_each_visible(dc.clip(), [&](const raster::IntRect& part) {
@@ -382,6 +392,41 @@ std::vector<uint32_t> converted(const raster::Surface& source, const raster::Int
     return pixels;
 }
 
+// Where a plain copy of a bitmap that holds pixels back can read them from
+// where they are held: an off-screen banner copied to its window.
+bool copies_held_pixels(const DeviceContext& dc, const DeviceContext& source, uint8_t code) {
+    if (code != 0xCC || source.type != ContextType::Memory || source.format() != dc.format())
+        return false;
+    const Bitmap* bitmap = source.selected_bitmap();
+    return bitmap && bitmap->holds_pixels() && !(dc.type == ContextType::Memory && dc.selected_bitmap() == bitmap);
+}
+
+void copy_held(const DeviceContext& dc, const Bitmap& bitmap, const raster::IntRect& destination,
+               POINT source_corner) {
+    const raster::Surface* target = dc.surface();
+    if (!target)
+        return;
+    const raster::IntRect readable{0, 0, bitmap.width(), bitmap.height()};
+    dc.for_each_visible(destination, [&](const raster::IntRect& visible) {
+        const raster::IntRect area = raster::intersection(visible, raster::surface_bounds(*target));
+        if (area.empty())
+            return;
+        const int64_t read_x = int64_t{source_corner.x} + (area.left - destination.left);
+        const int64_t read_y = int64_t{source_corner.y} + (area.top - destination.top);
+        // The parts of the area that the bitmap covers; the rest is left alone.
+        const int64_t left = std::max<int64_t>(area.left, area.left - read_x);
+        const int64_t top = std::max<int64_t>(area.top, area.top - read_y);
+        const int64_t right = std::min<int64_t>(area.right, area.left - read_x + readable.right);
+        const int64_t bottom = std::min<int64_t>(area.bottom, area.top - read_y + readable.bottom);
+        if (left >= right || top >= bottom)
+            return;
+        const raster::IntRect part{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+                                   static_cast<int>(bottom)};
+        bitmap.copy_to(*target, part, static_cast<int>(read_x + (left - area.left)),
+                       static_cast<int>(read_y + (top - area.top)));
+    });
+}
+
 } // namespace
 
 BOOL BitBlt(HDC handle, int x, int y, int width, int height, HDC source_handle, int source_x, int source_y,
@@ -398,13 +443,17 @@ BOOL BitBlt(HDC handle, int x, int y, int width, int height, HDC source_handle, 
     if (recording(handle))
         record(recorded(DrawingCall::BitBlt, handle,
                         {x, y, width, height, source_x, source_y, static_cast<long>(rop)}, 0, source_handle));
+    const raster::IntRect destination =
+        dc->to_surface(x, y, static_cast<LONG>(int64_t{x} + width), static_cast<LONG>(int64_t{y} + height));
+    const POINT source_corner = source->to_surface(POINT{source_x, source_y});
+    if (copies_held_pixels(*dc, *source, code)) {
+        copy_held(*dc, *source->selected_bitmap(), destination, source_corner);
+        return TRUE;
+    }
     const raster::Surface* target = dc->surface();
     const raster::Surface* from = source->surface();
     if (!target || !from)
         return TRUE;
-    const raster::IntRect destination =
-        dc->to_surface(x, y, static_cast<LONG>(int64_t{x} + width), static_cast<LONG>(int64_t{y} + height));
-    const POINT source_corner = source->to_surface(POINT{source_x, source_y});
     raster::Paint paint;
     const bool has_brush = brush_paint(*dc, dc->state.brush, paint);
     const bool same_format = source->format() == dc->format();
@@ -500,30 +549,43 @@ BOOL PnFillBands(HDC handle, const RECT* rect, const COLORREF* colours, UINT cou
         return count == 0 ? TRUE : FALSE;
     if (static_cast<int64_t>(count) != extent)
         return FALSE;
-    const raster::Surface* surface = dc->surface();
+    const raster::IntRect whole = dc->to_surface(*rect);
+    Bitmap* bitmap = dc->type == ContextType::Memory ? dc->selected_bitmap() : nullptr;
+    // Across a bitmap, every row is the same: the bitmap holds one of them and
+    // writes out only what later calls draw over or read.
+    const raster::Surface* surface = bitmap ? &bitmap->surface_within({}) : dc->surface();
     if (!surface)
         return TRUE;
-    const raster::IntRect whole = dc->to_surface(*rect);
     const bool monochrome = dc->format() == PixelFormat::Monochrome;
     const auto pixel_of = [&](COLORREF colour) {
         return monochrome ? dc->device_pixel(colour) : raster::pixel_from_colorref(colour);
     };
+    const auto make_row = [&](uint32_t* row, const raster::IntRect& area) {
+        if (monochrome) {
+            for (int x = area.left; x < area.right; ++x)
+                row[x - area.left] = pixel_of(colours[x - whole.left]);
+        } else {
+            raster::pixels_from_colorrefs(row, colours + (area.left - whole.left), static_cast<size_t>(area.width()));
+        }
+    };
     dc->for_each_visible(whole, [&](const raster::IntRect& area) {
         const size_t width = static_cast<size_t>(area.width());
+        if (!vertical && bitmap && dc->state.holes.empty()) {
+            if (uint32_t* held = bitmap->hold_rows(area)) {
+                make_row(held, area);
+                return;
+            }
+        }
+        if (bitmap)
+            bitmap->surface_within(area);
         if (vertical) {
             for (int y = area.top; y < area.bottom; ++y)
                 raster::fill_span(surface->row(y) + area.left, width, pixel_of(colours[y - whole.top]));
             return;
         }
-        // Columns: the row is the same all the way down, so it is made once, in
-        // the first row, and copied to the others.
+        // The row is made once, in the first row, and copied to the others.
         uint32_t* first = surface->row(area.top) + area.left;
-        if (monochrome) {
-            for (int x = area.left; x < area.right; ++x)
-                first[x - area.left] = pixel_of(colours[x - whole.left]);
-        } else {
-            raster::pixels_from_colorrefs(first, colours + (area.left - whole.left), width);
-        }
+        make_row(first, area);
         if (raster::rows_repeat_cheaply(*surface, area)) {
             raster::repeat_rows(*surface, area, 1);
             return;

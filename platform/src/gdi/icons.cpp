@@ -62,8 +62,12 @@ bool draw_icon(HDC handle, int x, int y, HICON icon_handle, const Icon& icon, in
         return false;
     if (recording(handle))
         record(recorded(DrawingCall::DrawIcon, handle, {x, y, width, height}, 0, icon_handle));
-    const raster::Surface* surface = dc->surface();
-    if (!surface || width <= 0 || height <= 0)
+    if (width <= 0 || height <= 0)
+        return true;
+    const raster::IntRect target =
+        dc->to_surface(x, y, static_cast<LONG>(int64_t{x} + width), static_cast<LONG>(int64_t{y} + height));
+    const raster::Surface* surface = dc->surface_within(target);
+    if (!surface)
         return true;
     std::vector<uint32_t> mask_pixels;
     std::vector<uint32_t> colour_pixels;
@@ -81,8 +85,6 @@ bool draw_icon(HDC handle, int x, int y, HICON icon_handle, const Icon& icon, in
     }
     const raster::Surface mask_surface{const_cast<uint32_t*>(mask->data()), width, height, width};
     const raster::Surface colour_surface{const_cast<uint32_t*>(colour->data()), width, height, width};
-    const raster::IntRect target =
-        dc->to_surface(x, y, static_cast<LONG>(int64_t{x} + width), static_cast<LONG>(int64_t{y} + height));
     dc->for_each_visible(target, [&](const raster::IntRect& area) {
         const int from_x = area.left - target.left;
         const int from_y = area.top - target.top;

@@ -12,30 +12,47 @@
 #include "gdi/dc.h"
 #include "raster/operations.h"
 #include "raster/pixel_memory.h"
+#include "raster/span.h"
 
 namespace pn::gdi {
 
 namespace {
 // Columns held back at most at a time: enough for the widest screens in one go.
 constexpr int held_capacity = 4096;
+// Held columns written out at a time (see write_held_within).
+constexpr int written_block = 64;
+
+void copy_row(uint32_t* destination, const uint32_t* source, int count) {
+    if (count > 0)
+        raster::copy_disjoint(destination, source, static_cast<size_t>(count));
+}
 } // namespace
 
 Bitmap::~Bitmap() {
-    delete[] m_held_pixels;
     raster::release_pixels(m_surface.pixels,
                            static_cast<size_t>(m_surface.stride) * static_cast<size_t>(m_surface.height));
 }
 
+bool Bitmap::ensure_held_capacity(int count) {
+    if (count <= m_held_capacity)
+        return true;
+    // Left uninitialised: only the entries a hold fills are ever read.
+    std::unique_ptr<uint32_t[]> pixels(new (std::nothrow) uint32_t[static_cast<size_t>(count)]);
+    if (!pixels)
+        return false;
+    m_held_pixels = std::move(pixels);
+    m_held_capacity = count;
+    return true;
+}
+
 void Bitmap::fill_column(const raster::IntRect& column, uint32_t pixel) {
-    const bool continues = m_held_count != 0 && m_held_count < held_capacity &&
+    const bool continues = m_held_count != 0 && !m_partly_written && m_held_count < held_capacity &&
                            column.left == m_held.left + m_held_count && column.top == m_held.top &&
                            column.bottom == m_held.bottom;
     if (!continues) {
         if (m_held_count != 0)
-            write_held_columns();
-        if (!m_held_pixels)
-            m_held_pixels = new (std::nothrow) uint32_t[held_capacity];
-        if (!m_held_pixels) {
+            write_held();
+        if (!ensure_held_capacity(held_capacity)) {
             raster::fill_rect(m_surface, column, pixel);
             return;
         }
@@ -44,11 +61,119 @@ void Bitmap::fill_column(const raster::IntRect& column, uint32_t pixel) {
     m_held_pixels[m_held_count++] = pixel;
 }
 
-void Bitmap::write_held_columns() const {
-    const size_t bytes = static_cast<size_t>(m_held_count) * sizeof(uint32_t);
-    for (int y = m_held.top; y < m_held.bottom; ++y)
-        std::memcpy(m_surface.row(y) + m_held.left, m_held_pixels, bytes);
+uint32_t* Bitmap::hold_rows(const raster::IntRect& area) {
+    // Held pixels the new fill covers entirely need never be written.
+    if (m_held_count != 0 && raster::intersection(held_rect(), area) != held_rect())
+        write_held();
     m_held_count = 0;
+    m_partly_written = false;
+    if (area.empty() || !ensure_held_capacity(area.width()))
+        return nullptr;
+    m_held = area;
+    m_held_count = area.width();
+    return m_held_pixels.get();
+}
+
+void Bitmap::write_held() const {
+    const uint32_t* held = m_held_pixels.get();
+    const int left = m_held.left;
+    const int right = m_held.left + m_held_count;
+    for (int y = m_held.top; y < m_held.bottom; ++y) {
+        uint32_t* row = m_surface.row(y);
+        const Written written = m_partly_written ? m_written[y - m_held.top] : Written{};
+        if (written.left >= written.right) {
+            copy_row(row + left, held, right - left);
+            continue;
+        }
+        copy_row(row + left, held, written.left - left);
+        copy_row(row + written.right, held + (written.right - left), right - written.right);
+    }
+    m_held_count = 0;
+    m_partly_written = false;
+}
+
+void Bitmap::write_held_within(const raster::IntRect& area) const {
+    const raster::IntRect held = held_rect();
+    raster::IntRect part = raster::intersection(area, held);
+    if (part.empty())
+        return;
+    // Columns are written out in whole blocks: a caption drawn a character at a
+    // time asks for a few more columns with each call, and most calls then find
+    // theirs written already.
+    part.left = held.left + (part.left - held.left) / written_block * written_block;
+    part.right = held.left + std::min((part.right - held.left + written_block - 1) / written_block * written_block,
+                                      held.width());
+    if (part == held) {
+        write_held();
+        return;
+    }
+    if (!m_partly_written) {
+        const int rows = held.height();
+        if (rows > m_written_capacity) {
+            std::unique_ptr<Written[]> written(new (std::nothrow) Written[static_cast<size_t>(rows)]);
+            if (!written) {
+                write_held();
+                return;
+            }
+            m_written = std::move(written);
+            m_written_capacity = rows;
+        }
+        std::fill_n(m_written.get(), rows, Written{});
+        m_partly_written = true;
+    }
+    const uint32_t* pixels = m_held_pixels.get();
+    for (int y = part.top; y < part.bottom; ++y) {
+        uint32_t* row = m_surface.row(y);
+        Written& written = m_written[y - held.top];
+        if (written.left >= written.right) {
+            copy_row(row + part.left, pixels + (part.left - held.left), part.width());
+            written = {part.left, part.right};
+            continue;
+        }
+        // The run grows to cover both, gap and all: one run per row is enough
+        // for the few calls that draw over a fill.
+        if (part.left < written.left) {
+            copy_row(row + part.left, pixels + (part.left - held.left), written.left - part.left);
+            written.left = part.left;
+        }
+        if (part.right > written.right) {
+            copy_row(row + written.right, pixels + (written.right - held.left), part.right - written.right);
+            written.right = part.right;
+        }
+    }
+}
+
+void Bitmap::copy_to(const raster::Surface& target, const raster::IntRect& area, int read_x,
+                     int read_y) const {
+    const raster::IntRect held = held_rect();
+    const uint32_t* pixels = m_held_pixels.get();
+    const int read_right = read_x + area.width();
+    for (int y = area.top; y < area.bottom; ++y) {
+        const int source_y = read_y + (y - area.top);
+        uint32_t* out = target.row(y) + area.left - read_x; // indexed by source column
+        const uint32_t* row = m_surface.row(source_y);
+        if (m_held_count == 0 || source_y < held.top || source_y >= held.bottom) {
+            copy_row(out + read_x, row + read_x, area.width());
+            continue;
+        }
+        // Left to right: the bitmap's own pixels, the held ones less the run
+        // written out (which the bitmap has, perhaps drawn over), the bitmap's.
+        const Written written = m_partly_written ? m_written[source_y - held.top] : Written{};
+        const auto piece = [&](int from, int to, bool is_held) {
+            from = std::max(from, read_x);
+            to = std::min(to, read_right);
+            if (from < to)
+                copy_row(out + from, is_held ? pixels + (from - held.left) : row + from, to - from);
+        };
+        const int held_until = written.left < written.right ? written.left : held.right;
+        piece(read_x, held.left, false);
+        piece(held.left, held_until, true);
+        if (written.left < written.right) {
+            piece(written.left, written.right, false);
+            piece(written.right, held.right, true);
+        }
+        piece(held.right, read_right, false);
+    }
 }
 
 HBITMAP create_bitmap(int width, int height, PixelFormat format, raster::PixelContents contents) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <platform/wintypes.h>
@@ -32,15 +33,25 @@ public:
     Bitmap& operator=(const Bitmap&) = delete;
     ~Bitmap();
 
-    // The pixels, as every drawing call must see them: columns held back are
+    // The pixels, as every drawing call must see them: pixels held back are
     // written out first.
     const raster::Surface& surface() const {
         if (m_held_count != 0)
-            write_held_columns();
+            write_held();
+        return m_surface;
+    }
+    // The pixels, for a call that reads and writes nothing outside `area`
+    // (surface coordinates): only the held pixels inside it are written out.
+    // A banner's text and icon cover a small part of its fill, so most of a
+    // wide gradient need never be written to the bitmap at all.
+    const raster::Surface& surface_within(const raster::IntRect& area) const {
+        if (m_held_count != 0)
+            write_held_within(area);
         return m_surface;
     }
     int width() const { return m_surface.width; }
     int height() const { return m_surface.height; }
+    bool holds_pixels() const { return m_held_count != 0; }
 
     // A solid fill of one column, `column` (inside the bitmap), held back when it
     // continues the columns held so far and written out with them later: a
@@ -48,17 +59,45 @@ public:
     // side, and written one by one each pixel of a column lands on a cache line of
     // its own. Written as rows, the same pixels cost a fraction of that.
     void fill_column(const raster::IntRect& column, uint32_t pixel);
+    // Makes room for a fill of `area` (inside the bitmap) whose rows are all the
+    // same: the caller writes area.width() pixels of the row there, and they are
+    // held back as if written to every row. Null when no room can be had; the
+    // caller then writes the rows itself.
+    uint32_t* hold_rows(const raster::IntRect& area);
+    // Copies the pixels at (read_x, read_y) of this bitmap to `area` of `target`,
+    // a surface with pixels of its own; the read lies inside the bitmap. Held
+    // pixels are read from where they are held, so a copy to the screen takes
+    // one pass over memory instead of three.
+    void copy_to(const raster::Surface& target, const raster::IntRect& area, int read_x, int read_y) const;
 
 private:
-    // Const: writing the held columns out changes nothing anyone can observe.
-    void write_held_columns() const;
+    // A run of columns of one held row that has been written out, [left, right).
+    struct Written {
+        int left = 0;
+        int right = 0;
+    };
+
+    // Const: writing held pixels out changes nothing anyone can observe.
+    void write_held() const;
+    void write_held_within(const raster::IntRect& area) const;
+    bool ensure_held_capacity(int count);
+    raster::IntRect held_rect() const {
+        return {m_held.left, m_held.top, m_held.left + m_held_count, m_held.bottom};
+    }
 
     raster::Surface m_surface;
-    // Held-back columns: m_held_count of them from m_held.left on, each from
-    // m_held.top to m_held.bottom, their pixels in m_held_pixels.
+    // Held pixels: m_held_count columns from m_held.left on, each from m_held.top
+    // to m_held.bottom, every row of them given by m_held_pixels.
     raster::IntRect m_held;
     mutable int m_held_count = 0;
-    uint32_t* m_held_pixels = nullptr; // held_capacity entries, made on first use
+    std::unique_ptr<uint32_t[]> m_held_pixels;
+    int m_held_capacity = 0;
+    // Once a call has asked for part of the held pixels, each held row records
+    // the one run of it that has been written out (the hull of what was asked
+    // for); the rest of the row is still only held. Null until then.
+    mutable std::unique_ptr<Written[]> m_written;
+    mutable int m_written_capacity = 0;
+    mutable bool m_partly_written = false;
 };
 
 struct Brush {

@@ -18,6 +18,7 @@ struct TextContext {
     // Looked up once per call: a caption drawn a character at a time makes many
     // calls, and each lookup goes through the handle table.
     const raster::Surface* surface = nullptr;
+    const gdi::Bitmap* holding = nullptr; // the bitmap behind surface, while it holds pixels back
     gdi::PixelFormat format = gdi::PixelFormat::Colour;
 };
 
@@ -29,7 +30,9 @@ inline Canvas canvas_of(const TextContext& context, const RECT* narrower) {
     raster::IntRect clip = context.dc->clip();
     if (narrower)
         clip = raster::intersection(clip, context.dc->to_surface(*narrower));
-    return bounded(context.surface, clip);
+    Canvas canvas = bounded(context.surface, clip);
+    canvas.bitmap = context.holding;
+    return canvas;
 }
 
 // The context's colours and background mode, and the record's decorations.

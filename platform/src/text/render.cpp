@@ -1,5 +1,7 @@
 #include "text/render.h"
 
+#include "gdi/objects.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -12,6 +14,12 @@
 namespace pn::text {
 
 namespace {
+
+// Before anything is drawn over `area` of the canvas.
+void prepare(const Canvas& canvas, const raster::IntRect& area) {
+    if (canvas.bitmap)
+        canvas.bitmap->surface_within(area);
+}
 
 // Pen positions further out than this cannot reach any surface; clamping keeps
 // the arithmetic of a long run with huge spacing inside 32 bits.
@@ -165,6 +173,8 @@ void blit(const Canvas& canvas, int64_t x, int64_t y, const Glyph& glyph, const 
     const int64_t bottom = std::min<int64_t>(y + glyph.height, clip.bottom);
     if (left >= right || top >= bottom)
         return;
+    prepare(canvas, {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+                     static_cast<int>(bottom)});
     const Rows rows{canvas.surface->row(static_cast<int>(top)) + left,
                     canvas.surface->stride,
                     coverage + (top - y) * glyph.width + (left - x),
@@ -198,6 +208,7 @@ void fill_rect(const Canvas& canvas, const raster::IntRect& rect, uint32_t pixel
     const int bottom = std::min(rect.bottom, canvas.clip.bottom);
     if (left >= right || top >= bottom)
         return;
+    prepare(canvas, {left, top, right, bottom});
     for (int row = top; row < bottom; ++row)
         std::fill(canvas.surface->row(row) + left, canvas.surface->row(row) + right, pixel);
 }
@@ -248,6 +259,9 @@ void fill_frame(const Canvas& canvas, const GlyphSet& glyphs, POINT reference, c
     const int64_t x1 = std::min<int64_t>(clip.right, static_cast<int64_t>(std::ceil(reference.x + max_x)));
     const int64_t y0 = std::max<int64_t>(clip.top, static_cast<int64_t>(std::floor(reference.y + min_y)));
     const int64_t y1 = std::min<int64_t>(clip.bottom, static_cast<int64_t>(std::ceil(reference.y + max_y)));
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    prepare(canvas, {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1)});
     for (int64_t y = y0; y < y1; ++y) {
         uint32_t* row = canvas.surface->row(static_cast<int>(y));
         for (int64_t x = x0; x < x1; ++x) {

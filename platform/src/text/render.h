@@ -12,11 +12,18 @@
 #include "raster/surface.h"
 #include "text/font.h"
 
+namespace pn::gdi {
+class Bitmap;
+}
+
 namespace pn::text {
 
 struct Canvas {
     const raster::Surface* surface = nullptr; // its pixels are written, not its shape
     raster::IntRect clip;                     // surface coordinates
+    // The bitmap behind the surface while it holds pixels back: whatever is
+    // drawn asks it first for the pixels it will cover.
+    const gdi::Bitmap* bitmap = nullptr;
 };
 
 // Canvas clip narrowed to the surface's bounds. Inline: every text call makes one.

@@ -43,7 +43,9 @@ bool text_context(HDC handle, TextContext& out) {
         out.surface = out.dc->window_surface;
         out.format = gdi::PixelFormat::Colour;
     } else if (const gdi::Bitmap* bitmap = out.dc->selected_bitmap()) {
-        out.surface = &bitmap->surface();
+        // Nothing is written out yet: each glyph asks for the pixels it covers.
+        out.surface = &bitmap->surface_within({});
+        out.holding = bitmap->holds_pixels() ? bitmap : nullptr;
         out.format = bitmap->format;
     }
     return out.font.font != nullptr;
