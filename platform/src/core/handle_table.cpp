@@ -4,6 +4,8 @@
 
 namespace pn {
 
+constinit detail::HandleTableStorage detail::handle_table_storage;
+
 namespace {
 static_assert(static_cast<unsigned>(ObjectKind::Count) <= (1u << HandleTable::kind_bits));
 static_assert(sizeof(uintptr_t) == 8, "handles pack 56 bits into a pointer-sized value");

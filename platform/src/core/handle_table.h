@@ -70,12 +70,21 @@ private:
     size_t m_live[static_cast<size_t>(ObjectKind::Count)] = {};
 };
 
+namespace detail {
+// Never destroyed: permanent objects (stock objects, shared icons) live until
+// the process ends, and a table torn down by the exit handlers would leave them
+// unreachable, which the leak checker reports. Constant-initialised, so a lookup
+// never checks whether the table is made yet.
+union HandleTableStorage {
+    HandleTable table;
+    constexpr HandleTableStorage() : table() {}
+    ~HandleTableStorage() {}
+};
+extern HandleTableStorage handle_table_storage;
+} // namespace detail
+
 inline HandleTable& handles() {
-    // Never destroyed: permanent objects (stock objects, shared icons) live until
-    // the process ends, and a table torn down by the exit handlers would leave
-    // them unreachable, which the leak checker reports.
-    static HandleTable* const table = new HandleTable;
-    return *table;
+    return detail::handle_table_storage.table;
 }
 
 template <typename H> inline uintptr_t raw_handle(H handle) {
