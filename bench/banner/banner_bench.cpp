@@ -121,10 +121,11 @@ const Scene kDefault{TQPennoraWnd::POS_LEFT, 50, 400, 100, true, true};
 void BM_Banner_Default(benchmark::State& state) {
     PaintBanner(state, kDefault, 40);
 }
+// No goal of its own: the band-by-band gradient has one, in BM_FillGradient_Default.
 void BM_Banner_DefaultBandByBand(benchmark::State& state) {
     Scene scene = kDefault;
     scene.module = false;
-    PaintBanner(state, scene, 40);
+    PaintBanner(state, scene, 0);
 }
 void BM_Banner_Top1920x50(benchmark::State& state) {
     PaintBanner(state, {TQPennoraWnd::POS_TOP, 1920, 50, 100, true, true}, 60);
