@@ -151,6 +151,10 @@ void gradient_ours(benchmark::State& state, Size size, ULONG mode) {
     GRADIENT_RECT mesh{0, 1};
     for (auto _ : state) {
         fill(target.dc, vertices, 2, &mesh, 1, mode);
+        // A bitmap holds a gradient across as one row until something needs
+        // its pixels; reading one writes them all out, so the figure is the
+        // cost of every pixel, as the peers' is.
+        GetPixel(target.dc, size.width - 1, size.height - 1);
         benchmark::ClobberMemory();
     }
     finish(state, size);

@@ -78,6 +78,14 @@ void Bitmap::write_held() const {
     const uint32_t* held = m_held_pixels.get();
     const int left = m_held.left;
     const int right = m_held.left + m_held_count;
+    const raster::IntRect area = held_rect();
+    if (!m_partly_written && raster::rows_repeat_cheaply(m_surface, area)) {
+        // Narrow whole rows: one row, then copies of ever more rows at a time.
+        copy_row(m_surface.row(area.top) + left, held, right - left);
+        raster::repeat_rows(m_surface, area, 1);
+        m_held_count = 0;
+        return;
+    }
     for (int y = m_held.top; y < m_held.bottom; ++y) {
         uint32_t* row = m_surface.row(y);
         const Written written = m_partly_written ? m_written[y - m_held.top] : Written{};
