@@ -240,6 +240,23 @@ TEST(HeldColumns, MoreColumnsThanAreHeldAtOnceAllArrive) {
     DeleteDC(dc);
 }
 
+TEST(HeldColumns, BandsAcrossAWholeBitmapArriveInEveryRow) {
+    // Narrow whole rows are written out by doubling copies, wide ones row by row.
+    for (const SIZE size : {SIZE{40, 12}, SIZE{40, 1}, SIZE{1100, 3}}) {
+        SCOPED_TRACE(std::to_string(size.cx) + " by " + std::to_string(size.cy));
+        HDC dc = CreateCompatibleDC(nullptr);
+        HBITMAP bitmap = CreateBitmap(size.cx, size.cy, 1, 32, nullptr);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        Bands(dc, 0, size.cx, 0, size.cy);
+        for (int y = 0; y < size.cy; ++y)
+            for (int x = 0; x < size.cx; x += 7)
+                ASSERT_EQ(GetPixel(dc, x, y), Shade(x)) << x << ", " << y;
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+}
+
 TEST(HeldColumns, ABitmapDeletedWithColumnsHeldLeavesNothingBehind) {
     const size_t before = PnLiveDrawingObjects();
     HDC dc = CreateCompatibleDC(nullptr);
