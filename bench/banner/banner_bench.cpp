@@ -3,6 +3,7 @@
 // of one full paint: WM_PAINT through the off-screen bitmap to the window's copy.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -208,22 +209,34 @@ void BM_Cairo_Caption30000(benchmark::State& state) {
     Cairo(state, {50, 1000, true, "This is the sample title", Caption(30000), 1});
 }
 
+// Five runs of each, reported as their mean, median, spread and least time. The
+// host's other load only ever adds time, so the least of the five is the
+// figure to hold against a goal; the median shows how busy the host was.
+void Repeated(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Unit(benchmark::kMicrosecond)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true)
+        ->ComputeStatistics("min", [](const std::vector<double>& times) {
+            return *std::min_element(times.begin(), times.end());
+        });
+}
+
 } // namespace
 
-BENCHMARK(BM_Memset_Default)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Banner_Default)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Cairo_Default)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Banner_DefaultBandByBand)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FillGradient_Default)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Memset_1920x50)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Banner_Top1920x50)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Cairo_Top1920x50)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FillGradient_1920x50)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Memset_3840x100)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Banner_Top3840x100)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Cairo_Top3840x100)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Memset_Caption30000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Banner_Caption30000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Cairo_Caption30000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Memset_Default)->Apply(Repeated);
+BENCHMARK(BM_Banner_Default)->Apply(Repeated);
+BENCHMARK(BM_Cairo_Default)->Apply(Repeated);
+BENCHMARK(BM_Banner_DefaultBandByBand)->Apply(Repeated);
+BENCHMARK(BM_FillGradient_Default)->Apply(Repeated);
+BENCHMARK(BM_Memset_1920x50)->Apply(Repeated);
+BENCHMARK(BM_Banner_Top1920x50)->Apply(Repeated);
+BENCHMARK(BM_Cairo_Top1920x50)->Apply(Repeated);
+BENCHMARK(BM_FillGradient_1920x50)->Apply(Repeated);
+BENCHMARK(BM_Memset_3840x100)->Apply(Repeated);
+BENCHMARK(BM_Banner_Top3840x100)->Apply(Repeated);
+BENCHMARK(BM_Cairo_Top3840x100)->Apply(Repeated);
+BENCHMARK(BM_Memset_Caption30000)->Apply(Repeated);
+BENCHMARK(BM_Banner_Caption30000)->Apply(Repeated);
+BENCHMARK(BM_Cairo_Caption30000)->Apply(Repeated);
 
 BENCHMARK_MAIN();
