@@ -158,10 +158,10 @@ void Bitmap::copy_to(const raster::Surface& target, const raster::IntRect& area,
     const int read_right = read_x + area.width();
     for (int y = area.top; y < area.bottom; ++y) {
         const int source_y = read_y + (y - area.top);
-        uint32_t* out = target.row(y) + area.left - read_x; // indexed by source column
+        uint32_t* out = target.row(y) + area.left; // where source column read_x goes
         const uint32_t* row = m_surface.row(source_y);
         if (m_held_count == 0 || source_y < held.top || source_y >= held.bottom) {
-            copy_row(out + read_x, row + read_x, area.width());
+            copy_row(out, row + read_x, area.width());
             continue;
         }
         // Left to right: the bitmap's own pixels, the held ones less the run
@@ -171,7 +171,7 @@ void Bitmap::copy_to(const raster::Surface& target, const raster::IntRect& area,
             from = std::max(from, read_x);
             to = std::min(to, read_right);
             if (from < to)
-                copy_row(out + from, is_held ? pixels + (from - held.left) : row + from, to - from);
+                copy_row(out + (from - read_x), is_held ? pixels + (from - held.left) : row + from, to - from);
         };
         const int held_until = written.left < written.right ? written.left : held.right;
         piece(read_x, held.left, false);
