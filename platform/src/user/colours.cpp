@@ -20,7 +20,7 @@ const bool g_colours_installed = [] {
 } // namespace
 
 LRESULT erase_background(Window* window, HDC dc) {
-    HBRUSH brush = window->window_class ? window->window_class->background : nullptr;
+    HBRUSH brush = window->window_class ? window->window_class->registered.hbrBackground : nullptr;
     const uintptr_t value = reinterpret_cast<uintptr_t>(brush);
     // A class brush may name a system colour as its index plus one.
     if (value >= 1 && value <= 31)

@@ -132,8 +132,8 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETCURSOR:
         if (window->is_child() && SendMessageA(window->parent->handle, WM_SETCURSOR, wParam, lParam))
             return TRUE;
-        if (LOWORD(lParam) == HTCLIENT && window->window_class && window->window_class->cursor) {
-            SetCursor(window->window_class->cursor);
+        if (LOWORD(lParam) == HTCLIENT && window->window_class && window->window_class->registered.hCursor) {
+            SetCursor(window->window_class->registered.hCursor);
             return TRUE;
         }
         return FALSE;

@@ -179,7 +179,7 @@ BOOL set_window_pos(Window* window, HWND insert_after, int x, int y, int width, 
         for (const RECT& area : exposed)
             invalidate_in_parent(parent, area);
         if (is_visible) {
-            const UINT class_style = window->window_class ? window->window_class->style : 0;
+            const UINT class_style = window->window_class ? window->window_class->registered.style : 0;
             const bool frame_shifted = new_client.left - new_rect.left != old_client.left - old_rect.left ||
                                        new_client.top - new_rect.top != old_client.top - old_rect.top;
             const bool redraw_for_size =

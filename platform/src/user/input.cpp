@@ -183,7 +183,8 @@ void resolve_mouse(const display::Event& event) {
     const bool client = hit == HTCLIENT;
     bool double_click = false;
     if (down) {
-        const bool wants = !client || (window->window_class && (window->window_class->style & CS_DBLCLKS));
+        const bool wants =
+            !client || (window->window_class && (window->window_class->registered.style & CS_DBLCLKS));
         double_click = is_double_click(target, client ? down_message : down_message + 0x1000, event) && wants;
     }
     const UINT message = mouse_message(event.type, event.button, client, double_click);

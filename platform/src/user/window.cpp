@@ -308,12 +308,12 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
 
     auto* window = new Window;
     window->window_class = window_class;
-    window->procedure = window_class->procedure;
+    window->procedure = window_class->registered.lpfnWndProc;
     window->style = style & ~WS_VISIBLE;
     window->ex_style = exStyle;
     window->owner = owner;
     window->instance = instance;
-    window->extra.assign(static_cast<size_t>(window_class->window_extra), 0);
+    window->extra.assign(static_cast<size_t>(window_class->registered.cbWndExtra), 0);
     if (style & WS_CHILD)
         window->id = static_cast<LONG_PTR>(reinterpret_cast<uintptr_t>(menu));
     else

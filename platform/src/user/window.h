@@ -17,15 +17,11 @@ namespace pn::user {
 struct WindowClass {
     std::string name;
     ATOM atom = 0;
-    UINT style = 0;
-    WNDPROC procedure = nullptr;
-    int class_extra = 0;
-    int window_extra = 0;
-    HINSTANCE instance = nullptr;
-    HICON icon = nullptr;
-    HCURSOR cursor = nullptr;
-    HBRUSH background = nullptr;
-    LPCSTR menu_name = nullptr; // as given: an id or a pointer the caller keeps
+    // The description as registered and as GetClassInfoA gives it back, so no
+    // field is copied in one direction and forgotten in the other. The menu
+    // name stays as given (an id, or a pointer the caller keeps); the class
+    // name pointer is not kept, `name` is.
+    WNDCLASSA registered{};
     size_t window_count = 0;
 };
 

@@ -35,9 +35,10 @@ WindowClass* find_class(LPCSTR name, HINSTANCE instance) {
     for (auto& window_class : registry()) {
         if (!name_matches(*window_class, name))
             continue;
-        if (window_class->instance == instance && !(window_class->style & CS_GLOBALCLASS))
+        const WNDCLASSA& registered = window_class->registered;
+        if (registered.hInstance == instance && !(registered.style & CS_GLOBALCLASS))
             return window_class.get();
-        if (window_class->style & CS_GLOBALCLASS)
+        if (registered.style & CS_GLOBALCLASS)
             global = window_class.get();
     }
     return global;
@@ -61,22 +62,15 @@ ATOM RegisterClassA(const WNDCLASSA* wndClass) {
     for (auto& existing : registry()) {
         if (!name_matches(*existing, wndClass->lpszClassName))
             continue;
-        if (existing->instance == wndClass->hInstance || (existing->style & CS_GLOBALCLASS) ||
-            (wndClass->style & CS_GLOBALCLASS))
+        if (existing->registered.hInstance == wndClass->hInstance ||
+            (existing->registered.style & CS_GLOBALCLASS) || (wndClass->style & CS_GLOBALCLASS))
             return 0;
     }
     auto window_class = std::make_unique<WindowClass>();
     window_class->name = wndClass->lpszClassName;
     window_class->atom = g_next_atom++;
-    window_class->style = wndClass->style;
-    window_class->procedure = wndClass->lpfnWndProc;
-    window_class->class_extra = wndClass->cbClsExtra;
-    window_class->window_extra = wndClass->cbWndExtra;
-    window_class->instance = wndClass->hInstance;
-    window_class->icon = wndClass->hIcon;
-    window_class->cursor = wndClass->hCursor;
-    window_class->background = wndClass->hbrBackground;
-    window_class->menu_name = wndClass->lpszMenuName;
+    window_class->registered = *wndClass;
+    window_class->registered.lpszClassName = nullptr;
     const ATOM atom = window_class->atom;
     registry().push_back(std::move(window_class));
     return atom;
@@ -85,7 +79,7 @@ ATOM RegisterClassA(const WNDCLASSA* wndClass) {
 BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance) {
     auto& classes = registry();
     for (auto it = classes.begin(); it != classes.end(); ++it) {
-        if (!name_matches(**it, className) || (*it)->instance != instance)
+        if (!name_matches(**it, className) || (*it)->registered.hInstance != instance)
             continue;
         // A class cannot go while windows of it exist.
         if ((*it)->window_count != 0)
@@ -100,15 +94,7 @@ BOOL GetClassInfoA(HINSTANCE instance, LPCSTR className, LPWNDCLASSA wndClass) {
     const WindowClass* found = find_class(className, instance);
     if (!found || !wndClass)
         return FALSE;
-    wndClass->style = found->style;
-    wndClass->lpfnWndProc = found->procedure;
-    wndClass->cbClsExtra = found->class_extra;
-    wndClass->cbWndExtra = found->window_extra;
-    wndClass->hInstance = found->instance;
-    wndClass->hIcon = found->icon;
-    wndClass->hCursor = found->cursor;
-    wndClass->hbrBackground = found->background;
-    wndClass->lpszMenuName = found->menu_name;
+    *wndClass = found->registered;
     wndClass->lpszClassName = found->name.c_str();
     return TRUE;
 }
