@@ -360,6 +360,16 @@ int region_kind(const DeviceContext& dc) {
     return dc.state.holes.empty() ? SIMPLEREGION : COMPLEXREGION;
 }
 
+// After the clip shrinks, each hole keeps only its part inside the new clip,
+// and a hole with nothing left inside goes.
+void trim_holes_to_clip(ContextState& state) {
+    std::vector<raster::IntRect> kept;
+    for (const raster::IntRect& hole : state.holes)
+        if (const raster::IntRect inside = raster::intersection(hole, state.clip); !inside.empty())
+            kept.push_back(inside);
+    state.holes.swap(kept);
+}
+
 } // namespace
 
 int GetClipBox(HDC handle, LPRECT rect) {
@@ -382,11 +392,7 @@ int IntersectClipRect(HDC handle, int left, int top, int right, int bottom) {
         return ERROR;
     ContextState& state = dc->state;
     state.clip = raster::intersection(state.clip, dc->to_surface(left, top, right, bottom));
-    std::vector<raster::IntRect> kept;
-    for (const raster::IntRect& hole : state.holes)
-        if (const raster::IntRect inside = raster::intersection(hole, state.clip); !inside.empty())
-            kept.push_back(inside);
-    state.holes.swap(kept);
+    trim_holes_to_clip(state);
     return region_kind(*dc);
 }
 
@@ -426,11 +432,7 @@ int ExcludeClipRect(HDC handle, int left, int top, int right, int bottom) {
         }
         return COMPLEXREGION;
     }
-    std::vector<raster::IntRect> kept;
-    for (const raster::IntRect& hole : state.holes)
-        if (const raster::IntRect inside = raster::intersection(hole, clip); !inside.empty())
-            kept.push_back(inside);
-    state.holes.swap(kept);
+    trim_holes_to_clip(state);
     return region_kind(*dc);
 }
 
