@@ -306,40 +306,45 @@ COLORREF GetTextColor(HDC handle) {
     return dc ? dc->state.text_colour : CLR_INVALID;
 }
 
-BOOL SetBrushOrgEx(HDC handle, int x, int y, LPPOINT previous) {
+namespace {
+
+// The brush origin and the viewport origin are set and read alike: the old
+// value goes out first when asked for, and a missing context changes nothing.
+BOOL exchange_origin(HDC handle, POINT ContextState::*origin, POINT value, LPPOINT previous) {
     DeviceContext* dc = dc_from_handle(handle);
     if (!dc)
         return FALSE;
     if (previous)
-        *previous = dc->state.brush_origin;
-    dc->state.brush_origin = {x, y};
+        *previous = dc->state.*origin;
+    dc->state.*origin = value;
     return TRUE;
+}
+
+BOOL read_origin(HDC handle, POINT ContextState::*origin, LPPOINT out) {
+    const DeviceContext* dc = dc_from_handle(handle);
+    if (!dc || !out)
+        return FALSE;
+    *out = dc->state.*origin;
+    return TRUE;
+}
+
+} // namespace
+
+BOOL SetBrushOrgEx(HDC handle, int x, int y, LPPOINT previous) {
+    return exchange_origin(handle, &ContextState::brush_origin, {x, y}, previous);
 }
 
 BOOL GetBrushOrgEx(HDC handle, LPPOINT origin) {
-    const DeviceContext* dc = dc_from_handle(handle);
-    if (!dc || !origin)
-        return FALSE;
-    *origin = dc->state.brush_origin;
-    return TRUE;
+    return read_origin(handle, &ContextState::brush_origin, origin);
 }
 
 BOOL SetViewportOrgEx(HDC handle, int x, int y, LPPOINT previous) {
-    DeviceContext* dc = dc_from_handle(handle);
-    if (!dc)
-        return FALSE;
-    if (previous)
-        *previous = dc->state.viewport;
-    dc->state.viewport = {clamp_coordinate(x), clamp_coordinate(y)};
-    return TRUE;
+    return exchange_origin(handle, &ContextState::viewport, {clamp_coordinate(x), clamp_coordinate(y)},
+                           previous);
 }
 
 BOOL GetViewportOrgEx(HDC handle, LPPOINT origin) {
-    const DeviceContext* dc = dc_from_handle(handle);
-    if (!dc || !origin)
-        return FALSE;
-    *origin = dc->state.viewport;
-    return TRUE;
+    return read_origin(handle, &ContextState::viewport, origin);
 }
 
 BOOL OffsetViewportOrgEx(HDC handle, int dx, int dy, LPPOINT previous) {
