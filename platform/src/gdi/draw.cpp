@@ -160,27 +160,40 @@ bool fill_solid_rect(HDC handle, const RECT& rect, COLORREF colour) {
 using namespace pn;
 using namespace pn::gdi;
 
+namespace {
+
+// Where GetPixel reads and SetPixel writes: the surface pixel under logical
+// (x, y), or null when the context has no surface or the point is clipped away.
+// Inlined, as the two copies it replaces were: both calls run once a pixel.
+[[gnu::always_inline]] inline uint32_t* visible_pixel(const DeviceContext& dc, int x, int y) {
+    const raster::Surface* surface = dc.surface();
+    const POINT point = dc.to_surface(POINT{x, y});
+    if (!surface || !dc.visible(point.x, point.y))
+        return nullptr;
+    return surface->row(point.y) + point.x;
+}
+
+} // namespace
+
 COLORREF GetPixel(HDC handle, int x, int y) {
     const DeviceContext* dc = dc_from_handle(handle);
     if (!dc)
         return CLR_INVALID;
-    const raster::Surface* surface = dc->surface();
-    const POINT point = dc->to_surface(POINT{x, y});
-    if (!surface || !dc->visible(point.x, point.y))
+    const uint32_t* target = visible_pixel(*dc, x, y);
+    if (!target)
         return CLR_INVALID;
-    return raster::colorref_from_pixel(surface->row(point.y)[point.x]);
+    return raster::colorref_from_pixel(*target);
 }
 
 COLORREF SetPixel(HDC handle, int x, int y, COLORREF colour) {
     const DeviceContext* dc = dc_from_handle(handle);
     if (!dc)
         return CLR_INVALID;
-    const raster::Surface* surface = dc->surface();
-    const POINT point = dc->to_surface(POINT{x, y});
-    if (!surface || !dc->visible(point.x, point.y))
+    uint32_t* target = visible_pixel(*dc, x, y);
+    if (!target)
         return CLR_INVALID;
     const uint32_t pixel = dc->device_pixel(colour);
-    surface->row(point.y)[point.x] = pixel;
+    *target = pixel;
     return raster::colorref_from_pixel(pixel);
 }
 
