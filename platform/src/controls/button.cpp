@@ -150,11 +150,7 @@ UINT text_format(LONG style, UINT horizontal_default) {
 
 void draw_label(HDC dc, const std::string& text, RECT rect, UINT format, bool enabled) {
     SetBkMode(dc, TRANSPARENT);
-    if (enabled) {
-        DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &rect, format);
-    } else {
-        draw_disabled_text(dc, text, rect, format);
-    }
+    draw_control_text(dc, text, rect, format, enabled);
 }
 
 void paint_push(HWND window, HDC dc, const ButtonState& state, const std::string& text) {

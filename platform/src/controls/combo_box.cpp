@@ -232,11 +232,7 @@ void paint_field(HWND combo, ComboState& state) {
             RECT label_rect = {text.left + 2, text.top, text.right, text.bottom};
             UINT format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_LEFT;
             SetBkMode(dc, TRANSPARENT);
-            if (enabled) {
-                DrawTextA(dc, label.c_str(), static_cast<int>(label.size()), &label_rect, format);
-            } else {
-                draw_disabled_text(dc, label, label_rect, format);
-            }
+            draw_control_text(dc, label, label_rect, format, enabled);
         }
         if (highlighted) {
             DrawFocusRect(dc, &text);

@@ -202,6 +202,14 @@ void draw_disabled_text(HDC dc, const std::string& text, RECT rect, UINT format)
     SetBkMode(dc, mode);
 }
 
+void draw_control_text(HDC dc, const std::string& text, RECT rect, UINT format, bool enabled) {
+    if (enabled) {
+        DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &rect, format);
+    } else {
+        draw_disabled_text(dc, text, rect, format);
+    }
+}
+
 int compare_without_case(std::string_view left, std::string_view right) {
     size_t count = std::min(left.size(), right.size());
     for (size_t i = 0; i < count; ++i) {

@@ -68,6 +68,9 @@ std::string window_text(HWND window);
 // Text in the disabled look: an embossed copy in the highlight colour one pixel
 // down and right, then the text in the shadow colour.
 void draw_disabled_text(HDC dc, const std::string& text, RECT rect, UINT format);
+// A control's text as its state shows it: drawn plainly while the control is
+// enabled, in the disabled look otherwise.
+void draw_control_text(HDC dc, const std::string& text, RECT rect, UINT format, bool enabled);
 
 // Case-insensitive comparison in the platform's code page, as list sorting and
 // prefix searches use it.

@@ -134,13 +134,8 @@ void paint(HWND window, StaticState& state) {
         case SS_RIGHT:
         case SS_SIMPLE:
         case SS_LEFTNOWORDWRAP: {
-            std::string text = window_text(window);
-            UINT format = text_format(style);
-            if (IsWindowEnabled(window)) {
-                DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &rect, format);
-            } else {
-                draw_disabled_text(dc, text, rect, format);
-            }
+            const std::string text = window_text(window);
+            draw_control_text(dc, text, rect, text_format(style), IsWindowEnabled(window));
             break;
         }
         default:
