@@ -156,10 +156,7 @@ void draw_label(HDC dc, const std::string& text, RECT rect, UINT format, bool en
 void paint_push(HWND window, HDC dc, const ButtonState& state, const std::string& text) {
     LONG style = style_of(window);
     bool enabled = IsWindowEnabled(window);
-    HBRUSH brush = request_colours(window, dc, WM_CTLCOLORBTN);
-    RECT rect{};
-    GetClientRect(window, &rect);
-    FillRect(dc, &rect, brush);
+    RECT rect = fill_background(window, dc, WM_CTLCOLORBTN);
     bool is_default = (style & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
     if (is_default) {
         // The default button's thicker frame: one dark line around the raised edge.
@@ -211,10 +208,7 @@ void paint_group(HWND window, HDC dc, const std::string& text) {
 void paint_box(HWND window, HDC dc, const ButtonState& state, const std::string& text) {
     LONG style = style_of(window);
     bool enabled = IsWindowEnabled(window);
-    HBRUSH brush = request_colours(window, dc, WM_CTLCOLORSTATIC);
-    RECT rect{};
-    GetClientRect(window, &rect);
-    FillRect(dc, &rect, brush);
+    RECT rect = fill_background(window, dc, WM_CTLCOLORSTATIC);
     bool text_on_left = (style & BS_LEFTTEXT) != 0;
     int box_top = rect.top + (rect.bottom - rect.top - kBoxSize) / 2;
     RECT box{};

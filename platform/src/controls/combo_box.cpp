@@ -205,10 +205,7 @@ void paint_field(HWND combo, ComboState& state) {
         SavedDC saved(dc);
         SelectObject(dc, state.font ? state.font : default_control_font());
         bool enabled = IsWindowEnabled(combo);
-        HBRUSH brush = request_colours(combo, dc, enabled ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC);
-        RECT rect{};
-        GetClientRect(combo, &rect);
-        FillRect(dc, &rect, brush);
+        RECT rect = fill_background(combo, dc, enabled ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC);
         DrawEdge(dc, &rect, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
         RECT button = rect;
         button.left = std::max(rect.left, rect.right - GetSystemMetrics(SM_CXVSCROLL));
@@ -250,10 +247,7 @@ void paint_list(HWND list, HWND combo, ComboState& state) {
     {
         SavedDC saved(dc);
         SelectObject(dc, state.font ? state.font : default_control_font());
-        HBRUSH brush = request_colours(list, dc, WM_CTLCOLORLISTBOX, GetParent(combo));
-        RECT rect{};
-        GetClientRect(list, &rect);
-        FillRect(dc, &rect, brush);
+        RECT rect = fill_background(list, dc, WM_CTLCOLORLISTBOX, GetParent(combo));
         FrameRect(dc, &rect, GetSysColorBrush(COLOR_WINDOWFRAME));
         COLORREF text_colour = GetTextColor(dc);
         SetBkMode(dc, TRANSPARENT);

@@ -81,6 +81,14 @@ HBRUSH request_colours(HWND control, HDC dc, UINT request, HWND asked) {
     return brush;
 }
 
+RECT fill_background(HWND control, HDC dc, UINT request, HWND asked) {
+    HBRUSH brush = request_colours(control, dc, request, asked);
+    RECT client{};
+    GetClientRect(control, &client);
+    FillRect(dc, &client, brush);
+    return client;
+}
+
 LONG style_of(HWND window) {
     return GetWindowLongA(window, GWL_STYLE);
 }

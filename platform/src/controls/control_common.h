@@ -25,6 +25,9 @@ void register_classes();
 // `asked` is whom to ask, the control's parent unless given (the combo box's
 // list asks the combo box's parent).
 HBRUSH request_colours(HWND control, HDC dc, UINT request, HWND asked = nullptr);
+// Asks for the colours as request_colours does and fills the control's whole
+// client area with the brush it gets; gives back that client rectangle.
+RECT fill_background(HWND control, HDC dc, UINT request, HWND asked = nullptr);
 // The answer of default processing to a colour request: the classic colours of
 // the request's kind set on `dc`, and the matching system brush.
 HBRUSH default_colours(HDC dc, UINT request);

@@ -362,10 +362,7 @@ void paint(HWND window, EditState& state) {
         bool enabled = IsWindowEnabled(window);
         SelectObject(dc, state.font ? state.font : default_control_font());
         UINT request = (!enabled || (style & ES_READONLY)) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
-        HBRUSH brush = request_colours(window, dc, request);
-        RECT client{};
-        GetClientRect(window, &client);
-        FillRect(dc, &client, brush);
+        RECT client = fill_background(window, dc, request);
         if (draws_own_border(window)) {
             RECT edge = client;
             DrawEdge(dc, &edge, EDGE_SUNKEN, BF_RECT);

@@ -83,10 +83,7 @@ void paint(HWND window, StaticState& state) {
         SavedDC saved(dc);
         SelectObject(dc, state.font ? state.font : default_control_font());
         LONG style = style_of(window);
-        HBRUSH brush = request_colours(window, dc, WM_CTLCOLORSTATIC);
-        RECT rect{};
-        GetClientRect(window, &rect);
-        FillRect(dc, &rect, brush);
+        RECT rect = fill_background(window, dc, WM_CTLCOLORSTATIC);
         if (style & SS_SUNKEN) {
             DrawEdge(dc, &rect, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
         }
