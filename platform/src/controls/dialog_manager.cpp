@@ -4,6 +4,7 @@
 
 #include "controls/control_common.h"
 #include "controls/dialog_state.h"
+#include "user/window.h"
 
 #include <algorithm>
 #include <cstring>
@@ -35,20 +36,8 @@ DialogState* adopt(HWND window) {
 }
 
 bool returns_value_directly(UINT message) {
-    switch (message) {
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC:
-    case WM_INITDIALOG:
-    case WM_QUERYDRAGICON:
-        return true;
-    default:
-        return false;
-    }
+    return user::is_control_colour_request(message) || message == WM_INITDIALOG ||
+           message == WM_QUERYDRAGICON;
 }
 
 bool is_push_button(HWND window) {
@@ -80,6 +69,9 @@ void set_default_id(HWND dialog, DialogState& state, int id) {
 }
 
 LRESULT default_dialog_message(HWND dialog, DialogState& state, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (user::is_control_colour_request(message)) {
+        return reinterpret_cast<LRESULT>(default_colours(reinterpret_cast<HDC>(wparam), message));
+    }
     switch (message) {
     case WM_ERASEBKGND: {
         HDC dc = reinterpret_cast<HDC>(wparam);
@@ -93,14 +85,6 @@ LRESULT default_dialog_message(HWND dialog, DialogState& state, UINT message, WP
         FillRect(dc, &client, brush);
         return 1;
     }
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC:
-        return reinterpret_cast<LRESULT>(default_colours(reinterpret_cast<HDC>(wparam), message));
     case WM_SETFONT:
         state.font = reinterpret_cast<HFONT>(wparam);
         return 0;

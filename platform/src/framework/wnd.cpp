@@ -5,6 +5,7 @@
 #include <platform/afx_gdi.h>
 
 #include "framework/window_map.h"
+#include "user/window.h"
 
 using pn::framework::permanent_object;
 
@@ -196,7 +197,7 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
             return FALSE;
     } else {
         // Every kind of control-colour request has the one entry.
-        const UINT key = message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC ? WM_CTLCOLOR : message;
+        const UINT key = pn::user::is_control_colour_request(message) ? WM_CTLCOLOR : message;
         const AFX_MSGMAP_ENTRY* entry = FindMessageEntry(key, 0, 0);
         if (!entry)
             return FALSE;

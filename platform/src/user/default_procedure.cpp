@@ -78,6 +78,8 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
     if (frame_handles(hwnd, message, wParam, lParam, &result))
         return result;
+    if (is_control_colour_request(message))
+        return reinterpret_cast<LRESULT>(control_colour(message, reinterpret_cast<HDC>(wParam)));
     switch (message) {
     case WM_NCCREATE: {
         const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
@@ -118,14 +120,6 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
     case WM_ICONERASEBKGND:
         return erase_background(window, reinterpret_cast<HDC>(wParam));
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC:
-        return reinterpret_cast<LRESULT>(control_colour(message, reinterpret_cast<HDC>(wParam)));
     case WM_CTLCOLOR:
         return reinterpret_cast<LRESULT>(
             control_colour(WM_CTLCOLORMSGBOX + HIWORD(lParam), reinterpret_cast<HDC>(wParam)));

@@ -212,5 +212,10 @@ RECT client_from_window(const RECT& window_rect, DWORD style, DWORD ex_style);
 // The default answers to background and control-colour requests (colours.cpp).
 LRESULT erase_background(Window* window, HDC dc);
 HBRUSH control_colour(UINT message, HDC dc);
+// The control-colour requests of every kind, WM_CTLCOLORMSGBOX to
+// WM_CTLCOLORSTATIC: their numbers lie in one run.
+constexpr bool is_control_colour_request(UINT message) {
+    return message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC;
+}
 
 } // namespace pn::user
