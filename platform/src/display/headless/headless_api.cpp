@@ -23,6 +23,15 @@ MouseButton button_from(int button) {
     }
 }
 
+// Mouse and desktop events all start as a kind of event at a screen point.
+Event event_at(EventType type, int x, int y) {
+    Event event;
+    event.type = type;
+    event.x = x;
+    event.y = y;
+    return event;
+}
+
 BOOL inject(Event event) {
     HeadlessDisplay* screen = pn::display::headless();
     if (!screen)
@@ -35,10 +44,7 @@ BOOL inject_mouse(EventType type, int x, int y, int button) {
     const MouseButton which = button_from(button);
     if (type != EventType::MouseMove && type != EventType::MouseWheel && which == MouseButton::None)
         return FALSE;
-    Event event;
-    event.type = type;
-    event.x = x;
-    event.y = y;
+    Event event = event_at(type, x, y);
     event.button = which;
     return inject(std::move(event));
 }
@@ -50,11 +56,8 @@ BOOL inject_desktop(EventType type, HWND window, int x = 0, int y = 0) {
     const pn::display::SurfaceId surface = screen->find_by_owner(reinterpret_cast<uintptr_t>(window));
     if (!surface)
         return FALSE;
-    Event event;
-    event.type = type;
+    Event event = event_at(type, x, y);
     event.surface = surface;
-    event.x = x;
-    event.y = y;
     if (type == EventType::Moved)
         screen->move_surface(surface, x, y);
     screen->inject(std::move(event));
@@ -103,10 +106,7 @@ BOOL PnHeadlessMouseClick(int x, int y, int button) {
 }
 
 BOOL PnHeadlessMouseWheel(int x, int y, int delta) {
-    Event event;
-    event.type = EventType::MouseWheel;
-    event.x = x;
-    event.y = y;
+    Event event = event_at(EventType::MouseWheel, x, y);
     event.wheel_delta = delta;
     return inject(std::move(event));
 }
