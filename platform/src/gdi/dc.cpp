@@ -282,28 +282,38 @@ int GetBkMode(HDC handle) {
     return dc ? dc->state.background_mode : 0;
 }
 
-COLORREF SetBkColor(HDC handle, COLORREF colour) {
+namespace {
+
+// The background and text colours are set and read alike: a context keeps
+// only the colour's red, green and blue, and hands back the one it had.
+COLORREF exchange_colour(HDC handle, COLORREF ContextState::*field, COLORREF colour) {
     DeviceContext* dc = dc_from_handle(handle);
     if (!dc)
         return CLR_INVALID;
-    return std::exchange(dc->state.background_colour, colour & 0x00FFFFFF);
+    return std::exchange(dc->state.*field, colour & 0x00FFFFFF);
+}
+
+COLORREF read_colour(HDC handle, COLORREF ContextState::*field) {
+    const DeviceContext* dc = dc_from_handle(handle);
+    return dc ? dc->state.*field : CLR_INVALID;
+}
+
+} // namespace
+
+COLORREF SetBkColor(HDC handle, COLORREF colour) {
+    return exchange_colour(handle, &ContextState::background_colour, colour);
 }
 
 COLORREF GetBkColor(HDC handle) {
-    const DeviceContext* dc = dc_from_handle(handle);
-    return dc ? dc->state.background_colour : CLR_INVALID;
+    return read_colour(handle, &ContextState::background_colour);
 }
 
 COLORREF SetTextColor(HDC handle, COLORREF colour) {
-    DeviceContext* dc = dc_from_handle(handle);
-    if (!dc)
-        return CLR_INVALID;
-    return std::exchange(dc->state.text_colour, colour & 0x00FFFFFF);
+    return exchange_colour(handle, &ContextState::text_colour, colour);
 }
 
 COLORREF GetTextColor(HDC handle) {
-    const DeviceContext* dc = dc_from_handle(handle);
-    return dc ? dc->state.text_colour : CLR_INVALID;
+    return read_colour(handle, &ContextState::text_colour);
 }
 
 namespace {
