@@ -254,25 +254,20 @@ void paint_box(HWND window, HDC dc, const ButtonState& state, const std::string&
 }
 
 void paint(HWND window, ButtonState& state) {
-    PAINTSTRUCT paint_record{};
-    HDC dc = BeginPaint(window, &paint_record);
+    ControlPaint painting(window, state.font);
+    HDC dc = painting.dc();
     if (!dc) {
         return;
     }
-    {
-        SavedDC saved(dc);
-        SelectObject(dc, state.font ? state.font : default_control_font());
-        std::string text = window_text(window);
-        LONG type = type_of(window);
-        if (type == BS_GROUPBOX) {
-            paint_group(window, dc, text);
-        } else if (is_check(type) || is_radio(type)) {
-            paint_box(window, dc, state, text);
-        } else {
-            paint_push(window, dc, state, text);
-        }
+    std::string text = window_text(window);
+    LONG type = type_of(window);
+    if (type == BS_GROUPBOX) {
+        paint_group(window, dc, text);
+    } else if (is_check(type) || is_radio(type)) {
+        paint_box(window, dc, state, text);
+    } else {
+        paint_push(window, dc, state, text);
     }
-    EndPaint(window, &paint_record);
 }
 
 bool inside_client(HWND window, LPARAM lparam) {

@@ -196,82 +196,72 @@ void draw_arrow(HDC dc, const RECT& button, bool enabled, bool pushed) {
 }
 
 void paint_field(HWND combo, ComboState& state) {
-    PAINTSTRUCT paint_record{};
-    HDC dc = BeginPaint(combo, &paint_record);
+    ControlPaint painting(combo, state.font);
+    HDC dc = painting.dc();
     if (!dc) {
         return;
     }
-    {
-        SavedDC saved(dc);
-        SelectObject(dc, state.font ? state.font : default_control_font());
-        bool enabled = IsWindowEnabled(combo);
-        RECT rect = fill_background(combo, dc, enabled ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC);
-        DrawEdge(dc, &rect, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
-        RECT button = rect;
-        button.left = std::max(rect.left, rect.right - GetSystemMetrics(SM_CXVSCROLL));
-        FillRect(dc, &button, GetSysColorBrush(COLOR_BTNFACE));
-        RECT button_edge = button;
-        if (state.dropped) {
-            FrameRect(dc, &button_edge, GetSysColorBrush(COLOR_BTNSHADOW));
-        } else {
-            DrawEdge(dc, &button_edge, EDGE_RAISED, BF_RECT);
-        }
-        draw_arrow(dc, button, enabled, state.dropped);
-
-        RECT text = {rect.left + 1, rect.top + 1, button.left - 1, rect.bottom - 1};
-        bool highlighted = state.focused && !state.dropped && enabled;
-        if (highlighted) {
-            FillRect(dc, &text, GetSysColorBrush(COLOR_HIGHLIGHT));
-            SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
-        }
-        if (state.valid(state.selection)) {
-            const std::string& label = state.items[static_cast<size_t>(state.selection)].text;
-            RECT label_rect = {text.left + 2, text.top, text.right, text.bottom};
-            UINT format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_LEFT;
-            SetBkMode(dc, TRANSPARENT);
-            draw_control_text(dc, label, label_rect, format, enabled);
-        }
-        if (highlighted) {
-            DrawFocusRect(dc, &text);
-        }
+    bool enabled = IsWindowEnabled(combo);
+    RECT rect = fill_background(combo, dc, enabled ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC);
+    DrawEdge(dc, &rect, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+    RECT button = rect;
+    button.left = std::max(rect.left, rect.right - GetSystemMetrics(SM_CXVSCROLL));
+    FillRect(dc, &button, GetSysColorBrush(COLOR_BTNFACE));
+    RECT button_edge = button;
+    if (state.dropped) {
+        FrameRect(dc, &button_edge, GetSysColorBrush(COLOR_BTNSHADOW));
+    } else {
+        DrawEdge(dc, &button_edge, EDGE_RAISED, BF_RECT);
     }
-    EndPaint(combo, &paint_record);
+    draw_arrow(dc, button, enabled, state.dropped);
+
+    RECT text = {rect.left + 1, rect.top + 1, button.left - 1, rect.bottom - 1};
+    bool highlighted = state.focused && !state.dropped && enabled;
+    if (highlighted) {
+        FillRect(dc, &text, GetSysColorBrush(COLOR_HIGHLIGHT));
+        SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+    }
+    if (state.valid(state.selection)) {
+        const std::string& label = state.items[static_cast<size_t>(state.selection)].text;
+        RECT label_rect = {text.left + 2, text.top, text.right, text.bottom};
+        UINT format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_LEFT;
+        SetBkMode(dc, TRANSPARENT);
+        draw_control_text(dc, label, label_rect, format, enabled);
+    }
+    if (highlighted) {
+        DrawFocusRect(dc, &text);
+    }
 }
 
 void paint_list(HWND list, HWND combo, ComboState& state) {
-    PAINTSTRUCT paint_record{};
-    HDC dc = BeginPaint(list, &paint_record);
+    ControlPaint painting(list, state.font);
+    HDC dc = painting.dc();
     if (!dc) {
         return;
     }
-    {
-        SavedDC saved(dc);
-        SelectObject(dc, state.font ? state.font : default_control_font());
-        RECT rect = fill_background(list, dc, WM_CTLCOLORLISTBOX, GetParent(combo));
-        FrameRect(dc, &rect, GetSysColorBrush(COLOR_WINDOWFRAME));
-        COLORREF text_colour = GetTextColor(dc);
-        SetBkMode(dc, TRANSPARENT);
-        int rows = visible_rows(list, state);
-        for (int row = 0; row < rows; ++row) {
-            int index = state.top + row;
-            if (!state.valid(index)) {
-                break;
-            }
-            RECT line = {rect.left + 1, rect.top + 1 + row * state.item_height(), rect.right - 1,
-                         rect.top + 1 + (row + 1) * state.item_height()};
-            if (index == state.hot) {
-                FillRect(dc, &line, GetSysColorBrush(COLOR_HIGHLIGHT));
-                SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
-            } else {
-                SetTextColor(dc, text_colour);
-            }
-            const std::string& label = state.items[static_cast<size_t>(index)].text;
-            RECT label_rect = {line.left + 2, line.top, line.right, line.bottom};
-            DrawTextA(dc, label.c_str(), static_cast<int>(label.size()), &label_rect,
-                      DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_LEFT);
+    RECT rect = fill_background(list, dc, WM_CTLCOLORLISTBOX, GetParent(combo));
+    FrameRect(dc, &rect, GetSysColorBrush(COLOR_WINDOWFRAME));
+    COLORREF text_colour = GetTextColor(dc);
+    SetBkMode(dc, TRANSPARENT);
+    int rows = visible_rows(list, state);
+    for (int row = 0; row < rows; ++row) {
+        int index = state.top + row;
+        if (!state.valid(index)) {
+            break;
         }
+        RECT line = {rect.left + 1, rect.top + 1 + row * state.item_height(), rect.right - 1,
+                     rect.top + 1 + (row + 1) * state.item_height()};
+        if (index == state.hot) {
+            FillRect(dc, &line, GetSysColorBrush(COLOR_HIGHLIGHT));
+            SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+        } else {
+            SetTextColor(dc, text_colour);
+        }
+        const std::string& label = state.items[static_cast<size_t>(index)].text;
+        RECT label_rect = {line.left + 2, line.top, line.right, line.bottom};
+        DrawTextA(dc, label.c_str(), static_cast<int>(label.size()), &label_rect,
+                  DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_LEFT);
     }
-    EndPaint(list, &paint_record);
 }
 
 int item_at(HWND list, const ComboState& state, int y) {

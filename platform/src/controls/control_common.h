@@ -100,18 +100,33 @@ private:
     std::unordered_map<uintptr_t, std::unique_ptr<State>> m_states;
 };
 
-// Saves a device context's selected font, colours and mode and puts them back
-// when it goes out of scope, so a paint leaves the context as it found it.
-class SavedDC {
+// One paint of a control: BeginPaint, then the context saved and given the
+// control's font (the default one when it has none); on leaving, the context
+// restored, so a paint leaves it as it found it, and EndPaint. dc() is null
+// when BeginPaint gave nothing to paint with; then nothing else is done.
+class ControlPaint {
 public:
-    explicit SavedDC(HDC dc) : m_dc(dc), m_saved(SaveDC(dc)) {}
-    ~SavedDC() { RestoreDC(m_dc, m_saved); }
-    SavedDC(const SavedDC&) = delete;
-    SavedDC& operator=(const SavedDC&) = delete;
+    ControlPaint(HWND window, HFONT font) : m_window(window), m_dc(BeginPaint(window, &m_record)) {
+        if (m_dc) {
+            m_saved = SaveDC(m_dc);
+            SelectObject(m_dc, font ? font : default_control_font());
+        }
+    }
+    ~ControlPaint() {
+        if (m_dc) {
+            RestoreDC(m_dc, m_saved);
+            EndPaint(m_window, &m_record);
+        }
+    }
+    ControlPaint(const ControlPaint&) = delete;
+    ControlPaint& operator=(const ControlPaint&) = delete;
+    HDC dc() const { return m_dc; }
 
 private:
+    HWND m_window;
+    PAINTSTRUCT m_record{};
     HDC m_dc;
-    int m_saved;
+    int m_saved = 0;
 };
 
 // The window procedures of the control classes.

@@ -351,55 +351,50 @@ void typed(HWND window, EditState& state, unsigned char c) {
 }
 
 void paint(HWND window, EditState& state) {
-    PAINTSTRUCT paint_record{};
-    HDC dc = BeginPaint(window, &paint_record);
+    ControlPaint painting(window, state.font);
+    HDC dc = painting.dc();
     if (!dc) {
         return;
     }
-    {
-        SavedDC saved(dc);
-        LONG style = style_of(window);
-        bool enabled = IsWindowEnabled(window);
-        SelectObject(dc, state.font ? state.font : default_control_font());
-        UINT request = (!enabled || (style & ES_READONLY)) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
-        RECT client = fill_background(window, dc, request);
-        if (draws_own_border(window)) {
-            RECT edge = client;
-            DrawEdge(dc, &edge, EDGE_SUNKEN, BF_RECT);
-        }
-        RECT area = text_area(window);
-        IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
-        int x = area.left - state.scroll;
-        int y = text_top(area, state);
-        SetBkMode(dc, TRANSPARENT);
-        if (!enabled) {
-            SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
-        }
-        // Only the characters that show are drawn: a long text costs what the
-        // visible part costs. [first, last) covers the text area, a character
-        // cut by either edge included.
-        auto [first, first_x] = visible_start(state);
-        size_t last = first;
-        for (int right = first_x; last < state.text.size() && x + right < area.right; ++last) {
-            right += state.metrics.widths[static_cast<unsigned char>(state.text[last])];
-        }
-        TextOutA(dc, x + first_x, y, state.text.c_str() + first, static_cast<int>(last - first));
-        bool show_selection = state.has_selection() && (state.focused || (style & ES_NOHIDESEL));
-        if (show_selection) {
-            size_t start = std::max(state.selection_start(), first);
-            size_t end = std::min(state.selection_end(), last);
-            if (start < end) {
-                RECT highlight = {x + x_of(state, start), y, x + x_of(state, end), y + state.metrics.height};
-                FillRect(dc, &highlight, GetSysColorBrush(COLOR_HIGHLIGHT));
-                SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
-                TextOutA(dc, highlight.left, y, state.text.c_str() + start, static_cast<int>(end - start));
-            }
-        }
-        if (state.focused) {
-            PatBlt(dc, x + x_of(state, state.caret), y, 1, std::max(1, state.metrics.height), DSTINVERT);
+    LONG style = style_of(window);
+    bool enabled = IsWindowEnabled(window);
+    UINT request = (!enabled || (style & ES_READONLY)) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
+    RECT client = fill_background(window, dc, request);
+    if (draws_own_border(window)) {
+        RECT edge = client;
+        DrawEdge(dc, &edge, EDGE_SUNKEN, BF_RECT);
+    }
+    RECT area = text_area(window);
+    IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
+    int x = area.left - state.scroll;
+    int y = text_top(area, state);
+    SetBkMode(dc, TRANSPARENT);
+    if (!enabled) {
+        SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+    }
+    // Only the characters that show are drawn: a long text costs what the
+    // visible part costs. [first, last) covers the text area, a character
+    // cut by either edge included.
+    auto [first, first_x] = visible_start(state);
+    size_t last = first;
+    for (int right = first_x; last < state.text.size() && x + right < area.right; ++last) {
+        right += state.metrics.widths[static_cast<unsigned char>(state.text[last])];
+    }
+    TextOutA(dc, x + first_x, y, state.text.c_str() + first, static_cast<int>(last - first));
+    bool show_selection = state.has_selection() && (state.focused || (style & ES_NOHIDESEL));
+    if (show_selection) {
+        size_t start = std::max(state.selection_start(), first);
+        size_t end = std::min(state.selection_end(), last);
+        if (start < end) {
+            RECT highlight = {x + x_of(state, start), y, x + x_of(state, end), y + state.metrics.height};
+            FillRect(dc, &highlight, GetSysColorBrush(COLOR_HIGHLIGHT));
+            SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+            TextOutA(dc, highlight.left, y, state.text.c_str() + start, static_cast<int>(end - start));
         }
     }
-    EndPaint(window, &paint_record);
+    if (state.focused) {
+        PatBlt(dc, x + x_of(state, state.caret), y, 1, std::max(1, state.metrics.height), DSTINVERT);
+    }
 }
 
 LRESULT set_selection(HWND window, EditState& state, WPARAM wparam, LPARAM lparam) {

@@ -74,72 +74,67 @@ void frame_with_system_colour(HDC dc, const RECT& rect, int colour) {
 }
 
 void paint(HWND window, StaticState& state) {
-    PAINTSTRUCT paint_record{};
-    HDC dc = BeginPaint(window, &paint_record);
+    ControlPaint painting(window, state.font);
+    HDC dc = painting.dc();
     if (!dc) {
         return;
     }
-    {
-        SavedDC saved(dc);
-        SelectObject(dc, state.font ? state.font : default_control_font());
-        LONG style = style_of(window);
-        RECT rect = fill_background(window, dc, WM_CTLCOLORSTATIC);
-        if (style & SS_SUNKEN) {
-            DrawEdge(dc, &rect, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
-        }
-        switch (style & SS_TYPEMASK) {
-        case SS_ICON:
-            if (state.icon) {
-                int x = rect.left;
-                int y = rect.top;
-                if (style & SS_CENTERIMAGE) {
-                    x += (rect.right - rect.left - GetSystemMetrics(SM_CXICON)) / 2;
-                    y += (rect.bottom - rect.top - GetSystemMetrics(SM_CYICON)) / 2;
-                }
-                DrawIcon(dc, x, y, state.icon);
-            }
-            break;
-        case SS_ETCHEDHORZ:
-            DrawEdge(dc, &rect, EDGE_ETCHED, BF_TOP);
-            break;
-        case SS_ETCHEDVERT:
-            DrawEdge(dc, &rect, EDGE_ETCHED, BF_LEFT);
-            break;
-        case SS_ETCHEDFRAME:
-            DrawEdge(dc, &rect, EDGE_ETCHED, BF_RECT);
-            break;
-        case SS_BLACKRECT:
-            fill_with_system_colour(dc, rect, COLOR_3DDKSHADOW);
-            break;
-        case SS_GRAYRECT:
-            fill_with_system_colour(dc, rect, COLOR_BTNSHADOW);
-            break;
-        case SS_WHITERECT:
-            fill_with_system_colour(dc, rect, COLOR_BTNHIGHLIGHT);
-            break;
-        case SS_BLACKFRAME:
-            frame_with_system_colour(dc, rect, COLOR_3DDKSHADOW);
-            break;
-        case SS_GRAYFRAME:
-            frame_with_system_colour(dc, rect, COLOR_BTNSHADOW);
-            break;
-        case SS_WHITEFRAME:
-            frame_with_system_colour(dc, rect, COLOR_BTNHIGHLIGHT);
-            break;
-        case SS_LEFT:
-        case SS_CENTER:
-        case SS_RIGHT:
-        case SS_SIMPLE:
-        case SS_LEFTNOWORDWRAP: {
-            const std::string text = window_text(window);
-            draw_control_text(dc, text, rect, text_format(style), IsWindowEnabled(window));
-            break;
-        }
-        default:
-            break;
-        }
+    LONG style = style_of(window);
+    RECT rect = fill_background(window, dc, WM_CTLCOLORSTATIC);
+    if (style & SS_SUNKEN) {
+        DrawEdge(dc, &rect, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
     }
-    EndPaint(window, &paint_record);
+    switch (style & SS_TYPEMASK) {
+    case SS_ICON:
+        if (state.icon) {
+            int x = rect.left;
+            int y = rect.top;
+            if (style & SS_CENTERIMAGE) {
+                x += (rect.right - rect.left - GetSystemMetrics(SM_CXICON)) / 2;
+                y += (rect.bottom - rect.top - GetSystemMetrics(SM_CYICON)) / 2;
+            }
+            DrawIcon(dc, x, y, state.icon);
+        }
+        break;
+    case SS_ETCHEDHORZ:
+        DrawEdge(dc, &rect, EDGE_ETCHED, BF_TOP);
+        break;
+    case SS_ETCHEDVERT:
+        DrawEdge(dc, &rect, EDGE_ETCHED, BF_LEFT);
+        break;
+    case SS_ETCHEDFRAME:
+        DrawEdge(dc, &rect, EDGE_ETCHED, BF_RECT);
+        break;
+    case SS_BLACKRECT:
+        fill_with_system_colour(dc, rect, COLOR_3DDKSHADOW);
+        break;
+    case SS_GRAYRECT:
+        fill_with_system_colour(dc, rect, COLOR_BTNSHADOW);
+        break;
+    case SS_WHITERECT:
+        fill_with_system_colour(dc, rect, COLOR_BTNHIGHLIGHT);
+        break;
+    case SS_BLACKFRAME:
+        frame_with_system_colour(dc, rect, COLOR_3DDKSHADOW);
+        break;
+    case SS_GRAYFRAME:
+        frame_with_system_colour(dc, rect, COLOR_BTNSHADOW);
+        break;
+    case SS_WHITEFRAME:
+        frame_with_system_colour(dc, rect, COLOR_BTNHIGHLIGHT);
+        break;
+    case SS_LEFT:
+    case SS_CENTER:
+    case SS_RIGHT:
+    case SS_SIMPLE:
+    case SS_LEFTNOWORDWRAP: {
+        const std::string text = window_text(window);
+        draw_control_text(dc, text, rect, text_format(style), IsWindowEnabled(window));
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 } // namespace
