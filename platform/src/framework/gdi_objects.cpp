@@ -7,16 +7,61 @@
 
 #include <memory>
 #include <unordered_map>
+#include <utility>
 
 #include "gdi/objects.h"
 
 namespace {
 
+// The wrappers of one kind of handle (drawing objects, or device contexts),
+// `handle_of` naming the wrapper's member that holds its handle.
+template <typename Wrapper, typename Handle, Handle Wrapper::*handle_of> class WrapperMap {
+public:
+    // The wrapper attached to `handle`, else its temporary wrapper, else a new
+    // temporary one from `make` (which may give none).
+    template <typename Make> Wrapper* from_handle(Handle handle, Make make) {
+        if (auto found = m_attached.find(handle); found != m_attached.end())
+            return found->second;
+        if (auto found = m_temporary.find(handle); found != m_temporary.end())
+            return found->second.get();
+        std::unique_ptr<Wrapper> wrapper = make();
+        if (!wrapper)
+            return nullptr;
+        (*wrapper).*handle_of = handle;
+        Wrapper* result = wrapper.get();
+        m_temporary.emplace(handle, std::move(wrapper));
+        return result;
+    }
+
+    void attach(Wrapper& wrapper, Handle handle) {
+        wrapper.*handle_of = handle;
+        m_attached[handle] = &wrapper;
+    }
+
+    // Only the wrapper the handle is attached to drops that attachment.
+    Handle detach(Wrapper& wrapper) {
+        Handle handle = std::exchange(wrapper.*handle_of, nullptr);
+        if (auto found = m_attached.find(handle); found != m_attached.end() && found->second == &wrapper)
+            m_attached.erase(found);
+        return handle;
+    }
+
+    void forget(void* handle) {
+        m_attached.erase(handle);
+        if (auto found = m_temporary.find(handle); found != m_temporary.end()) {
+            (*found->second).*handle_of = nullptr; // the handle is going; the wrapper must not delete it
+            m_temporary.erase(found);
+        }
+    }
+
+private:
+    std::unordered_map<void*, Wrapper*> m_attached;
+    std::unordered_map<void*, std::unique_ptr<Wrapper>> m_temporary;
+};
+
 struct HandleMaps {
-    std::unordered_map<void*, CGdiObject*> attached_objects;
-    std::unordered_map<void*, std::unique_ptr<CGdiObject>> temporary_objects;
-    std::unordered_map<void*, CDC*> attached_dcs;
-    std::unordered_map<void*, std::unique_ptr<CDC>> temporary_dcs;
+    WrapperMap<CGdiObject, HGDIOBJ, &CGdiObject::m_hObject> objects;
+    WrapperMap<CDC, HDC, &CDC::m_hDC> dcs;
     bool listening = false;
 };
 
@@ -33,16 +78,8 @@ HandleMaps& maps() {
 
 void forget_handle(void* handle) {
     HandleMaps& all = maps();
-    all.attached_objects.erase(handle);
-    all.attached_dcs.erase(handle);
-    if (auto found = all.temporary_objects.find(handle); found != all.temporary_objects.end()) {
-        found->second->m_hObject = nullptr; // the handle is going; the wrapper must not delete it
-        all.temporary_objects.erase(found);
-    }
-    if (auto found = all.temporary_dcs.find(handle); found != all.temporary_dcs.end()) {
-        found->second->m_hDC = nullptr;
-        all.temporary_dcs.erase(found);
-    }
+    all.objects.forget(handle);
+    all.dcs.forget(handle);
 }
 
 std::unique_ptr<CGdiObject> wrapper_for(HGDIOBJ object) {
@@ -65,38 +102,18 @@ std::unique_ptr<CGdiObject> wrapper_for(HGDIOBJ object) {
 CGdiObject* PASCAL CGdiObject::FromHandle(HGDIOBJ object) {
     if (!object || ::GetObjectType(object) == 0)
         return nullptr;
-    HandleMaps& all = maps();
-    if (auto found = all.attached_objects.find(object); found != all.attached_objects.end())
-        return found->second;
-    if (auto found = all.temporary_objects.find(object); found != all.temporary_objects.end())
-        return found->second.get();
-    std::unique_ptr<CGdiObject> wrapper = wrapper_for(object);
-    if (!wrapper)
-        return nullptr;
-    wrapper->m_hObject = object;
-    CGdiObject* result = wrapper.get();
-    all.temporary_objects.emplace(object, std::move(wrapper));
-    return result;
+    return maps().objects.from_handle(object, [object] { return wrapper_for(object); });
 }
 
 BOOL CGdiObject::Attach(HGDIOBJ object) {
     if (!object)
         return FALSE;
-    m_hObject = object;
-    maps().attached_objects[object] = this;
+    maps().objects.attach(*this, object);
     return TRUE;
 }
 
 HGDIOBJ CGdiObject::Detach() {
-    HGDIOBJ object = m_hObject;
-    if (object) {
-        HandleMaps& all = maps();
-        if (auto found = all.attached_objects.find(object);
-            found != all.attached_objects.end() && found->second == this)
-            all.attached_objects.erase(found);
-    }
-    m_hObject = nullptr;
-    return object;
+    return m_hObject ? maps().objects.detach(*this) : nullptr;
 }
 
 BOOL CGdiObject::DeleteObject() {
@@ -141,35 +158,18 @@ BOOL CFont::CreatePointFont(int tenths, LPCSTR face, CDC* dc) {
 CDC* PASCAL CDC::FromHandle(HDC dc) {
     if (!dc || GetObjectType(dc) == 0)
         return nullptr;
-    HandleMaps& all = maps();
-    if (auto found = all.attached_dcs.find(dc); found != all.attached_dcs.end())
-        return found->second;
-    if (auto found = all.temporary_dcs.find(dc); found != all.temporary_dcs.end())
-        return found->second.get();
-    auto wrapper = std::make_unique<CDC>();
-    wrapper->m_hDC = dc;
-    CDC* result = wrapper.get();
-    all.temporary_dcs.emplace(dc, std::move(wrapper));
-    return result;
+    return maps().dcs.from_handle(dc, [] { return std::make_unique<CDC>(); });
 }
 
 BOOL CDC::Attach(HDC dc) {
     if (!dc)
         return FALSE;
-    m_hDC = dc;
-    maps().attached_dcs[dc] = this;
+    maps().dcs.attach(*this, dc);
     return TRUE;
 }
 
 HDC CDC::Detach() {
-    HDC dc = m_hDC;
-    if (dc) {
-        HandleMaps& all = maps();
-        if (auto found = all.attached_dcs.find(dc); found != all.attached_dcs.end() && found->second == this)
-            all.attached_dcs.erase(found);
-    }
-    m_hDC = nullptr;
-    return dc;
+    return m_hDC ? maps().dcs.detach(*this) : nullptr;
 }
 
 BOOL CDC::DeleteDC() {
