@@ -44,11 +44,28 @@ TEST(Span, CopyBetweenRunsWritesExactlyTheRunAtEveryAlignmentAndLength) {
         }
 }
 
+TEST(Span, LongFillsEndExactlyAroundTheChangeOfStores) {
+    // Runs of a megabyte and more are written with string stores.
+    const size_t megabyte_of_pixels = (size_t{1} << 20) / sizeof(uint32_t);
+    std::vector<uint32_t> buffer(megabyte_of_pixels + 64);
+    for (size_t offset = 0; offset < 5; ++offset)
+        for (const size_t count : {megabyte_of_pixels - 1, megabyte_of_pixels, megabyte_of_pixels + 7}) {
+            std::fill(buffer.begin(), buffer.end(), 0xDEADu);
+            pn::raster::fill_span(buffer.data() + offset, count, 0x123456);
+            for (size_t index = 0; index < buffer.size(); ++index) {
+                const bool inside = index >= offset && index < offset + count;
+                ASSERT_EQ(buffer[index], inside ? 0x123456u : 0xDEADu)
+                    << "offset " << offset << " count " << count << " index " << index;
+            }
+        }
+}
+
 TEST(LargeFills, SurfacesBeyondTheCachesGetTheSamePixels) {
-    // Large enough for the streaming stores, with a stride that is not a
-    // multiple of four so rows start at every alignment.
-    const int width = 1201, height = 1000;
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height + 1, 0xABCDEFu);
+    // Large enough for the streaming stores on this processor, with a stride
+    // that is not a multiple of four so rows start at every alignment.
+    const int width = 1201;
+    const int height = static_cast<int>(pn::raster::streaming_bytes() / (sizeof(uint32_t) * width)) + 2;
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) + 1, 0xABCDEFu);
     Surface surface{pixels.data() + 1, width, height, width};
     pn::raster::fill_rect(surface, {0, 0, width, height}, 0x123456);
     EXPECT_EQ(pixels[0], 0xABCDEFu) << "nothing before the surface";

@@ -24,7 +24,7 @@ int wrap(int value, int origin, int size) {
 
 void fill_rect_inside(const Surface& surface, IntRect rect, uint32_t pixel) {
     const size_t width = static_cast<size_t>(rect.width());
-    if (rect.height() == 1 && width * sizeof(uint32_t) < streaming_bytes) {
+    if (rect.height() == 1 && width * sizeof(uint32_t) < min_streaming_bytes) {
         // One row: a band of a gradient down the banner.
         fill_span(surface.row(rect.top) + rect.left, width, pixel);
         return;
@@ -33,7 +33,7 @@ void fill_rect_inside(const Surface& surface, IntRect rect, uint32_t pixel) {
         // Whole rows of a packed surface are one run; one larger than the caches
         // bypasses them, as memset does.
         const size_t count = width * static_cast<size_t>(rect.height());
-        if (count * sizeof(uint32_t) >= streaming_bytes) {
+        if (count * sizeof(uint32_t) >= streaming_bytes()) {
             stream_fill_span(surface.row(rect.top), count, pixel);
             finish_streaming();
         } else {
@@ -73,7 +73,7 @@ void fill_pattern(const Surface& surface, IntRect rect, const Pattern& pattern) 
     // A fill larger than the caches would only push the tile out of them.
     const bool streaming =
         static_cast<size_t>(rect.width()) * static_cast<size_t>(rect.height()) * sizeof(uint32_t) >=
-        streaming_bytes;
+        streaming_bytes();
     for (int y = rect.top; y < rect.top + tiled_rows; ++y) {
         const uint32_t* source = pattern.pixels + static_cast<intptr_t>(tile_row) * pattern.stride;
         uint32_t* destination = surface.row(y) + rect.left;

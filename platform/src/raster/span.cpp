@@ -3,9 +3,13 @@
 // turn into wide stores.
 #include "raster/span.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #if defined(__x86_64__) || defined(_M_X64)
+#include <cpuid.h>
 #include <immintrin.h>
 #define PN_RASTER_X86 1
 #endif
@@ -57,6 +61,20 @@ void fill_span_sse2(uint32_t* destination, size_t count, uint32_t pixel) {
         destination[index] = pixel;
 }
 
+// A run longer than the second-level cache holds: the processor's string
+// stores write whole lines without reading them first, as memset's do, and
+// beat vector stores by a third there, while they lose on shorter runs.
+void fill_span_string(uint32_t* destination, size_t count, uint32_t pixel) {
+    asm volatile("rep stosl" : "+D"(destination), "+c"(count) : "a"(pixel) : "memory");
+}
+
+constexpr size_t string_fill_bytes = size_t{1} << 20;
+
+bool has_fast_string_stores() {
+    unsigned int eax = 0, ebx = 0, ecx = 0, edx = 0;
+    return __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) && (ebx & (1u << 9)) != 0;
+}
+
 using FillFunction = void (*)(uint32_t*, size_t, uint32_t);
 
 FillFunction choose_fill() {
@@ -84,7 +102,11 @@ void long_fill(uint32_t* destination, size_t count, uint32_t pixel) {
     // Chosen on first use, so that a fill made while the library is still being
     // loaded finds it ready.
     static const FillFunction chosen = choose_fill();
-    chosen(destination, count, pixel);
+    static const bool string_stores = has_fast_string_stores();
+    if (string_stores && count * sizeof(uint32_t) >= string_fill_bytes)
+        fill_span_string(destination, count, pixel);
+    else
+        chosen(destination, count, pixel);
 #else
     fill_span_portable(destination, count, pixel);
 #endif
@@ -139,6 +161,55 @@ void stream_fill_span(uint32_t* destination, size_t count, uint32_t pixel) {
 #endif
     for (; index < count; ++index)
         destination[index] = pixel;
+}
+
+namespace {
+
+// The size in bytes of cpu0's outermost data cache as the kernel describes it
+// ("32768K"), or 0 when it says nothing. The processor's own cache query is not
+// used: under a hypervisor it can report the whole package's cache, many times
+// what this processor shares.
+size_t last_level_cache_bytes() {
+    size_t best_size = 0;
+    int best_level = 0;
+    for (int index = 0; index < 16; ++index) {
+        char path[96];
+        std::snprintf(path, sizeof path, "/sys/devices/system/cpu/cpu0/cache/index%d/", index);
+        const auto read = [&](const char* name, char* text, size_t capacity) {
+            char file[128];
+            std::snprintf(file, sizeof file, "%s%s", path, name);
+            FILE* stream = std::fopen(file, "r");
+            if (!stream)
+                return false;
+            const bool got = std::fgets(text, static_cast<int>(capacity), stream) != nullptr;
+            std::fclose(stream);
+            return got;
+        };
+        char type[32];
+        char level[16];
+        char size[32];
+        if (!read("type", type, sizeof type))
+            break;
+        if (std::strncmp(type, "Instruction", 11) == 0 || !read("level", level, sizeof level) ||
+            !read("size", size, sizeof size))
+            continue;
+        char* unit = nullptr;
+        const unsigned long long amount = std::strtoull(size, &unit, 10);
+        const unsigned long long scale = *unit == 'K' ? 1ull << 10 : *unit == 'M' ? 1ull << 20 : 1;
+        const int depth = std::atoi(level);
+        if (depth > best_level && amount > 0 && amount <= (1ull << 40) / scale) {
+            best_level = depth;
+            best_size = static_cast<size_t>(amount * scale);
+        }
+    }
+    return best_size;
+}
+
+} // namespace
+
+size_t streaming_bytes() {
+    static const size_t bytes = std::max(min_streaming_bytes, last_level_cache_bytes());
+    return bytes;
 }
 
 void finish_streaming() {

@@ -48,8 +48,14 @@ void pixels_from_colorrefs(uint32_t* destination, const uint32_t* colours, size_
 void stream_span(uint32_t* destination, const uint32_t* source, size_t count);
 void stream_fill_span(uint32_t* destination, size_t count, uint32_t pixel);
 void finish_streaming();
-// Surfaces of at least this many bytes are written with streaming stores.
-inline constexpr size_t streaming_bytes = size_t{4} << 20;
+// Writes of at least streaming_bytes() go around the caches. Below the size of
+// the last-level cache a surface written again and again stays in it, and
+// ordinary stores are three times faster than streaming ones; beyond it every
+// store reaches memory anyway, and streaming saves reading each line first.
+// The size is read from the processor's description once; where that is
+// missing, min_streaming_bytes stands in.
+inline constexpr size_t min_streaming_bytes = size_t{4} << 20;
+size_t streaming_bytes();
 // Overlapping runs are allowed (the copy behaves as memmove).
 void copy_span(uint32_t* destination, const uint32_t* source, size_t count);
 
