@@ -13,18 +13,25 @@ namespace {
 using pn::raster::IntRect;
 using pn::raster::Surface;
 
+// Fills `count` pixels from `offset` of a buffer of 0xDEAD and says whether
+// exactly those changed.
+::testing::AssertionResult fill_writes_exactly(std::vector<uint32_t>& buffer, size_t offset, size_t count) {
+    std::fill(buffer.begin(), buffer.end(), 0xDEADu);
+    pn::raster::fill_span(buffer.data() + offset, count, 0x123456);
+    for (size_t index = 0; index < buffer.size(); ++index) {
+        const bool inside = index >= offset && index < offset + count;
+        if (buffer[index] != (inside ? 0x123456u : 0xDEADu))
+            return ::testing::AssertionFailure()
+                   << "offset " << offset << " count " << count << " index " << index;
+    }
+    return ::testing::AssertionSuccess();
+}
+
 TEST(Span, FillWritesExactlyTheRunAtEveryAlignmentAndLength) {
     std::vector<uint32_t> buffer(200);
     for (size_t offset = 0; offset < 9; ++offset)
-        for (size_t count = 0; count < 80; ++count) {
-            std::fill(buffer.begin(), buffer.end(), 0xDEADu);
-            pn::raster::fill_span(buffer.data() + offset, count, 0x123456);
-            for (size_t index = 0; index < buffer.size(); ++index) {
-                const bool inside = index >= offset && index < offset + count;
-                ASSERT_EQ(buffer[index], inside ? 0x123456u : 0xDEADu)
-                    << "offset " << offset << " count " << count << " index " << index;
-            }
-        }
+        for (size_t count = 0; count < 80; ++count)
+            ASSERT_TRUE(fill_writes_exactly(buffer, offset, count));
 }
 
 TEST(Span, CopyBetweenRunsWritesExactlyTheRunAtEveryAlignmentAndLength) {
@@ -49,15 +56,8 @@ TEST(Span, LongFillsEndExactlyAroundTheChangeOfStores) {
     const size_t megabyte_of_pixels = (size_t{1} << 20) / sizeof(uint32_t);
     std::vector<uint32_t> buffer(megabyte_of_pixels + 64);
     for (size_t offset = 0; offset < 5; ++offset)
-        for (const size_t count : {megabyte_of_pixels - 1, megabyte_of_pixels, megabyte_of_pixels + 7}) {
-            std::fill(buffer.begin(), buffer.end(), 0xDEADu);
-            pn::raster::fill_span(buffer.data() + offset, count, 0x123456);
-            for (size_t index = 0; index < buffer.size(); ++index) {
-                const bool inside = index >= offset && index < offset + count;
-                ASSERT_EQ(buffer[index], inside ? 0x123456u : 0xDEADu)
-                    << "offset " << offset << " count " << count << " index " << index;
-            }
-        }
+        for (const size_t count : {megabyte_of_pixels - 1, megabyte_of_pixels, megabyte_of_pixels + 7})
+            ASSERT_TRUE(fill_writes_exactly(buffer, offset, count));
 }
 
 TEST(LargeFills, SurfacesBeyondTheCachesGetTheSamePixels) {
