@@ -52,8 +52,8 @@ void finish_streaming();
 // the last-level cache a surface written again and again stays in it, and
 // ordinary stores are three times faster than streaming ones; beyond it every
 // store reaches memory anyway, and streaming saves reading each line first.
-// The size is read from the processor's description once; where that is
-// missing, min_streaming_bytes stands in.
+// The size is read once from the kernel's description of the caches; where
+// it says nothing, min_streaming_bytes stands in.
 inline constexpr size_t min_streaming_bytes = size_t{4} << 20;
 size_t streaming_bytes();
 // Overlapping runs are allowed (the copy behaves as memmove).
