@@ -10,7 +10,7 @@
 #include <PennoraWnd.h>
 #include <platform/framework.h>
 
-#include "gdi/recorder.h"
+#include "recorder.h"
 
 namespace banner_test {
 

@@ -6,7 +6,7 @@
 #include <platform/modules.h>
 
 #include "canvas.h"
-#include "gdi/recorder.h"
+#include "recorder.h"
 
 namespace {
 

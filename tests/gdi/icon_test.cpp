@@ -6,7 +6,7 @@
 #include <platform/gdi.h>
 
 #include "canvas.h"
-#include "gdi/recorder.h"
+#include "recorder.h"
 
 namespace {
 

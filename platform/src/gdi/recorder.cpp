@@ -6,52 +6,36 @@ namespace pn::gdi {
 
 namespace {
 
-std::vector<Recorder*>& active_recorders() {
-    static std::vector<Recorder*> recorders;
-    return recorders;
+std::vector<DrawingObserver*>& installed() {
+    static std::vector<DrawingObserver*> observers;
+    return observers;
 }
 
 } // namespace
 
-Recorder::Recorder() {
-    active_recorders().push_back(this);
-    ++live_recorders;
+void install_observer(DrawingObserver& observer) {
+    installed().push_back(&observer);
+    ++live_observers;
 }
 
-Recorder::Recorder(HDC dc) : m_dc(dc) {
-    active_recorders().push_back(this);
-    ++live_recorders;
+void remove_observer(DrawingObserver& observer) {
+    auto& observers = installed();
+    const auto kept = std::remove(observers.begin(), observers.end(), &observer);
+    live_observers -= static_cast<size_t>(observers.end() - kept);
+    observers.erase(kept, observers.end());
 }
 
-Recorder::~Recorder() {
-    auto& recorders = active_recorders();
-    recorders.erase(std::remove(recorders.begin(), recorders.end(), this), recorders.end());
-    --live_recorders;
-}
-
-std::vector<RecordedCall> Recorder::calls_of(DrawingCall call) const {
-    std::vector<RecordedCall> found;
-    for (const RecordedCall& entry : m_calls)
-        if (entry.call == call)
-            found.push_back(entry);
-    return found;
-}
-
-void Recorder::append(const RecordedCall& call) {
-    m_calls.push_back(call);
-}
-
-bool some_recorder_watches(HDC dc) {
-    for (const Recorder* recorder : active_recorders())
-        if (recorder->watches(dc))
+bool some_observer_watches(HDC dc) {
+    for (const DrawingObserver* observer : installed())
+        if (observer->watches(dc))
             return true;
     return false;
 }
 
 void record(const RecordedCall& call) {
-    for (Recorder* recorder : active_recorders())
-        if (recorder->watches(call.dc))
-            recorder->append(call);
+    for (DrawingObserver* observer : installed())
+        if (observer->watches(call.dc))
+            observer->append(call);
 }
 
 } // namespace pn::gdi

@@ -1,7 +1,6 @@
-// A log of the drawing calls made on device contexts, for tests that check
-// where something was drawn without reading pixels. While a Recorder exists,
-// the calls it watches append an entry; values are the logical arguments as the
-// caller passed them.
+// The drawing calls made on device contexts, as entries for tests that check
+// where something was drawn without reading pixels. Values are the logical
+// arguments as the caller passed them.
 #pragma once
 
 #include <cstddef>
@@ -47,37 +46,30 @@ inline RecordedCall recorded(DrawingCall call, HDC dc, std::vector<long> values,
     return entry;
 }
 
-class Recorder {
+// Tests see where something was drawn without reading pixels by installing an
+// observer (tests/support/recorder.h); the product installs none, so every
+// watched call pays one load and one test. Several observers may be installed
+// at once, each watching every context or one.
+class DrawingObserver {
 public:
-    // Records the calls on every context, including those made and deleted
-    // while it records (a paint's memory context).
-    Recorder();
-    // Records the calls on one context only.
-    explicit Recorder(HDC dc);
-    ~Recorder();
-    Recorder(const Recorder&) = delete;
-    Recorder& operator=(const Recorder&) = delete;
+    virtual bool watches(HDC dc) const = 0;
+    virtual void append(const RecordedCall& call) = 0;
 
-    const std::vector<RecordedCall>& calls() const { return m_calls; }
-    std::vector<RecordedCall> calls_of(DrawingCall call) const;
-    void clear() { m_calls.clear(); }
-
-    void append(const RecordedCall& call);
-    bool watches(HDC dc) const { return !m_dc || m_dc == dc; }
-
-private:
-    HDC m_dc = nullptr;
-    std::vector<RecordedCall> m_calls;
+protected:
+    ~DrawingObserver() = default;
 };
 
-// How many recorders exist; outside tests none, and every drawing call asks.
-inline size_t live_recorders = 0;
-bool some_recorder_watches(HDC dc);
+void install_observer(DrawingObserver& observer);
+void remove_observer(DrawingObserver& observer);
 
-// True when some recorder would keep a call on this context; lets callers skip
+// How many observers are installed; outside tests none, and every drawing call asks.
+inline size_t live_observers = 0;
+bool some_observer_watches(HDC dc);
+
+// True when some observer would keep a call on this context; lets callers skip
 // building an entry.
 inline bool recording(HDC dc) {
-    return live_recorders != 0 && some_recorder_watches(dc);
+    return live_observers != 0 && some_observer_watches(dc);
 }
 void record(const RecordedCall& call);
 

@@ -1,6 +1,8 @@
 // CString: bytes and their length in a std::string, so that no member depends on
-// a terminating zero and none reads beyond the bytes held.
+// a terminating zero and none reads beyond the bytes held. It lives with the
+// framework because a string made from a resource id reads the string table.
 #include <platform/afx_types.h>
+#include <platform/resources.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -40,6 +42,28 @@ int compare_bytes(const std::string& bytes, LPCSTR text, bool fold) {
 }
 
 } // namespace
+
+CString::CString(LPCSTR text) {
+    if (text && IS_INTRESOURCE(text)) {
+        LoadString(static_cast<UINT>(reinterpret_cast<uintptr_t>(text)));
+        return;
+    }
+    if (text)
+        m_bytes = text;
+}
+
+BOOL CString::LoadString(UINT id) {
+    m_bytes.clear();
+    // The form without a buffer hands out the whole string and its length, so
+    // nothing is cut at any buffer size.
+    LPCSTR text = nullptr;
+    const int length = LoadStringA(AfxFindResourceHandle(MAKEINTRESOURCEA((id >> 4) + 1), RT_STRING), id,
+                                   reinterpret_cast<LPSTR>(&text), 0);
+    if (length <= 0 || !text)
+        return FALSE;
+    m_bytes.assign(text, static_cast<size_t>(length));
+    return TRUE;
+}
 
 CString::CString(LPCSTR text, int length) {
     if (text && length > 0)
