@@ -263,18 +263,27 @@ bool Font::set_size(int32_t height, int32_t width) {
             substitute = FT_Get_Char_Index(face, '?');
     }
     const double embolden_pixels = m_embolden_strength / 64.0;
+    // A hinted advance costs a glyph load, so the bytes without a character of
+    // their own, which all show the substitute, load it once between them.
+    int substitute_advance = -1;
     for (int byte = 0; byte < 256; ++byte) {
         const char32_t character = character_of_byte(static_cast<uint8_t>(byte));
         uint32_t index = character ? FT_Get_Char_Index(face, character) : 0;
         if (index == 0)
             index = substitute;
         m_glyph_index[byte] = index;
+        if (index == substitute && substitute_advance >= 0) {
+            m_advances[byte] = substitute_advance;
+            continue;
+        }
         // Loaded exactly as `rasterise` loads the glyph, so that a byte's box is
         // as wide as the hinted outline drawn into it.
         FT_Fixed advance = 0;
         if (FT_Get_Advance(face, index, glyph_load_flags, &advance) != 0)
             advance = 0;
         m_advances[byte] = static_cast<int>(std::lround(advance / 65536.0 + embolden_pixels));
+        if (index == substitute)
+            substitute_advance = m_advances[byte];
     }
     m_upright = std::make_unique<GlyphSet>(*this, 0);
     return true;
