@@ -36,11 +36,12 @@ void TQPennoraWnd::OnPaint() {
     const int nHeight = rect.Height();
 
     // Made anew for every paint; the bitmap is not cleared because the fill covers
-    // every pixel of it.
+    // every pixel of it. A banner of no thickness still runs every drawing step,
+    // so a derived banner sees the same calls at every size: its bitmap is the
+    // platform's one-pixel stand-in and the copy moves nothing.
     CDC dcMemory;
     CBitmap bitmap;
-    if (nWidth > 0 && nHeight > 0 && dcMemory.CreateCompatibleDC(&dc) &&
-        bitmap.CreateCompatibleBitmap(&dc, nWidth, nHeight)) {
+    if (dcMemory.CreateCompatibleDC(&dc) && bitmap.CreateCompatibleBitmap(&dc, nWidth, nHeight)) {
         CBitmap* pOldBitmap = dcMemory.SelectObject(&bitmap);
         DrawBackground(&dcMemory, rect);
         DrawBannerText(&dcMemory, rect);

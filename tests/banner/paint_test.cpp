@@ -204,12 +204,35 @@ TEST(BannerPaint, EveryStepGoesThroughTheObject) {
     host.DestroyWindow();
 }
 
-TEST(BannerPaint, ZeroThicknessBannerPaintsNothingAndSurvives) {
-    PaintedBanner scene(L);
-    scene.banner.SetBannerSize(0);
-    const size_t objects = PnLiveDrawingObjects();
-    scene.Repaint();
-    EXPECT_EQ(PnLiveDrawingObjects(), objects);
+// A banner of no thickness has nothing to show, yet a paint sent to it still
+// runs every step through the object and copies nothing onto the window.
+TEST(BannerPaint, ZeroThicknessBannerStillRunsEveryStep) {
+    CHostWnd host;
+    ASSERT_TRUE(host.CreateHost(100, 100, 300, 200));
+    CStepBanner banner;
+    ASSERT_TRUE(banner.AttachToParent(&host, L, 1));
+    HICON icon = MakeSolidIcon(16, RGB(1, 1, 1));
+    banner.SetBannerIcon(icon, TQPennoraWnd::ALIGN_LEFT | TQPennoraWnd::ALIGN_TOP, true);
+    banner.SetBannerSize(0);
+    PnRunUntilIdle();
+    CRect client;
+    banner.GetClientRect(&client);
+    ASSERT_EQ(client.Width(), 0);
+    for (int style : {TQPennoraWnd::FILL_FLAT, TQPennoraWnd::FILL_GRADIENT, TQPennoraWnd::FILL_TEXTURE}) {
+        banner.m_nFillStyle = style;
+        banner.m_steps.clear();
+        const size_t objects = PnLiveDrawingObjects();
+        pn::gdi::Recorder recorder;
+        banner.SendMessage(WM_PAINT);
+        const std::vector<std::string> expected = {"DrawBackground", "DrawEdgeLine", "DrawBannerText",
+                                                   "DrawBannerIcon"};
+        EXPECT_EQ(banner.m_steps, expected) << "style " << style;
+        const auto copies = recorder.calls_of(DrawingCall::BitBlt);
+        ASSERT_EQ(copies.size(), 1u) << "style " << style;
+        EXPECT_EQ(copies[0].values, (std::vector<long>{0, 0, 0, client.Height(), 0, 0, long(SRCCOPY)}));
+        EXPECT_EQ(PnLiveDrawingObjects(), objects) << "style " << style;
+    }
+    host.DestroyWindow();
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // Fills, rectangles, lines and patterns, held to their exact pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <platform/diagnostics.h>
 #include <platform/gdi.h>
 
@@ -100,15 +102,34 @@ TEST(LineTo, LeavesOutTheEndPointInEveryDirection) {
         {"no length", {2, 2}, {2, 2}, rows({".....", ".....", ".....", ".....", "....."})},
         {"along the bottom row", {0, 4}, {5, 4}, rows({".....", ".....", ".....", ".....", "#####"})},
         {"shallow", {0, 0}, {5, 2}, rows({"##...", "..##.", "....#", ".....", "....."})},
-        {"steep, upwards", {1, 4}, {2, 0}, rows({".....", "..#..", "..#..", ".#...", ".#..."})},
+        // Half-way between two pixels at y = 2 the one nearer the start wins.
+        {"steep, upwards", {1, 4}, {2, 0}, rows({".....", "..#..", ".#...", ".#...", ".#..."})},
+        {"steep, half-way at y = 9",
+         {4, 2},
+         {7, 16},
+         rows({"........", "........", "....#...", "....#...", "....#...", ".....#..", ".....#..", ".....#..",
+               ".....#..", ".....#..", "......#.", "......#.", "......#.", "......#.", ".......#",
+               ".......#"})},
+        {"shallow, half-way at x = 9",
+         {2, 4},
+         {16, 7},
+         rows({"................", "................", "................", "................",
+               "..###...........", ".....#####......", "..........####..", "..............##"})},
         {"from far outside",
          {-100000000, -100000000},
          {100000000, 100000000},
          rows({"#....", ".#...", "..#..", "...#.", "....#"})},
+        {"between the far corners",
+         {-2000000000, -2000000000},
+         {2000000000, 2000000000},
+         rows({"#....", ".#...", "..#..", "...#.", "....#"})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Canvas canvas(5, 5);
+        // The canvas is as large as the picture expected on it.
+        const int width = int(c.expected.find('\n'));
+        const int height = int(std::count(c.expected.begin(), c.expected.end(), '\n'));
+        Canvas canvas(width, height);
         HPEN pen = CreatePen(PS_SOLID, 0, RGB(0, 0, 0));
         HGDIOBJ old = SelectObject(canvas.dc(), pen);
         MoveToEx(canvas.dc(), c.from.x, c.from.y, nullptr);

@@ -157,12 +157,19 @@ TEST(Bitmaps, CompatibleWithAMemoryContextFollowsItsSelectedBitmap) {
     HBITMAP second = CreateCompatibleBitmap(dc, 8, 8);
     GetObjectA(second, sizeof record, &record);
     EXPECT_EQ(record.bmBitsPixel, 32);
-    HBITMAP empty = CreateCompatibleBitmap(dc, 0, 5);
-    GetObjectA(empty, sizeof record, &record);
-    EXPECT_EQ(record.bmWidth, 1);
-    EXPECT_EQ(record.bmBitsPixel, 1);
+    // A zero width or height gives the one-pixel monochrome bitmap, whatever
+    // the context holds.
+    for (const SIZE size : {SIZE{0, 5}, SIZE{5, 0}, SIZE{0, 0}}) {
+        HBITMAP empty = CreateCompatibleBitmap(dc, size.cx, size.cy);
+        ASSERT_NE(empty, nullptr) << size.cx << "x" << size.cy;
+        GetObjectA(empty, sizeof record, &record);
+        EXPECT_EQ(record.bmWidth, 1);
+        EXPECT_EQ(record.bmHeight, 1);
+        EXPECT_EQ(record.bmBitsPixel, 1);
+        DeleteObject(empty);
+    }
     SelectObject(dc, old);
-    for (HBITMAP bitmap : {first, colour, second, empty})
+    for (HBITMAP bitmap : {first, colour, second})
         DeleteObject(bitmap);
     DeleteDC(dc);
 }

@@ -204,6 +204,51 @@ TEST(CharWidths, AgreeWithTheAdvanceOfTextOutForEveryByte) {
     }
 }
 
+// The widths are those of the hinted outlines, each rounded to whole pixels
+// as the hints fit it, not the face's design widths rounded afterwards (which
+// make these one pixel narrower).
+TEST(CharWidths, AreTheHintedAdvances) {
+    struct Case {
+        const char* face;
+        LONG height;
+        char byte;
+        int width;
+    };
+    const Case cases[] = {
+        {"DejaVu Sans", -11, ' ', 4},
+        {"DejaVu Sans", -11, ',', 4},
+        {"DejaVu Sans", -11, '.', 4},
+        {"DejaVu Sans Bold", -14, 'e', 10},
+    };
+    for (const Case& c : cases) {
+        Paper paper(40, 20);
+        Selected font(paper.dc(), record(c.face, c.height));
+        int width = -1;
+        ASSERT_TRUE(GetCharWidthA(paper.dc(), UINT(uint8_t(c.byte)), UINT(uint8_t(c.byte)), &width));
+        EXPECT_EQ(width, c.width) << c.face << " " << c.height << " '" << c.byte << "'";
+        EXPECT_EQ(extent_of(paper.dc(), std::string(3, c.byte)).cx, 3 * c.width);
+    }
+}
+
+// Hinting moves upright stems and bars onto whole pixels: the straight
+// letters of the dialog and title faces are drawn in pure ink, with no grey
+// fringe beside a stem.
+TEST(Glyphs, StemsLandOnWholePixels) {
+    for (const auto& [face, height] : {std::pair{"DejaVu Sans", -11}, std::pair{"DejaVu Sans Bold", -14}}) {
+        Paper paper(60, 24);
+        Selected font(paper.dc(), record(face, height));
+        SetBkMode(paper.dc(), TRANSPARENT);
+        ASSERT_TRUE(TextOutA(paper.dc(), 2, 2, "lHIE", 4));
+        const Picture picture = paper.picture();
+        ASSERT_GT(text_test::ink_count(picture), 0);
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x)
+                ASSERT_TRUE(picture.at(x, y) == 0 || picture.at(x, y) == text_test::white)
+                    << face << ": grey at (" << x << ", " << y << ")\n"
+                    << text_test::sketch(picture);
+    }
+}
+
 TEST(CharWidths, PartialRangesAndBadRanges) {
     Paper paper(8, 8);
     Selected font(paper.dc(), record("Tahoma", -11));

@@ -36,10 +36,11 @@ void draw_line(const Surface& surface, IntRect clip, int x0, int y0, int x1, int
         return;
     }
     // Step along the longer axis; at step k the shorter axis has moved
-    // k * minor / major, rounded to the nearest pixel (halves away from the
-    // start). Only the steps whose long-axis pixel lies inside the clip are
-    // visited, so a line from far outside the surface costs no more than one
-    // across it.
+    // k * minor / major, rounded to the nearest pixel. Where the ideal line
+    // passes exactly half-way between two pixels, the one nearer the start is
+    // lit: from (4, 2) to (7, 16) the row y = 9 gets x = 5, not 6. Only the
+    // steps whose long-axis pixel lies inside the clip are visited, so a line
+    // from far outside the surface costs no more than one across it.
     const int64_t dx = static_cast<int64_t>(x1) - x0;
     const int64_t dy = static_cast<int64_t>(y1) - y0;
     const bool x_major = std::llabs(dx) >= std::llabs(dy);
@@ -61,13 +62,28 @@ void draw_line(const Surface& surface, IntRect clip, int x0, int y0, int x1, int
         first = std::max<int64_t>(first, major_start - (high - 1));
         last = std::min<int64_t>(last, major_start - low + 1);
     }
+    if (first >= last)
+        return;
+    // The move across at step k is (2 k minor + major - 1) / (2 major), kept
+    // as a quotient and a remainder. 2 k minor reaches 2^65 for a line between
+    // far corners of the coordinate range, so the first step is worked out in
+    // 128 bits and the rest by adding 2 minor (at most 2 major) each step.
+    const int64_t divisor = 2 * major;
+    const __int128 numerator = static_cast<__int128>(2) * first * minor + major - 1;
+    int64_t moved = static_cast<int64_t>(numerator / divisor);
+    int64_t remainder = static_cast<int64_t>(numerator % divisor);
     for (int64_t k = first; k < last; ++k) {
         const int64_t along = major_start + major_step * k;
-        const int64_t across = minor_start + minor_step * ((2 * k * minor + major) / (2 * major));
+        const int64_t across = minor_start + minor_step * moved;
         const int64_t x = x_major ? along : across;
         const int64_t y = x_major ? across : along;
         if (x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom)
             surface.row(static_cast<int>(y))[x] = pixel;
+        remainder += 2 * minor;
+        if (remainder >= divisor) {
+            remainder -= divisor;
+            ++moved;
+        }
     }
 }
 

@@ -70,7 +70,9 @@ void stretch(const Surface& destination, IntRect destination_rect, IntRect clip,
 
 // A one-pixel line from (x0, y0) towards (x1, y1). The end point itself is left
 // out, whatever the direction, so that lines joined end to start never paint a
-// pixel twice. Pixels outside `clip` are skipped.
+// pixel twice. Where the ideal line passes exactly half-way between two pixels
+// across its run, the pixel nearer the start is lit, so a line and its reverse
+// may differ at those steps. Pixels outside `clip` are skipped.
 void draw_line(const Surface& surface, IntRect clip, int x0, int y0, int x1, int y1, uint32_t pixel);
 
 // destination = (destination AND mask) XOR image over rect, the mask and image read

@@ -4,6 +4,8 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 #include FT_ADVANCES_H
+#include FT_DRIVER_H
+#include FT_MODULE_H
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
@@ -31,6 +33,11 @@ namespace {
 constexpr double largest_em = 1000.0;
 
 constexpr size_t font_cache_limit = 64;
+
+// Full hinting of the outlines (a face's own instructions, or the auto-hinter
+// for a face without them), never the embedded bitmaps: advances and glyphs
+// both come from the hinted outline.
+constexpr FT_Int32 glyph_load_flags = FT_LOAD_TARGET_NORMAL | FT_LOAD_NO_BITMAP;
 
 // The record fields that change what a font draws, normalised so that records
 // differing only in ignored fields or in the case of the face name share a font.
@@ -81,8 +88,16 @@ struct Engine {
     struct Library {
         FT_Library handle = nullptr;
         Library() {
-            if (FT_Init_FreeType(&handle) != 0)
+            if (FT_Init_FreeType(&handle) != 0) {
                 handle = nullptr;
+                return;
+            }
+            // The older TrueType interpreter applies a face's hints across as
+            // well as up and down, so stems land on whole pixel columns and the
+            // hinted advances are the ones that the stems were fitted to. Where
+            // the library lacks it, the newer one still gives hinted advances.
+            FT_UInt interpreter = TT_INTERPRETER_VERSION_35;
+            FT_Property_Set(handle, "truetype", "interpreter-version", &interpreter);
         }
         ~Library() {
             if (handle)
@@ -248,16 +263,27 @@ bool Font::set_size(int32_t height, int32_t width) {
             substitute = FT_Get_Char_Index(face, '?');
     }
     const double embolden_pixels = m_embolden_strength / 64.0;
+    // A hinted advance costs a glyph load, so the bytes without a character of
+    // their own, which all show the substitute, load it once between them.
+    int substitute_advance = -1;
     for (int byte = 0; byte < 256; ++byte) {
         const char32_t character = character_of_byte(static_cast<uint8_t>(byte));
         uint32_t index = character ? FT_Get_Char_Index(face, character) : 0;
         if (index == 0)
             index = substitute;
         m_glyph_index[byte] = index;
+        if (index == substitute && substitute_advance >= 0) {
+            m_advances[byte] = substitute_advance;
+            continue;
+        }
+        // Loaded exactly as `rasterise` loads the glyph, so that a byte's box is
+        // as wide as the hinted outline drawn into it.
         FT_Fixed advance = 0;
-        if (FT_Get_Advance(face, index, FT_LOAD_NO_HINTING, &advance) != 0)
+        if (FT_Get_Advance(face, index, glyph_load_flags, &advance) != 0)
             advance = 0;
         m_advances[byte] = static_cast<int>(std::lround(advance / 65536.0 + embolden_pixels));
+        if (index == substitute)
+            substitute_advance = m_advances[byte];
     }
     m_upright = std::make_unique<GlyphSet>(*this, 0);
     return true;
@@ -277,7 +303,7 @@ Glyph Font::rasterise(uint8_t byte, double cosine, double sine, std::vector<uint
     Glyph glyph;
     glyph.offset = static_cast<uint32_t>(store.size());
     FT_Face face = m_face;
-    if (FT_Load_Glyph(face, m_glyph_index[byte], FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0)
+    if (FT_Load_Glyph(face, m_glyph_index[byte], glyph_load_flags) != 0)
         return glyph;
     FT_GlyphSlot slot = face->glyph;
     if (slot->format != FT_GLYPH_FORMAT_OUTLINE)
