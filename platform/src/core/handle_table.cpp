@@ -1,6 +1,5 @@
 #include "core/handle_table.h"
-
-#include <cassert>
+#include "core/check.h"
 
 namespace pn {
 
@@ -18,7 +17,8 @@ uintptr_t pack(ObjectKind kind, uint32_t slot, uint32_t generation) {
 } // namespace
 
 uintptr_t HandleTable::add(ObjectKind kind, void* object, Lifetime lifetime) {
-    assert(kind != ObjectKind::None && kind != ObjectKind::Count && "handle of no kind");
+    PN_CHECK(kind != ObjectKind::None && kind != ObjectKind::Count,
+             "a handle is made for an object of no kind");
     uint32_t slot;
     if (!m_free.empty()) {
         slot = m_free.back();

@@ -17,6 +17,10 @@
 
 namespace pn::display {
 
+// The density that programs are written for and that a screen reports when it
+// says nothing else.
+inline constexpr int kClassicDotsPerInch = 96;
+
 // Names one top-level surface of a display; 0 names none.
 using SurfaceId = uint32_t;
 

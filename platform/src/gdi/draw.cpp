@@ -60,7 +60,8 @@ namespace {
 
 // A band-by-band gradient makes one of these fills per pixel row or column, so
 // the common case (a bitmap, no holes in the clip) takes the short way.
-[[gnu::always_inline]] inline void fill_solid(DeviceContext& dc, const raster::IntRect& rect, COLORREF colour) {
+[[gnu::always_inline]] inline void fill_solid(DeviceContext& dc, const raster::IntRect& rect,
+                                              COLORREF colour) {
     if (dc.type != ContextType::Memory) {
         if (dc.window_surface)
             fill_visible_parts(dc, *dc.window_surface, rect, raster::pixel_from_colorref(colour));
@@ -107,8 +108,9 @@ void pen_line(DeviceContext& dc, const Pen& pen, POINT from, POINT to) {
     };
     // Every pixel the line can touch: an edge line along a wide bitmap leaves
     // the held fill beside it held.
-    const raster::IntRect reach{pinned(std::min(a.x, b.x) - reach_before), pinned(std::min(a.y, b.y) - reach_before),
-                                pinned(std::max(a.x, b.x) + reach_after), pinned(std::max(a.y, b.y) + reach_after)};
+    const raster::IntRect reach{
+        pinned(std::min(a.x, b.x) - reach_before), pinned(std::min(a.y, b.y) - reach_before),
+        pinned(std::max(a.x, b.x) + reach_after), pinned(std::max(a.y, b.y) + reach_after)};
     const raster::Surface* surface = dc.surface_within(reach);
     if (!surface)
         return;
@@ -142,7 +144,8 @@ void pen_line(DeviceContext& dc, const Pen& pen, POINT from, POINT to) {
 
 // Out of line, so that the common call without a recorder carries none of it.
 [[gnu::noinline, gnu::cold]] void record_fill(HDC handle, const RECT& rect, COLORREF colour) {
-    record(recorded(DrawingCall::FillSolidRect, handle, {rect.left, rect.top, rect.right, rect.bottom}, colour));
+    record(
+        recorded(DrawingCall::FillSolidRect, handle, {rect.left, rect.top, rect.right, rect.bottom}, colour));
 }
 
 bool fill_solid_rect(HDC handle, const RECT& rect, COLORREF colour) {
@@ -408,10 +411,12 @@ std::vector<uint32_t> converted(const raster::Surface& source, const raster::Int
 // Where a plain copy of a bitmap that holds pixels back can read them from
 // where they are held: an off-screen banner copied to its window.
 bool copies_held_pixels(const DeviceContext& dc, const DeviceContext& source, uint8_t code) {
-    if (code != 0xCC || source.type != ContextType::Memory || source.format() != dc.format())
+    if (code != raster::ternary::kSourceCopy || source.type != ContextType::Memory ||
+        source.format() != dc.format())
         return false;
     const Bitmap* bitmap = source.selected_bitmap();
-    return bitmap && bitmap->holds_pixels() && !(dc.type == ContextType::Memory && dc.selected_bitmap() == bitmap);
+    return bitmap && bitmap->holds_pixels() &&
+           !(dc.type == ContextType::Memory && dc.selected_bitmap() == bitmap);
 }
 
 void copy_held(const DeviceContext& dc, const Bitmap& bitmap, const raster::IntRect& destination,
@@ -578,7 +583,8 @@ BOOL PnFillBands(HDC handle, const RECT* rect, const COLORREF* colours, UINT cou
             for (int x = area.left; x < area.right; ++x)
                 row[x - area.left] = pixel_of(colours[x - whole.left]);
         } else {
-            raster::pixels_from_colorrefs(row, colours + (area.left - whole.left), static_cast<size_t>(area.width()));
+            raster::pixels_from_colorrefs(row, colours + (area.left - whole.left),
+                                          static_cast<size_t>(area.width()));
         }
     };
     dc->for_each_visible(whole, [&](const raster::IntRect& area) {

@@ -17,7 +17,6 @@ namespace pn::gdi {
 namespace {
 
 // The standard icon size of the system, which DrawIcon draws at.
-constexpr int system_icon_size = 32;
 
 bool copy_pixels(const Bitmap& bitmap, int rows_from, int rows, std::vector<uint32_t>& out) {
     try {
@@ -26,8 +25,7 @@ bool copy_pixels(const Bitmap& bitmap, int rows_from, int rows, std::vector<uint
         return false;
     }
     for (int y = 0; y < rows; ++y)
-        std::memcpy(out.data() + static_cast<size_t>(y) * bitmap.width(),
-                    bitmap.surface().row(rows_from + y),
+        std::memcpy(out.data() + static_cast<size_t>(y) * bitmap.width(), bitmap.surface().row(rows_from + y),
                     static_cast<size_t>(bitmap.width()) * sizeof(uint32_t));
     return true;
 }
@@ -93,7 +91,8 @@ bool draw_icon(HDC handle, int x, int y, HICON icon_handle, const Icon& icon, in
         else if (flags & DI_MASK)
             raster::combine(*surface, area, &mask_surface, from_x, from_y, nullptr, 0x88);
         else if (flags & DI_IMAGE)
-            raster::combine(*surface, area, &colour_surface, from_x, from_y, nullptr, 0xCC);
+            raster::combine(*surface, area, &colour_surface, from_x, from_y, nullptr,
+                            raster::ternary::kSourceCopy);
     });
     return true;
 }
@@ -137,8 +136,7 @@ HICON pn::gdi::create_icon(const ICONINFO* info, Lifetime lifetime) {
         if (copied)
             for (int y = 0; y < std::min(icon->height, mask->height()); ++y)
                 std::memcpy(icon->mask.data() + static_cast<size_t>(y) * icon->width, mask->surface().row(y),
-                            static_cast<size_t>(std::min(icon->width, mask->width())) *
-                                sizeof(uint32_t));
+                            static_cast<size_t>(std::min(icon->width, mask->width())) * sizeof(uint32_t));
     } else {
         // A monochrome icon: the mask's top half is the AND image, its bottom
         // half the XOR image.
@@ -235,7 +233,7 @@ BOOL DrawIcon(HDC dc, int x, int y, HICON handle) {
     const Icon* icon = icon_from_handle(handle);
     if (!icon || !dc_from_handle(dc))
         return FALSE;
-    return draw_icon(dc, x, y, handle, *icon, system_icon_size, system_icon_size, DI_NORMAL) ? TRUE : FALSE;
+    return draw_icon(dc, x, y, handle, *icon, kSystemIconSize, kSystemIconSize, DI_NORMAL) ? TRUE : FALSE;
 }
 
 BOOL DrawIconEx(HDC dc, int x, int y, HICON handle, int width, int height, UINT, HBRUSH, UINT flags) {
@@ -243,9 +241,9 @@ BOOL DrawIconEx(HDC dc, int x, int y, HICON handle, int width, int height, UINT,
     if (!icon || !dc_from_handle(dc))
         return FALSE;
     if (width == 0)
-        width = (flags & DI_DEFAULTSIZE) ? system_icon_size : icon->width;
+        width = (flags & DI_DEFAULTSIZE) ? kSystemIconSize : icon->width;
     if (height == 0)
-        height = (flags & DI_DEFAULTSIZE) ? system_icon_size : icon->height;
+        height = (flags & DI_DEFAULTSIZE) ? kSystemIconSize : icon->height;
     if ((flags & DI_NORMAL) == 0)
         flags |= DI_NORMAL;
     return draw_icon(dc, x, y, handle, *icon, width, height, flags) ? TRUE : FALSE;

@@ -121,6 +121,11 @@ struct Font {
     LOGFONTA record{};
 };
 
+// The system's icon sizes, in pixels: what DrawIcon draws, what the loaders
+// choose from an icon group and what the system metrics report.
+inline constexpr int kSystemIconSize = 32;
+inline constexpr int kSmallIconSize = 16;
+
 struct Icon {
     bool is_icon = true;
     DWORD hotspot_x = 0;

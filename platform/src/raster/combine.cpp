@@ -94,34 +94,34 @@ void pattern_row(const Paint& paint, int y, int left, size_t count, uint32_t* ou
 void combine_row(uint8_t code, uint32_t* destination, const uint32_t* source, const uint32_t* pattern,
                  size_t count) {
     switch (code) {
-    case 0xCC:
+    case ternary::kSourceCopy:
         copy_span(destination, source, count);
         return;
-    case 0x88:
+    case ternary::kSourceAnd:
         binary_span<Binary::And>(destination, source, count);
         return;
-    case 0xEE:
+    case ternary::kSourcePaint:
         binary_span<Binary::Or>(destination, source, count);
         return;
-    case 0x66:
+    case ternary::kSourceInvert:
         binary_span<Binary::Xor>(destination, source, count);
         return;
-    case 0x33:
+    case ternary::kNotSourceCopy:
         not_copy_span(destination, source, count);
         return;
-    case 0x55:
+    case ternary::kDestinationInvert:
         xor_value_span(destination, count, colour_bits);
         return;
-    case 0x00:
+    case ternary::kBlackness:
         fill_span(destination, count, 0);
         return;
-    case 0xFF:
+    case ternary::kWhiteness:
         fill_span(destination, count, colour_bits);
         return;
-    case 0xF0:
+    case ternary::kPatternCopy:
         copy_span(destination, pattern, count);
         return;
-    case 0x5A:
+    case ternary::kPatternInvert:
         binary_span<Binary::Xor>(destination, pattern, count);
         return;
     default:
@@ -135,7 +135,8 @@ void combine_row(uint8_t code, uint32_t* destination, const uint32_t* source, co
 // Whether the rows a copy writes and the rows it reads share any memory.
 bool overlap(const Surface& destination, const IntRect& rect, const Surface& source, int source_y) {
     const uintptr_t write_begin = reinterpret_cast<uintptr_t>(destination.row(rect.top));
-    const uintptr_t write_end = reinterpret_cast<uintptr_t>(destination.row(rect.bottom - 1) + destination.width);
+    const uintptr_t write_end =
+        reinterpret_cast<uintptr_t>(destination.row(rect.bottom - 1) + destination.width);
     const uintptr_t read_begin = reinterpret_cast<uintptr_t>(source.row(source_y));
     const uintptr_t read_end =
         reinterpret_cast<uintptr_t>(source.row(source_y + rect.height() - 1) + source.width);
@@ -177,23 +178,24 @@ void combine(const Surface& destination, IntRect rect, const Surface* source, in
     }
     if (rect.empty())
         return;
-    if (code == 0xF0 && paint) {
+    if (code == ternary::kPatternCopy && paint) {
         fill_paint(destination, rect, *paint);
         return;
     }
-    if (code == 0xCC && rect.left == 0 && source_x == 0 && rect.width() == destination.stride &&
-        source->stride == destination.stride) {
+    if (code == ternary::kSourceCopy && rect.left == 0 && source_x == 0 &&
+        rect.width() == destination.stride && source->stride == destination.stride) {
         // Whole rows of two packed surfaces: one copy, not one per row.
         copy_span(destination.row(rect.top), source->row(source_y),
                   static_cast<size_t>(rect.width()) * static_cast<size_t>(rect.height()));
         return;
     }
     const size_t width = static_cast<size_t>(rect.width());
-    if (code == 0xCC && !overlap(destination, rect, *source, source_y)) {
+    if (code == ternary::kSourceCopy && !overlap(destination, rect, *source, source_y)) {
         // A copy between two surfaces, as every off-screen paint ends: rows
         // straight across, without the general loop's bookkeeping per row.
         for (int y = rect.top; y < rect.bottom; ++y)
-            copy_disjoint(destination.row(y) + rect.left, source->row(source_y + (y - rect.top)) + source_x, width);
+            copy_disjoint(destination.row(y) + rect.left, source->row(source_y + (y - rect.top)) + source_x,
+                          width);
         return;
     }
     std::vector<uint32_t> pattern_pixels;
@@ -207,7 +209,7 @@ void combine(const Surface& destination, IntRect rect, const Surface* source, in
     const bool same = reads_source && source->pixels == destination.pixels;
     const bool bottom_up = same && source_y < rect.top;
     std::vector<uint32_t> row_copy;
-    if (same && source_y == rect.top && code != 0xCC)
+    if (same && source_y == rect.top && code != ternary::kSourceCopy)
         row_copy.resize(width);
     for (int step = 0; step < rect.height(); ++step) {
         const int y = bottom_up ? rect.bottom - 1 - step : rect.top + step;
@@ -253,7 +255,7 @@ void stretch(const Surface& destination, IntRect destination_rect, IntRect clip,
             const int source_x = columns[static_cast<size_t>(x - area.left)];
             if (source_x < source_bounds.left || source_x >= source_bounds.right)
                 continue;
-            out[x] = code == 0xCC ? in[source_x] : evaluate(code, 0, in[source_x], out[x]);
+            out[x] = code == ternary::kSourceCopy ? in[source_x] : evaluate(code, 0, in[source_x], out[x]);
         }
     }
 }

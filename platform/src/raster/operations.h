@@ -58,6 +58,20 @@ void repeat_rows(const Surface& surface, const IntRect& rect, int period);
 // for pattern bit P, source bit S and destination bit D. `source` may be null for
 // codes that read no source; `paint` may be null for codes that read no pattern.
 // Source and destination may be the same surface, overlapping.
+// The codes with paths of their own; every other code is evaluated bit by bit.
+namespace ternary {
+inline constexpr uint8_t kSourceCopy = 0xCC;        // the source as it is
+inline constexpr uint8_t kSourceAnd = 0x88;         // source AND destination
+inline constexpr uint8_t kSourcePaint = 0xEE;       // source OR destination
+inline constexpr uint8_t kSourceInvert = 0x66;      // source XOR destination
+inline constexpr uint8_t kNotSourceCopy = 0x33;     // the source inverted
+inline constexpr uint8_t kDestinationInvert = 0x55; // the destination inverted
+inline constexpr uint8_t kBlackness = 0x00;
+inline constexpr uint8_t kWhiteness = 0xFF;
+inline constexpr uint8_t kPatternCopy = 0xF0;   // the pattern as it is
+inline constexpr uint8_t kPatternInvert = 0x5A; // pattern XOR destination
+} // namespace ternary
+
 void combine(const Surface& destination, IntRect rect, const Surface* source, int source_x, int source_y,
              const Paint* paint, uint8_t code);
 bool code_reads_source(uint8_t code);

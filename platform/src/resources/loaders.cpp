@@ -21,8 +21,6 @@ namespace pn::res {
 
 namespace {
 
-// The system's icon sizes; the window layer's metrics report the same.
-constexpr int large_icon_size = 32;
 // Icons are chosen as for a true-colour screen: ours hold 16 colours at most,
 // which every screen depth the platform offers shows.
 constexpr int screen_bits = 32;
@@ -151,7 +149,7 @@ HICON load(HINSTANCE instance, LPCSTR name, Kind kind, int width, int height, bo
         if (!id->is_ordinal)
             return nullptr;
         if (width == 0 || height == 0)
-            width = height = large_icon_size;
+            width = height = gdi::kSystemIconSize;
         return builtin(id->ordinal, kind, width, height, is_shared);
     }
     return from_resources(instance, *id, kind, width, height, is_shared);
@@ -170,13 +168,13 @@ HBITMAP load_bitmap(HINSTANCE instance, LPCSTR name) {
 } // namespace pn::res
 
 HICON LoadIconA(HINSTANCE instance, LPCSTR name) {
-    return pn::res::load(instance, name, pn::res::Kind::Icon, pn::res::large_icon_size,
-                         pn::res::large_icon_size, true);
+    return pn::res::load(instance, name, pn::res::Kind::Icon, pn::gdi::kSystemIconSize,
+                         pn::gdi::kSystemIconSize, true);
 }
 
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
-    return pn::res::load(instance, name, pn::res::Kind::Cursor, pn::res::large_icon_size,
-                         pn::res::large_icon_size, true);
+    return pn::res::load(instance, name, pn::res::Kind::Cursor, pn::gdi::kSystemIconSize,
+                         pn::gdi::kSystemIconSize, true);
 }
 
 HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name) {
@@ -191,7 +189,7 @@ HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UI
     if (type != IMAGE_ICON && type != IMAGE_CURSOR)
         return nullptr;
     if ((cx == 0 || cy == 0) && (flags & LR_DEFAULTSIZE))
-        cx = cy = pn::res::large_icon_size;
+        cx = cy = pn::gdi::kSystemIconSize;
     const auto kind = type == IMAGE_ICON ? pn::res::Kind::Icon : pn::res::Kind::Cursor;
     return pn::res::load(instance, name, kind, cx, cy, (flags & LR_SHARED) != 0);
 }

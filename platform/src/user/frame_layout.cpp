@@ -4,6 +4,7 @@
 // 16 by 14, small icon 16.
 #include "user/frame_layout.h"
 
+#include "gdi/objects.h"
 #include "user/window.h"
 
 #include <algorithm>
@@ -18,7 +19,6 @@ namespace {
 constexpr int kCaptionLine = 1;
 constexpr int kButtonWidth = 16;
 constexpr int kButtonHeight = 14;
-constexpr int kSmallIcon = 16;
 
 bool has_caption(DWORD style) {
     return (style & WS_CAPTION) == WS_CAPTION;
@@ -106,7 +106,8 @@ FrameLayout frame_layout(DWORD style, DWORD ex_style, bool has_icon, int width, 
         int text_left = layout.caption.left + 3;
         if (has_icon && (style & WS_SYSMENU)) {
             layout.icon = RECT{layout.caption.left + 2, layout.caption.top + 1,
-                               layout.caption.left + 2 + kSmallIcon, layout.caption.top + 1 + kSmallIcon};
+                               layout.caption.left + 2 + gdi::kSmallIconSize,
+                               layout.caption.top + 1 + gdi::kSmallIconSize};
             text_left = layout.icon.right + 3;
         }
         int text_right = layout.caption.right - 3;

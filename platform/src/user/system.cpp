@@ -3,6 +3,7 @@
 #include <array>
 
 #include "display/display.h"
+#include "gdi/objects.h"
 #include "user/frame_layout.h"
 #include "user/window.h"
 
@@ -133,10 +134,10 @@ int GetSystemMetrics(int index) {
     case SM_CYICON:
     case SM_CXCURSOR:
     case SM_CYCURSOR:
-        return 32;
+        return pn::gdi::kSystemIconSize;
     case SM_CXSMICON:
     case SM_CYSMICON:
-        return 16;
+        return pn::gdi::kSmallIconSize;
     case SM_CYMENU:
         return kMenu;
     case SM_CXSIZE:

@@ -1,9 +1,9 @@
 // Which display the process uses. The display object is never destroyed: windows
 // owned by static objects may still give their surfaces back while the process
 // ends, after any static display object would already be gone.
-#include <cassert>
 #include <chrono>
 
+#include "core/check.h"
 #include "display/display.h"
 #include "display/headless/headless_display.h"
 #include "gdi/objects.h"
@@ -26,7 +26,7 @@ Display& current() {
 }
 
 void set_current(std::unique_ptr<Display> display) {
-    assert(display && "set_current needs a display; the headless screen is the default");
+    PN_CHECK(display, "set_current needs a display; the headless screen is the default");
     delete g_current;
     g_current = display.release();
     g_chosen = true;

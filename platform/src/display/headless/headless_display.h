@@ -16,7 +16,7 @@ struct HeadlessSettings {
     int width = 1920;
     int height = 1080;
     int bits_per_pixel = 32;
-    int dots_per_inch = 96;
+    int dots_per_inch = kClassicDotsPerInch;
 };
 
 class HeadlessDisplay final : public Display {

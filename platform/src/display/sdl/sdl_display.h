@@ -24,7 +24,7 @@ public:
     int screen_width() const override { return m_screen_width; }
     int screen_height() const override { return m_screen_height; }
     int bits_per_pixel() const override { return m_bits_per_pixel; }
-    int dots_per_inch() const override { return 96; }
+    int dots_per_inch() const override { return kClassicDotsPerInch; }
 
     SurfaceId create_surface(const raster::IntRect& bounds, uintptr_t owner,
                              SurfaceKind kind = SurfaceKind::Window) override;
