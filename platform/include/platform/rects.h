@@ -3,18 +3,31 @@
 // wrapping, so no call turns a huge rectangle inside out.
 #pragma once
 
+#include <algorithm>
+
 #include <platform/wintypes.h>
 
 namespace pn::detail {
-inline LONG add_saturated(LONG a, LONG b) {
-    const int64_t sum = int64_t{a} + b;
-    return sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : static_cast<LONG>(sum);
+// The one way back from 64-bit coordinate arithmetic: the value, or the end of
+// the 32-bit range it passed.
+constexpr LONG saturate(int64_t value) {
+    return static_cast<LONG>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
-inline LONG subtract_saturated(LONG a, LONG b) {
-    const int64_t difference = int64_t{a} - b;
-    return difference > INT32_MAX   ? INT32_MAX
-           : difference < INT32_MIN ? INT32_MIN
-                                    : static_cast<LONG>(difference);
+constexpr LONG add_saturated(LONG a, LONG b) {
+    return saturate(int64_t{a} + b);
+}
+constexpr LONG subtract_saturated(LONG a, LONG b) {
+    return saturate(int64_t{a} - b);
+}
+
+// The common part of two half-open rectangles, for RECT and the rasterizer's
+// IntRect alike; an empty one comes back as all zeros.
+template <class Rect> constexpr Rect intersection(const Rect& a, const Rect& b) {
+    const Rect common{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                      std::min(a.bottom, b.bottom)};
+    if (common.right <= common.left || common.bottom <= common.top)
+        return Rect{};
+    return common;
 }
 } // namespace pn::detail
 

@@ -62,14 +62,8 @@ BOOL IntersectRect(LPRECT destination, const RECT* first, const RECT* second) {
         *destination = {0, 0, 0, 0};
         return FALSE;
     }
-    const RECT common{std::max(first->left, second->left), std::max(first->top, second->top),
-                      std::min(first->right, second->right), std::min(first->bottom, second->bottom)};
-    if (IsRectEmpty(&common)) {
-        *destination = {0, 0, 0, 0};
-        return FALSE;
-    }
-    *destination = common;
-    return TRUE;
+    *destination = pn::detail::intersection(*first, *second);
+    return IsRectEmpty(destination) ? FALSE : TRUE;
 }
 
 BOOL UnionRect(LPRECT destination, const RECT* first, const RECT* second) {

@@ -103,14 +103,12 @@ void pen_line(DeviceContext& dc, const Pen& pen, POINT from, POINT to) {
     const POINT b = dc.to_surface(to);
     const int64_t reach_before = pen.width <= 1 ? 0 : (int64_t{pen.width} - 1) / 2;
     const int64_t reach_after = pen.width <= 1 ? 1 : int64_t{pen.width} - reach_before;
-    const auto pinned = [](int64_t value) {
-        return static_cast<int>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-    };
     // Every pixel the line can touch: an edge line along a wide bitmap leaves
     // the held fill beside it held.
-    const raster::IntRect reach{
-        pinned(std::min(a.x, b.x) - reach_before), pinned(std::min(a.y, b.y) - reach_before),
-        pinned(std::max(a.x, b.x) + reach_after), pinned(std::max(a.y, b.y) + reach_after)};
+    const raster::IntRect reach{detail::saturate(std::min(a.x, b.x) - reach_before),
+                                detail::saturate(std::min(a.y, b.y) - reach_before),
+                                detail::saturate(std::max(a.x, b.x) + reach_after),
+                                detail::saturate(std::max(a.y, b.y) + reach_after)};
     const raster::Surface* surface = dc.surface_within(reach);
     if (!surface)
         return;

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include <platform/rects.h>
+
 namespace pn::raster {
 
 struct Surface {
@@ -32,13 +34,7 @@ struct IntRect {
     friend bool operator==(const IntRect&, const IntRect&) = default;
 };
 
-inline IntRect intersection(const IntRect& a, const IntRect& b) {
-    IntRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-              std::min(a.bottom, b.bottom)};
-    if (r.empty())
-        return {};
-    return r;
-}
+using detail::intersection;
 
 inline IntRect surface_bounds(const Surface& surface) {
     return {0, 0, surface.width, surface.height};

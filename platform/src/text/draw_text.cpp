@@ -14,15 +14,6 @@
 using namespace pn;
 using namespace pn::text;
 
-namespace {
-
-LONG pinned(int64_t value) {
-    constexpr int64_t limit = int64_t{1} << 28;
-    return static_cast<LONG>(std::clamp(value, -limit, limit));
-}
-
-} // namespace
-
 int DrawTextA(HDC handle, LPCSTR text, int count, LPRECT rect, UINT format) {
     if (!rect)
         return 0;
@@ -44,8 +35,8 @@ int DrawTextA(HDC handle, LPCSTR text, int count, LPRECT rect, UINT format) {
         int widest = 0;
         for (const TextLine& line : lines)
             widest = std::max(widest, line.width);
-        rect->right = pinned(int64_t{rect->left} + widest);
-        rect->bottom = pinned(int64_t{rect->top} + total_height);
+        rect->right = gdi::clamp_coordinate(int64_t{rect->left} + widest);
+        rect->bottom = gdi::clamp_coordinate(int64_t{rect->top} + total_height);
         return static_cast<int>(std::min<int64_t>(total_height, INT32_MAX));
     }
 
@@ -66,7 +57,8 @@ int DrawTextA(HDC handle, LPCSTR text, int count, LPRECT rect, UINT format) {
             left += (int64_t{available} - line.width) / 2;
         else if (format & DT_RIGHT)
             left = int64_t{rect->right} - line.width;
-        const POINT reference = dc.to_surface(POINT{pinned(left), pinned(line_top)});
+        const POINT reference =
+            dc.to_surface(POINT{gdi::clamp_coordinate(left), gdi::clamp_coordinate(line_top)});
         draw_run(canvas, context.font, reference, {0, 0}, reinterpret_cast<const uint8_t*>(line.text.data()),
                  line.text.size(), ink, line.advances.data());
         if (line.underline >= 0) {

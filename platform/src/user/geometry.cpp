@@ -94,9 +94,9 @@ RECT visible_part_on_surface(const Window* window, bool whole_window) {
     RECT visible = whole_window ? window_rect_on_screen(window) : client_rect_on_screen(window);
     for (const Window* ancestor = window->parent; ancestor && !ancestor->is_desktop();
          ancestor = ancestor->parent)
-        visible = rect_intersect(visible, client_rect_on_screen(ancestor));
+        visible = intersection(visible, client_rect_on_screen(ancestor));
     const RECT top_rect = window_rect_on_screen(top);
-    visible = rect_intersect(visible, top_rect);
+    visible = intersection(visible, top_rect);
     return rect_offset(visible, -int64_t{top_rect.left}, -int64_t{top_rect.top});
 }
 
@@ -142,7 +142,7 @@ BOOL set_window_pos(Window* window, HWND insert_after, int x, int y, int width, 
         if (!window_from_handle(hwnd))
             return FALSE;
         window->window_rect = new_rect;
-        client = rect_intersect(client, new_rect);
+        client = intersection(client, new_rect);
         if (rect_empty(client))
             client = RECT{new_rect.left, new_rect.top, new_rect.left, new_rect.top};
         window->client_rect = client;

@@ -42,7 +42,7 @@ bool has_frame(const Window* window) {
 
 // `area` is in the parent's client coordinates.
 void repaint_part(Window* window, const RECT& area) {
-    const RECT overlap = rect_intersect(area, window->window_rect);
+    const RECT overlap = intersection(area, window->window_rect);
     if (rect_empty(overlap))
         return;
     if (has_frame(window))
@@ -79,7 +79,7 @@ HDC make_context(Window* window, bool whole_window, const RECT* limit_on_surface
         return nullptr;
     RECT clip = is_really_visible(window) ? visible_part_on_surface(window, whole_window) : RECT{};
     if (limit_on_surface)
-        clip = rect_intersect(clip, *limit_on_surface);
+        clip = intersection(clip, *limit_on_surface);
     const POINT origin = origin_on_surface(window, whole_window);
     const HDC dc = gdi::create_window_dc(top->surface_view.get(), origin,
                                          raster::IntRect{clip.left, clip.top, clip.right, clip.bottom});
@@ -116,7 +116,7 @@ Window* find_paint(Window* window) {
 void invalidate_client(Window* window, const RECT* rect, bool erase) {
     RECT area = client_area(window);
     if (rect)
-        area = rect_intersect(area, *rect);
+        area = intersection(area, *rect);
     if (rect_empty(area))
         return;
     window->update = rect_union(window->update, area);
@@ -205,7 +205,7 @@ BOOL ValidateRect(HWND hwnd, const RECT* rect) {
     // The update area is one rectangle: it shrinks only when the validated part
     // takes a whole side off it.
     const RECT& u = window->update;
-    const RECT v = rect_intersect(u, *rect);
+    const RECT v = intersection(u, *rect);
     if (rect_empty(v))
         return TRUE;
     if (v.left <= u.left && v.right >= u.right) {
@@ -320,7 +320,7 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
         if (!window_from_handle(hwnd))
             return nullptr;
     }
-    const RECT update = rect_intersect(window->update, client_area(window));
+    const RECT update = intersection(window->update, client_area(window));
     const bool erase = window->erase_pending;
     window->update = RECT{};
     window->erase_pending = false;

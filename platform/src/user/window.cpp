@@ -107,17 +107,6 @@ LONG clamp_extent(int64_t value) {
 LONG clamp_position(int64_t value) {
     return static_cast<LONG>(std::clamp<int64_t>(value, -PN_MAX_WINDOW_POSITION, PN_MAX_WINDOW_POSITION));
 }
-LONG saturate(int64_t value) {
-    return static_cast<LONG>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
-
-RECT rect_intersect(const RECT& a, const RECT& b) {
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-           std::min(a.bottom, b.bottom)};
-    if (rect_empty(r))
-        r = RECT{};
-    return r;
-}
 RECT rect_union(const RECT& a, const RECT& b) {
     if (rect_empty(a))
         return b;
@@ -366,7 +355,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     send(window, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&client));
     if (!window_from_handle(hwnd))
         return nullptr;
-    window->client_rect = rect_intersect(client, window->window_rect);
+    window->client_rect = intersection(client, window->window_rect);
     if (rect_empty(window->client_rect))
         window->client_rect = RECT{client.left, client.top, client.left, client.top};
     if (send(window, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {

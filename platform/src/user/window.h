@@ -101,13 +101,13 @@ LRESULT send(Window* window, UINT message, WPARAM wParam, LPARAM lParam);
 // Saturating arithmetic for coordinates and sizes.
 LONG clamp_extent(int64_t value);
 LONG clamp_position(int64_t value);
-LONG saturate(int64_t value);
+using detail::saturate;
 
 // Geometry helpers (half-open rectangles).
 inline bool rect_empty(const RECT& r) {
     return r.right <= r.left || r.bottom <= r.top;
 }
-RECT rect_intersect(const RECT& a, const RECT& b);
+using detail::intersection;
 RECT rect_union(const RECT& a, const RECT& b);
 RECT rect_offset(const RECT& r, int64_t dx, int64_t dy);
 inline bool rect_contains(const RECT& r, POINT p) {

@@ -24,12 +24,6 @@ uint32_t* allocate_pixels(int width, int height) {
     return static_cast<uint32_t*>(std::calloc(static_cast<size_t>(width) * static_cast<size_t>(height), 4));
 }
 
-// Adds without wrapping: surfaces near the ends of the coordinate range stay
-// ordered rectangles.
-int saturating_add(int a, int b) {
-    const int64_t sum = int64_t{a} + b;
-    return static_cast<int>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
-}
 } // namespace
 
 SurfaceBuffer::~SurfaceBuffer() {
@@ -91,7 +85,7 @@ ResizeResult SurfaceBuffer::resize(int width, int height) {
 }
 
 void SurfaceBuffer::move_to(int x, int y) {
-    m_bounds = {x, y, saturating_add(x, m_surface.width), saturating_add(y, m_surface.height)};
+    m_bounds = {x, y, detail::add_saturated(x, m_surface.width), detail::add_saturated(y, m_surface.height)};
 }
 
 } // namespace pn::display
