@@ -2,25 +2,18 @@
 // own objects; any other window gets a temporary object on request, which lives
 // until that window is destroyed (so a pointer from FromHandle stays usable for as
 // long as the window it names).
-#include <memory>
-#include <unordered_map>
-
 #include <platform/afx_core.h>
 
 #include "framework/window_map.h"
+#include "framework/wrapper_map.h"
 #include "user/window.h"
 
 namespace pn::framework {
 namespace {
 
-std::unordered_map<HWND, CWnd*>& permanent() {
-    static auto* objects = new std::unordered_map<HWND, CWnd*>;
-    return *objects;
-}
-
-std::unordered_map<HWND, std::unique_ptr<CWnd>>& temporary() {
-    static auto* objects = new std::unordered_map<HWND, std::unique_ptr<CWnd>>;
-    return *objects;
+WrapperMap<CWnd, HWND, &CWnd::m_hWnd>& objects() {
+    static auto* map = new WrapperMap<CWnd, HWND, &CWnd::m_hWnd>; // outlives every window object at exit
+    return *map;
 }
 
 CWnd* g_hooked = nullptr;
@@ -38,15 +31,11 @@ void take_over(HWND hwnd) {
         object->m_pfnSuper = previous;
 }
 
+// A destroyed window's object no longer names it, permanent or temporary.
 void window_gone(HWND hwnd) {
-    if (const auto it = permanent().find(hwnd); it != permanent().end()) {
-        it->second->m_hWnd = nullptr;
-        permanent().erase(it);
-    }
-    if (const auto it = temporary().find(hwnd); it != temporary().end()) {
-        it->second->m_hWnd = nullptr;
-        temporary().erase(it);
-    }
+    if (CWnd* object = objects().attached(hwnd))
+        object->m_hWnd = nullptr;
+    objects().forget(hwnd);
 }
 
 bool pre_translate(MSG* msg) {
@@ -66,27 +55,19 @@ const bool g_listening = [] {
 
 CWnd* permanent_object(HWND hwnd) {
     (void)g_listening;
-    const auto it = permanent().find(hwnd);
-    return it == permanent().end() ? nullptr : it->second;
+    return objects().attached(hwnd);
 }
 
 void map_object(HWND hwnd, CWnd* object) {
-    permanent()[hwnd] = object;
+    objects().attach(*object, hwnd);
 }
 
-void unmap_object(HWND hwnd, const CWnd* object) {
-    const auto it = permanent().find(hwnd);
-    if (it != permanent().end() && it->second == object)
-        permanent().erase(it);
+HWND unmap_object(CWnd* object) {
+    return objects().detach(*object);
 }
 
 CWnd* temporary_object(HWND hwnd) {
-    auto& objects = temporary();
-    if (const auto it = objects.find(hwnd); it != objects.end())
-        return it->second.get();
-    auto object = std::make_unique<CWnd>();
-    object->m_hWnd = hwnd;
-    return objects.emplace(hwnd, std::move(object)).first->second.get();
+    return objects().from_handle(hwnd, [] { return std::make_unique<CWnd>(); });
 }
 
 const CurrentMessage& current_message() {

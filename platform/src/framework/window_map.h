@@ -18,7 +18,8 @@ struct CurrentMessage {
 
 CWnd* permanent_object(HWND hwnd);
 void map_object(HWND hwnd, CWnd* object);
-void unmap_object(HWND hwnd, const CWnd* object);
+// Ends the object's mapping (only its own) and clears its handle, which it returns.
+HWND unmap_object(CWnd* object);
 CWnd* temporary_object(HWND hwnd);
 const CurrentMessage& current_message();
 void set_current_message(const CurrentMessage& message);

@@ -77,11 +77,7 @@ BOOL CWnd::Attach(HWND hWndNew) {
 }
 
 HWND CWnd::Detach() {
-    const HWND hwnd = m_hWnd;
-    if (hwnd)
-        pn::framework::unmap_object(hwnd, this);
-    m_hWnd = nullptr;
-    return hwnd;
+    return pn::framework::unmap_object(this);
 }
 
 BOOL CWnd::SubclassWindow(HWND hWnd) {
