@@ -4,16 +4,18 @@
 #include <platform/framework.h>
 #include <platform/headless.h>
 
+#include "player.h"
 #include "script.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -23,18 +25,27 @@ Runs the tester on a headless screen, plays the input script, and writes a PNG.
 
   -o FILE          the picture to write at the end (default: pennora.png)
   -e STEPS         the input script, inline
-  -f FILE          the input script, from a file ("-" reads standard input)
+  -f FILE          the input script, from a UTF-8 file ("-" reads standard input);
+                   one script only, from -e or -f
   --window         picture the tester dialog alone instead of the whole screen
-  --screen WxH     the screen's size in pixels (default 1024x768)
-  --depth BITS     the screen's colour depth as programs see it (default 32)
-  --dpi N          the screen's dots per inch (default 96)
+  --screen WxH     the screen's size, each side 1 to 16384 pixels (default 1024x768)
+  --depth BITS     the screen's colour depth as programs see it: 1, 4, 8, 16, 24
+                   or 32 (default 32)
+  --dpi N          the screen's dots per inch, 48 to 480 (default 96)
 
 Script steps, separated by new lines or ';':
   click ID         click the middle of the control with that id
   click @X,Y       click at a screen position (rclick: the right button)
   key NAME         press a key, with modifiers joined by '+': tab, shift+tab, alt+space, f4
-  text TEXT        type TEXT (write \; for a semicolon)
+  text TEXT        type TEXT (write \; for a semicolon); every character must be
+                   in the code page the tester types in, Windows-1252
   shot FILE        write a picture now
+
+A step that cannot be played (a control that is hidden, off the screen or not
+there) fails the run, as does a tester that closes before the script's end: the
+picture then shows the tester as it closed, and the steps not played are named.
+Exit status: 0 when every step played and every picture was written; 1 when one
+did not; 2 for bad options or a script that cannot be read.
 
 Example: pennora-shot -e "click 1001; text  and more" -o top.png
 )";
@@ -49,31 +60,56 @@ struct Options {
     int dpi = 96;
 };
 
-bool read_file(const std::string& path, std::string& text) {
-    std::stringstream buffer;
+// The headless screen's limits, as PnHeadlessConfigure takes them.
+constexpr int largest_side = 16384;
+constexpr int depths[] = {1, 4, 8, 16, 24, 32};
+constexpr int fewest_dpi = 48;
+constexpr int most_dpi = 480;
+
+// Returns an error message, or an empty string when the script was read.
+std::string read_file(const std::string& path, std::string& text) {
+    std::ostringstream buffer;
     if (path == "-") {
         buffer << std::cin.rdbuf();
     } else {
+        std::error_code error;
+        if (std::filesystem::is_directory(path, error))
+            return "cannot read the script " + path + ": it is a folder";
         std::ifstream file(path, std::ios::binary);
         if (!file)
-            return false;
-        buffer << file.rdbuf();
+            return "cannot read the script " + path;
+        // An empty file sets the stream's failure flag and is still an empty script.
+        if (file.peek() != std::ifstream::traits_type::eof())
+            buffer << file.rdbuf();
+        if (file.bad())
+            return "cannot read the script " + path;
     }
     text = buffer.str();
-    return true;
+    return {};
 }
 
-bool parse_number(const char* text, int& value) {
+bool parse_number(const std::string& text, int lowest, int highest, int& value) {
     char* end = nullptr;
-    const long parsed = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || parsed < 0 || parsed > 1000000)
+    errno = 0;
+    const long parsed = std::strtol(text.c_str(), &end, 10);
+    if (end == text.c_str() || *end != '\0' || errno == ERANGE || parsed < lowest || parsed > highest)
         return false;
     value = static_cast<int>(parsed);
     return true;
 }
 
+bool parse_depth(const std::string& text, int& value) {
+    int depth = 0;
+    if (!parse_number(text, 1, 32, depth) ||
+        std::find(std::begin(depths), std::end(depths), depth) == std::end(depths))
+        return false;
+    value = depth;
+    return true;
+}
+
 // Returns an error message, or an empty string when the options are good.
 std::string parse_options(int argc, char** argv, Options& options) {
+    std::string script_option; // the option that gave the script, once one has
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool has_value = i + 1 < argc;
@@ -85,145 +121,36 @@ std::string parse_options(int argc, char** argv, Options& options) {
             return "option " + arg + " needs a value, or is unknown";
         } else if (arg == "-o") {
             options.output = argv[++i];
-        } else if (arg == "-e") {
-            options.script = argv[++i];
-        } else if (arg == "-f") {
-            if (!read_file(argv[++i], options.script))
-                return std::string("cannot read the script ") + argv[i];
+        } else if (arg == "-e" || arg == "-f") {
+            if (!script_option.empty())
+                return "one script only: " + script_option + " gave it already, and " + arg +
+                       " would replace it (write the steps of both in one)";
+            script_option = arg;
+            if (arg == "-e") {
+                options.script = argv[++i];
+            } else if (std::string error = read_file(argv[++i], options.script); !error.empty()) {
+                return error;
+            }
         } else if (arg == "--screen") {
             const std::string size = argv[++i];
             const auto x = size.find('x');
-            if (x == std::string::npos || !parse_number(size.substr(0, x).c_str(), options.width) ||
-                !parse_number(size.substr(x + 1).c_str(), options.height))
-                return "--screen takes WIDTHxHEIGHT, such as 1024x768";
+            if (x == std::string::npos || !parse_number(size.substr(0, x), 1, largest_side, options.width) ||
+                !parse_number(size.substr(x + 1), 1, largest_side, options.height))
+                return "--screen takes WIDTHxHEIGHT, each 1 to " + std::to_string(largest_side) +
+                       " pixels, such as 1024x768";
         } else if (arg == "--depth") {
-            if (!parse_number(argv[++i], options.depth))
-                return "--depth takes a number of bits per pixel";
+            if (!parse_depth(argv[++i], options.depth))
+                return "--depth takes 1, 4, 8, 16, 24 or 32 bits per pixel";
         } else if (arg == "--dpi") {
-            if (!parse_number(argv[++i], options.dpi))
-                return "--dpi takes a number of dots per inch";
+            if (!parse_number(argv[++i], fewest_dpi, most_dpi, options.dpi))
+                return "--dpi takes " + std::to_string(fewest_dpi) + " to " + std::to_string(most_dpi) +
+                       " dots per inch";
         } else {
             return "unknown option " + arg;
         }
     }
     return {};
 }
-
-HWND find_control(int id) {
-    // The control is looked for in the window the user works in (a nested dialog
-    // while one is open), then in the tester dialog.
-    for (HWND owner : {::GetActiveWindow(), AfxGetMainWnd() ? AfxGetMainWnd()->GetSafeHwnd() : nullptr}) {
-        if (owner == nullptr)
-            continue;
-        if (HWND control = ::GetDlgItem(owner, id))
-            return control;
-    }
-    return nullptr;
-}
-
-class Player {
-public:
-    Player(const Options& options, std::vector<pennora_shot::Step> steps)
-        : m_options(options), m_steps(std::move(steps)) {}
-
-    // One step per wait of the message loop, so that the tester handles each
-    // step's messages and paints before the next.
-    void on_idle() {
-        if (m_next < m_steps.size()) {
-            play(m_steps[m_next++]);
-            return;
-        }
-        if (!m_finished) {
-            m_finished = true;
-            m_written = write_picture(m_options.output);
-            return;
-        }
-        // Closing: Esc ends whichever dialog is on top; the desktop's close
-        // request is the last resort.
-        if (++m_closing_attempts < 20) {
-            PnHeadlessKeyPress(VK_ESCAPE);
-        } else if (CWnd* main = AfxGetMainWnd()) {
-            PnHeadlessDesktopClose(main->GetSafeHwnd());
-        }
-    }
-
-    bool succeeded() const { return m_written && m_failures == 0; }
-
-private:
-    void play(const pennora_shot::Step& step) {
-        using Kind = pennora_shot::Step::Kind;
-        const int button = step.right_button ? PnButtonRight : PnButtonLeft;
-        switch (step.kind) {
-        case Kind::ClickControl: {
-            HWND control = find_control(step.control_id);
-            RECT rect{};
-            if (control == nullptr || !::GetWindowRect(control, &rect)) {
-                std::fprintf(stderr, "pennora-shot: no control with id %d is shown\n", step.control_id);
-                ++m_failures;
-                return;
-            }
-            PnHeadlessMouseClick((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2, button);
-            return;
-        }
-        case Kind::ClickPoint:
-            PnHeadlessMouseClick(step.x, step.y, button);
-            return;
-        case Kind::Key:
-            if (step.control)
-                PnHeadlessKey(VK_CONTROL, TRUE);
-            if (step.shift)
-                PnHeadlessKey(VK_SHIFT, TRUE);
-            if (step.alt)
-                PnHeadlessKey(VK_MENU, TRUE);
-            PnHeadlessKeyPress(step.virtual_key);
-            if (step.alt)
-                PnHeadlessKey(VK_MENU, FALSE);
-            if (step.shift)
-                PnHeadlessKey(VK_SHIFT, FALSE);
-            if (step.control)
-                PnHeadlessKey(VK_CONTROL, FALSE);
-            return;
-        case Kind::Text:
-            PnHeadlessText(step.text.c_str());
-            return;
-        case Kind::Shot:
-            if (!write_picture(step.text))
-                ++m_failures;
-            return;
-        }
-    }
-
-    bool write_picture(const std::string& path) {
-        std::vector<uint32_t> pixels;
-        int width = 0;
-        int height = 0;
-        BOOL captured = FALSE;
-        if (m_options.window_only) {
-            CWnd* main = AfxGetMainWnd();
-            captured = main != nullptr && PnHeadlessCaptureWindow(main->GetSafeHwnd(), pixels, width, height);
-        } else {
-            captured = PnHeadlessCaptureScreen(pixels, width, height);
-        }
-        if (!captured) {
-            std::fprintf(stderr, "pennora-shot: the tester is not on the screen; nothing to picture\n");
-            return false;
-        }
-        if (!PnWritePng(path.c_str(), pixels, width, height)) {
-            std::fprintf(stderr, "pennora-shot: cannot write %s\n", path.c_str());
-            return false;
-        }
-        std::printf("pennora-shot: wrote %s (%dx%d)\n", path.c_str(), width, height);
-        return true;
-    }
-
-    const Options& m_options;
-    std::vector<pennora_shot::Step> m_steps;
-    size_t m_next = 0;
-    bool m_finished = false;
-    bool m_written = false;
-    int m_failures = 0;
-    int m_closing_attempts = 0;
-};
 
 } // namespace
 
@@ -249,11 +176,14 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    Player player(options, std::move(script.steps));
+    // The steps hold what they need; a long script is not kept twice.
+    std::string().swap(options.script);
+
+    pennora_shot::Player player({options.output, options.window_only}, std::move(script.steps));
     PnHeadlessSetIdleHandler([&player] { player.on_idle(); });
     char program[] = "pennora";
     char* tester_argv[] = {program, nullptr};
     AfxWinMain(1, tester_argv);
     PnHeadlessSetIdleHandler({});
-    return player.succeeded() ? 0 : 1;
+    return player.finish();
 }

@@ -1,7 +1,9 @@
 #include "script.h"
 
+#include <platform/text.h>
 #include <platform/winconst.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 
@@ -64,7 +66,7 @@ std::optional<Step> parse_key(std::string_view argument, std::string& error) {
         if (plus == std::string::npos) {
             const auto key = virtual_key_from_name(part);
             if (!key) {
-                error = "unknown key '" + part + "'";
+                error = "unknown key " + quoted(part);
                 return std::nullopt;
             }
             step.virtual_key = *key;
@@ -77,7 +79,7 @@ std::optional<Step> parse_key(std::string_view argument, std::string& error) {
         else if (part == "alt")
             step.alt = true;
         else {
-            error = "unknown modifier '" + part + "'";
+            error = "unknown modifier " + quoted(part);
             return std::nullopt;
         }
         start = plus + 1;
@@ -118,31 +120,94 @@ std::optional<unsigned> virtual_key_from_name(std::string_view name) {
 
 namespace {
 
-// Splits a script into steps at new lines and at ';'. A step keeps "\\;" as a
-// literal semicolon, so that typed text can hold one.
-std::vector<std::string> split_steps(std::string_view script) {
-    std::vector<std::string> steps(1);
-    for (size_t i = 0; i < script.size(); ++i) {
-        const char c = script[i];
-        if (c == '\\' && i + 1 < script.size() && script[i + 1] == ';') {
-            steps.back() += ';';
+// Where the step that starts at `start` ends: at a new line, at a ';' that no
+// backslash escapes, or at the end. Steps are read in place, so that a long
+// typed text is not copied on its way to its step.
+size_t step_end(std::string_view script, size_t start) {
+    size_t end = start;
+    while (end < script.size() && script[end] != '\n' &&
+           !(script[end] == ';' && (end == start || script[end - 1] != '\\')))
+        ++end;
+    return end;
+}
+
+// "\\;" as a literal semicolon.
+std::string unescape(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == ';')
             ++i;
-        } else if (c == ';' || c == '\n') {
-            steps.emplace_back();
-        } else {
-            steps.back() += c;
-        }
+        out += text[i];
     }
-    return steps;
+    return out;
+}
+
+std::string hex(unsigned value, int digits) {
+    static constexpr char numerals[] = "0123456789ABCDEF";
+    std::string out(static_cast<size_t>(digits), '0');
+    for (int i = digits - 1; i >= 0; --i, value >>= 4)
+        out[static_cast<size_t>(i)] = numerals[value & 0xF];
+    return out;
+}
+
+// Typed text in the code page. It is converted piece by piece between the
+// escaped semicolons, so that it is held once more, not twice.
+std::optional<Step> parse_text(std::string_view argument, std::string& error) {
+    Step typed;
+    typed.kind = Step::Kind::Text;
+    size_t start = 0;
+    while (true) {
+        const size_t escape = argument.find("\\;", start);
+        const std::string_view piece = argument.substr(
+            start, escape == std::string_view::npos ? std::string_view::npos : escape - start);
+        PnUtf8Stop stop;
+        if (!PnCodePageFromUtf8(piece, typed.text, &stop)) {
+            const std::string_view bytes = piece.substr(stop.offset, stop.length);
+            if (stop.character != 0)
+                error = "'" + std::string(bytes) + "' (U+" +
+                        hex(stop.character, stop.character > 0xFFFF ? 6 : 4) +
+                        ") cannot be typed: the code page (Windows-1252) has no such character";
+            else
+                error = "byte 0x" + hex(static_cast<unsigned char>(bytes[0]), 2) +
+                        " is not UTF-8; scripts are UTF-8 text";
+            return std::nullopt;
+        }
+        if (escape == std::string_view::npos)
+            return typed;
+        typed.text += ';';
+        start = escape + 2;
+    }
 }
 
 } // namespace
 
+std::string quoted(std::string_view text) {
+    constexpr size_t most = 80;
+    size_t characters = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        // Counted by the bytes that start a UTF-8 character.
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && ++characters > most)
+            return "'" + std::string(text.substr(0, i)) + "...'";
+    }
+    return "'" + std::string(text) + "'";
+}
+
 ParseResult parse_script(std::string_view script) {
     ParseResult result;
+    if (const size_t nul = script.find('\0'); nul != std::string_view::npos) {
+        const auto line =
+            std::count(script.begin(), script.begin() + static_cast<std::ptrdiff_t>(nul), '\n') + 1;
+        result.error = "line " + std::to_string(line) + " holds a NUL byte; scripts are UTF-8 text";
+        return result;
+    }
+    // Editors of some desktops open UTF-8 files with a byte order mark.
+    if (script.starts_with("\xEF\xBB\xBF"))
+        script.remove_prefix(3);
     size_t step_number = 0;
-    for (const std::string& raw : split_steps(script)) {
-        const std::string_view text = trim(raw);
+    for (size_t start = 0; start <= script.size();) {
+        const size_t end = step_end(script, start);
+        const std::string_view text = trim(script.substr(start, end - start));
+        start = end + 1;
         if (text.empty() || text.front() == '#')
             continue;
         ++step_number;
@@ -158,26 +223,24 @@ ParseResult parse_script(std::string_view script) {
         } else if (verb == "key") {
             step = parse_key(argument, error);
         } else if (verb == "text") {
-            Step typed;
-            typed.kind = Step::Kind::Text;
-            typed.text = std::string(argument);
-            step = typed;
+            step = parse_text(argument, error);
         } else if (verb == "shot") {
             Step shot;
             shot.kind = Step::Kind::Shot;
-            shot.text = std::string(trim(argument));
+            shot.text = unescape(trim(argument));
             if (shot.text.empty())
                 error = "shot needs a file name";
             else
                 step = shot;
         } else {
-            error = "unknown step '" + verb + "'";
+            error = "unknown step " + quoted(verb);
         }
         if (!step) {
             result.error = "step " + std::to_string(step_number) + ": " + error;
             result.steps.clear();
             return result;
         }
+        step->written = quoted(text);
         result.steps.push_back(std::move(*step));
     }
     return result;

@@ -9,6 +9,8 @@
 //   shot out.png      write a picture now
 //
 // Steps are separated by new lines or ';'. Lines starting with '#' are comments.
+// Scripts are UTF-8; typed text is typed in the platform's code page, as the
+// desktop converts what the user types.
 #pragma once
 
 #include <optional>
@@ -29,7 +31,8 @@ struct Step {
     bool shift = false;
     bool control = false;
     bool alt = false;
-    std::string text; // typed text, or the picture's path
+    std::string text;    // typed text in the code page, or the picture's path
+    std::string written; // the step as the script writes it, cut for messages (see quoted)
 };
 
 struct ParseResult {
@@ -38,6 +41,9 @@ struct ParseResult {
 };
 
 ParseResult parse_script(std::string_view script);
+
+// Text from a script in quotes for a message, cut after its first 80 characters.
+std::string quoted(std::string_view text);
 
 // The virtual key for a key name ("tab", "f4", "a", "return"), if there is one.
 std::optional<unsigned> virtual_key_from_name(std::string_view name);

@@ -118,6 +118,22 @@ TEST(BannerObject, LaterBannersFindTheClassAndRegisterNothing) {
     EXPECT_EQ(wc.style, UINT(CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW));
 }
 
+// The window system refuses a class without a name; the registrar does not
+// return then, it raises the framework's resource exception.
+TEST(BannerObject, ARefusedRegistrationRaisesTheResourceException) {
+    CWndClassRegistrar registrar("");
+    bool raised = false;
+    try {
+        registrar.RegisterWndClass();
+    } catch (CResourceException* exception) {
+        raised = true;
+        exception->Delete();
+    }
+    EXPECT_TRUE(raised);
+    WNDCLASSA wc{};
+    EXPECT_FALSE(::GetClassInfoA(AfxGetInstanceHandle(), "", &wc));
+}
+
 TEST(BannerObject, FontRecordsFollowTheScreensDotsPerInch) {
     struct Case {
         int dpi;

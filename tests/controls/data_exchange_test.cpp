@@ -177,6 +177,49 @@ TEST(DataExchange, AnIntegerEditThatHoldsNoIntStopsTheExchangeThere) {
     }
 }
 
+// One int field bound to the control given, to see what the user is told.
+class OneIntegerDialog : public CDialog {
+public:
+    explicit OneIntegerDialog(int id) : CDialog(FIXTURE_DIALOG), m_id(id) {}
+
+    int m_id;
+    int m_nValue = 0;
+
+    void DoDataExchange(CDataExchange* pDX) override { DDX_Text(pDX, m_id, m_nValue); }
+};
+
+TEST(DataExchange, TheIntegerMessageOffersAMinusSignOnlyWhereTheEditTakesOne) {
+    struct Case {
+        int id;
+        const char* message;
+    };
+    const Case cases[] = {
+        {ID_NUMBER, "This box needs a whole number.\n\nType digits only, from 0 to 2147483647."},
+        {ID_TEXT, "This box needs a whole number.\n\nType digits only, with a minus sign in front for a "
+                  "negative number, from -2147483648 to 2147483647."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id == ID_NUMBER ? "the digits-only edit" : "a plain edit");
+        OneIntegerDialog dialog(c.id);
+        std::string message;
+        recorder() = Recorder{};
+        run_modal_script([&] { return dialog.DoModal(); },
+                         {
+                             [&] {
+                                 SetWindowTextA(dialog.GetDlgItem(c.id)->GetSafeHwnd(), "");
+                                 SetFocus(GetDlgItem(dialog.m_hWnd, IDOK));
+                                 PnHeadlessKeyPress(VK_RETURN);
+                             },
+                             [&] {
+                                 message = text_of(GetDlgItem(GetActiveWindow(), 0xFFFF));
+                                 PnHeadlessKeyPress(VK_RETURN);
+                             },
+                             [&] { PnHeadlessKeyPress(VK_ESCAPE); },
+                         });
+        EXPECT_EQ(message, c.message);
+    }
+}
+
 TEST(DataExchange, AModelessDialogInitialisesLikeAModalOne) {
     ExchangeDialog dialog;
     ASSERT_TRUE(dialog.Create(FIXTURE_DIALOG));

@@ -1,13 +1,18 @@
 // pennora-shot: its little script language, and the program itself, whose
 // picture of the tester must be what the tester shows when run here.
+#include "player.h"
 #include "script.h"
 #include "tester_run.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace tester_test {
@@ -62,6 +67,10 @@ TEST(ShotScript, RefusesWhatItDoesNotUnderstandAndSaysWhere) {
         {"key hyper+a", "unknown modifier 'hyper'"},
         {"shot", "file name"},
         {"click 1; jump 3", "step 2: unknown step 'jump'"},
+        // Scripts are UTF-8, and typed text must fit the code page it is typed in.
+        {"click 1\ntext \xC5\x91", "step 2: '\xC5\x91' (U+0151) cannot be typed"},
+        {"text \xF0\x9F\x98\x80", "'\xF0\x9F\x98\x80' (U+01F600) cannot be typed"},
+        {"text caf\xE9", "step 1: byte 0xE9 is not UTF-8"},
     };
     for (const Bad& bad : cases) {
         const auto parsed = parse_script(bad.script);
@@ -73,14 +82,74 @@ TEST(ShotScript, RefusesWhatItDoesNotUnderstandAndSaysWhere) {
     EXPECT_EQ(parse_script(" \n# only a comment\n;;").steps.size(), 0u);
 }
 
+TEST(ShotScript, TypesUtf8TextInTheCodePage) {
+    // The bytes the desktop sends for the same typing: é 0xE9, € 0x80, ï 0xEF.
+    const auto parsed = parse_script("\xEF\xBB\xBFtext caf\xC3\xA9 \xE2\x82\xAC"
+                                     "5 na\xC3\xAFve\n"
+                                     "text \xC3\xA9\\;\xE2\x82\xAC;shot \xC3\xA9t\xC3\xA9\\;.png");
+    ASSERT_EQ(parsed.error, "");
+    ASSERT_EQ(parsed.steps.size(), 3u);
+    EXPECT_EQ(parsed.steps[0].text, "caf\xE9 \x80"
+                                    "5 na\xEFve");
+    EXPECT_EQ(parsed.steps[1].text, "\xE9;\x80");
+    // A file name stays UTF-8: it is the file system's, not typed.
+    EXPECT_EQ(parsed.steps[2].text, "\xC3\xA9t\xC3\xA9;.png");
+}
+
+TEST(ShotScript, MessagesQuoteAtMostEightyCharactersAndNameNulBytes) {
+    const std::string long_verb(200, 'j');
+    const std::string error = parse_script(long_verb).error;
+    EXPECT_EQ(error, "step 1: unknown step '" + std::string(80, 'j') + "...'");
+    // Characters, not bytes: a cut never splits one.
+    std::string accents;
+    for (int i = 0; i < 100; ++i)
+        accents += "\xC3\xA9";
+    EXPECT_EQ(pennora_shot::quoted(accents), "'" + accents.substr(0, 160) + "...'");
+    EXPECT_EQ(pennora_shot::quoted(accents.substr(0, 160)), "'" + accents.substr(0, 160) + "'");
+
+    const auto parsed = parse_script("key tab;text " + std::string(100, 'x'));
+    ASSERT_EQ(parsed.steps.size(), 2u);
+    EXPECT_EQ(parsed.steps[0].written, "'key tab'");
+    EXPECT_EQ(parsed.steps[1].written, "'text " + std::string(75, 'x') + "...'");
+
+    const std::string with_nul("click 1\n# a comment\0 and more\nkey tab", 35);
+    const auto refused = parse_script(with_nul);
+    EXPECT_EQ(refused.error, "line 2 holds a NUL byte; scripts are UTF-8 text");
+    EXPECT_TRUE(refused.steps.empty());
+}
+
 std::string temporary_png(const char* name) {
     return ::testing::TempDir() + "pennora-shot-" + std::to_string(::getpid()) + "-" + name + ".png";
 }
 
-int run_shot(const std::string& arguments) {
-    const std::string command = std::string("\"") + PENNORA_SHOT + "\" " + arguments + " >/dev/null 2>&1";
+struct ShotRun {
+    int status = -1;
+    std::string errors; // what it wrote on standard error
+};
+
+ShotRun run_shot_for_errors(const std::string& arguments) {
+    const std::string errors_path = temporary_png("errors") + ".txt";
+    const std::string command =
+        std::string("\"") + PENNORA_SHOT + "\" " + arguments + " >/dev/null 2>" + errors_path;
     const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    ShotRun run;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream file(errors_path);
+    std::ostringstream text;
+    text << file.rdbuf();
+    run.errors = text.str();
+    std::remove(errors_path.c_str());
+    return run;
+}
+
+int run_shot(const std::string& arguments) {
+    return run_shot_for_errors(arguments).status;
+}
+
+std::string write_script(const char* name, const std::string& script) {
+    const std::string path = temporary_png(name) + ".script";
+    std::ofstream(path, std::ios::binary) << script;
+    return path;
 }
 
 TEST(ShotProgram, PicturesTheTesterExactlyAsItShowsHere) {
@@ -97,6 +166,35 @@ TEST(ShotProgram, PicturesTheTesterExactlyAsItShowsHere) {
     EXPECT_TRUE(shot == here) << "pennora-shot pictures something else than the tester shows";
 }
 
+// The desktop turns the UTF-8 it is given into the code page; so does the script.
+TEST(ShotProgram, TypesUtf8AsTheDesktopDoes) {
+    const std::string path = temporary_png("utf8");
+    ASSERT_EQ(run_shot("--window -e \"click 1005; key ctrl+a; text caf\xC3\xA9 \xE2\x82\xAC"
+                       "5 na\xC3\xAFve\" -o " +
+                       path),
+              0);
+    Picture shot;
+    ASSERT_TRUE(PnReadPng(path.c_str(), shot.pixels, shot.width, shot.height));
+    std::remove(path.c_str());
+
+    Picture here;
+    std::string caption;
+    run_tester({{"type into the caption",
+                 [] {
+                     click(IDC_CAPTION);
+                     press_with(VK_CONTROL, 'A');
+                     type("caf\xE9 \x80"
+                          "5 na\xEFve");
+                 },
+                 [&] {
+                     caption = text_of(IDC_CAPTION);
+                     here = capture(tester());
+                 }}});
+    EXPECT_EQ(caption, "caf\xE9 \x80"
+                       "5 na\xEFve");
+    EXPECT_TRUE(shot == here) << "pennora-shot typed something else than the desktop types";
+}
+
 TEST(ShotProgram, FailsCleanlyOnBadOptionsScriptsAndControls) {
     const std::string path = temporary_png("bad");
     struct Case {
@@ -110,6 +208,7 @@ TEST(ShotProgram, FailsCleanlyOnBadOptionsScriptsAndControls) {
         {"--colour red", 2},
         {"-e \"jump 3\"", 2},
         {"-f /nonexistent/script", 2},
+        {"-e \"text \xC5\x91\"", 2},
         // A control the tester does not have: the picture is written, the run fails.
         {"-e \"click 4242\" -o " + path, 1},
         {"--help", 0},
@@ -117,6 +216,136 @@ TEST(ShotProgram, FailsCleanlyOnBadOptionsScriptsAndControls) {
     for (const Case& c : cases)
         EXPECT_EQ(run_shot(c.arguments), c.status) << c.arguments;
     std::remove(path.c_str());
+}
+
+// Each of these once failed without a word, or did something else than asked.
+TEST(ShotProgram, SaysWhatIsWrongWithItsOptionsAndScripts) {
+    const std::string nul_script = write_script("nul", std::string("click 1001\nkey tab\0\n", 20));
+    const std::string good_script = write_script("good", "click 1001\n");
+    struct Case {
+        std::string arguments;
+        std::vector<std::string> errors_mention;
+    };
+    const Case cases[] = {
+        {"-f " + ::testing::TempDir(), {"it is a folder"}},
+        {"-e \"key tab\" -e \"key esc\"", {"one script only", "-e gave it already"}},
+        {"-f " + good_script + " -e \"key esc\"", {"one script only", "-f gave it already"}},
+        {"-f " + nul_script, {"line 2 holds a NUL byte"}},
+        {"-e \"text \xC5\x91\"", {"step 1", "U+0151", "Windows-1252"}},
+        {"--screen 0x0", {"1 to 16384 pixels"}},
+        {"--screen 16385x100", {"1 to 16384 pixels"}},
+        {"--depth 7", {"1, 4, 8, 16, 24 or 32"}},
+        {"--dpi 47", {"48 to 480"}},
+        {"--dpi 481", {"48 to 480"}},
+        {"-e \"" + std::string(300, 'q') + "\"", {"unknown step '" + std::string(80, 'q') + "...'"}},
+    };
+    for (const Case& c : cases) {
+        const ShotRun run = run_shot_for_errors(c.arguments);
+        SCOPED_TRACE(c.arguments.substr(0, 100));
+        EXPECT_EQ(run.status, 2);
+        for (const std::string& mention : c.errors_mention)
+            EXPECT_NE(run.errors.find(mention), std::string::npos) << "standard error: " << run.errors;
+        EXPECT_EQ(run.errors.find(std::string(81, 'q')), std::string::npos);
+    }
+    std::remove(nul_script.c_str());
+    std::remove(good_script.c_str());
+
+    // The help gives what each option accepts; the edges of those ranges are taken.
+    const std::string help_path = temporary_png("help") + ".txt";
+    ASSERT_EQ(std::system((std::string("\"") + PENNORA_SHOT + "\" --help >" + help_path).c_str()), 0);
+    std::ifstream help_file(help_path);
+    std::ostringstream help;
+    help << help_file.rdbuf();
+    std::remove(help_path.c_str());
+    for (const char* mention : {"1 to 16384 pixels", "1, 4, 8, 16, 24", "or 32", "48 to 480"})
+        EXPECT_NE(help.str().find(mention), std::string::npos) << mention;
+    const std::string path = temporary_png("edges");
+    EXPECT_EQ(run_shot("--screen 16384x1 --depth 1 --dpi 480 -o " + path), 0);
+    EXPECT_EQ(run_shot("--screen 1x1 --depth 24 --dpi 48 -o " + path), 0);
+    std::remove(path.c_str());
+}
+
+TEST(ShotProgram, RefusesToClickWhatTheScreenDoesNotShow) {
+    const std::string path = temporary_png("off");
+    // On a small screen the centred tester runs past its edges, and its OK button with it.
+    const ShotRun button = run_shot_for_errors("--screen 160x120 -e \"click 1\" -o " + path);
+    EXPECT_EQ(button.status, 1);
+    EXPECT_NE(button.errors.find("step 1: control 1 lies off the 160x120 screen"), std::string::npos)
+        << button.errors;
+    const ShotRun point = run_shot_for_errors("-e \"key tab; click @1024,5\" -o " + path);
+    EXPECT_EQ(point.status, 1);
+    EXPECT_NE(point.errors.find("step 2: @1024,5 lies off the 1024x768 screen"), std::string::npos)
+        << point.errors;
+    std::remove(path.c_str());
+}
+
+TEST(ShotProgram, ATesterThatClosesEarlyLeavesItsPictureAndTheStepsNotPlayed) {
+    const std::string path = temporary_png("closed");
+    const ShotRun run =
+        run_shot_for_errors("--window -e \"click 1005; key esc; text more; key tab\" -o " + path);
+    EXPECT_EQ(run.status, 1);
+    for (const char* mention : {"closed during step 2, 'key esc'", "step 3 'text more'", "step 4 'key tab'"})
+        EXPECT_NE(run.errors.find(mention), std::string::npos) << run.errors;
+    Picture shot;
+    ASSERT_TRUE(PnReadPng(path.c_str(), shot.pixels, shot.width, shot.height)) << "no picture of it closing";
+    std::remove(path.c_str());
+
+    // The picture is the tester as it was when Esc reached it.
+    Picture here;
+    run_tester({{"click the caption", [] { click(IDC_CAPTION); }, [&here] { here = capture(tester()); }}});
+    EXPECT_TRUE(shot == here) << "the picture is not the tester as it closed";
+
+    const ShotRun last = run_shot_for_errors("-e \"key esc\" -o " + path);
+    EXPECT_EQ(last.status, 1);
+    EXPECT_NE(last.errors.find("closed during step 1, 'key esc', the last one"), std::string::npos)
+        << last.errors;
+    std::remove(path.c_str());
+}
+
+// A text step goes to the tester a piece at a time, each piece once the tester
+// has taken the one before: however long the text, no more than one piece waits.
+TEST(ShotPlayer, QueuesNoMoreThanAPieceOfALongText) {
+    const size_t length = 40 * pennora_shot::Player::characters_at_once + 7;
+    auto parsed = parse_script("click 1005; key ctrl+a; text " + std::string(length, 'x'));
+    ASSERT_EQ(parsed.error, "");
+    const std::string path = temporary_png("pieces");
+    pennora_shot::Player player({path, true}, std::move(parsed.steps));
+
+    static size_t characters_since_idle = 0;
+    static WNDPROC edit_procedure = nullptr;
+    characters_since_idle = 0;
+    size_t most_at_once = 0;
+    size_t characters = 0;
+    HWND edit = nullptr;
+    PnHeadlessSetIdleHandler([&] {
+        most_at_once = std::max(most_at_once, characters_since_idle);
+        characters += characters_since_idle;
+        characters_since_idle = 0;
+        if (edit == nullptr && (edit = control(IDC_CAPTION)) != nullptr) {
+            edit_procedure = reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(
+                edit, GWLP_WNDPROC,
+                reinterpret_cast<LONG_PTR>(
+                    +[](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+                        if (message == WM_CHAR && wParam == 'x') // not Ctrl+A's own character
+                            ++characters_since_idle;
+                        return ::CallWindowProcA(edit_procedure, window, message, wParam, lParam);
+                    })));
+        }
+        player.on_idle();
+    });
+    char program[] = "pennora";
+    char* argv[] = {program, nullptr};
+    AfxWinMain(1, argv);
+    PnHeadlessSetIdleHandler({});
+    PnHeadlessDiscardInput();
+    MSG message;
+    while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    EXPECT_EQ(player.finish(), 0);
+    std::remove(path.c_str());
+    EXPECT_EQ(characters, length) << "every character reached the edit";
+    EXPECT_GE(most_at_once, 1u);
+    EXPECT_LE(most_at_once, pennora_shot::Player::characters_at_once);
 }
 
 } // namespace

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 namespace tester_test {
 namespace {
@@ -161,6 +164,80 @@ TEST(TesterSystemMenu, EndsWithTheAboutEntryThatOpensTheAboutBox) {
          {}},
         {"Esc", [] { press(VK_ESCAPE); }, [] { EXPECT_EQ(active(), tester()); }},
     });
+    expect_clean(run);
+}
+
+uint32_t read_u32(const std::vector<uint8_t>& bytes, size_t at) {
+    return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
+}
+
+uint16_t read_u16(const std::vector<uint8_t>& bytes, size_t at) {
+    return static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8);
+}
+
+// A compiled resource file with string `id` made empty: its string block, the
+// sixteen counted UTF-16 strings of ids 16n to 16n + 15, is written again.
+std::vector<uint8_t> without_string(const std::vector<uint8_t>& file, unsigned id) {
+    std::vector<uint8_t> out;
+    size_t at = 0;
+    while (at + 16 <= file.size()) {
+        const uint32_t data_size = read_u32(file, at);
+        const uint32_t header_size = read_u32(file, at + 4);
+        std::vector<uint8_t> header(file.begin() + at, file.begin() + at + header_size);
+        std::vector<uint8_t> data(file.begin() + at + header_size,
+                                  file.begin() + at + header_size + data_size);
+        const bool string_block = read_u16(header, 8) == 0xFFFF && read_u16(header, 10) == 6 &&
+                                  read_u16(header, 12) == 0xFFFF && read_u16(header, 14) == id / 16 + 1;
+        if (string_block) {
+            std::vector<uint8_t> block;
+            size_t unit = 0;
+            for (unsigned index = 0; index < 16; ++index) {
+                const uint16_t length = read_u16(data, unit);
+                if (index != id % 16)
+                    block.insert(block.end(), data.begin() + unit, data.begin() + unit + 2 + 2 * length);
+                else
+                    block.insert(block.end(), {0, 0});
+                unit += 2 + 2 * length;
+            }
+            data = block;
+            const auto size = static_cast<uint32_t>(data.size());
+            for (int byte = 0; byte < 4; ++byte)
+                header[byte] = static_cast<uint8_t>(size >> (8 * byte));
+        }
+        out.insert(out.end(), header.begin(), header.end());
+        out.insert(out.end(), data.begin(), data.end());
+        while (out.size() % 4 != 0)
+            out.push_back(0);
+        at += (header_size + data_size + 3) / 4 * 4;
+    }
+    return out;
+}
+
+// Without the text for the About entry the tester adds neither it nor its
+// separator: the system menu stays as the window system makes it.
+TEST(TesterSystemMenu, AnEmptyAboutStringLeavesTheSystemMenuAsItIs) {
+    std::ifstream file(PENNORA_TESTER_RESOURCES, std::ios::binary);
+    const std::vector<uint8_t> original{std::istreambuf_iterator<char>(file), {}};
+    ASSERT_FALSE(original.empty()) << "cannot read " << PENNORA_TESTER_RESOURCES;
+    const std::vector<uint8_t> altered = without_string(original, IDS_ABOUT_MENU);
+    ASSERT_TRUE(PnRegisterModuleResources(nullptr, altered.data(), altered.size()));
+    // The tests after this one run the tester with its own resources again.
+    struct Restore {
+        const std::vector<uint8_t>& bytes;
+        ~Restore() { PnRegisterModuleResources(nullptr, bytes.data(), bytes.size()); }
+    } restore{original};
+
+    CString about;
+    EXPECT_FALSE(about.LoadString(IDS_ABOUT_MENU));
+    const RunResult run = run_tester({{"start", {}, [] {
+                                           HMENU menu = ::GetSystemMenu(tester(), FALSE);
+                                           ASSERT_NE(menu, nullptr);
+                                           const int count = ::GetMenuItemCount(menu);
+                                           ASSERT_GE(count, 1);
+                                           for (int i = 0; i < count; ++i)
+                                               EXPECT_NE(::GetMenuItemID(menu, i), UINT(ID_SYS_ABOUT));
+                                           EXPECT_EQ(::GetMenuItemID(menu, count - 1), UINT(SC_CLOSE));
+                                       }}});
     expect_clean(run);
 }
 

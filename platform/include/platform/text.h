@@ -15,6 +15,10 @@
 
 #include <platform/wintypes.h>
 
+#include <cstddef>
+#include <string>
+#include <string_view>
+
 BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int count);
 BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count,
                  const INT* dx);
@@ -25,6 +29,18 @@ BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, LPSIZE size);
 int DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format);
 UINT SetTextAlign(HDC dc, UINT align);
 UINT GetTextAlign(HDC dc);
+
+// UTF-8 text in the code page, converted as the desktop converts what the user
+// types: appends the bytes to `out` and returns TRUE. At the first character the
+// code page lacks, or the first byte that opens no well-formed UTF-8 sequence, it
+// stops with FALSE: `out` has the bytes before it, and `stop` (when given) says
+// where it is and what.
+struct PnUtf8Stop {
+    size_t offset = 0;      // of its first byte in the UTF-8 text
+    size_t length = 0;      // its bytes: the character's, or the one malformed byte
+    char32_t character = 0; // the character the code page lacks; 0 for a malformed byte
+};
+BOOL PnCodePageFromUtf8(std::string_view utf8, std::string& out, PnUtf8Stop* stop = nullptr);
 
 #define TextOut TextOutA
 #define ExtTextOut ExtTextOutA

@@ -59,11 +59,17 @@ bool parse_decimal(const std::string& text, long long minimum, long long maximum
     return true;
 }
 
-void integer_failure(CDataExchange* pDX, long long minimum, long long maximum) {
+void integer_failure(CDataExchange* pDX, HWND control, long long minimum, long long maximum) {
     CString message;
-    message.Format("This box needs a whole number.\n\nType digits only, with a minus sign in front for a "
-                   "negative number, from %lld to %lld.",
-                   minimum, maximum);
+    // An edit that takes digits alone refuses the minus sign: its user can type
+    // no number below zero, so none is offered.
+    if (GetWindowLongA(control, GWL_STYLE) & ES_NUMBER)
+        message.Format("This box needs a whole number.\n\nType digits only, from %lld to %lld.",
+                       minimum > 0 ? minimum : 0, maximum);
+    else
+        message.Format("This box needs a whole number.\n\nType digits only, with a minus sign in front for a "
+                       "negative number, from %lld to %lld.",
+                       minimum, maximum);
     AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
     pDX->Fail();
 }
@@ -76,7 +82,7 @@ void exchange_integer(CDataExchange* pDX, int nIDC, long long minimum, long long
     if (pDX->m_bSaveAndValidate) {
         long long parsed = 0;
         if (!parse_decimal(text_of(control), minimum, maximum, parsed)) {
-            integer_failure(pDX, minimum, maximum);
+            integer_failure(pDX, control, minimum, maximum);
         }
         value = parsed;
     } else {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "display/common/utf8.h"
+#include "text/utf8.h"
 #include "display/sdl/sdl_keys.h"
 #include "display/sdl/sdl_x11.h"
 
@@ -248,7 +248,7 @@ void SdlDisplay::activate(SurfaceId surface) {
 
 void SdlDisplay::set_title(SurfaceId surface, std::string_view code_page_text) {
     if (Window* window = m_windows.find(surface))
-        SDL_SetWindowTitle(window->window, utf8_from_code_page(code_page_text).c_str());
+        SDL_SetWindowTitle(window->window, pn::text::utf8_from_code_page(code_page_text).c_str());
 }
 
 void SdlDisplay::set_icon(SurfaceId surface, const std::vector<uint32_t>& argb, int width, int height) {
@@ -385,7 +385,7 @@ void SdlDisplay::translate(const SDL_Event& sdl, std::vector<Event>& out) {
         if ((mod & KMOD_CTRL && !(mod & KMOD_RALT)) || (mod & KMOD_LALT))
             return;
         find_by_window_id(sdl.text.windowID, surface);
-        std::string text = code_page_from_utf8(sdl.text.text);
+        std::string text = pn::text::code_page_from_utf8(sdl.text.text);
         std::erase_if(text, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
         if (text.empty())
             return;
@@ -507,13 +507,13 @@ std::string SdlDisplay::clipboard_text() {
     char* text = SDL_GetClipboardText();
     if (!text)
         return {};
-    std::string result = code_page_from_utf8(text);
+    std::string result = pn::text::code_page_from_utf8(text);
     SDL_free(text);
     return result;
 }
 
 void SdlDisplay::set_clipboard_text(std::string_view code_page_text) {
-    SDL_SetClipboardText(utf8_from_code_page(code_page_text).c_str());
+    SDL_SetClipboardText(pn::text::utf8_from_code_page(code_page_text).c_str());
 }
 
 } // namespace pn::display::sdl
