@@ -1,7 +1,8 @@
-# Installs the build into a private prefix, builds the host project against it and
+# Installs the build into a private prefix, builds the example host against it and
 # runs the host three times: with the gradient module, without it, and with a
-# module that lacks the entry in its place.
-#   cmake -DBUILD_DIR=... -DLIBDIR=lib -DWORK_DIR=... -DHOST_SOURCE=... -DCXX=... -DFLAGS=... -P install_test.cmake
+# module that lacks the entry (LACKING_MODULE) in its place.
+#   cmake -DBUILD_DIR=... -DLIBDIR=lib -DWORK_DIR=... -DLACKING_MODULE=... -DHOST_SOURCE=... -DCXX=...
+#         -DFLAGS=... -P install_test.cmake
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
@@ -27,7 +28,8 @@ function(expect output name value)
 endfunction()
 
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
-foreach(path include/pennora/PennoraWnd.h include/pennora/platform/framework.h lib/cmake/Pennora/PennoraConfig.cmake)
+foreach(path include/pennora/PennoraWnd.h include/pennora/platform/framework.h ${LIBDIR}/cmake/Pennora/PennoraConfig.cmake
+    ${LIBDIR}/pkgconfig/pennora.pc)
   if(NOT EXISTS ${prefix}/${path})
     message(FATAL_ERROR "the installation lacks ${path}")
   endif()
@@ -47,6 +49,7 @@ run(${CMAKE_COMMAND} --build ${WORK_DIR}/host)
 
 set(host ${WORK_DIR}/host/banner_host)
 set(ENV{ASAN_OPTIONS} "detect_leaks=0")
+set(ENV{BANNER_HOST_CHECK} 1)
 run_host("with the gradient module")
 expect("${output}" module 1)
 expect("${output}" entry 1)
@@ -69,7 +72,7 @@ expect("${output}" released 1)
 expect("${output}" leaked 0)
 
 # A module without the entry: the reference is taken and released all the same.
-file(COPY_FILE ${WORK_DIR}/host/liblacking_gradient.so ${prefix}/${LIBDIR}/pennora-modules/${module_name})
+file(COPY_FILE ${LACKING_MODULE} ${prefix}/${LIBDIR}/pennora-modules/${module_name})
 run_host("with a module that lacks the entry")
 expect("${output}" module 1)
 expect("${output}" entry 0)
