@@ -1,8 +1,9 @@
 # Installs the build into a private prefix, builds the example host against it and
 # runs the host three times: with the gradient module, without it, and with a
 # module that lacks the entry (LACKING_MODULE) in its place.
-#   cmake -DBUILD_DIR=... -DLIBDIR=lib -DWORK_DIR=... -DLACKING_MODULE=... -DHOST_SOURCE=... -DCXX=...
-#         -DFLAGS=... -P install_test.cmake
+# It also builds the example of the host programmer's reference (REFERENCE).
+#   cmake -DBUILD_DIR=... -DLIBDIR=lib -DWORK_DIR=... -DLACKING_MODULE=... -DHOST_SOURCE=... -DREFERENCE=...
+#         -DCXX=... -DFLAGS=... -P install_test.cmake
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
@@ -41,11 +42,31 @@ if(NOT count EQUAL 1)
   message(FATAL_ERROR "expected one gradient module in the module folder, found: ${modules}")
 endif()
 
-run(${CMAKE_COMMAND} -S ${HOST_SOURCE} -B ${WORK_DIR}/host -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    -DCMAKE_CXX_COMPILER=${CXX} "-DCMAKE_CXX_FLAGS=${FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${FLAGS}"
-    "-DCMAKE_SHARED_LINKER_FLAGS=${FLAGS}" "-DCMAKE_MODULE_LINKER_FLAGS=${FLAGS}"
-    -DCMAKE_PREFIX_PATH=${prefix})
-run(${CMAKE_COMMAND} --build ${WORK_DIR}/host)
+function(build_host source build)
+  run(${CMAKE_COMMAND} -S ${source} -B ${build} -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+      -DCMAKE_CXX_COMPILER=${CXX} "-DCMAKE_CXX_FLAGS=${FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${FLAGS}"
+      "-DCMAKE_SHARED_LINKER_FLAGS=${FLAGS}" "-DCMAKE_MODULE_LINKER_FLAGS=${FLAGS}"
+      -DCMAKE_PREFIX_PATH=${prefix})
+  run(${CMAKE_COMMAND} --build ${build})
+endfunction()
+build_host(${HOST_SOURCE} ${WORK_DIR}/host)
+
+# The host programmer's reference carries a complete example of its own: it must
+# build against the installation as it stands on the page.
+file(READ ${REFERENCE} reference)
+string(FIND "${reference}" "## A complete small example" section)
+string(SUBSTRING "${reference}" ${section} -1 reference)
+string(FIND "${reference}" "```cpp\n" start)
+string(SUBSTRING "${reference}" ${start} -1 reference)
+string(FIND "${reference}" "\n```\n" end)
+if(section EQUAL -1 OR start EQUAL -1 OR end EQUAL -1)
+  message(FATAL_ERROR "no example found in ${REFERENCE}")
+endif()
+math(EXPR length "${end} - 7")
+string(SUBSTRING "${reference}" 7 ${length} example)
+file(WRITE ${WORK_DIR}/reference/host.cpp "${example}\n")
+file(COPY_FILE ${HOST_SOURCE}/CMakeLists.txt ${WORK_DIR}/reference/CMakeLists.txt)
+build_host(${WORK_DIR}/reference ${WORK_DIR}/reference/build)
 
 set(host ${WORK_DIR}/host/banner_host)
 set(ENV{ASAN_OPTIONS} "detect_leaks=0")
