@@ -44,7 +44,10 @@ step() {
 step "lintian"
 lintian --fail-on error --tag-display-limit 0 "${debs[@]}" || failed "lintian reports errors"
 
-work=$(mktemp -d)
+# The temporary root lies in the build folder rather than in /tmp, whose folder
+# anybody may write to: the platform's module loader judges the folders a
+# module lies in.
+work=$(mktemp -d "$PWD/build/package/check.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 root=$work/root
 for deb in "${debs[@]}"; do
