@@ -23,18 +23,19 @@ if(count LESS 10)
   message(FATAL_ERROR "found only ${words} in the help:\n${help}")
 endif()
 
+# An entry starts with .TP; the line after it is the entry's tag, where the page
+# writes a hyphen as \-. A word has an entry when it stands in a tag as a word of
+# its own: ".BI \-o \" file\"", ".BR \-h \", \" \-\-help", ".B minimise".
+string(REGEX MATCHALL "\n\\.TP\n[^\n]*" tags "${page}")
 set(missing)
 foreach(word IN LISTS words)
-  # The page writes a hyphen as \- and starts an entry with .TP and a font macro.
   string(REPLACE "-" "\\-" written "${word}")
   set(found FALSE)
-  foreach(macro .B .BI .BR)
-    foreach(after " " "\n")
-      string(FIND "${page}" ".TP\n${macro} ${written}${after}" at)
-      if(at GREATER -1)
-        set(found TRUE)
-      endif()
-    endforeach()
+  foreach(tag IN LISTS tags)
+    string(FIND "${tag} " " ${written} " at)
+    if(at GREATER -1)
+      set(found TRUE)
+    endif()
   endforeach()
   if(NOT found)
     list(APPEND missing ${word})
