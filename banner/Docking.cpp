@@ -48,6 +48,19 @@ int Applicable(int nThickness, int nApplied, int64_t nParentExtent) {
     return Saturate(std::clamp<int64_t>(nThickness, 0, nApplied + room));
 }
 
+// A position with several edge flags docks on the first of left, right, top and
+// bottom that it holds, for the strip, the parent's growth and the children alike:
+// children move only when that edge is the left or the top one.
+UINT DockedEdge(UINT nPosition) {
+    for (UINT edge :
+         {TQPennoraWnd::POS_LEFT, TQPennoraWnd::POS_RIGHT, TQPennoraWnd::POS_TOP, TQPennoraWnd::POS_BOTTOM}) {
+        if (nPosition & edge) {
+            return edge;
+        }
+    }
+    return 0;
+}
+
 bool IsVertical(UINT nPosition) {
     return (nPosition & (TQPennoraWnd::POS_LEFT | TQPennoraWnd::POS_RIGHT)) != 0;
 }
@@ -113,7 +126,7 @@ void TQPennoraWnd::SetBannerSize(int nSize) {
     const int nApplied =
         bEdge ? Applicable(nSize, m_nAppliedSize, IsVertical(m_nPosition) ? width : height) : 0;
     const int nDistance = nApplied - m_nAppliedSize;
-    if (m_nPosition & (POS_LEFT | POS_TOP)) {
+    if (DockedEdge(m_nPosition) & (POS_LEFT | POS_TOP)) {
         ShiftChildren(nDistance);
     }
 
@@ -177,7 +190,7 @@ void TQPennoraWnd::ShiftChildren(int nDistance) {
     if (m_pParent == nullptr) {
         return;
     }
-    ShiftRecord record{this, m_pParent, nDistance, m_nPosition};
+    ShiftRecord record{this, m_pParent, nDistance, DockedEdge(m_nPosition)};
     ::EnumChildWindows(m_pParent->GetSafeHwnd(), &TQPennoraWnd::ShiftChildProc,
                        reinterpret_cast<LPARAM>(&record));
 }

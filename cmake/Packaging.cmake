@@ -1,19 +1,147 @@
-# What `cmake --install` lays down for another project: the platform, the banner,
-# the framework's entry point and their public headers (each installed by its own
-# folder, the gradient module into the platform's module folder), and here the
-# package file, so that
-#   find_package(Pennora) gives Pennora::platform, Pennora::banner, Pennora::main.
+# Everything Pennora installs, and the two Debian packages CPack makes of it
+# (./scripts/package.sh). Each rule names its package's component:
+#   runtime      -> pennora         the tester, pennora-shot, the shared libraries
+#                                   (versioned sonames), the gradient module, the
+#                                   desktop entry, icons, AppStream data, manuals
+#   development  -> libpennora-dev  the headers, the unversioned library links, the
+#                                   entry library, find_package(Pennora), pennora.pc
+# `cmake --install` without a component lays down both, which is what a host
+# project built against a private prefix needs.
 include(CMakePackageConfigHelpers)
 
+set(PENNORA_APP_ID org.pennora.Pennora)
+set(PENNORA_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
+
+# ---------------------------------------------------------------- run paths
+# Installed objects find each other relative to themselves, never through an
+# absolute folder, so an installation works wherever its tree is unpacked: a
+# program looks in the library folder beside its own folder, the banner library
+# beside itself, and the gradient module one folder up from the module folder.
+# The platform needs no library of ours. The platform finds the module folder
+# next to its own file, so nothing here tells it where that is.
+file(RELATIVE_PATH pennora_bin_to_lib /${CMAKE_INSTALL_BINDIR} /${CMAKE_INSTALL_LIBDIR})
+set_target_properties(pennora pennora-shot PROPERTIES INSTALL_RPATH "$ORIGIN/${pennora_bin_to_lib}")
+set_target_properties(pennora_banner PROPERTIES INSTALL_RPATH "$ORIGIN")
+set_target_properties(pennora_platform PROPERTIES INSTALL_RPATH "")
+set_target_properties(msimg32 PROPERTIES INSTALL_RPATH "$ORIGIN/..")
+
+# ---------------------------------------------------------------- programs and libraries
 set_target_properties(pennora_platform PROPERTIES EXPORT_NAME platform)
 set_target_properties(pennora_main PROPERTIES EXPORT_NAME main)
-set_target_properties(pennora_banner PROPERTIES EXPORT_NAME banner)
+set_target_properties(pennora_banner PROPERTIES EXPORT_NAME banner
+  PUBLIC_HEADER ${PROJECT_SOURCE_DIR}/banner/PennoraWnd.h)
 
+install(TARGETS pennora pennora-shot RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
+install(TARGETS pennora_platform pennora_banner pennora_main EXPORT PennoraTargets
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
+  PUBLIC_HEADER DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/pennora COMPONENT development)
+install(TARGETS msimg32 LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/${PENNORA_MODULE_DIR_NAME}
+  COMPONENT runtime)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/platform/include/platform
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/pennora COMPONENT development)
+
+# ---------------------------------------------------------------- find_package and pkg-config
+#   find_package(Pennora) gives Pennora::platform, Pennora::banner, Pennora::main;
+#   pkg-config pennora gives the same headers, libraries and language level.
 set(PENNORA_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Pennora)
-install(EXPORT PennoraTargets NAMESPACE Pennora:: FILE PennoraTargets.cmake DESTINATION ${PENNORA_PACKAGE_DIR})
+install(EXPORT PennoraTargets NAMESPACE Pennora:: FILE PennoraTargets.cmake DESTINATION ${PENNORA_PACKAGE_DIR}
+  COMPONENT development)
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/PennoraConfig.cmake.in
   ${CMAKE_BINARY_DIR}/package/PennoraConfig.cmake INSTALL_DESTINATION ${PENNORA_PACKAGE_DIR})
 write_basic_package_version_file(${CMAKE_BINARY_DIR}/package/PennoraConfigVersion.cmake
   VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
 install(FILES ${CMAKE_BINARY_DIR}/package/PennoraConfig.cmake ${CMAKE_BINARY_DIR}/package/PennoraConfigVersion.cmake
-  DESTINATION ${PENNORA_PACKAGE_DIR})
+  DESTINATION ${PENNORA_PACKAGE_DIR} COMPONENT development)
+configure_file(${PENNORA_PACKAGING_DIR}/pennora.pc.in ${CMAKE_BINARY_DIR}/package/pennora.pc @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/package/pennora.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
+  COMPONENT development)
+
+# ---------------------------------------------------------------- desktop, manuals, notices
+set(PENNORA_PACKAGE_MAINTAINER "Pennora developers <pennora@example.org>"
+  CACHE STRING "The Maintainer field of the Debian packages")
+install(FILES ${PENNORA_PACKAGING_DIR}/${PENNORA_APP_ID}.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT runtime)
+configure_file(${PENNORA_PACKAGING_DIR}/${PENNORA_APP_ID}.metainfo.xml.in
+  ${CMAKE_BINARY_DIR}/package/${PENNORA_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/package/${PENNORA_APP_ID}.metainfo.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT runtime)
+# The icons are made from the application icon's artwork by res/artwork/make_artwork.py.
+foreach(size 16 22 24 32 48 64 128 256)
+  install(FILES ${PROJECT_SOURCE_DIR}/res/artwork/hicolor/${size}.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+    RENAME ${PENNORA_APP_ID}.png COMPONENT runtime)
+endforeach()
+
+# Manual pages and Debian's notices go in compressed, as the system's own do;
+# -n keeps the file's name and time out, so the same source gives the same bytes.
+find_program(PENNORA_GZIP gzip REQUIRED)
+set(pennora_compressed)
+function(pennora_compress source output)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${PENNORA_GZIP} -9 -n -c ${source} > ${output}
+    DEPENDS ${source} VERBATIM)
+  set(pennora_compressed ${pennora_compressed} ${output} PARENT_SCOPE)
+endfunction()
+pennora_compress(${PROJECT_SOURCE_DIR}/docs/man/pennora.1 ${CMAKE_BINARY_DIR}/package/pennora.1.gz)
+pennora_compress(${PROJECT_SOURCE_DIR}/docs/man/pennora-shot.1 ${CMAKE_BINARY_DIR}/package/pennora-shot.1.gz)
+configure_file(${PENNORA_PACKAGING_DIR}/changelog.in ${CMAKE_BINARY_DIR}/package/changelog @ONLY)
+pennora_compress(${CMAKE_BINARY_DIR}/package/changelog ${CMAKE_BINARY_DIR}/package/changelog.gz)
+add_custom_target(pennora_compressed ALL DEPENDS ${pennora_compressed})
+install(FILES ${CMAKE_BINARY_DIR}/package/pennora.1.gz ${CMAKE_BINARY_DIR}/package/pennora-shot.1.gz
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT runtime)
+foreach(pair runtime:pennora development:libpennora-dev)
+  string(REPLACE ":" ";" pair ${pair})
+  list(GET pair 0 component)
+  list(GET pair 1 package)
+  install(FILES ${PENNORA_PACKAGING_DIR}/copyright ${CMAKE_BINARY_DIR}/package/changelog.gz
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component})
+endforeach()
+
+# ---------------------------------------------------------------- the Debian packages
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME pennora)
+set(CPACK_PACKAGE_VENDOR "Pennora developers")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT ${PENNORA_PACKAGE_MAINTAINER})
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/debs)
+set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
+set(CPACK_STRIP_FILES ON)
+set(CPACK_COMPONENTS_ALL runtime development)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# Dependencies come from the programs' and libraries' own needs (dpkg-shlibdeps);
+# the shlibs file lets packages built against ours depend on this version or later.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
+set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
+
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME pennora)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION x11)
+# The libraries' links are remade by the ldconfig trigger (CPack adds calls of
+# its own in postinst and postrm besides).
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${PENNORA_PACKAGING_DIR}/triggers)
+set(CPACK_COMPONENT_RUNTIME_DESCRIPTION "banner control and its tester\n\
+Pennora is a banner control: a child window that docks along one edge of its\n\
+parent window, makes room for itself and paints a strip with a flat, gradient\n\
+or textured fill, an icon, a bold title and a wrapped caption.\n\
+.\n\
+This package holds the tester, which edits every property of a banner while it\n\
+is shown, pennora-shot, which runs the tester on a headless screen and writes\n\
+pictures of it, and the shared libraries and gradient module they run on.")
+
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libpennora-dev)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
+set(CPACK_COMPONENT_DEVELOPMENT_DEPENDS runtime)
+set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION "banner control and its tester - development files\n\
+Pennora is a banner control: a child window that docks along one edge of its\n\
+parent window, makes room for itself and paints a strip with a flat, gradient\n\
+or textured fill, an icon, a bold title and a wrapped caption.\n\
+.\n\
+This package holds what a program that hosts a banner is built with: the\n\
+headers, the CMake package (find_package(Pennora)) and the pkg-config file\n\
+(pennora).")
+include(CPack)

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing Pennora need, and only
 # those that are missing. Says what it installs. Uses sudo when not root.
+#   ./scripts/deps.sh             building and testing
+#   ./scripts/deps.sh packaging   and making and checking the Debian packages
 set -euo pipefail
 
 packages=(
@@ -12,6 +14,11 @@ packages=(
   xvfb xdotool x11-utils
   libclang-rt-14-dev
 )
+if [ "${1:-}" = packaging ]; then
+  # dpkg-shlibdeps and file for CPack's dependencies; the checkers; make for the
+  # example host's pkg-config build.
+  packages+=(dpkg-dev file lintian desktop-file-utils appstream man-db make)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

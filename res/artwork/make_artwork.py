@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Makes Pennora's artwork: the application icon, the banner's sample icon and
-the banner's texture bitmap. The files are committed; run this again (standard
+"""Makes Pennora's artwork: the application icon (and from it the desktop's
+theme icons in hicolor/), the banner's sample icon and the banner's texture
+bitmap. The files are committed; run this again (standard
 library only) after changing a picture here:
 
     python3 res/artwork/make_artwork.py [--preview DIR]
@@ -69,8 +70,9 @@ def bitmap_file(width, height, palette, indices, pixels_per_metre):
     return struct.pack('<HIHHI', 0x4D42, 14 + len(body), 0, 0, 14 + 40 + 4 * len(palette)) + body
 
 
-def png_file(width, height, rgb):
-    """rgb(x, y) -> (r, g, b); writes an 8-bit RGB PNG."""
+def png_file(width, height, rgb, channels=3):
+    """rgb(x, y) -> (r, g, b), or (r, g, b, a) with channels=4; writes an 8-bit
+    RGB or RGBA PNG."""
     raw = bytearray()
     for y in range(height):
         raw.append(0)
@@ -80,7 +82,7 @@ def png_file(width, height, rgb):
     def chunk(kind, data):
         return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
 
-    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 2, 0, 0, 0)) +
+    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 2 if channels == 3 else 6, 0, 0, 0)) +
             chunk(b'IDAT', zlib.compress(bytes(raw), 9)) + chunk(b'IEND', b''))
 
 
@@ -138,6 +140,67 @@ def application_icon():
                 if x == strip_right + 2 or y == client_top:
                     index[y][x] = 6
     return palette, index, opaque
+
+
+def application_icon_at(size):
+    """The application icon drawn on a size by size grid for the desktop's icon
+    theme: the same window as application_icon(), its coordinates scaled and its
+    lines kept at least one pixel wide, so that the title bar, the close box and
+    the strip still read at 16 pixels. At 32 it is exactly the icon in app.ico."""
+    palette = application_icon()[0]
+    scale = size / 32
+
+    def at(c):
+        return int(c * scale + 0.5)
+
+    line = max(1, int(scale + 0.5))          # the frame, the shadows, the separator
+    highlight = max(1, int(scale))           # the title bar's top highlight
+    left, top = at(1), at(3)
+    right, bottom = min(at(31), size - line), min(at(30), size - line)  # exclusive
+    light_end, title_end = at(6), at(9)
+    client_top = title_end + line
+    client_bottom = bottom - line
+    strip_right = at(9)                       # exclusive: the strip's shadow starts here
+    close_left, close_right, close_top, close_bottom = at(25), at(29), at(5), at(8)
+    fade = [7, 8, 9, 10, 11, 12, 13, 1]
+    rows = max(1, client_bottom - client_top)
+    index = [[0] * size for _ in range(size)]
+    opaque = [[False] * size for _ in range(size)]
+    for y in range(size):
+        for x in range(size):
+            if left <= x < right and top <= y < bottom:
+                opaque[y][x] = True
+                if x < left + line or x >= right - line or y < top + line or y >= bottom - line:
+                    index[y][x] = 0
+                elif y < title_end:
+                    index[y][x] = 3 if y < light_end else 2
+                    if close_left <= x < close_right and close_top <= y < close_bottom:
+                        corner = x >= close_right - line and y >= close_bottom - line
+                        index[y][x] = 5 if corner else 15
+                    if y < top + line + highlight and x < at(24):
+                        index[y][x] = 14
+                elif y < client_top:
+                    index[y][x] = 0
+                elif x < strip_right:
+                    index[y][x] = fade[min((y - client_top) * len(fade) // rows, len(fade) - 1)]
+                elif x < strip_right + line:
+                    index[y][x] = 5
+                else:
+                    index[y][x] = 6 if x < strip_right + 2 * line or y < client_top + line else 4
+            elif (right <= x < right + line and top + line <= y < bottom + line) or \
+                    (bottom <= y < bottom + line and left + line <= x < right + line):
+                # the drop shadow, below and right of the frame only
+                opaque[y][x] = True
+                index[y][x] = 5
+    return palette, index, opaque
+
+
+ICON_THEME_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+
+
+def icon_png(palette, index, opaque):
+    size = len(index)
+    return png_file(size, size, lambda x, y: (*palette[index[y][x]], 255) if opaque[y][x] else (0, 0, 0, 0), 4)
 
 
 # ---------------------------------------------------------------- icon 130
@@ -275,6 +338,12 @@ def main():
 
     app = application_icon()
     write(os.path.join(HERE, 'app.ico'), icon_file([(32, icon_image(32, *app))]))
+    # The desktop's icon theme gets the same window at each of its usual sizes.
+    assert application_icon_at(32) == app, 'the 32-pixel theme icon must be the one in app.ico'
+    themed = {size: application_icon_at(size) for size in ICON_THEME_SIZES}
+    os.makedirs(os.path.join(HERE, 'hicolor'), exist_ok=True)
+    for size, icon in themed.items():
+        write(os.path.join(HERE, 'hicolor', f'{size}.png'), icon_png(*icon))
     samples = {size: sample_icon(size) for size in (32, 16)}
     write(os.path.join(HERE, 'sample.ico'),
           icon_file([(size, icon_image(size, *samples[size])) for size in (32, 16)]))
@@ -284,6 +353,8 @@ def main():
     if args.preview:
         os.makedirs(args.preview, exist_ok=True)
         preview_icon(os.path.join(args.preview, 'app.png'), *app, 8)
+        for size in ICON_THEME_SIZES:
+            preview_icon(os.path.join(args.preview, f'app{size}.png'), *themed[size], max(1, 256 // size))
         preview_icon(os.path.join(args.preview, 'sample32.png'), *samples[32], 8)
         preview_icon(os.path.join(args.preview, 'sample16.png'), *samples[16], 16)
         # the texture tiled 3 by 2, to look for seams

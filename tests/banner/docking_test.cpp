@@ -266,6 +266,55 @@ TEST(Docking, SecondDockingIsRefused) {
     EXPECT_EQ(s.Child(), CPoint(60, 10));
 }
 
+// Several edge flags at once dock on the first of left, right, top and bottom:
+// the host grows, the children move and the banner lies exactly as on that edge
+// alone, when docking, changing the thickness and leaving for another edge.
+TEST(Docking, SeveralEdgesDockOnTheFirstOfLeftRightTopBottom) {
+    struct Case {
+        UINT position;
+        UINT edge;
+    } const cases[] = {
+        {L | R, L}, {L | T, L}, {R | T, R}, {R | B, R}, {T | B, T}, {R | T | B, R}, {L | R | T | B, L},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "position " << c.position);
+        Scene expected;
+        Scene s;
+        ASSERT_TRUE(expected.Attach(c.edge));
+        ASSERT_TRUE(s.Attach(c.position));
+        auto same = [&] {
+            EXPECT_EQ(s.Host(), expected.Host());
+            EXPECT_EQ(s.Child(), expected.Child());
+            EXPECT_EQ(s.Banner(), expected.Banner());
+        };
+        same();
+        s.banner.SetBannerSize(70);
+        expected.banner.SetBannerSize(70);
+        same();
+        const UINT other = c.edge == B ? T : B;
+        s.banner.SetPosition(other);
+        expected.banner.SetPosition(other);
+        same();
+    }
+}
+
+// Without an edge the banner covers the client area and makes no room.
+TEST(Docking, NoEdgeCoversTheClientAreaAndMovesNothing) {
+    Scene s;
+    ASSERT_TRUE(s.Attach(0x100));
+    EXPECT_EQ(s.Host(), CRect(100, 100, 400, 300));
+    EXPECT_EQ(s.Child(), CPoint(10, 10));
+    EXPECT_EQ(s.Banner(), s.HostClient());
+
+    Scene docked;
+    ASSERT_TRUE(docked.Attach(L));
+    docked.banner.SetPosition(0);
+    EXPECT_EQ(docked.Host(), CRect(100, 100, 400, 300));
+    EXPECT_EQ(docked.Child(), CPoint(10, 10));
+    EXPECT_EQ(docked.Banner(), docked.HostClient());
+    EXPECT_EQ(docked.banner.m_nSize, 50);
+}
+
 TEST(Docking, LayoutOperationsOnAnUndockedBannerDoNothing) {
     Scene s;
     s.banner.SetPosition(T);

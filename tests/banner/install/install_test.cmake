@@ -1,7 +1,9 @@
-# Installs the build into a private prefix, builds the host project against it and
+# Installs the build into a private prefix, builds the example host against it and
 # runs the host three times: with the gradient module, without it, and with a
-# module that lacks the entry in its place.
-#   cmake -DBUILD_DIR=... -DLIBDIR=lib -DWORK_DIR=... -DHOST_SOURCE=... -DCXX=... -DFLAGS=... -P install_test.cmake
+# module that lacks the entry (LACKING_MODULE) in its place.
+# It also builds the example of the host programmer's reference (REFERENCE).
+#   cmake -DBUILD_DIR=... -DLIBDIR=lib -DWORK_DIR=... -DLACKING_MODULE=... -DHOST_SOURCE=... -DREFERENCE=...
+#         -DCXX=... -DFLAGS=... -P install_test.cmake
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
@@ -27,7 +29,8 @@ function(expect output name value)
 endfunction()
 
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
-foreach(path include/pennora/PennoraWnd.h include/pennora/platform/framework.h lib/cmake/Pennora/PennoraConfig.cmake)
+foreach(path include/pennora/PennoraWnd.h include/pennora/platform/framework.h ${LIBDIR}/cmake/Pennora/PennoraConfig.cmake
+    ${LIBDIR}/pkgconfig/pennora.pc)
   if(NOT EXISTS ${prefix}/${path})
     message(FATAL_ERROR "the installation lacks ${path}")
   endif()
@@ -39,14 +42,35 @@ if(NOT count EQUAL 1)
   message(FATAL_ERROR "expected one gradient module in the module folder, found: ${modules}")
 endif()
 
-run(${CMAKE_COMMAND} -S ${HOST_SOURCE} -B ${WORK_DIR}/host -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    -DCMAKE_CXX_COMPILER=${CXX} "-DCMAKE_CXX_FLAGS=${FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${FLAGS}"
-    "-DCMAKE_SHARED_LINKER_FLAGS=${FLAGS}" "-DCMAKE_MODULE_LINKER_FLAGS=${FLAGS}"
-    -DCMAKE_PREFIX_PATH=${prefix})
-run(${CMAKE_COMMAND} --build ${WORK_DIR}/host)
+function(build_host source build)
+  run(${CMAKE_COMMAND} -S ${source} -B ${build} -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+      -DCMAKE_CXX_COMPILER=${CXX} "-DCMAKE_CXX_FLAGS=${FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${FLAGS}"
+      "-DCMAKE_SHARED_LINKER_FLAGS=${FLAGS}" "-DCMAKE_MODULE_LINKER_FLAGS=${FLAGS}"
+      -DCMAKE_PREFIX_PATH=${prefix})
+  run(${CMAKE_COMMAND} --build ${build})
+endfunction()
+build_host(${HOST_SOURCE} ${WORK_DIR}/host)
+
+# The host programmer's reference carries a complete example of its own: it must
+# build against the installation as it stands on the page.
+file(READ ${REFERENCE} reference)
+string(FIND "${reference}" "## A complete small example" section)
+string(SUBSTRING "${reference}" ${section} -1 reference)
+string(FIND "${reference}" "```cpp\n" start)
+string(SUBSTRING "${reference}" ${start} -1 reference)
+string(FIND "${reference}" "\n```\n" end)
+if(section EQUAL -1 OR start EQUAL -1 OR end EQUAL -1)
+  message(FATAL_ERROR "no example found in ${REFERENCE}")
+endif()
+math(EXPR length "${end} - 7")
+string(SUBSTRING "${reference}" 7 ${length} example)
+file(WRITE ${WORK_DIR}/reference/host.cpp "${example}\n")
+file(COPY_FILE ${HOST_SOURCE}/CMakeLists.txt ${WORK_DIR}/reference/CMakeLists.txt)
+build_host(${WORK_DIR}/reference ${WORK_DIR}/reference/build)
 
 set(host ${WORK_DIR}/host/banner_host)
 set(ENV{ASAN_OPTIONS} "detect_leaks=0")
+set(ENV{BANNER_HOST_CHECK} 1)
 run_host("with the gradient module")
 expect("${output}" module 1)
 expect("${output}" entry 1)
@@ -69,7 +93,7 @@ expect("${output}" released 1)
 expect("${output}" leaked 0)
 
 # A module without the entry: the reference is taken and released all the same.
-file(COPY_FILE ${WORK_DIR}/host/liblacking_gradient.so ${prefix}/${LIBDIR}/pennora-modules/${module_name})
+file(COPY_FILE ${LACKING_MODULE} ${prefix}/${LIBDIR}/pennora-modules/${module_name})
 run_host("with a module that lacks the entry")
 expect("${output}" module 1)
 expect("${output}" entry 0)
