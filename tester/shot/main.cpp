@@ -35,6 +35,7 @@ Script steps, separated by new lines or ';':
   key NAME         press a key, with modifiers joined by '+': tab, shift+tab, alt+space, f4
   text TEXT        type TEXT (write \; for a semicolon)
   shot FILE        write a picture now
+  minimise         minimise the tester as the desktop does (restore: restore it)
 
 Example: pennora-shot -e "click 1001; text  and more" -o top.png
 )";
@@ -190,6 +191,19 @@ private:
             if (!write_picture(step.text))
                 ++m_failures;
             return;
+        case Kind::Minimise:
+        case Kind::Restore: {
+            CWnd* main = AfxGetMainWnd();
+            const HWND tester = main != nullptr ? main->GetSafeHwnd() : nullptr;
+            const BOOL asked = step.kind == Kind::Minimise ? PnHeadlessDesktopMinimise(tester)
+                                                           : PnHeadlessDesktopRestore(tester);
+            if (!asked) {
+                std::fprintf(stderr, "pennora-shot: the tester is not on the screen; nothing to %s\n",
+                             step.kind == Kind::Minimise ? "minimise" : "restore");
+                ++m_failures;
+            }
+            return;
+        }
         }
     }
 
