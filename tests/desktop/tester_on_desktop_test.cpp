@@ -355,6 +355,42 @@ TEST_F(TesterOnDesktop, MoveFromTheSystemMenuMovesTheTesterByTheArrowKeys) {
                 "key return; key left");
 }
 
+// The window manager's iconify request (a task bar's, xdotool's) minimises the
+// tester although it has no minimise box of its own; mapped again, it comes
+// back where it was, as it was, with the keyboard. Without a window manager
+// nobody minimises.
+TEST_F(TesterOnDesktop, TheWindowManagerMinimisesAndRestoresTheTester) {
+    if (!m_window_manager)
+        GTEST_SKIP() << "only a window manager minimises windows";
+    Program tester(m_server, pennora);
+    const std::string window = find_window();
+    ASSERT_FALSE(window.empty());
+    xdotool({"mousemove", "424", "415", "click", "1"}); // no caret blinks in the pictures
+    const std::vector<uint32_t> first = settled_pixels(window);
+    const Geometry before = geometry(window);
+    xdotool({"windowminimize", window});
+    bool unmapped = false;
+    for (int tries = 0; tries < 100 && !unmapped; ++tries) {
+        XWindowAttributes attributes;
+        unmapped =
+            XGetWindowAttributes(m_x, std::stoul(window), &attributes) && attributes.map_state == IsUnmapped;
+        if (!unmapped)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(unmapped) << "the window manager did not minimise the tester";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    xdotool({"windowactivate", window});
+    const std::vector<uint32_t> again = settled_pixels(window);
+    const Geometry after = geometry(window);
+    EXPECT_EQ(after.x, before.x);
+    EXPECT_EQ(after.y, before.y);
+    EXPECT_EQ(after.width, before.width);
+    EXPECT_EQ(after.height, before.height);
+    EXPECT_TRUE(again == first) << "the restored tester looks different";
+    EXPECT_EQ(focused_window(), window);
+    EXPECT_TRUE(tester.running());
+}
+
 TEST_F(TesterOnDesktop, WithoutADisplayTheTesterSaysWhatItTriedAndFails) {
     std::string output;
     std::vector<std::string> command{
