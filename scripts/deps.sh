@@ -11,7 +11,7 @@ packages=(
   libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core
   libsdl2-dev libx11-dev libpng-dev
   libpixman-1-dev libcairo2-dev
-  xvfb xdotool x11-utils
+  xvfb xdotool x11-utils openbox
   libclang-rt-14-dev
 )
 if [ "${1:-}" = packaging ]; then

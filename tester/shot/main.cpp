@@ -40,6 +40,7 @@ Script steps, separated by new lines or ';':
   text TEXT        type TEXT (write \; for a semicolon); every character must be
                    in the code page the tester types in, Windows-1252
   shot FILE        write a picture now
+  minimise         minimise the tester as the desktop does (restore: restore it)
 
 A step that cannot be played (a control that is hidden, off the screen or not
 there) fails the run, as does a tester that closes before the script's end: the

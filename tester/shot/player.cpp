@@ -158,6 +158,19 @@ void Player::play(const Step& step, size_t number) {
             ++m_failures;
         return;
     }
+    case Kind::Minimise:
+    case Kind::Restore: {
+        CWnd* main = AfxGetMainWnd();
+        const HWND tester = main != nullptr ? main->GetSafeHwnd() : nullptr;
+        const BOOL asked = step.kind == Kind::Minimise ? PnHeadlessDesktopMinimise(tester)
+                                                       : PnHeadlessDesktopRestore(tester);
+        if (!asked) {
+            std::fprintf(stderr, "pennora-shot: step %zu: the tester is not on the screen; nothing to %s\n",
+                         number, step.kind == Kind::Minimise ? "minimise" : "restore");
+            ++m_failures;
+        }
+        return;
+    }
     }
 }
 

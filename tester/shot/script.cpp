@@ -232,6 +232,13 @@ ParseResult parse_script(std::string_view script) {
                 error = "shot needs a file name";
             else
                 step = shot;
+        } else if (verb == "minimise" || verb == "restore") {
+            Step desktop;
+            desktop.kind = verb == "minimise" ? Step::Kind::Minimise : Step::Kind::Restore;
+            if (!trim(argument).empty())
+                error = verb + " takes nothing after it";
+            else
+                step = desktop;
         } else {
             error = "unknown step " + quoted(verb);
         }

@@ -7,6 +7,8 @@
 //   key tab           a key press; modifiers join with '+': alt+space, shift+tab
 //   text Hello        typed text, as it stands (\; types a semicolon)
 //   shot out.png      write a picture now
+//   minimise          the desktop minimises the tester (a task bar, a window
+//   restore           manager's iconify request), or restores it
 //
 // Steps are separated by new lines or ';'. Lines starting with '#' are comments.
 // Scripts are UTF-8; typed text is typed in the platform's code page, as the
@@ -21,7 +23,7 @@
 namespace pennora_shot {
 
 struct Step {
-    enum class Kind { ClickControl, ClickPoint, Key, Text, Shot };
+    enum class Kind { ClickControl, ClickPoint, Key, Text, Shot, Minimise, Restore };
     Kind kind = Kind::Key;
     bool right_button = false;
     int control_id = 0;

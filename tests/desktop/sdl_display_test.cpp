@@ -62,6 +62,10 @@ protected:
         server = new pn::test::Xvfb(320, 240);
         if (server->display().empty())
             return;
+        if (pn::test::window_manager_wanted()) {
+            g_step = "starting openbox";
+            window_manager = new pn::test::WindowManager(*server);
+        }
         setenv("DISPLAY", server->display().c_str(), 1);
         unsetenv("WAYLAND_DISPLAY");
         unsetenv("SDL_VIDEODRIVER");
@@ -77,14 +81,19 @@ protected:
         if (x)
             XCloseDisplay(x);
         delete display;
+        g_step = "stopping openbox";
+        delete window_manager;
         g_step = "stopping Xvfb";
         delete server;
-        x = nullptr, display = nullptr, server = nullptr;
+        x = nullptr, display = nullptr, server = nullptr, window_manager = nullptr;
         // The watchdog stays armed: the process must also end in time.
         g_step = "ending the process";
     }
     void SetUp() override {
         ASSERT_FALSE(server->display().empty()) << "Xvfb did not start";
+        if (pn::test::window_manager_wanted()) {
+            ASSERT_TRUE(window_manager && window_manager->running()) << "openbox did not start";
+        }
         ASSERT_NE(display, nullptr);
         ASSERT_NE(x, nullptr);
         std::vector<Event> stale;
@@ -171,6 +180,7 @@ protected:
     }
 
     static pn::test::Xvfb* server;
+    static pn::test::WindowManager* window_manager;
     static SdlDisplay* display;
     static ::Display* x;
     std::vector<SurfaceId> m_surfaces;
@@ -178,6 +188,7 @@ protected:
 };
 
 pn::test::Xvfb* Desktop::server = nullptr;
+pn::test::WindowManager* Desktop::window_manager = nullptr;
 SdlDisplay* Desktop::display = nullptr;
 ::Display* Desktop::x = nullptr;
 
@@ -299,6 +310,84 @@ TEST_F(Desktop, APopupLeavesTheFocusAndTheHeldKeysAlone) {
     EXPECT_EQ(keys_and_focus[0].type, EventType::KeyUp);
     EXPECT_EQ(keys_and_focus[0].virtual_key, 0x12u);
     EXPECT_EQ(screen_pixel(5, 5), 0x808080u);
+}
+
+// SDL reports every unmapping of a window as its minimising and every mapping as
+// its restoring. The window system's own hiding and showing of a surface must
+// not come back as the desktop's: a hidden drop-down list taken for minimised
+// would be shown again as an icon.
+TEST_F(Desktop, HidingAndShowingASurfaceIsNoMinimiseNorRestore) {
+    for (const auto kind : {pn::display::SurfaceKind::Window, pn::display::SurfaceKind::Popup}) {
+        const SurfaceId id = display->create_surface({20, 20, 80, 60}, 0, kind);
+        ASSERT_NE(id, 0u);
+        m_surfaces.push_back(id);
+        m_events.clear();
+        for (const Visibility visibility :
+             {Visibility::Shown, Visibility::Hidden, Visibility::Shown, Visibility::Hidden}) {
+            display->set_visibility(id, visibility);
+            settle(150);
+        }
+        for (const Event& event : m_events)
+            EXPECT_TRUE(event.type != EventType::Minimised && event.type != EventType::Restored)
+                << (kind == pn::display::SurfaceKind::Popup ? "pop-up" : "window") << ": event "
+                << static_cast<int>(event.type);
+    }
+}
+
+// The window manager's iconify request (what a task bar sends) reaches the
+// window system as the desktop's minimising, and its mapping the window again
+// as the restoring. Without a window manager nobody minimises.
+TEST_F(Desktop, TheDesktopsMinimiseAndRestoreReachTheWindowSystem) {
+    if (!window_manager)
+        GTEST_SKIP() << "only a window manager minimises windows";
+    const SurfaceId id = show({10, 10, 60, 60}, 0x808080);
+    const std::string window = std::to_string(x_window(id));
+    xdotool({"windowminimize", window});
+    const Event* minimised = wait_for(EventType::Minimised);
+    ASSERT_NE(minimised, nullptr);
+    EXPECT_EQ(minimised->surface, id);
+    xdotool({"windowmap", window});
+    const Event* restored = wait_for(EventType::Restored);
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->surface, id);
+}
+
+// A surface the window system minimises is iconified by the window manager; on
+// the bare server, with nobody to iconify it, it stays on the screen and shows
+// what the window system paints for the minimised window. Neither way does the
+// desktop report a minimise or restore of its own.
+TEST_F(Desktop, AMinimisedSurfaceIsIconifiedOrKeepsShowingItsPicture) {
+    const SurfaceId id = show({10, 10, 60, 60}, 0x808080);
+    m_events.clear();
+    display->set_visibility(id, Visibility::Minimised);
+    pn::raster::Surface* surface = display->pixels(id);
+    for (int row = 0; row < surface->height; ++row)
+        std::fill(surface->row(row), surface->row(row) + surface->width, 0x3366CC);
+    display->present(id, {{0, 0, 50, 50}});
+    settle(300);
+    if (window_manager) {
+        Atom type;
+        int format;
+        unsigned long items = 0, left = 0;
+        unsigned char* data = nullptr;
+        long state = 0;
+        g_step = "reading WM_STATE";
+        if (XGetWindowProperty(x, x_window(id), XInternAtom(x, "WM_STATE", False), 0, 2, False,
+                               AnyPropertyType, &type, &format, &items, &left, &data) == Success &&
+            data && items >= 1)
+            state = reinterpret_cast<long*>(data)[0];
+        if (data)
+            XFree(data);
+        EXPECT_EQ(state, IconicState);
+    } else {
+        EXPECT_EQ(screen_pixel(30, 30), 0x3366CCu);
+    }
+    display->set_visibility(id, Visibility::Shown);
+    settle(300);
+    EXPECT_EQ(screen_pixel(30, 30), 0x3366CCu);
+    for (const Event& event : m_events)
+        EXPECT_TRUE(event.type != EventType::Minimised && event.type != EventType::Restored)
+            << "event " << static_cast<int>(event.type);
 }
 
 TEST_F(Desktop, TheDesktopsMovesAndCloseRequestsReachTheWindowSystem) {

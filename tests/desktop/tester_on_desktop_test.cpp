@@ -5,9 +5,11 @@
 
 #include <platform/headless.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -21,6 +23,12 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// A window that the tester took away while the test looked at it is an error
+// that X reports later; Xlib's own handler would end the test there.
+int ignore_x_error(::Display*, XErrorEvent*) {
+    return 0;
+}
 
 const std::string pennora = std::string(PENNORA_BINARY_DIR) + "/bin/pennora";
 const std::string pennora_shot = std::string(PENNORA_BINARY_DIR) + "/bin/pennora-shot";
@@ -51,7 +59,12 @@ protected:
     void SetUp() override {
         // Bounded: a server or tester that hangs ends the process within a minute.
         alarm(60);
+        XSetErrorHandler(ignore_x_error);
         ASSERT_FALSE(m_server.display().empty()) << "Xvfb did not start";
+        if (pn::test::window_manager_wanted()) {
+            m_window_manager = std::make_unique<pn::test::WindowManager>(m_server);
+            ASSERT_TRUE(m_window_manager->running()) << "openbox did not start";
+        }
         m_x = XOpenDisplay(m_server.display().c_str());
         ASSERT_NE(m_x, nullptr);
     }
@@ -67,10 +80,18 @@ protected:
         return output;
     }
     // The tester's window, found by its title as a user's tools would.
+    // Looked for again until it shows (ten seconds at most): a search walks
+    // the window tree, and fails when a window goes away under it, as the
+    // window manager's frames of a tester that has just ended do.
     std::string find_window() {
-        std::string output =
-            xdotool({"search", "--sync", "--onlyvisible", "--name", "^TQPennoraWnd Tester$"});
-        return output.substr(0, output.find('\n'));
+        for (int tries = 0; tries < 100; ++tries) {
+            std::string output;
+            m_server.run({"xdotool", "search", "--onlyvisible", "--name", "^TQPennoraWnd Tester$"}, &output);
+            if (!output.empty())
+                return output.substr(0, output.find('\n'));
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return {};
     }
     Geometry geometry(const std::string& window) {
         Geometry g;
@@ -112,7 +133,80 @@ protected:
         return last;
     }
 
+    // The tester's mapped pop-ups (menus, drop-down lists): its windows that no
+    // window manager frames, straight on the root.
+    size_t open_popups() {
+        ::Window root = 0, parent = 0;
+        ::Window* children = nullptr;
+        unsigned count = 0;
+        size_t open = 0;
+        if (!XQueryTree(m_x, DefaultRootWindow(m_x), &root, &parent, &children, &count))
+            return 0;
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes attributes;
+            if (!XGetWindowAttributes(m_x, children[i], &attributes) || !attributes.override_redirect ||
+                attributes.map_state != IsViewable)
+                continue;
+            XClassHint hint{};
+            if (XGetClassHint(m_x, children[i], &hint)) {
+                if (hint.res_name && std::string(hint.res_name) == "pennora")
+                    ++open;
+                XFree(hint.res_name);
+                XFree(hint.res_class);
+            }
+        }
+        if (children)
+            XFree(children);
+        return open;
+    }
+    // Waits (five seconds at most) until the number of open pop-ups is `count`.
+    bool popups_become(size_t count) {
+        for (int tries = 0; tries < 100; ++tries) {
+            if (open_popups() == count)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    std::string focused_window() {
+        ::Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(m_x, &focus, &revert);
+        return std::to_string(focus);
+    }
+    // The window's pixels on the screen, once settled, must be pennora-shot's
+    // picture of the same steps on the headless screen.
+    void expect_screen_matches_shot(const std::string& window, const std::string& steps) {
+        const Geometry g = geometry(window);
+        const std::vector<uint32_t> desktop = settled_pixels(window);
+        ASSERT_EQ(desktop.size(), static_cast<size_t>(g.width) * static_cast<size_t>(g.height));
+        const fs::path reference =
+            fs::temp_directory_path() / ("pn-e2e-" + std::to_string(getpid()) + ".png");
+        ASSERT_EQ(m_server.run({pennora_shot, "--window", "-e", steps, "-o", reference.string()}), 0);
+        std::vector<uint32_t> headless;
+        int width = 0, height = 0;
+        ASSERT_TRUE(PnReadPng(reference.c_str(), headless, width, height));
+        fs::remove(reference);
+        ASSERT_EQ(width, g.width);
+        ASSERT_EQ(height, g.height);
+        size_t differing = 0;
+        size_t first_bad = desktop.size();
+        for (size_t i = 0; i < desktop.size(); ++i)
+            if (desktop[i] != headless[i] && differing++ == 0)
+                first_bad = i;
+        EXPECT_EQ(differing, 0u) << steps << ": first at (" << first_bad % static_cast<size_t>(width) << ", "
+                                 << first_bad / static_cast<size_t>(width) << "): desktop " << std::hex
+                                 << (first_bad < desktop.size() ? desktop[first_bad] : 0) << ", headless "
+                                 << (first_bad < headless.size() ? headless[first_bad] : 0);
+        if (differing) {
+            const std::string out = std::string(PENNORA_BINARY_DIR) + "/tests/desktop/e2e_";
+            PnWritePng((out + "desktop.png").c_str(), desktop, width, height);
+            PnWritePng((out + "headless.png").c_str(), headless, width, height);
+        }
+    }
+
     pn::test::Xvfb m_server{1024, 768};
+    std::unique_ptr<pn::test::WindowManager> m_window_manager;
     ::Display* m_x = nullptr;
 };
 
@@ -146,34 +240,155 @@ TEST_F(TesterOnDesktop, RealInputMovesTheBannerAndTheScreenMatchesTheHeadlessOne
     xdotool({"key", "End"});
     xdotool({"type", "XY"});
     xdotool({"mousemove", "424", "415", "click", "1"});
-    const std::vector<uint32_t> desktop = settled_pixels(window);
-    ASSERT_EQ(desktop.size(), static_cast<size_t>(after.width) * static_cast<size_t>(after.height));
-    EXPECT_NE(desktop, moved);
+    EXPECT_NE(settled_pixels(window), moved);
     EXPECT_TRUE(tester.running());
 
     // The same steps on the headless screen.
-    const fs::path reference = fs::temp_directory_path() / ("pn-e2e-" + std::to_string(getpid()) + ".png");
-    ASSERT_EQ(m_server.run({pennora_shot, "--window", "-e", steps, "-o", reference.string()}), 0);
-    std::vector<uint32_t> headless;
-    int width = 0, height = 0;
-    ASSERT_TRUE(PnReadPng(reference.c_str(), headless, width, height));
-    fs::remove(reference);
-    ASSERT_EQ(width, after.width);
-    ASSERT_EQ(height, after.height);
-    size_t differing = 0;
-    size_t first_bad = desktop.size();
-    for (size_t i = 0; i < desktop.size(); ++i)
-        if (desktop[i] != headless[i] && differing++ == 0)
-            first_bad = i;
-    EXPECT_EQ(differing, 0u) << "first at (" << first_bad % static_cast<size_t>(width) << ", "
-                             << first_bad / static_cast<size_t>(width) << "): desktop " << std::hex
-                             << (first_bad < desktop.size() ? desktop[first_bad] : 0) << ", headless "
-                             << (first_bad < headless.size() ? headless[first_bad] : 0);
-    if (differing) {
-        const std::string out = std::string(PENNORA_BINARY_DIR) + "/tests/desktop/e2e_";
-        PnWritePng((out + "desktop.png").c_str(), desktop, width, height);
-        PnWritePng((out + "headless.png").c_str(), headless, width, height);
+    expect_screen_matches_shot(window, steps);
+}
+
+// A pop-up as the user works it: what opens it, the keys or the click that
+// close it, and pennora-shot's script of the same input. Points on the 1024 by
+// 768 screen: the arrow of "Horz. Icon Alignment" (the list opens below it,
+// "Right" its second entry), the tester's caption icon (the system menu opens
+// below it, "About Pennora..." its last entry) and the Gradient radio button,
+// clicked first where the focus would otherwise stay in the title edit, whose
+// caret blinks.
+struct PopupCase {
+    const char* what;
+    std::vector<std::vector<std::string>> open; // xdotool commands
+    std::vector<std::vector<std::string>> close;
+    const char* steps;
+};
+
+const PopupCase popup_cases[] = {
+    {"list: Down, Return chooses",
+     {{"mousemove", "547", "505", "click", "1"}},
+     {{"key", "Down"}, {"key", "Return"}},
+     "click @547,505; key down; key return"},
+    {"list: Down, Esc keeps the old choice",
+     {{"mousemove", "547", "505", "click", "1"}},
+     {{"key", "Down"}, {"key", "Escape"}},
+     "click @547,505; key down; key escape"},
+    {"list: a click on an item chooses",
+     {{"mousemove", "547", "505", "click", "1"}},
+     {{"mousemove", "420", "535", "click", "1"}},
+     "click @547,505; click @420,535"},
+    {"system menu: Down, Up, Esc",
+     {{"mousemove", "424", "415", "click", "1"}, {"mousemove", "297", "201", "click", "1"}},
+     {{"key", "Down"}, {"key", "Up"}, {"key", "Escape"}},
+     "click @424,415; click @297,201; key down; key up; key escape"},
+    {"system menu: a click on About, then Esc ends the About box",
+     {{"mousemove", "424", "415", "click", "1"}, {"mousemove", "297", "201", "click", "1"}},
+     {{"mousemove", "350", "277", "click", "1"}, {"sleep", "1"}, {"key", "Escape"}},
+     "click @424,415; click @297,201; click @350,277; key escape"},
+};
+
+// While a pop-up is open the keyboard stays with the tester, whose caption stays
+// active; the keys and clicks close it and do what they say, and the tester then
+// shows what the headless screen shows for the same input.
+TEST_F(TesterOnDesktop, PopupsKeepTheKeyboardWithTheTesterAndCloseEveryWay) {
+    for (const PopupCase& c : popup_cases) {
+        SCOPED_TRACE(c.what);
+        alarm(60);
+        Program tester(m_server, pennora);
+        const std::string window = find_window();
+        ASSERT_FALSE(window.empty());
+        const std::vector<uint32_t> first = settled_pixels(window);
+        const Geometry g = geometry(window);
+        const size_t caption_pixels = static_cast<size_t>(g.width) * 20;
+        ASSERT_EQ(open_popups(), 0u);
+        for (const auto& command : c.open)
+            xdotool(command);
+        ASSERT_TRUE(popups_become(1)) << "the pop-up did not open";
+        for (const auto& command : c.close) {
+            if (command[0] == "sleep") {
+                std::this_thread::sleep_for(std::chrono::seconds(std::stoi(command[1])));
+                continue;
+            }
+            if (open_popups() > 0) {
+                const std::vector<uint32_t> now = settled_pixels(window);
+                EXPECT_EQ(focused_window(), window) << "the pop-up took the keyboard";
+                ASSERT_GE(now.size(), caption_pixels);
+                EXPECT_TRUE(std::equal(now.begin(), now.begin() + static_cast<ptrdiff_t>(caption_pixels),
+                                       first.begin()))
+                    << "the tester's caption changed while its pop-up was open";
+            }
+            xdotool(command);
+        }
+        EXPECT_TRUE(popups_become(0)) << "the pop-up stayed on the screen";
+        expect_screen_matches_shot(window, c.steps);
+        EXPECT_EQ(focused_window(), window);
+        EXPECT_TRUE(tester.running());
     }
+}
+
+// Move from the system menu, then the arrow keys: the tester steps by eight
+// pixels a key, and Return leaves it there.
+TEST_F(TesterOnDesktop, MoveFromTheSystemMenuMovesTheTesterByTheArrowKeys) {
+    Program tester(m_server, pennora);
+    const std::string window = find_window();
+    ASSERT_FALSE(window.empty());
+    settled_pixels(window);
+    const Geometry before = geometry(window);
+    xdotool({"mousemove", "424", "415", "click", "1"});
+    xdotool({"mousemove", "297", "201", "click", "1"});
+    ASSERT_TRUE(popups_become(1)) << "the system menu did not open";
+    xdotool({"key", "Down", "Return"});
+    EXPECT_TRUE(popups_become(0)) << "the system menu stayed on the screen";
+    xdotool({"key", "Right", "Right", "Down"});
+    settled_pixels(window);
+    xdotool({"key", "Return"});
+    settled_pixels(window);
+    const Geometry after = geometry(window);
+    EXPECT_EQ(after.x, before.x + 16);
+    EXPECT_EQ(after.y, before.y + 8);
+    EXPECT_EQ(after.width, before.width);
+    EXPECT_EQ(after.height, before.height);
+    EXPECT_EQ(focused_window(), window);
+    // Return ended the move: another arrow key moves nothing.
+    xdotool({"key", "Left"});
+    settled_pixels(window);
+    EXPECT_EQ(geometry(window).x, after.x);
+    expect_screen_matches_shot(
+        window, "click @424,415; click @297,201; key down; key return; key right; key right; key down; "
+                "key return; key left");
+}
+
+// The window manager's iconify request (a task bar's, xdotool's) minimises the
+// tester although it has no minimise box of its own; mapped again, it comes
+// back where it was, as it was, with the keyboard. Without a window manager
+// nobody minimises.
+TEST_F(TesterOnDesktop, TheWindowManagerMinimisesAndRestoresTheTester) {
+    if (!m_window_manager)
+        GTEST_SKIP() << "only a window manager minimises windows";
+    Program tester(m_server, pennora);
+    const std::string window = find_window();
+    ASSERT_FALSE(window.empty());
+    xdotool({"mousemove", "424", "415", "click", "1"}); // no caret blinks in the pictures
+    const std::vector<uint32_t> first = settled_pixels(window);
+    const Geometry before = geometry(window);
+    xdotool({"windowminimize", window});
+    bool unmapped = false;
+    for (int tries = 0; tries < 100 && !unmapped; ++tries) {
+        XWindowAttributes attributes;
+        unmapped =
+            XGetWindowAttributes(m_x, std::stoul(window), &attributes) && attributes.map_state == IsUnmapped;
+        if (!unmapped)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(unmapped) << "the window manager did not minimise the tester";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    xdotool({"windowactivate", window});
+    const std::vector<uint32_t> again = settled_pixels(window);
+    const Geometry after = geometry(window);
+    EXPECT_EQ(after.x, before.x);
+    EXPECT_EQ(after.y, before.y);
+    EXPECT_EQ(after.width, before.width);
+    EXPECT_EQ(after.height, before.height);
+    EXPECT_TRUE(again == first) << "the restored tester looks different";
+    EXPECT_EQ(focused_window(), window);
+    EXPECT_TRUE(tester.running());
 }
 
 TEST_F(TesterOnDesktop, WithoutADisplayTheTesterSaysWhatItTriedAndFails) {

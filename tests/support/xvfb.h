@@ -1,6 +1,9 @@
 // A private X server for tests that put real windows on a screen: Xvfb on a
 // display number it picks itself, started and stopped by the test, and a way to
-// run X tools (xdotool, xwininfo) against it with a time limit.
+// run X tools (xdotool, xwininfo) against it with a time limit. Desktops mostly
+// run a window manager, which changes how windows are mapped, focused and
+// minimised; the desktop tests run once on the bare server and once under
+// openbox, which they start themselves.
 #pragma once
 
 #include <fcntl.h>
@@ -157,6 +160,61 @@ public:
 private:
     pid_t m_pid = 0;
     std::string m_display;
+};
+
+// True when this run of the desktop tests is the one under a window manager:
+// ctest sets PENNORA_TEST_WINDOW_MANAGER=openbox for it.
+inline bool window_manager_wanted() {
+    const char* wanted = std::getenv("PENNORA_TEST_WINDOW_MANAGER");
+    return wanted && std::string(wanted) == "openbox";
+}
+
+// openbox on a server, as Debian configures it, ended with the object.
+// running() says whether it took over the screen (announced itself on the root
+// window) within ten seconds.
+class WindowManager {
+public:
+    explicit WindowManager(const Xvfb& server) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        m_pid = server.start({"openbox", "--sm-disable"}, &actions);
+        posix_spawn_file_actions_destroy(&actions);
+        if (m_pid <= 0)
+            return;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::string output;
+            if (server.run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, &output) == 0 &&
+                output.find("window id") != std::string::npos) {
+                m_running = true;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    ~WindowManager() {
+        if (m_pid <= 0)
+            return;
+        kill(m_pid, SIGTERM);
+        int status;
+        for (int waited = 0; waited < 200; ++waited) {
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, &status, 0);
+    }
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+
+    bool running() const { return m_running; }
+
+private:
+    pid_t m_pid = 0;
+    bool m_running = false;
 };
 
 } // namespace pn::test

@@ -348,5 +348,42 @@ TEST(ShotPlayer, QueuesNoMoreThanAPieceOfALongText) {
     EXPECT_LE(most_at_once, pennora_shot::Player::characters_at_once);
 }
 
+TEST(ShotScript, MinimiseAndRestoreTakeNothingAfterThem) {
+    const auto parsed = parse_script("minimise; restore");
+    ASSERT_EQ(parsed.error, "");
+    ASSERT_EQ(parsed.steps.size(), 2u);
+    EXPECT_EQ(parsed.steps[0].kind, Step::Kind::Minimise);
+    EXPECT_EQ(parsed.steps[1].kind, Step::Kind::Restore);
+    EXPECT_NE(parse_script("minimise now").error.find("step 1: minimise takes nothing"), std::string::npos);
+}
+
+// The minimise step asks as the desktop does, so its picture is the one the
+// tester shows here when the desktop minimises it; restored, it is the tester
+// as it came up.
+TEST(ShotProgram, MinimisesAndRestoresAsTheDesktopDoes) {
+    Picture here_minimised;
+    Picture here_restored;
+    run_tester({{"minimise", [] { PnHeadlessDesktopMinimise(tester()); },
+                 [&] { here_minimised = capture(tester()); }},
+                {"restore", [] { PnHeadlessDesktopRestore(tester()); },
+                 [&] { here_restored = capture(tester()); }}});
+    struct Case {
+        const char* name;
+        const char* steps;
+        const Picture& expected;
+    };
+    const Case cases[] = {{"minimised", "minimise", here_minimised},
+                          {"restored", "minimise; restore", here_restored}};
+    for (const Case& c : cases) {
+        const std::string path = temporary_png(c.name);
+        ASSERT_EQ(run_shot("--window -e \"" + std::string(c.steps) + "\" -o " + path), 0) << c.steps;
+        Picture shot;
+        ASSERT_TRUE(PnReadPng(path.c_str(), shot.pixels, shot.width, shot.height)) << c.steps;
+        std::remove(path.c_str());
+        EXPECT_EQ(shot.width, c.expected.width) << c.steps;
+        EXPECT_TRUE(shot == c.expected) << c.steps;
+    }
+}
+
 } // namespace
 } // namespace tester_test

@@ -326,9 +326,48 @@ INSTANTIATE_TEST_SUITE_P(UserActions, TesterEnding,
 namespace tester_test {
 namespace {
 
-// Minimised by the desktop, the tester hands out its own icon to be dragged;
+// What the minimised tester's client area must show: its application icon,
+// centred as the dialog draws it, on the desktop colour, and nothing else (none
+// of the banner's gradient nor its sample icon, which lie under it).
+Picture expected_minimised_client(int width, int height) {
+    HDC screen = ::GetDC(nullptr);
+    HDC memory = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    const RECT all{0, 0, width, height};
+    ::FillRect(memory, &all, ::GetSysColorBrush(COLOR_DESKTOP));
+    HICON icon =
+        ::LoadIconA(AfxFindResourceHandle(MAKEINTRESOURCE(IDI_APP), RT_GROUP_ICON), MAKEINTRESOURCE(IDI_APP));
+    const int size = ::GetSystemMetrics(SM_CXICON);
+    ::DrawIcon(memory, (width - size + 1) / 2, (height - size + 1) / 2, icon);
+    Picture picture{width, height, {}};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.pixels.push_back(pixel_of(::GetPixel(memory, x, y)));
+    ::SelectObject(memory, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    ::ReleaseDC(nullptr, screen);
+    return picture;
+}
+
+Picture client_of(HWND window) {
+    RECT client{};
+    ::GetClientRect(window, &client);
+    ::MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    const RECT outer = window_rect(window);
+    const Picture whole = capture(window);
+    Picture part{client.right - client.left, client.bottom - client.top, {}};
+    for (int y = client.top - outer.top; y < client.bottom - outer.top; ++y)
+        for (int x = client.left - outer.left; x < client.right - outer.left; ++x)
+            part.pixels.push_back(whole.at(x, y));
+    return part;
+}
+
+// Minimised by the desktop (the tester has no minimise box of its own), the
+// tester shows its application icon alone and hands it out to be dragged;
 // restored, it looks exactly as it did.
-TEST(TesterMinimise, HandsOutItsIconAndComesBackAsItWas) {
+TEST(TesterMinimise, ShowsItsIconAloneAndComesBackAsItWas) {
     Picture before;
     const RunResult run = run_tester({
         {"start", {}, [&before] { before = capture(tester()); }},
@@ -337,8 +376,41 @@ TEST(TesterMinimise, HandsOutItsIconAndComesBackAsItWas) {
              EXPECT_TRUE(::IsIconic(tester()));
              EXPECT_EQ(reinterpret_cast<HICON>(::SendMessageA(tester(), WM_QUERYDRAGICON, 0, 0)),
                        reinterpret_cast<HICON>(::SendMessageA(tester(), WM_GETICON, ICON_BIG, 0)));
+             const Picture shown = client_of(tester());
+             const Picture expected = expected_minimised_client(shown.width, shown.height);
+             ASSERT_GT(shown.width, 0);
+             for (size_t i = 0; i < shown.pixels.size(); ++i)
+                 if (shown.pixels[i] != expected.pixels[i]) {
+                     ADD_FAILURE() << "first wrong pixel at (" << i % shown.width << ", " << i / shown.width
+                                   << "): " << std::hex << shown.pixels[i] << " instead of "
+                                   << expected.pixels[i];
+                     break;
+                 }
          }},
         {"restore", [] { PnHeadlessDesktopRestore(tester()); },
+         [&before] {
+             EXPECT_FALSE(::IsIconic(tester()));
+             EXPECT_TRUE(capture(tester()) == before);
+         }},
+    });
+    expect_clean(run);
+}
+
+// The icon is the minimised tester's whole face: a double click on it restores
+// the tester, and never reaches the banner or the controls hidden under it.
+TEST(TesterMinimise, ADoubleClickOnTheIconRestoresIt) {
+    Picture before;
+    const RunResult run = run_tester({
+        {"start", {}, [&before] { before = capture(tester()); }},
+        {"minimise", [] { PnHeadlessDesktopMinimise(tester()); }, [] { EXPECT_TRUE(::IsIconic(tester())); }},
+        {"double click",
+         [] {
+             const RECT icon = window_rect(tester());
+             const int x = (icon.left + icon.right) / 2;
+             const int y = (icon.top + icon.bottom) / 2;
+             PnHeadlessMouseClick(x, y);
+             PnHeadlessMouseClick(x, y);
+         },
          [&before] {
              EXPECT_FALSE(::IsIconic(tester()));
              EXPECT_TRUE(capture(tester()) == before);

@@ -459,7 +459,7 @@ HWND WindowFromPoint(POINT point) {
     // with HTTRANSPARENT lets the point through to the ones below it.
     while (found) {
         Window* next = nullptr;
-        if (rect_contains(client_rect_on_screen(found), point)) {
+        if (!(found->style & WS_MINIMIZE) && rect_contains(client_rect_on_screen(found), point)) {
             const std::vector<Window*> children = found->children;
             for (Window* child : children) {
                 if (!window_from_handle(child->handle) || !(child->style & WS_VISIBLE) ||

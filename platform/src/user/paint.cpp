@@ -57,7 +57,7 @@ void cover(Window* window, const RECT& area) {
     if (rect_empty(area))
         return;
     for (Window* child : window->children) {
-        if (!(child->style & WS_VISIBLE))
+        if (!(child->style & WS_VISIBLE) || (window->style & WS_MINIMIZE))
             continue;
         repaint_part(child, area);
     }
@@ -77,7 +77,7 @@ HDC make_context(Window* window, bool whole_window, const RECT* limit_on_surface
     Window* top = top_level_of(window);
     if (!top || !top->surface_view)
         return nullptr;
-    RECT clip = is_really_visible(window) ? visible_part_on_surface(window, whole_window) : RECT{};
+    RECT clip = is_drawn(window) ? visible_part_on_surface(window, whole_window) : RECT{};
     if (limit_on_surface)
         clip = intersection(clip, *limit_on_surface);
     const POINT origin = origin_on_surface(window, whole_window);
@@ -105,6 +105,10 @@ Window* find_paint(Window* window) {
     if (!window->is_desktop() &&
         (!rect_empty(window->update) || window->frame_pending || window->erase_pending))
         return window;
+    // The children of an iconic window wait for its restoring, which paints
+    // them all again.
+    if (window->style & WS_MINIMIZE)
+        return nullptr;
     for (Window* child : window->children)
         if (Window* found = find_paint(child))
             return found;
@@ -249,7 +253,7 @@ namespace {
 
 void paint_now(Window* window, bool children) {
     const HWND hwnd = window->handle;
-    if (is_really_visible(window)) {
+    if (is_drawn(window)) {
         if (window->frame_pending && rect_empty(window->update)) {
             window->frame_pending = false;
             send(window, WM_NCPAINT, 1, 0);

@@ -69,6 +69,15 @@ bool is_really_visible(const Window* window) {
     return window != nullptr;
 }
 
+bool is_drawn(const Window* window) {
+    if (!is_really_visible(window))
+        return false;
+    for (const Window* w = window->parent; w; w = w->parent)
+        if (w->style & WS_MINIMIZE)
+            return false;
+    return true;
+}
+
 bool is_enabled(const Window* window) {
     return window && !(window->style & WS_DISABLED);
 }

@@ -78,6 +78,10 @@ Window* top_level_of(Window* window);
 bool is_descendant(const Window* ancestor, const Window* window);
 // The window and all its ancestors are visible.
 bool is_really_visible(const Window* window);
+// The window is really visible and no ancestor of it is minimised: an iconic
+// window shows its icon alone, so its children are neither drawn nor hit until
+// it is restored.
+bool is_drawn(const Window* window);
 bool is_enabled(const Window* window);
 // Every descendant, depth first, parents before their children, topmost first.
 void collect_descendants(Window* window, std::vector<HWND>& out);

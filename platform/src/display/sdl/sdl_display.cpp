@@ -110,8 +110,10 @@ std::unique_ptr<SdlDisplay> SdlDisplay::open(std::string& failure) {
 }
 
 SdlDisplay::~SdlDisplay() {
-    for (auto& [id, window] : m_windows)
+    for (auto& [id, window] : m_windows) {
+        x11_window_going(window.window);
         SDL_DestroyWindow(window.window);
+    }
     // The platform is SDL's only user in the process.
     SDL_Quit();
 }
@@ -151,6 +153,7 @@ void SdlDisplay::destroy_surface(SurfaceId surface) {
     Window* window = m_windows.find(surface);
     if (!window)
         return;
+    x11_window_going(window->window);
     SDL_DestroyWindow(window->window);
     m_windows.remove(surface);
     if (m_reported_focus == surface)
@@ -279,8 +282,11 @@ void SdlDisplay::present(SurfaceId surface, const std::vector<raster::IntRect>& 
 }
 
 void SdlDisplay::present_rects_of(Window& window, const std::vector<raster::IntRect>& dirty_rects) {
-    if (window.visibility != Visibility::Shown)
-        return; // shown windows present everything when they appear
+    // Shown windows present everything when they appear. A minimised one still
+    // presents: without a window manager to iconify it, it stays on the screen
+    // as its icon.
+    if (window.visibility == Visibility::Hidden)
+        return;
     SDL_Surface* target = SDL_GetWindowSurface(window.window);
     if (!target)
         return;
@@ -421,12 +427,16 @@ void SdlDisplay::translate(const SDL_Event& sdl, std::vector<Event>& out) {
             break;
         }
         case SDL_WINDOWEVENT_MINIMIZED:
-            if (window->visibility == Visibility::Minimised)
+            // SDL reads every unmapping of a window as its minimising, our own
+            // hiding included. Only a window the desktop shows can be minimised
+            // by it, and a pop-up never is.
+            if (window->visibility != Visibility::Shown || window->kind == SurfaceKind::Popup)
                 return;
             window->visibility = Visibility::Minimised;
             event.type = EventType::Minimised;
             break;
         case SDL_WINDOWEVENT_RESTORED:
+            // Likewise every mapping, our own showing included, comes back as a restore.
             if (window->visibility != Visibility::Minimised)
                 return;
             window->visibility = Visibility::Shown;

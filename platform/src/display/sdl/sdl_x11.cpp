@@ -4,13 +4,41 @@
 
 #include <SDL_syswm.h>
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
+
 namespace pn::display::sdl {
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+namespace {
+
+// The windows destroyed last; a request still in flight names one of the few
+// destroyed just before it.
+std::array<unsigned long, 64> g_gone{};
+size_t g_next_gone = 0;
+XErrorHandler g_next_handler = nullptr;
+bool g_installed = false;
+
+int ignore_errors_about_gone_windows(Display* display, XErrorEvent* error) {
+    if ((error->error_code == BadWindow || error->error_code == BadDrawable) && error->resourceid != 0 &&
+        std::find(g_gone.begin(), g_gone.end(), error->resourceid) != g_gone.end())
+        return 0;
+    return g_next_handler ? g_next_handler(display, error) : 0;
+}
+
+bool x11_info(SDL_Window* window, SDL_SysWMinfo& info) {
+    SDL_VERSION(&info.version);
+    return SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11;
+}
+
+} // namespace
+#endif
 
 bool x11_set_mapped(SDL_Window* window, bool mapped) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+    if (!x11_info(window, info))
         return false;
     if (mapped)
         XMapRaised(info.info.x11.display, info.info.x11.window);
@@ -22,6 +50,22 @@ bool x11_set_mapped(SDL_Window* window, bool mapped) {
     (void)window;
     (void)mapped;
     return false;
+#endif
+}
+
+void x11_window_going(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    if (!x11_info(window, info))
+        return;
+    if (!g_installed) {
+        g_installed = true;
+        g_next_handler = XSetErrorHandler(ignore_errors_about_gone_windows);
+    }
+    g_gone[g_next_gone] = info.info.x11.window;
+    g_next_gone = (g_next_gone + 1) % g_gone.size();
+#else
+    (void)window;
 #endif
 }
 
