@@ -176,15 +176,29 @@ TEST_F(TesterOnDesktop, RealInputMovesTheBannerAndTheScreenMatchesTheHeadlessOne
     }
 }
 
+// Without a desktop the tester ends with status 1 and nothing else: a display
+// that does not answer leaves the session bus library's buffer behind, which the
+// sanitizer build of the program knows and does not count as its own leak.
 TEST_F(TesterOnDesktop, WithoutADisplayTheTesterSaysWhatItTriedAndFails) {
-    std::string output;
-    std::vector<std::string> command{
-        "env", "-u", "DISPLAY",        "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER",
-        "sh",  "-c", pennora + " 2>&1"};
-    const int status = m_server.run(command, &output);
-    EXPECT_EQ(status, 1);
-    EXPECT_NE(output.find("DISPLAY is not set"), std::string::npos) << output;
-    EXPECT_NE(output.find("WAYLAND_DISPLAY is not set"), std::string::npos) << output;
+    struct Case {
+        const char* display; // nullptr: none
+        const char* mentions;
+    };
+    const Case cases[] = {{nullptr, "DISPLAY is not set"}, {":987", "DISPLAY=\":987\""}};
+    for (const Case& c : cases) {
+        std::string output;
+        std::vector<std::string> command{"env", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER"};
+        if (c.display)
+            command.push_back(std::string("DISPLAY=") + c.display);
+        else
+            command.insert(command.end(), {"-u", "DISPLAY"});
+        command.insert(command.end(), {"sh", "-c", pennora + " 2>&1"});
+        const int status = m_server.run(command, &output);
+        EXPECT_EQ(status, 1) << output;
+        EXPECT_NE(output.find(c.mentions), std::string::npos) << output;
+        EXPECT_NE(output.find("WAYLAND_DISPLAY is not set"), std::string::npos) << output;
+        EXPECT_EQ(output.find("LeakSanitizer"), std::string::npos) << output;
+    }
 }
 
 } // namespace
