@@ -5,6 +5,10 @@
 
 #include <platform/headless.h>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -198,6 +202,67 @@ TEST_F(TesterOnDesktop, WithoutADisplayTheTesterSaysWhatItTriedAndFails) {
         EXPECT_NE(output.find(c.mentions), std::string::npos) << output;
         EXPECT_NE(output.find("WAYLAND_DISPLAY is not set"), std::string::npos) << output;
         EXPECT_EQ(output.find("LeakSanitizer"), std::string::npos) << output;
+    }
+}
+
+// Ctrl+C in a terminal and `kill` end the tester as its close box would, with
+// whatever it shows open: a dialog over it, a menu. It must be gone within a
+// second, with status 0 (in the sanitizer build: nothing leaked), and leave no
+// window on the screen.
+TEST_F(TesterOnDesktop, SigintAndSigtermCloseTheTesterTheNormalWay) {
+    struct Case {
+        const char* what;
+        int signal_number;
+        std::vector<std::vector<std::string>> before; // xdotool commands
+    };
+    const std::vector<std::string> system_menu{"key", "alt+space"};
+    const std::vector<std::string> about_box{"key", "--delay", "200", "alt+space", "Up", "Return"};
+    const Case cases[] = {
+        {"SIGINT", SIGINT, {}},
+        {"SIGTERM", SIGTERM, {}},
+        {"SIGINT over the about box", SIGINT, {about_box}},
+        {"SIGTERM in the system menu of the about box", SIGTERM, {about_box, system_menu}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Started as from a terminal: whatever the test's own process ignores,
+        // the tester gets the signals' default handling.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGINT);
+        sigaddset(&defaults, SIGTERM);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+        const pid_t pid = m_server.start({pennora}, nullptr, &attributes);
+        posix_spawnattr_destroy(&attributes);
+        ASSERT_GT(pid, 0);
+        const std::string window = find_window();
+        EXPECT_FALSE(window.empty());
+        for (const std::vector<std::string>& command : c.before)
+            xdotool(command);
+        settled_pixels(window); // the menu or the dialog is up
+
+        const auto sent = std::chrono::steady_clock::now();
+        ASSERT_EQ(kill(pid, c.signal_number), 0);
+        int status = 0;
+        pid_t ended = 0;
+        while ((ended = waitpid(pid, &status, WNOHANG)) == 0 &&
+               std::chrono::steady_clock::now() - sent < std::chrono::seconds(1))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (ended == 0) {
+            ADD_FAILURE() << "still running a second after the signal";
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            continue;
+        }
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << (WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status))
+                                    : "status " + std::to_string(WEXITSTATUS(status)));
+        std::string left;
+        m_server.run({"xdotool", "search", "--name", "."}, &left);
+        EXPECT_EQ(left, "") << "windows left on the screen";
     }
 }
 
