@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include "display/sdl/sdl_display.h"
 #include "xvfb.h"
@@ -416,6 +417,36 @@ TEST_F(Desktop, TheDesktopsMovesAndCloseRequestsReachTheWindowSystem) {
     const Event* request = wait_for(EventType::CloseRequest);
     ASSERT_NE(request, nullptr);
     EXPECT_EQ(request->surface, id);
+    // Closing the last window is the window system's to decide: no request to
+    // end the program comes with it.
+    settle();
+    for (const Event& event : m_events)
+        EXPECT_NE(event.type, EventType::QuitRequest);
+}
+
+// A signal that arrives while the display waits for the desktop wakes the wait
+// at once as a request to end the program, whichever thread it lands on.
+TEST_F(Desktop, SigintAndSigtermWakeAWaitAsAQuitRequest) {
+    show({10, 10, 40, 40}, 0x808080);
+    for (const int signal_number : {SIGINT, SIGTERM}) {
+        struct sigaction current {};
+        sigaction(signal_number, nullptr, &current);
+        if (current.sa_handler == SIG_IGN)
+            continue; // ignored when the test started: the display leaves it so
+        std::vector<Event> events;
+        const uint32_t start = now_ms();
+        std::thread sender([signal_number] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            kill(getpid(), signal_number);
+        });
+        g_step = "waiting for a signal";
+        while (events.empty() && now_ms() - start < 2000)
+            display->pump_events(2000, events);
+        sender.join();
+        EXPECT_LT(now_ms() - start, 1000u) << signal_number;
+        ASSERT_EQ(events.size(), 1u) << signal_number;
+        EXPECT_EQ(events[0].type, EventType::QuitRequest);
+    }
 }
 
 TEST_F(Desktop, TitleIconAndClipboardSpeakTheDesktopsEncoding) {

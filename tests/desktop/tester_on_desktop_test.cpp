@@ -6,6 +6,10 @@
 #include <platform/headless.h>
 
 #include <algorithm>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -391,15 +395,102 @@ TEST_F(TesterOnDesktop, TheWindowManagerMinimisesAndRestoresTheTester) {
     EXPECT_TRUE(tester.running());
 }
 
+// Without a desktop the tester ends with status 1 and nothing else: a display
+// that does not answer leaves the session bus library's buffer behind, which the
+// sanitizer build of the program knows and does not count as its own leak.
 TEST_F(TesterOnDesktop, WithoutADisplayTheTesterSaysWhatItTriedAndFails) {
-    std::string output;
-    std::vector<std::string> command{
-        "env", "-u", "DISPLAY",        "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER",
-        "sh",  "-c", pennora + " 2>&1"};
-    const int status = m_server.run(command, &output);
-    EXPECT_EQ(status, 1);
-    EXPECT_NE(output.find("DISPLAY is not set"), std::string::npos) << output;
-    EXPECT_NE(output.find("WAYLAND_DISPLAY is not set"), std::string::npos) << output;
+    struct Case {
+        const char* display; // nullptr: none
+        const char* mentions;
+    };
+    const Case cases[] = {{nullptr, "DISPLAY is not set"}, {":987", "DISPLAY=\":987\""}};
+    for (const Case& c : cases) {
+        std::string output;
+        std::vector<std::string> command{"env", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER"};
+        if (c.display)
+            command.push_back(std::string("DISPLAY=") + c.display);
+        else
+            command.insert(command.end(), {"-u", "DISPLAY"});
+        command.insert(command.end(), {"sh", "-c", pennora + " 2>&1"});
+        const int status = m_server.run(command, &output);
+        EXPECT_EQ(status, 1) << output;
+        EXPECT_NE(output.find(c.mentions), std::string::npos) << output;
+        EXPECT_NE(output.find("WAYLAND_DISPLAY is not set"), std::string::npos) << output;
+        EXPECT_EQ(output.find("LeakSanitizer"), std::string::npos) << output;
+    }
+}
+
+// Ctrl+C in a terminal and `kill` end the tester as its close box would, with
+// whatever it shows open: a dialog over it, a menu. It must be gone within a
+// second, with status 0 (in the sanitizer build: nothing leaked), and leave no
+// window on the screen.
+TEST_F(TesterOnDesktop, SigintAndSigtermCloseTheTesterTheNormalWay) {
+    struct Case {
+        const char* what;
+        int signal_number;
+        std::vector<std::vector<std::string>> before; // xdotool commands
+    };
+    // Under a window manager Alt+Space opens the manager's own menu, so the About
+    // box comes from a click on the caption's icon and Up, the menu's last entry.
+    const std::vector<std::string> system_menu{"key", "alt+space"};
+    const std::vector<std::string> about_box{"mousemove", "297", "201",     "click", "1",  "sleep",
+                                             "0.3",       "key", "--delay", "200",   "Up", "Return"};
+    const Case cases[] = {
+        {"SIGINT", SIGINT, {}},
+        {"SIGTERM", SIGTERM, {}},
+        {"SIGINT over the about box", SIGINT, {about_box}},
+        {"SIGTERM in the system menu of the about box", SIGTERM, {about_box, system_menu}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Started as from a terminal: whatever the test's own process ignores,
+        // the tester gets the signals' default handling.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGINT);
+        sigaddset(&defaults, SIGTERM);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+        const pid_t pid = m_server.start({pennora}, nullptr, &attributes);
+        posix_spawnattr_destroy(&attributes);
+        ASSERT_GT(pid, 0);
+        const std::string window = find_window();
+        EXPECT_FALSE(window.empty());
+        for (const std::vector<std::string>& command : c.before)
+            xdotool(command);
+        settled_pixels(window); // the menu or the dialog is up
+        if (!c.before.empty()) {
+            std::string about;
+            for (int tries = 0; tries < 50 && about.empty(); ++tries) {
+                m_server.run({"xdotool", "search", "--name", "About Pennora"}, &about);
+                if (about.empty())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            EXPECT_NE(about, "") << "the About box did not open";
+        }
+
+        const auto sent = std::chrono::steady_clock::now();
+        ASSERT_EQ(kill(pid, c.signal_number), 0);
+        int status = 0;
+        pid_t ended = 0;
+        while ((ended = waitpid(pid, &status, WNOHANG)) == 0 &&
+               std::chrono::steady_clock::now() - sent < std::chrono::seconds(1))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (ended == 0) {
+            ADD_FAILURE() << "still running a second after the signal";
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            continue;
+        }
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << (WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status))
+                                    : "status " + std::to_string(WEXITSTATUS(status)));
+        std::string left;
+        m_server.run({"xdotool", "search", "--name", "."}, &left);
+        EXPECT_EQ(left, "") << "windows left on the screen";
+    }
 }
 
 } // namespace

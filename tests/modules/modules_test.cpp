@@ -3,11 +3,13 @@
 #include <platform/diagnostics.h>
 #include <platform/modules.h>
 
+#include <elf.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -131,6 +133,127 @@ TEST(Modules, AFileOrFolderThatOthersMayWriteIsRefused) {
             << static_cast<int>(c.file) << " in " << static_cast<int>(c.folder);
         if (module)
             FreeLibrary(module);
+    }
+}
+
+// Where the last byte that the loader maps from a 64-bit shared object ends.
+uint64_t end_of_segments(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    Elf64_Ehdr header{};
+    in.read(reinterpret_cast<char*>(&header), sizeof header);
+    std::vector<Elf64_Phdr> segments(header.e_phnum);
+    in.seekg(static_cast<std::streamoff>(header.e_phoff));
+    in.read(reinterpret_cast<char*>(segments.data()),
+            static_cast<std::streamsize>(segments.size() * sizeof(Elf64_Phdr)));
+    uint64_t end = 0;
+    for (const Elf64_Phdr& segment : segments)
+        end = std::max<uint64_t>(end, segment.p_offset + segment.p_filesz);
+    return in ? end : 0;
+}
+
+// A gradient module cut short, as a failed copy or a full disk leaves it, would
+// be mapped past its end and kill the process at its first touch. It is refused
+// as if it were not there; cut after its last segment it is still whole.
+TEST(Modules, AModuleCutShortIsRefusedAsIfItWereMissing) {
+    TemporaryFolder folder;
+    const fs::path copy = folder.path / "msimg32.so";
+    const uint64_t whole = fs::file_size(PN_GRADIENT_MODULE_PATH);
+    const uint64_t segments = end_of_segments(PN_GRADIENT_MODULE_PATH);
+    ASSERT_GT(segments, 12288u);
+    ASSERT_LE(segments, whole);
+    const size_t modules_before = PnLiveObjects(pn::ObjectKind::Module);
+    EXPECT_EQ(LoadLibraryA(copy.c_str()), nullptr); // missing
+    struct Case {
+        uint64_t size;
+        bool loads;
+    };
+    const Case cases[] = {
+        {0, false},    {1, false},     {63, false},           {64, false},      {1024, false}, {4096, false},
+        {8192, false}, {12288, false}, {segments - 1, false}, {segments, true}, {whole, true}};
+    for (const Case& c : cases) {
+        fs::copy_file(PN_GRADIENT_MODULE_PATH, copy, fs::copy_options::overwrite_existing);
+        fs::resize_file(copy, c.size);
+        HMODULE module = LoadLibraryA(copy.c_str());
+        EXPECT_EQ(module != nullptr, c.loads) << c.size << " of " << whole << " bytes";
+        if (module) {
+            EXPECT_NE(GetProcAddress(module, "GradientFill"), nullptr);
+            FreeLibrary(module);
+        } else {
+            EXPECT_EQ(GetModuleHandleA(copy.c_str()), nullptr);
+        }
+        EXPECT_EQ(PnLiveObjects(pn::ObjectKind::Module), modules_before) << c.size;
+    }
+}
+
+TEST(Modules, AFileThatIsNoSharedObjectOfThisMachineIsRefused) {
+    TemporaryFolder folder;
+    const fs::path copy = folder.path / "PnTestMod.so";
+    std::ifstream in(PN_TEST_MODULE_PATH, std::ios::binary);
+    const std::string original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(original.size(), sizeof(Elf64_Ehdr));
+    // Byte offset and the value written there: the magic, the class, the kind of
+    // file (a program, not a library), the machine, the size of a program header.
+    const std::pair<size_t, char> damages[] = {{0, 'X'},
+                                               {EI_CLASS, ELFCLASS32},
+                                               {offsetof(Elf64_Ehdr, e_type), ET_EXEC},
+                                               {offsetof(Elf64_Ehdr, e_machine), EM_ARM},
+                                               {offsetof(Elf64_Ehdr, e_phentsize), 1}};
+    for (const auto& [offset, value] : damages) {
+        std::string damaged = original;
+        damaged[offset] = value;
+        std::ofstream(copy, std::ios::binary | std::ios::trunc) << damaged;
+        EXPECT_EQ(LoadLibraryA(copy.c_str()), nullptr) << "byte " << offset;
+    }
+    std::ofstream(copy, std::ios::binary | std::ios::trunc) << "#!/bin/sh\n";
+    EXPECT_EQ(LoadLibraryA(copy.c_str()), nullptr);
+}
+
+// The module file and every folder on its way belong to root or to the user
+// running the program; a link may lead out of its folder only to such a place,
+// and only from such a folder. Making files of another owner takes root.
+TEST(Modules, AFileOrFolderOfAnotherOwnerIsRefused) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user";
+    constexpr uid_t stranger = 4242;
+    TemporaryFolder folder;
+    const fs::path inner = folder.path / "inner";
+    const fs::path elsewhere = folder.path / "elsewhere";
+    fs::create_directories(inner / "deeper");
+    fs::create_directories(elsewhere);
+    for (const fs::path& dir : {inner, inner / "deeper", elsewhere})
+        fs::permissions(dir, fs::perms::owner_all);
+    const fs::path file = inner / "deeper" / "PnTestMod.so";
+    fs::copy_file(PN_TEST_MODULE_PATH, file);
+    const fs::path link = elsewhere / "PnTestMod.so";
+    fs::create_symlink(file, link);
+    struct Case {
+        const char* what;
+        fs::path owned_by_stranger; // empty: nothing
+        fs::path loaded;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"all ours", {}, file, true},
+        {"a link to our file from our folder", {}, link, true},
+        {"the file", file, file, false},
+        {"its folder", inner / "deeper", file, false},
+        {"a folder above it", inner, file, false},
+        {"the folder the link leads through", inner, link, false},
+        {"the folder holding the link", elsewhere, link, false},
+    };
+    for (const Case& c : cases) {
+        if (!c.owned_by_stranger.empty()) {
+            ASSERT_EQ(lchown(c.owned_by_stranger.c_str(), stranger, stranger), 0);
+        }
+        HMODULE module = LoadLibraryA(c.loaded.c_str());
+        EXPECT_EQ(module != nullptr, c.loads) << c.what;
+        if (module) {
+            EXPECT_EQ(identity_of(module), 1) << c.what;
+            FreeLibrary(module);
+        }
+        if (!c.owned_by_stranger.empty()) {
+            ASSERT_EQ(lchown(c.owned_by_stranger.c_str(), 0, 0), 0);
+        }
     }
 }
 

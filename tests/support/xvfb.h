@@ -92,7 +92,8 @@ public:
 
     // Starts a program with DISPLAY set to this server; its process id, or 0
     // when it could not start. The caller reaps it.
-    pid_t start(std::vector<std::string> args, const posix_spawn_file_actions_t* actions = nullptr) const {
+    pid_t start(std::vector<std::string> args, const posix_spawn_file_actions_t* actions = nullptr,
+                const posix_spawnattr_t* attributes = nullptr) const {
         std::vector<char*> argv;
         for (std::string& arg : args)
             argv.push_back(arg.data());
@@ -106,7 +107,7 @@ public:
             envp.push_back(entry.data());
         envp.push_back(nullptr);
         pid_t pid = 0;
-        if (posix_spawnp(&pid, argv[0], actions, nullptr, argv.data(), envp.data()) != 0)
+        if (posix_spawnp(&pid, argv[0], actions, attributes, argv.data(), envp.data()) != 0)
             return 0;
         return pid;
     }

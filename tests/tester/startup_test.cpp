@@ -315,10 +315,31 @@ INSTANTIATE_TEST_SUITE_P(UserActions, TesterEnding,
                                            Ending{"Enter", [] { press(VK_RETURN); }},
                                            Ending{"Esc", [] { press(VK_ESCAPE); }},
                                            Ending{"AltF4", [] { press_with(VK_MENU, VK_F4); }},
-                                           Ending{"DesktopClose", [] { PnHeadlessDesktopClose(tester()); }}),
+                                           Ending{"DesktopClose", [] { PnHeadlessDesktopClose(tester()); }},
+                                           Ending{"DesktopQuit", [] { PnHeadlessDesktopQuit(); }}),
                          [](const ::testing::TestParamInfo<Ending>& info) {
                              return std::string(info.param.name);
                          });
+
+// The desktop's quit (a signal on the desktop) over the About box closes the box
+// and the tester behind it, which its box had disabled.
+TEST(TesterEndingByQuit, ClosesTheAboutBoxAndTheTesterBehindIt) {
+    const RunResult run = run_tester({
+        {"open the About box",
+         [] {
+             press_with(VK_MENU, VK_SPACE);
+             press(VK_UP);
+             press(VK_RETURN);
+         },
+         [] {
+             EXPECT_EQ(text_of(active()), "About Pennora");
+             EXPECT_FALSE(::IsWindowEnabled(tester()));
+         }},
+        {"the desktop quits", [] { PnHeadlessDesktopQuit(); }, {}},
+    });
+    EXPECT_TRUE(run.ended_by_steps);
+    expect_clean(run);
+}
 
 } // namespace
 } // namespace tester_test

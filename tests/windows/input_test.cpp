@@ -171,4 +171,31 @@ TEST_F(InputTest, CloseButtonAndDesktopCloseRequestCloseTheWindow) {
     EXPECT_FALSE(IsWindow(other));
 }
 
+// When the desktop ends the session (and on SIGINT or SIGTERM on the desktop)
+// every shown window with a close box is asked to close, topmost first, a
+// disabled one too; a mode that holds the mouse ends before.
+TEST_F(InputTest, AQuitRequestClosesEveryWindowThatHasACloseBox) {
+    const DWORD framed = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
+    const HWND below = top_level(framed, 300, 100, 200, 100);
+    const HWND disabled = top_level(framed | WS_DISABLED, 320, 120, 200, 100);
+    const HWND hidden = top_level(WS_POPUP | WS_CAPTION | WS_SYSMENU, 340, 140, 200, 100);
+    SetCapture(m_top); // a plain pop-up, such as a drop-down list: no close box
+    PnRunUntilIdle();
+    log().clear();
+
+    ASSERT_TRUE(PnHeadlessDesktopQuit());
+    PnRunUntilIdle();
+    EXPECT_EQ(of(m_top, WM_CANCELMODE).size(), 1u);
+    EXPECT_EQ(GetCapture(), nullptr);
+    std::vector<HWND> closed;
+    for (const Logged& entry : log())
+        if (entry.message == WM_CLOSE)
+            closed.push_back(entry.hwnd);
+    EXPECT_EQ(closed, (std::vector<HWND>{disabled, below}));
+    EXPECT_FALSE(IsWindow(below));
+    EXPECT_FALSE(IsWindow(disabled));
+    EXPECT_TRUE(IsWindow(hidden));
+    EXPECT_TRUE(IsWindow(m_top));
+}
+
 } // namespace

@@ -56,6 +56,9 @@ BOOL PnHeadlessDesktopClose(HWND window);
 BOOL PnHeadlessDesktopMove(HWND window, int x, int y);
 BOOL PnHeadlessDesktopMinimise(HWND window);
 BOOL PnHeadlessDesktopRestore(HWND window);
+// What the desktop does when it ends the session, and the desktop display on
+// SIGINT or SIGTERM: asks every top-level window that has a close box to close.
+BOOL PnHeadlessDesktopQuit();
 // Drops input queued and not yet taken by the window system.
 void PnHeadlessDiscardInput();
 

@@ -1,13 +1,18 @@
 // Modules over real shared objects. Every file is opened by an absolute path that
 // the platform chose itself, so neither the current directory nor a search path
-// from the environment ever decides which code gets loaded; the checks on the
-// file's and its folder's permissions refuse a library that someone else could
-// have put there.
+// from the environment ever decides which code gets loaded. A library is loaded
+// only when nobody but root and the user running the program could have put it
+// there, and only when it is a whole shared object: the loader maps a file cut
+// short past its end, and the first touch of a missing page kills the process.
 #include <platform/modules.h>
 
 #include <dirent.h>
 #include <dlfcn.h>
+#include <elf.h>
+#include <fcntl.h>
+#include <link.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -101,16 +106,113 @@ std::string find_in_module_folder(std::string_view name) {
     return folder + "/" + matches.front();
 }
 
-// Nobody but the owner may write the file or the folder holding it.
-bool safe_to_load(const std::string& path, struct stat& file) {
-    if (stat(path.c_str(), &file) != 0 || !S_ISREG(file.st_mode))
+bool trusted_owner(const struct stat& info) {
+    return info.st_uid == 0 || info.st_uid == geteuid();
+}
+
+// The folder holding a module: its owner and nobody else may write it, and it and
+// every folder above it belong to root or to the user, so nobody else can put
+// another file, or another folder, in the module's place.
+bool trusted_folder(const std::string& folder) {
+    struct stat info {};
+    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || (info.st_mode & (S_IWGRP | S_IWOTH)))
         return false;
-    if (file.st_mode & (S_IWGRP | S_IWOTH))
+    for (std::string path = folder;; path = directory_of(path)) {
+        if (lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || !trusted_owner(info))
+            return false;
+        if (path == "/")
+            return true;
+    }
+}
+
+#if defined(__x86_64__)
+constexpr int native_machine = EM_X86_64;
+#elif defined(__aarch64__)
+constexpr int native_machine = EM_AARCH64;
+#elif defined(__i386__)
+constexpr int native_machine = EM_386;
+#elif defined(__arm__)
+constexpr int native_machine = EM_ARM;
+#elif defined(__riscv)
+constexpr int native_machine = EM_RISCV;
+#else
+constexpr int native_machine = EM_NONE; // the loader checks the machine itself
+#endif
+
+constexpr unsigned char native_class = sizeof(void*) == 8 ? ELFCLASS64 : ELFCLASS32;
+constexpr unsigned char native_data = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? ELFDATA2LSB : ELFDATA2MSB;
+
+bool read_at(int fd, void* buffer, size_t size, uint64_t offset) {
+    return pread(fd, buffer, size, static_cast<off_t>(offset)) == static_cast<ssize_t>(size);
+}
+
+bool within(uint64_t offset, uint64_t length, uint64_t size) {
+    return offset <= size && length <= size - offset;
+}
+
+// A shared object of this machine's kind whose header, program headers and
+// every segment that comes from the file lie within the file's `size` bytes,
+// with the dynamic section inside a loaded part of it. What lies after the last
+// segment (section headers, debug information) the loader never reads.
+bool whole_shared_object(int fd, uint64_t size) {
+    ElfW(Ehdr) header{};
+    if (size < sizeof header || !read_at(fd, &header, sizeof header, 0))
         return false;
-    struct stat folder {};
-    if (stat(directory_of(path).c_str(), &folder) != 0)
+    if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != native_class ||
+        header.e_ident[EI_DATA] != native_data || header.e_ident[EI_VERSION] != EV_CURRENT ||
+        header.e_type != ET_DYN || header.e_version != EV_CURRENT ||
+        (native_machine != EM_NONE && header.e_machine != native_machine))
         return false;
-    return (folder.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    if (header.e_phentsize != sizeof(ElfW(Phdr)) || header.e_phnum == 0 || header.e_phnum == PN_XNUM ||
+        !within(header.e_phoff, uint64_t{header.e_phnum} * sizeof(ElfW(Phdr)), size))
+        return false;
+    std::vector<ElfW(Phdr)> segments(header.e_phnum);
+    if (!read_at(fd, segments.data(), segments.size() * sizeof(ElfW(Phdr)), header.e_phoff))
+        return false;
+    bool loads = false;
+    const ElfW(Phdr)* dynamic = nullptr;
+    for (const ElfW(Phdr) & segment : segments) {
+        if (segment.p_filesz && !within(segment.p_offset, segment.p_filesz, size))
+            return false;
+        if (segment.p_type == PT_DYNAMIC)
+            dynamic = &segment;
+        if (segment.p_type != PT_LOAD)
+            continue;
+        const uint64_t align = segment.p_align;
+        if (segment.p_filesz > segment.p_memsz || (align & (align - 1)) != 0 ||
+            (align > 1 && (segment.p_vaddr - segment.p_offset) % align != 0))
+            return false;
+        loads = true;
+    }
+    if (!loads || !dynamic)
+        return false;
+    // The loader reads the dynamic section from memory: it must be file bytes of
+    // one loaded segment.
+    return std::any_of(segments.begin(), segments.end(), [dynamic](const ElfW(Phdr) & segment) {
+        return segment.p_type == PT_LOAD && dynamic->p_vaddr >= segment.p_vaddr &&
+               within(dynamic->p_vaddr - segment.p_vaddr, dynamic->p_filesz, segment.p_filesz);
+    });
+}
+
+// Decides about the file `resolved` (symbolic links resolved) that the caller
+// named as `named`. The checks read the file through one descriptor, opened
+// without following a link, so the permissions, the owner and the contents
+// judged are those of one file. `file` is what was judged, for the caller to
+// compare with what the loader then mapped.
+bool safe_to_load(const std::string& named, const std::string& resolved, struct stat& file) {
+    const int fd = open(resolved.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    bool safe = fstat(fd, &file) == 0 && S_ISREG(file.st_mode) && !(file.st_mode & (S_IWGRP | S_IWOTH)) &&
+                trusted_owner(file) && trusted_folder(directory_of(resolved));
+    // A link in one folder to a file in another: whoever may write the link's
+    // folder decides which file it names.
+    char link_folder[PATH_MAX];
+    if (safe && named != resolved)
+        safe = realpath(directory_of(named).c_str(), link_folder) && trusted_folder(link_folder);
+    safe = safe && whole_shared_object(fd, static_cast<uint64_t>(file.st_size));
+    close(fd);
+    return safe;
 }
 
 Module* module_from(HMODULE handle) {
@@ -152,7 +254,7 @@ HMODULE load_library(LPCSTR name) {
     if (!realpath(path.c_str(), resolved))
         return nullptr;
     struct stat file {};
-    if (!safe_to_load(resolved, file))
+    if (!safe_to_load(path, resolved, file))
         return nullptr;
     for (Module* module : loaded()) {
         if (module->device == file.st_dev && module->inode == file.st_ino) {
@@ -160,9 +262,18 @@ HMODULE load_library(LPCSTR name) {
             return make_handle<HMODULE>(module->handle);
         }
     }
+    // The loader opens the file again by its path (so that it, and any report of
+    // a sanitizer, names the module by it). Only root or the user could replace
+    // the file in between, since the folders belong to them; a file that was
+    // replaced all the same is not the one judged and is given back.
     void* library = dlopen(resolved, RTLD_NOW | RTLD_LOCAL);
     if (!library)
         return nullptr;
+    struct stat mapped {};
+    if (stat(resolved, &mapped) != 0 || mapped.st_dev != file.st_dev || mapped.st_ino != file.st_ino) {
+        dlclose(library);
+        return nullptr;
+    }
     auto* module = new Module{resolved, library, file.st_dev, file.st_ino, 1, 0};
     module->handle = handles().add(ObjectKind::Module, module);
     if (!module->handle) {

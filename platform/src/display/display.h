@@ -39,6 +39,7 @@ enum class EventType : uint8_t {
     Minimised,    // surface: the desktop minimised it
     Restored,     // surface: the desktop restored it from minimised
     Exposed,      // surface: the desktop lost the pixels shown; present everything again
+    QuitRequest,  // the desktop, or a signal (SIGINT, SIGTERM), asks the program to end
 };
 
 enum class MouseButton : uint8_t { None, Left, Right, Middle };

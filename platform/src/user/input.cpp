@@ -283,6 +283,18 @@ void resolve(const display::Event& event) {
         if (surface_window)
             ShowWindow(surface_window->handle, SW_RESTORE);
         break;
+    case display::EventType::QuitRequest:
+        // Every window with a close box is asked to close, topmost first, as if
+        // the user closed each: an owner disabled under a dialog too, so that a
+        // program whose dialogs nest ends as it would by hand. A mode that holds
+        // the mouse (a menu, a drop-down list, a drag) ends first, as it would
+        // for the click on a close box; it would otherwise keep its loop running.
+        if (HWND capture = GetCapture())
+            SendMessageA(capture, WM_CANCELMODE, 0, 0);
+        for (Window* top : desktop().children)
+            if ((top->style & WS_VISIBLE) && (top->style & WS_SYSMENU))
+                queue(top->handle, WM_CLOSE, 0, 0, event);
+        break;
     case display::EventType::Exposed:
         if (surface_window)
             add_dirty(surface_window, RECT{0, 0, rect_width(surface_window->window_rect),

@@ -145,6 +145,12 @@ BOOL PnHeadlessDesktopClose(HWND window) {
     return inject_desktop(EventType::CloseRequest, window);
 }
 
+BOOL PnHeadlessDesktopQuit() {
+    Event event;
+    event.type = EventType::QuitRequest;
+    return inject(std::move(event));
+}
+
 BOOL PnHeadlessDesktopMove(HWND window, int x, int y) {
     return inject_desktop(EventType::Moved, window, x, y);
 }

@@ -6,6 +6,7 @@
 
 #include "text/utf8.h"
 #include "display/sdl/sdl_keys.h"
+#include "display/sdl/sdl_signals.h"
 #include "display/sdl/sdl_x11.h"
 
 namespace pn::display::sdl {
@@ -64,6 +65,12 @@ std::unique_ptr<SdlDisplay> SdlDisplay::open(std::string& failure) {
     // without a graphics card means a software rasterizer and its threads for a
     // plain copy of pixels.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // SIGINT and SIGTERM become SDL's quit event through handlers of our own
+    // (sdl_signals.cpp), which the window system hears as a request to close
+    // every window. Closing the last window is the window system's business and
+    // no such request.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // Only the desktops that the variables name are tried: left to itself, SDL
     // falls back to an off-screen driver that shows nothing to anyone. A driver
     // the user named in SDL_VIDEODRIVER is the user's choice.
@@ -106,10 +113,12 @@ std::unique_ptr<SdlDisplay> SdlDisplay::open(std::string& failure) {
         display->m_screen_height = 1080;
     }
     SDL_StartTextInput();
+    install_quit_signals();
     return display;
 }
 
 SdlDisplay::~SdlDisplay() {
+    remove_quit_signals();
     for (auto& [id, window] : m_windows) {
         x11_window_going(window.window);
         SDL_DestroyWindow(window.window);
@@ -401,6 +410,10 @@ void SdlDisplay::translate(const SDL_Event& sdl, std::vector<Event>& out) {
         out.push_back(std::move(event));
         return;
     }
+    case SDL_QUIT:
+        event.type = EventType::QuitRequest;
+        out.push_back(std::move(event));
+        return;
     case SDL_WINDOWEVENT: {
         Window* window = find_by_window_id(sdl.window.windowID, surface);
         if (!window)

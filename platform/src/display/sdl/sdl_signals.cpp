@@ -1,0 +1,89 @@
+// A signal handler may do next to nothing: it writes one byte to a pipe, and a
+// thread of ours that reads the pipe pushes SDL's quit event, which also wakes a
+// loop waiting for events. SDL's own handlers only mark the quit for the next
+// time events are read, and a wait for the desktop's events goes on sleeping
+// until the desktop sends something.
+#include "display/sdl/sdl_signals.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <iterator>
+#include <thread>
+
+namespace pn::display::sdl {
+
+namespace {
+
+constexpr int kSignals[] = {SIGINT, SIGTERM};
+constexpr char kQuit = 'q';
+constexpr char kStop = 's';
+
+int g_users = 0; // displays open; the handlers stay while there is one
+int g_pipe[2] = {-1, -1};
+struct sigaction g_previous[2];
+bool g_installed[2] = {};
+std::thread* g_reader = nullptr;
+
+void on_signal(int) {
+    const int saved = errno;
+    (void)!write(g_pipe[1], &kQuit, 1);
+    errno = saved;
+}
+
+void read_signals(int fd) {
+    for (;;) {
+        char byte = 0;
+        const ssize_t got = read(fd, &byte, 1);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0 || byte == kStop)
+            return;
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    }
+}
+
+} // namespace
+
+void install_quit_signals() {
+    if (g_users++ > 0 || pipe2(g_pipe, O_CLOEXEC) != 0)
+        return;
+    // A handler never waits, however many signals come before the thread reads.
+    fcntl(g_pipe[1], F_SETFL, fcntl(g_pipe[1], F_GETFL) | O_NONBLOCK);
+    g_reader = new std::thread(read_signals, g_pipe[0]);
+    for (size_t i = 0; i < std::size(kSignals); ++i) {
+        struct sigaction current {};
+        if (sigaction(kSignals[i], nullptr, &current) != 0 || current.sa_handler != SIG_DFL)
+            continue;
+        struct sigaction action {};
+        action.sa_handler = on_signal;
+        action.sa_flags = SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        g_installed[i] = sigaction(kSignals[i], &action, &g_previous[i]) == 0;
+    }
+}
+
+void remove_quit_signals() {
+    if (g_users == 0 || --g_users > 0 || !g_reader)
+        return;
+    for (size_t i = 0; i < std::size(kSignals); ++i)
+        if (g_installed[i])
+            sigaction(kSignals[i], &g_previous[i], nullptr);
+    std::fill(std::begin(g_installed), std::end(g_installed), false);
+    while (write(g_pipe[1], &kStop, 1) < 0 && (errno == EAGAIN || errno == EINTR)) {
+    }
+    g_reader->join();
+    delete g_reader;
+    g_reader = nullptr;
+    close(g_pipe[0]);
+    close(g_pipe[1]);
+    g_pipe[0] = g_pipe[1] = -1;
+}
+
+} // namespace pn::display::sdl

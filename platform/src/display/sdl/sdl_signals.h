@@ -1,0 +1,14 @@
+// SIGINT and SIGTERM on the desktop: they put SDL's quit event on its queue,
+// which the display reports as a request to end the program.
+#pragma once
+
+namespace pn::display::sdl {
+
+// Installs the handlers for the signals whose handling is still the default
+// (one that the user or the program chose, such as an ignored SIGINT under
+// nohup, stays). Call after SDL's events are running.
+void install_quit_signals();
+// Puts back what install_quit_signals replaced; call before SDL goes.
+void remove_quit_signals();
+
+} // namespace pn::display::sdl
