@@ -22,10 +22,6 @@
 
 namespace pn::user {
 
-UINT track_system_menu(HWND window, POINT at, bool from_keyboard, UINT align_flags);
-bool run_move_loop(HWND window, bool follow_mouse, POINT grab);
-bool next_loop_message(MSG& msg);
-
 namespace {
 
 std::unordered_map<uintptr_t, FrameState>& frame_entries() {
@@ -267,12 +263,12 @@ bool handle_system_command(HWND window, WPARAM wparam, LPARAM lparam) {
         ShowWindow(window, SW_MAXIMIZE);
         return true;
     case SC_MOUSEMENU:
-        track_system_menu(window, system_menu_anchor(window), false, 0);
+        track_system_menu(window, system_menu_anchor(window), MenuStart::Mouse, 0);
         return true;
     case SC_KEYMENU:
         // Only the system menu answers the keyboard: this platform has no menu bars.
         if (lparam == ' ')
-            track_system_menu(window, system_menu_anchor(window), true, 0);
+            track_system_menu(window, system_menu_anchor(window), MenuStart::Keyboard, 0);
         return true;
     default:
         return false;
@@ -281,15 +277,10 @@ bool handle_system_command(HWND window, WPARAM wparam, LPARAM lparam) {
 
 } // namespace
 
-FrameState* frame_state(HWND window, bool create) {
+FrameState* frame_state(HWND window) {
     if (!IsWindow(window))
         return nullptr;
-    auto& entries = frame_entries();
-    const uintptr_t key = reinterpret_cast<uintptr_t>(window);
-    auto it = entries.find(key);
-    if (it != entries.end())
-        return &it->second;
-    return create ? &entries[key] : nullptr;
+    return &frame_entries()[reinterpret_cast<uintptr_t>(window)];
 }
 
 void frame_forget_window(HWND window) {
@@ -363,7 +354,7 @@ bool frame_default_message(HWND window, UINT message, WPARAM wparam, LPARAM lpar
         GetWindowRect(window, &rect);
         int hit = frame_hit_test(layout_of(window), POINT{at.x - rect.left, at.y - rect.top});
         if (hit == HTCAPTION || hit == HTSYSMENU)
-            track_system_menu(window, at, false, 0);
+            track_system_menu(window, at, MenuStart::Mouse, 0);
         return true;
     }
     case WM_SYSCOMMAND:

@@ -16,6 +16,13 @@ namespace pn::user {
 // the message, false to let the caller's default run.
 bool frame_default_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result);
 
+// The move loop (frame_move.cpp): moves the window by the mouse from `grab`
+// while the button is down when `follow_mouse` is set, else by the arrow keys;
+// true when the move was kept.
+bool run_move_loop(HWND window, bool follow_mouse, POINT grab);
+// The next message of a loop the frame runs itself; false when the loop must end.
+bool next_loop_message(MSG& msg);
+
 // Forgets what the frame keeps for a window (its icons, its system menu). The
 // window system calls it while the window is destroyed, after WM_NCDESTROY.
 void frame_forget_window(HWND window);

@@ -4,6 +4,8 @@
 // window moves as the input arrives, so what the user sees is where it lands.
 #include <platform/user.h>
 
+#include "user/frame.h"
+
 namespace pn::user {
 
 namespace {

@@ -11,8 +11,7 @@ struct FrameState {
     HMENU system_menu = nullptr; // the copy GetSystemMenu(FALSE) handed out
 };
 
-// The window's entry; made on first use when `create` is set. Null for a window
-// that does not exist.
-FrameState* frame_state(HWND window, bool create);
+// The window's entry, made on first use. Null for a window that does not exist.
+FrameState* frame_state(HWND window);
 
 } // namespace pn::user

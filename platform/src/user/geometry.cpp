@@ -80,18 +80,18 @@ void raise_to_top(Window* window) {
     }
 }
 
-POINT origin_on_surface(const Window* window, bool whole_window) {
+POINT origin_on_surface(const Window* window, Area area) {
     const Window* top = top_level_of(const_cast<Window*>(window));
     const RECT top_rect = window_rect_on_screen(top);
-    const RECT rect = whole_window ? window_rect_on_screen(window) : client_rect_on_screen(window);
+    const RECT rect = area == Area::Window ? window_rect_on_screen(window) : client_rect_on_screen(window);
     return POINT{saturate(int64_t{rect.left} - top_rect.left), saturate(int64_t{rect.top} - top_rect.top)};
 }
 
-RECT visible_part_on_surface(const Window* window, bool whole_window) {
+RECT visible_part_on_surface(const Window* window, Area area) {
     const Window* top = top_level_of(const_cast<Window*>(window));
     if (!top)
         return RECT{};
-    RECT visible = whole_window ? window_rect_on_screen(window) : client_rect_on_screen(window);
+    RECT visible = area == Area::Window ? window_rect_on_screen(window) : client_rect_on_screen(window);
     for (const Window* ancestor = window->parent; ancestor && !ancestor->is_desktop();
          ancestor = ancestor->parent)
         visible = intersection(visible, client_rect_on_screen(ancestor));

@@ -97,8 +97,12 @@ WPARAM mouse_key_flags() {
     return flags;
 }
 
+enum class Part : uint8_t { Client, Frame };
+enum class Clicks : uint8_t { Single, Double };
+
 // Client messages for each button, then the non-client ones: down, up, double click.
-UINT mouse_message(display::EventType type, display::MouseButton button, bool client, bool double_click) {
+UINT mouse_message(display::EventType type, display::MouseButton button, Part part, Clicks clicks) {
+    const bool client = part == Part::Client;
     if (type == display::EventType::MouseMove)
         return client ? WM_MOUSEMOVE : WM_NCMOUSEMOVE;
     UINT down = WM_LBUTTONDOWN;
@@ -106,7 +110,7 @@ UINT mouse_message(display::EventType type, display::MouseButton button, bool cl
         down = WM_RBUTTONDOWN;
     else if (button == display::MouseButton::Middle)
         down = WM_MBUTTONDOWN;
-    UINT message = down + (type == display::EventType::MouseUp ? 1 : double_click ? 2 : 0);
+    UINT message = down + (type == display::EventType::MouseUp ? 1 : clicks == Clicks::Double ? 2 : 0);
     if (!client)
         message = message - WM_LBUTTONDOWN + WM_NCLBUTTONDOWN;
     return message;
@@ -143,7 +147,8 @@ void resolve_mouse(const display::Event& event) {
     }
 
     const bool down = event.type == display::EventType::MouseDown;
-    const UINT down_message = mouse_message(display::EventType::MouseDown, event.button, true, false);
+    const UINT down_message =
+        mouse_message(display::EventType::MouseDown, event.button, Part::Client, Clicks::Single);
     LRESULT hit = HTCLIENT;
     HWND target = GetCapture();
     if (!target) {
@@ -161,7 +166,8 @@ void resolve_mouse(const display::Event& event) {
             return;
         }
         hit = send(window, WM_NCHITTEST, 0, MAKELPARAM(point.x, point.y));
-        const UINT raw_message = mouse_message(event.type, event.button, hit == HTCLIENT, false);
+        const UINT raw_message = mouse_message(event.type, event.button,
+                                               hit == HTCLIENT ? Part::Client : Part::Frame, Clicks::Single);
         if (down && top->handle != GetActiveWindow()) {
             const LRESULT answer = send(window, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top->handle),
                                         MAKELPARAM(static_cast<WORD>(hit), raw_message));
@@ -187,7 +193,8 @@ void resolve_mouse(const display::Event& event) {
             !client || (window->window_class && (window->window_class->registered.style & CS_DBLCLKS));
         double_click = is_double_click(target, client ? down_message : down_message + 0x1000, event) && wants;
     }
-    const UINT message = mouse_message(event.type, event.button, client, double_click);
+    const UINT message = mouse_message(event.type, event.button, client ? Part::Client : Part::Frame,
+                                       double_click ? Clicks::Double : Clicks::Single);
     if (client) {
         POINT local = point;
         ScreenToClient(target, &local);

@@ -54,10 +54,10 @@ bool has_system_menu(HWND window) {
 
 } // namespace
 
-UINT track_system_menu(HWND window, POINT at, bool from_keyboard, UINT align_flags) {
+UINT track_system_menu(HWND window, POINT at, MenuStart start, UINT align_flags) {
     if (!has_system_menu(window) || menu_tracking())
         return 0;
-    FrameState* state = frame_state(window, true);
+    FrameState* state = frame_state(window);
     HMENU own = state != nullptr && IsMenu(state->system_menu) ? state->system_menu : nullptr;
     HMENU menu = own != nullptr ? own : build_system_menu(window);
     if (menu == nullptr)
@@ -69,7 +69,7 @@ UINT track_system_menu(HWND window, POINT at, bool from_keyboard, UINT align_fla
     request.flags = align_flags;
     request.owner = window;
     request.system_menu = true;
-    request.start = from_keyboard ? MenuStart::Keyboard : MenuStart::Mouse;
+    request.start = start;
     TrackResult result = track_menu(request);
     if (own == nullptr)
         DestroyMenu(menu);
@@ -88,7 +88,7 @@ HMENU WINAPI GetSystemMenu(HWND hWnd, BOOL bRevert) {
     using namespace pn::user;
     if (!has_system_menu(hWnd))
         return nullptr;
-    FrameState* state = frame_state(hWnd, true);
+    FrameState* state = frame_state(hWnd);
     if (state == nullptr)
         return nullptr;
     if (bRevert) {

@@ -29,6 +29,10 @@ struct TrackResult {
 
 TrackResult track_menu(const TrackRequest& request);
 
+// Tracks the window's system menu at `at` (TPM_ alignment flags) and posts the
+// command chosen as WM_SYSCOMMAND; returns it, or 0.
+UINT track_system_menu(HWND window, POINT at, MenuStart start, UINT align_flags);
+
 // True while a menu is being tracked (menus do not nest).
 bool menu_tracking();
 void end_menu_tracking();

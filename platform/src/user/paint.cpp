@@ -73,14 +73,14 @@ void cover(Window* window, const RECT& area) {
     }
 }
 
-HDC make_context(Window* window, bool whole_window, const RECT* limit_on_surface) {
+HDC make_context(Window* window, Area area, const RECT* limit_on_surface) {
     Window* top = top_level_of(window);
     if (!top || !top->surface_view)
         return nullptr;
-    RECT clip = is_drawn(window) ? visible_part_on_surface(window, whole_window) : RECT{};
+    RECT clip = is_drawn(window) ? visible_part_on_surface(window, area) : RECT{};
     if (limit_on_surface)
         clip = intersection(clip, *limit_on_surface);
-    const POINT origin = origin_on_surface(window, whole_window);
+    const POINT origin = origin_on_surface(window, area);
     const HDC dc = gdi::create_window_dc(top->surface_view.get(), origin,
                                          raster::IntRect{clip.left, clip.top, clip.right, clip.bottom});
     if (dc)
@@ -330,9 +330,9 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
     window->erase_pending = false;
     cover(window, update);
 
-    const POINT origin = origin_on_surface(window, false);
+    const POINT origin = origin_on_surface(window, Area::Client);
     const RECT limit = rect_offset(update, origin.x, origin.y);
-    const HDC dc = make_context(window, false, &limit);
+    const HDC dc = make_context(window, Area::Client, &limit);
     paint->hdc = dc;
     paint->rcPaint = update;
     // fErase: the background still needs erasing (it was asked for and nobody did it).
@@ -364,14 +364,14 @@ HDC GetDC(HWND hwnd) {
     Window* window = window_from_handle(hwnd);
     if (!window)
         return nullptr;
-    return make_context(window, false, nullptr);
+    return make_context(window, Area::Client, nullptr);
 }
 
 HDC GetWindowDC(HWND hwnd) {
     Window* window = window_from_handle(hwnd);
     if (!window || window->is_desktop())
         return nullptr;
-    return make_context(window, true, nullptr);
+    return make_context(window, Area::Window, nullptr);
 }
 
 int ReleaseDC(HWND, HDC dc) {
