@@ -1,16 +1,14 @@
 // DefWindowProcA: what a window does with a message its own procedure leaves
-// alone. The frame owner may take the non-client and system-command messages
-// first (set_frame_handler); the built-in plain frame answers the rest.
+// alone. The window frame takes the non-client, system-command and icon messages
+// first (frame_default_message); what it leaves is answered here.
 #include <algorithm>
 #include <cstring>
 
+#include "user/frame.h"
 #include "user/window.h"
 
 namespace pn::user {
 namespace {
-
-FrameHandler g_frame_handler = nullptr;
-HWND g_close_pressed = nullptr;
 
 UINT size_kind(const Window* window) {
     if (window->style & WS_MINIMIZE)
@@ -37,34 +35,7 @@ void set_text(Window* window, LPCSTR text) {
     invalidate_frame(window);
 }
 
-LRESULT system_command(HWND hwnd, WPARAM command) {
-    switch (command & 0xFFF0) {
-    case SC_CLOSE:
-        SendMessageA(hwnd, WM_CLOSE, 0, 0);
-        return 0;
-    case SC_MINIMIZE:
-        ShowWindow(hwnd, SW_MINIMIZE);
-        return 0;
-    case SC_MAXIMIZE:
-        ShowWindow(hwnd, SW_MAXIMIZE);
-        return 0;
-    case SC_RESTORE:
-        ShowWindow(hwnd, SW_RESTORE);
-        return 0;
-    default:
-        return 0;
-    }
-}
-
 } // namespace
-
-void set_frame_handler(FrameHandler handler) {
-    g_frame_handler = handler;
-}
-
-bool frame_handles(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-    return g_frame_handler && g_frame_handler(hwnd, message, wParam, lParam, result);
-}
 
 } // namespace pn::user
 
@@ -76,7 +47,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     CallDepth depth;
     LRESULT result = 0;
-    if (frame_handles(hwnd, message, wParam, lParam, &result))
+    if (frame_default_message(hwnd, message, wParam, lParam, &result))
         return result;
     if (is_control_colour_request(message))
         return reinterpret_cast<LRESULT>(control_colour(message, reinterpret_cast<HDC>(wParam)));
@@ -105,8 +76,6 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
         DestroyWindow(hwnd);
         return 0;
-    case WM_SYSCOMMAND:
-        return system_command(hwnd, wParam);
     case WM_NCACTIVATE:
         window->caption_active = wParam != 0;
         invalidate_frame(window);
@@ -118,7 +87,6 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_ERASEBKGND:
-    case WM_ICONERASEBKGND:
         return erase_background(window, reinterpret_cast<HDC>(wParam));
     case WM_CTLCOLOR:
         return reinterpret_cast<LRESULT>(
@@ -191,30 +159,12 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (GetCapture() == hwnd)
             ReleaseCapture();
         return 0;
-    case WM_NCLBUTTONDOWN:
-        g_close_pressed = wParam == HTCLOSE ? hwnd : nullptr;
-        if (wParam != HTCLIENT && window->is_top_level() && is_enabled(window))
-            SetActiveWindow(hwnd);
-        return 0;
-    case WM_NCLBUTTONUP:
-        if (wParam == HTCLOSE && g_close_pressed == hwnd)
-            SendMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
-        g_close_pressed = nullptr;
-        return 0;
-    case WM_NCLBUTTONDBLCLK:
-        if (wParam == HTSYSMENU)
-            SendMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
-        return 0;
     case WM_RBUTTONUP: {
         POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         ClientToScreen(hwnd, &point);
         SendMessageA(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(point.x, point.y));
         return 0;
     }
-    case WM_CONTEXTMENU:
-        if (window->is_child())
-            return SendMessageA(window->parent->handle, WM_CONTEXTMENU, wParam, lParam);
-        return 0;
     case WM_QUERYOPEN:
         return TRUE;
     case WM_SETREDRAW:

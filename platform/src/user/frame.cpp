@@ -399,7 +399,4 @@ bool frame_default_message(HWND window, UINT message, WPARAM wparam, LPARAM lpar
     }
 }
 
-// DefWindowProcA asks the frame first from the start.
-const bool g_frame_handler_set = (set_frame_handler(&frame_default_message), true);
-
 } // namespace pn::user

@@ -10,10 +10,11 @@
 namespace pn::user {
 
 // Default processing of the frame's messages: WM_NCHITTEST, WM_NCPAINT,
-// WM_NCACTIVATE, WM_NCLBUTTONDOWN/UP/DBLCLK, WM_NCRBUTTONDOWN/UP, WM_CONTEXTMENU,
-// WM_SYSCOMMAND, WM_SYSCHAR, WM_SETICON, WM_GETICON, WM_ICONERASEBKGND,
-// WM_QUERYDRAGICON, WM_NCDESTROY. Returns true with *result set when it handled
-// the message, false to let the caller's default run.
+// WM_NCLBUTTONDOWN (on the frame's parts), WM_NCLBUTTONDBLCLK,
+// WM_NCRBUTTONDOWN/UP, WM_CONTEXTMENU, WM_SYSCOMMAND, WM_SYSCHAR,
+// WM_ICONERASEBKGND, WM_QUERYDRAGICON, and WM_PAINT of a minimised window; it
+// watches WM_NCDESTROY. Returns true with *result set when it handled the
+// message, false to let the caller's default run.
 bool frame_default_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result);
 
 // The move loop (frame_move.cpp): moves the window by the mouse from `grab`

@@ -184,12 +184,6 @@ void set_key_state(UINT virtual_key, bool down);
 // Where the top-level surfaces' changed areas wait for present (surfaces.cpp).
 void add_dirty(Window* top_level, const RECT& rect_on_surface);
 
-// Default processing that the frame owner may take over: return true with a
-// result to take the message, false to leave it to the built-in defaults.
-using FrameHandler = bool (*)(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
-void set_frame_handler(FrameHandler handler);
-bool frame_handles(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
-
 // The framework's creation and destruction listeners.
 using CreationListener = void (*)(HWND hwnd);
 using DestructionListener = void (*)(HWND hwnd);
