@@ -7,6 +7,7 @@
 
 #include "banner_host.h"
 #include "canvas.h"
+#include "screen_settings.h"
 
 using namespace banner_test;
 
@@ -100,6 +101,7 @@ TEST(FillGradient, EmptyButNotZeroRectangleChangesNoPixel) {
 }
 
 TEST(FillGradient, EightBitScreenGetsOneFillInTheEndColour) {
+    const test::ScreenSettings settings;
     ASSERT_TRUE(PnHeadlessConfigure(1920, 1080, 8, 96));
     TQPennoraWnd banner;
     Canvas canvas(4, 5);
@@ -108,7 +110,6 @@ TEST(FillGradient, EightBitScreenGetsOneFillInTheEndColour) {
         banner.FillGradient(canvas.dc(), kWhite, kLavender, canvas.rect(), false, false);
         EXPECT_EQ(BandsOf(recorder), (std::vector<Band>{{CRect(0, 0, 4, 5), kWhite}}));
     }
-    PnHeadlessConfigure(1920, 1080, 32, 96);
 }
 
 // Which fill a style gives: flat wins over gradient, gradient over texture, a
@@ -246,6 +247,7 @@ TEST(DrawBackground, GradientEndsOnEveryEdgeWithAndWithoutTheModule) {
 }
 
 TEST(DrawBackground, EightBitScreenWithoutTheModuleIsOneColour) {
+    const test::ScreenSettings settings;
     ASSERT_TRUE(PnHeadlessConfigure(1920, 1080, 8, 96));
     const struct {
         UINT edge;
@@ -262,7 +264,6 @@ TEST(DrawBackground, EightBitScreenWithoutTheModuleIsOneColour) {
         EXPECT_EQ(canvas.pixel(2, 2), c.colour);
         EXPECT_EQ(canvas.pixel(8, 9), c.colour);
     }
-    PnHeadlessConfigure(1920, 1080, 32, 96);
 }
 
 TEST(DrawEdgeLine, OneColumnOrRowOnTheInnerSide) {

@@ -7,6 +7,7 @@
 
 #include "banner_host.h"
 #include "icons.h"
+#include "screen_settings.h"
 
 using namespace banner_test;
 
@@ -124,6 +125,7 @@ TEST(BannerObject, FontRecordsFollowTheScreensDotsPerInch) {
         LONG title;
         LONG caption;
     } const cases[] = {{96, -14, -11}, {120, -18, -14}};
+    const test::ScreenSettings settings;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dpi);
         ASSERT_TRUE(PnHeadlessConfigure(1920, 1080, 32, c.dpi));
@@ -141,7 +143,6 @@ TEST(BannerObject, FontRecordsFollowTheScreensDotsPerInch) {
         EXPECT_STREQ(banner.m_lfTitle.lfFaceName, "Tahoma Bold");
         EXPECT_STREQ(banner.m_lfCaption.lfFaceName, "Tahoma");
     }
-    PnHeadlessConfigure(1920, 1080, 32, 96);
 }
 
 TEST(BannerObject, ConstructionLeavesNoDrawingObjectBehind) {

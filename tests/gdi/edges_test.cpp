@@ -6,6 +6,7 @@
 #include <platform/user.h>
 
 #include "canvas.h"
+#include "screen_settings.h"
 
 namespace {
 
@@ -91,6 +92,7 @@ TEST(DrawFrameControl, MarksStayInsideAndShowTheState) {
 
 TEST(ScreenDepth, GetDeviceCapsReportsTheConfiguredHeadlessScreen) {
     Canvas canvas(1, 1);
+    const test::ScreenSettings settings;
     ASSERT_TRUE(PnHeadlessConfigure(800, 600, 8, 120));
     EXPECT_EQ(GetDeviceCaps(canvas.dc(), BITSPIXEL), 8);
     EXPECT_EQ(GetDeviceCaps(canvas.dc(), LOGPIXELSY), 120);

@@ -7,6 +7,7 @@
 #include <platform/diagnostics.h>
 
 #include "canvas.h"
+#include "screen_settings.h"
 #include "gdi/objects.h"
 
 namespace {
@@ -24,6 +25,7 @@ TEST(CFontPointFont, RecordHoldsMinusTheCharacterHeightForTheScreen) {
         {120, 110, "Tahoma Bold", -18},
         {120, 85, "Tahoma", -14},
     };
+    const test::ScreenSettings settings; // puts back the caps set below from the screen
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.tenths << " at " << c.dots_per_inch);
         pn::gdi::set_screen_caps(32, c.dots_per_inch, c.dots_per_inch);
@@ -38,7 +40,6 @@ TEST(CFontPointFont, RecordHoldsMinusTheCharacterHeightForTheScreen) {
         std::strcpy(expected.lfFaceName, c.face);
         EXPECT_EQ(std::memcmp(&record, &expected, sizeof record), 0) << "weight 0 and every other field 0";
     }
-    pn::gdi::set_screen_caps(32, 96, 96);
 }
 
 TEST(CDCSelection, ReturnsTheWrapperOfWhatWasSelectedAndCountsComeBack) {

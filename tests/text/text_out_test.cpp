@@ -15,6 +15,7 @@
 #include <platform/winconst.h>
 
 #include "canvas.h"
+#include "screen_settings.h"
 #include "gdi/objects.h"
 #include "text/font.h"
 
@@ -273,6 +274,7 @@ TEST(Heights, PointFontsAt96And120DotsPerInch) {
         LONG height;
         LONG weight;
     };
+    const test::ScreenSettings settings; // puts back the caps set below from the screen
     for (const Case c :
          {Case{96, 110, "Tahoma Bold", -14, FW_BOLD}, Case{96, 85, "Tahoma", -11, FW_NORMAL},
           Case{120, 110, "Tahoma Bold", -18, FW_BOLD}, Case{120, 85, "Tahoma", -14, FW_NORMAL}}) {
@@ -290,7 +292,6 @@ TEST(Heights, PointFontsAt96And120DotsPerInch) {
         EXPECT_EQ(metrics.tmAscent + metrics.tmDescent, metrics.tmHeight);
         EXPECT_EQ(metrics.tmWeight, c.weight) << c.face;
     }
-    pn::gdi::set_screen_caps(32, 96, 96);
 }
 
 TEST(Metrics, DescribeTheSelectedFont) {
