@@ -6,12 +6,16 @@
 #include <platform/headless.h>
 
 #include "banner_host.h"
+#include "bands.h"
 #include "canvas.h"
 #include "screen_settings.h"
 
 using namespace banner_test;
 
 namespace {
+
+using test::Canvas;
+using test::pixel;
 
 constexpr UINT L = TQPennoraWnd::POS_LEFT;
 constexpr UINT T = TQPennoraWnd::POS_TOP;
@@ -80,8 +84,8 @@ TEST(FillGradient, BandsRunFromTheStartColourToExactlyTheEndColour) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Canvas canvas(6, 3);
-        pn::gdi::Recorder recorder(canvas.dc()->m_hDC);
-        banner.FillGradient(canvas.dc(), c.from, c.to, c.rect, c.horizontal, c.forward);
+        pn::gdi::Recorder recorder(canvas.dc());
+        banner.FillGradient(canvas.cdc(), c.from, c.to, c.rect, c.horizontal, c.forward);
         EXPECT_EQ(BandsOf(recorder), c.bands);
     }
 }
@@ -91,10 +95,10 @@ TEST(FillGradient, EmptyButNotZeroRectangleChangesNoPixel) {
     for (bool horizontal : {false, true}) {
         Canvas canvas(12, 12);
         canvas.fill(RGB(1, 2, 3));
-        banner.FillGradient(canvas.dc(), kWhite, kLavender, CRect(5, 5, 5, 9), horizontal, true);
+        banner.FillGradient(canvas.cdc(), kWhite, kLavender, CRect(5, 5, 5, 9), horizontal, true);
         for (int y = 0; y < 12; ++y) {
             for (int x = 0; x < 12; ++x) {
-                ASSERT_EQ(canvas.pixel(x, y), RGB(1, 2, 3)) << x << ", " << y;
+                ASSERT_EQ(pixel(canvas, x, y), RGB(1, 2, 3)) << x << ", " << y;
             }
         }
     }
@@ -106,8 +110,8 @@ TEST(FillGradient, EightBitScreenGetsOneFillInTheEndColour) {
     TQPennoraWnd banner;
     Canvas canvas(4, 5);
     {
-        pn::gdi::Recorder recorder(canvas.dc()->m_hDC);
-        banner.FillGradient(canvas.dc(), kWhite, kLavender, canvas.rect(), false, false);
+        pn::gdi::Recorder recorder(canvas.dc());
+        banner.FillGradient(canvas.cdc(), kWhite, kLavender, canvas.rect(), false, false);
         EXPECT_EQ(BandsOf(recorder), (std::vector<Band>{{CRect(0, 0, 4, 5), kWhite}}));
     }
 }
@@ -142,8 +146,8 @@ TEST(DrawBackground, FirstMatchingStyleDecides) {
                 banner.m_crColour2 = banner.m_crColour1;
             }
             Canvas canvas(8, 6);
-            pn::gdi::Recorder recorder(canvas.dc()->m_hDC);
-            banner.DrawBackground(canvas.dc(), canvas.rect());
+            pn::gdi::Recorder recorder(canvas.dc());
+            banner.DrawBackground(canvas.cdc(), canvas.rect());
 
             const auto fills = recorder.calls_of(DrawingCall::FillSolidRect);
             const auto gradients = recorder.calls_of(DrawingCall::GradientFill);
@@ -198,8 +202,8 @@ TEST(DrawBackground, GradientVerticesForEachEdge) {
         TQPennoraWnd banner;
         banner.m_nPosition = c.edge;
         Canvas canvas(10, 20);
-        pn::gdi::Recorder recorder(canvas.dc()->m_hDC);
-        banner.DrawBackground(canvas.dc(), canvas.rect());
+        pn::gdi::Recorder recorder(canvas.dc());
+        banner.DrawBackground(canvas.cdc(), canvas.rect());
         const auto gradients = recorder.calls_of(DrawingCall::GradientFill);
         ASSERT_EQ(gradients.size(), 1u);
         const RecordedCall& g = gradients[0];
@@ -237,11 +241,11 @@ TEST(DrawBackground, GradientEndsOnEveryEdgeWithAndWithoutTheModule) {
             banner.m_nPosition = c.edge;
             const bool vertical = c.edge & (L | R);
             Canvas canvas(vertical ? 10 : 40, vertical ? 40 : 10);
-            banner.DrawBackground(canvas.dc(), canvas.rect());
+            banner.DrawBackground(canvas.cdc(), canvas.rect());
             // The module's exact pixels are its own; its ends may sit half a step in.
             const int tolerance = module ? 4 : 0;
-            EXPECT_PRED3(Near, canvas.pixel(c.first.x, c.first.y), c.atFirst, tolerance);
-            EXPECT_PRED3(Near, canvas.pixel(c.last.x, c.last.y), c.atLast, tolerance);
+            EXPECT_PRED3(Near, pixel(canvas, c.first.x, c.first.y), c.atFirst, tolerance);
+            EXPECT_PRED3(Near, pixel(canvas, c.last.x, c.last.y), c.atLast, tolerance);
         }
     }
 }
@@ -258,11 +262,11 @@ TEST(DrawBackground, EightBitScreenWithoutTheModuleIsOneColour) {
         banner.m_pfnGradientFill = nullptr;
         banner.m_nPosition = c.edge;
         Canvas canvas(12, 12);
-        banner.DrawBackground(canvas.dc(), canvas.rect());
+        banner.DrawBackground(canvas.cdc(), canvas.rect());
         // Away from the edge line, every pixel has the one colour.
-        EXPECT_EQ(canvas.pixel(5, 5), c.colour);
-        EXPECT_EQ(canvas.pixel(2, 2), c.colour);
-        EXPECT_EQ(canvas.pixel(8, 9), c.colour);
+        EXPECT_EQ(pixel(canvas, 5, 5), c.colour);
+        EXPECT_EQ(pixel(canvas, 2, 2), c.colour);
+        EXPECT_EQ(pixel(canvas, 8, 9), c.colour);
     }
 }
 
@@ -284,8 +288,8 @@ TEST(DrawEdgeLine, OneColumnOrRowOnTheInnerSide) {
         Canvas canvas(10, 8);
         canvas.fill(kWhite);
         const size_t objects = PnLiveDrawingObjects();
-        pn::gdi::Recorder recorder(canvas.dc()->m_hDC);
-        banner.DrawEdgeLine(canvas.dc(), canvas.rect());
+        pn::gdi::Recorder recorder(canvas.dc());
+        banner.DrawEdgeLine(canvas.cdc(), canvas.rect());
         EXPECT_EQ(PnLiveDrawingObjects(), objects);
         const auto moves = recorder.calls_of(DrawingCall::MoveTo);
         const auto lines = recorder.calls_of(DrawingCall::LineTo);
@@ -298,8 +302,8 @@ TEST(DrawEdgeLine, OneColumnOrRowOnTheInnerSide) {
         EXPECT_EQ(moves[0].values, c.from);
         EXPECT_EQ(lines[0].values, c.to);
         EXPECT_EQ(lines[0].colour, RGB(200, 10, 10));
-        EXPECT_EQ(canvas.pixel(c.on.x, c.on.y), RGB(200, 10, 10));
-        EXPECT_EQ(canvas.pixel(c.off.x, c.off.y), kWhite);
+        EXPECT_EQ(pixel(canvas, c.on.x, c.on.y), RGB(200, 10, 10));
+        EXPECT_EQ(pixel(canvas, c.off.x, c.off.y), kWhite);
     }
 }
 
@@ -323,14 +327,14 @@ TEST(TextureFill, TilesFromTheCornerAndOnlyBorrowsTheBitmap) {
         banner.m_nPosition = T;
         banner.SetTexture(texture, false);
         Canvas canvas(11, 7);
-        banner.DrawBackground(canvas.dc(), canvas.rect());
+        banner.DrawBackground(canvas.cdc(), canvas.rect());
         // Every pixel but the edge line's bottom row, the last column included.
         for (int y = 0; y < 6; ++y) {
             for (int x = 0; x < 11; ++x) {
-                ASSERT_EQ(canvas.pixel(x, y), tile[y % 2][x % 3]) << x << ", " << y;
+                ASSERT_EQ(pixel(canvas, x, y), tile[y % 2][x % 3]) << x << ", " << y;
             }
         }
-        EXPECT_EQ(canvas.pixel(10, 6), RGB(0, 0, 0));
+        EXPECT_EQ(pixel(canvas, 10, 6), RGB(0, 0, 0));
         EXPECT_EQ(banner.m_hTexture, texture);
     }
     BITMAP record{};
@@ -346,11 +350,11 @@ TEST(TextureFill, WithoutABitmapTheBannerIsWhiteWithItsEdgeLine) {
     Canvas canvas(6, 6);
     canvas.fill(RGB(9, 9, 9));
     const size_t objects = PnLiveDrawingObjects();
-    banner.DrawBackground(canvas.dc(), canvas.rect());
+    banner.DrawBackground(canvas.cdc(), canvas.rect());
     EXPECT_EQ(PnLiveDrawingObjects(), objects);
-    EXPECT_EQ(canvas.pixel(0, 0), kWhite);
-    EXPECT_EQ(canvas.pixel(4, 5), kWhite);
-    EXPECT_EQ(canvas.pixel(5, 3), RGB(0, 0, 0));
+    EXPECT_EQ(pixel(canvas, 0, 0), kWhite);
+    EXPECT_EQ(pixel(canvas, 4, 5), kWhite);
+    EXPECT_EQ(pixel(canvas, 5, 3), RGB(0, 0, 0));
 }
 
 } // namespace

@@ -5,12 +5,15 @@
 #include <platform/diagnostics.h>
 
 #include "banner_host.h"
+#include "bands.h"
 #include "canvas.h"
 #include "icons.h"
 
 using namespace banner_test;
 
 namespace {
+
+using test::Canvas;
 
 HICON MakeIcon(int size) {
     return pn::test::make_blank_icon(size, size);
@@ -86,7 +89,7 @@ TEST(HostileFields, PaintsFinishAndLeaveNothingBehind) {
                 EXPECT_EQ(PnLiveDrawingObjects(), objects);
 
                 Canvas canvas(60, 60);
-                CDC* dc = canvas.dc();
+                CDC* dc = canvas.cdc();
                 dc->SetBkMode(OPAQUE);
                 dc->SetTextColor(RGB(1, 2, 3));
                 const HGDIOBJ font = ::GetCurrentObject(dc->m_hDC, OBJ_FONT);

@@ -4,7 +4,7 @@
 #include <platform/headless.h>
 
 #include "banner_host.h"
-#include "canvas.h"
+#include "bands.h"
 
 using namespace banner_test;
 

@@ -12,6 +12,8 @@
 
 namespace {
 
+using test::pixel;
+
 TEST(CFontPointFont, RecordHoldsMinusTheCharacterHeightForTheScreen) {
     struct Case {
         int dots_per_inch;
@@ -67,7 +69,7 @@ TEST(CDCSelection, ReturnsTheWrapperOfWhatWasSelectedAndCountsComeBack) {
         memory.FillSolidRect(0, 0, 10, 10, RGB(9, 8, 7));
         paint->BitBlt(0, 0, 10, 10, &memory, 0, 0, SRCCOPY);
         EXPECT_EQ(memory.SelectObject(old_bitmap), &bitmap);
-        EXPECT_EQ(window.at(9, 9), RGB(9, 8, 7));
+        EXPECT_EQ(pixel(window, 9, 9), RGB(9, 8, 7));
     }
     EXPECT_EQ(PnLiveDrawingObjects(), before) << "wrappers deleted what they held";
 }
