@@ -5,6 +5,7 @@
 
 #include "banner_host.h"
 #include "bands.h"
+#include "picture.h"
 
 using namespace banner_test;
 
@@ -41,12 +42,7 @@ struct PaintedBanner {
     }
 
     // The banner's pixels as they stand in the host's surface.
-    COLORREF Pixel(int x, int y) {
-        CDC* dc = banner.GetDC();
-        const COLORREF colour = dc->GetPixel(x, y);
-        banner.ReleaseDC(dc);
-        return colour;
-    }
+    COLORREF Pixel(int x, int y) { return test::pixel(test::capture_client(banner.GetSafeHwnd()), x, y); }
 
     CHostWnd host;
     TQPennoraWnd banner;

@@ -26,9 +26,9 @@ TEST_F(FrameGolden, ActiveWithItsSystemMenuOpen) {
             // The window and the menu together, with a margin of desktop round them.
             golden::expect_matches_golden(
                 "frame-active-system-menu",
-                golden::capture_screen_area(RECT{window.left - 4, window.top - 4,
-                                                 std::max(window.right, menu.right) + 4,
-                                                 std::max(window.bottom, menu.bottom) + 4}),
+                test::crop(test::capture_screen(),
+                           RECT{window.left - 4, window.top - 4, std::max(window.right, menu.right) + 4,
+                                std::max(window.bottom, menu.bottom) + 4}),
                 kCaptionText);
         }
         PnHeadlessKeyPress(VK_ESCAPE);
@@ -48,7 +48,7 @@ TEST_F(FrameGolden, InactiveWhileAnotherWindowIsActive) {
     SetActiveWindow(other);
     PnRunUntilIdle();
     ASSERT_EQ(GetActiveWindow(), other);
-    golden::expect_matches_golden("frame-inactive", golden::capture_window(m_window), kCaptionText);
+    golden::expect_matches_golden("frame-inactive", test::capture_window(m_window), kCaptionText);
     DestroyWindow(other);
 }
 

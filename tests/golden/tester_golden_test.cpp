@@ -49,7 +49,7 @@ TEST_P(TesterGolden, LooksAsItsGoldenPicture) {
                          if (scene.shown == Shown::Active) {
                              ASSERT_NE(window, tester()) << "the window to picture did not open";
                          }
-                         golden::expect_matches_golden(scene.name, golden::capture_window(window),
+                         golden::expect_matches_golden(scene.name, test::capture_window(window),
                                                        scene.allowance);
                      }});
     expect_clean(run_tester(steps));

@@ -91,7 +91,7 @@ TEST(ShotProgram, PicturesTheTesterExactlyAsItShowsHere) {
     std::remove(path.c_str());
 
     Picture here;
-    run_tester({{"click ^", [] { click(IDC_POS_TOP); }, [&here] { here = capture(tester()); }}});
+    run_tester({{"click ^", [] { click(IDC_POS_TOP); }, [&here] { here = test::capture_window(tester()); }}});
     EXPECT_EQ(shot.width, here.width);
     EXPECT_EQ(shot.height, here.height);
     EXPECT_TRUE(shot == here) << "pennora-shot pictures something else than the tester shows";

@@ -173,13 +173,13 @@ TEST(TesterBanner, FirstPaintUsesTheTestersColoursIconAndText) {
                          const Picture strip = capture_banner();
                          ASSERT_EQ(strip.width, 50);
                          const int height = strip.height;
-                         const uint32_t face = pixel_of(::GetSysColor(COLOR_BTNFACE));
-                         const uint32_t blue = pixel_of(RGB(101, 141, 190));
-                         EXPECT_EQ(strip.at(0, 0), blue);
-                         EXPECT_EQ(strip.at(0, height - 1), face);
-                         EXPECT_EQ(strip.at(48, height - 1), face);
+                         const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+                         const COLORREF blue = RGB(101, 141, 190);
+                         EXPECT_EQ(pixel(strip, 0, 0), blue);
+                         EXPECT_EQ(pixel(strip, 0, height - 1), face);
+                         EXPECT_EQ(pixel(strip, 48, height - 1), face);
                          for (int y = 0; y < height; ++y)
-                             ASSERT_EQ(strip.at(49, y), 0u) << "edge line at row " << y;
+                             ASSERT_EQ(pixel(strip, 49, y), RGB(0, 0, 0)) << "edge line at row " << y;
 
                          // The icon is the only strongly coloured thing on the strip: it stands
                          // in the 32 by 32 square at x = 25 - 16, y = height - 3 - 32.
@@ -187,8 +187,8 @@ TEST(TesterBanner, FirstPaintUsesTheTestersColoursIconAndText) {
                          int dark_above_icon = 0;
                          for (int y = 0; y < height; ++y) {
                              for (int x = 0; x < 49; ++x) {
-                                 const uint32_t p = strip.at(x, y);
-                                 const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+                                 const COLORREF p = pixel(strip, x, y);
+                                 const int r = GetRValue(p), g = GetGValue(p), b = GetBValue(p);
                                  const int spread = std::max({r, g, b}) - std::min({r, g, b});
                                  if (spread > 120) {
                                      icon.left = std::min<LONG>(icon.left, x);
@@ -254,7 +254,7 @@ namespace {
 TEST(TesterMinimise, HandsOutItsIconAndComesBackAsItWas) {
     Picture before;
     const RunResult run = run_tester({
-        {"start", {}, [&before] { before = capture(tester()); }},
+        {"start", {}, [&before] { before = test::capture_window(tester()); }},
         {"minimise", [] { PnHeadlessDesktopMinimise(tester()); },
          [] {
              EXPECT_TRUE(::IsIconic(tester()));
@@ -264,7 +264,7 @@ TEST(TesterMinimise, HandsOutItsIconAndComesBackAsItWas) {
         {"restore", [] { PnHeadlessDesktopRestore(tester()); },
          [&before] {
              EXPECT_FALSE(::IsIconic(tester()));
-             EXPECT_TRUE(capture(tester()) == before);
+             EXPECT_TRUE(test::capture_window(tester()) == before);
          }},
     });
     expect_clean(run);
