@@ -10,7 +10,7 @@
 
 #include "recorder.h"
 
-namespace banner_test {
+namespace test {
 
 using pn::gdi::DrawingCall;
 using pn::gdi::RecordedCall;
@@ -22,7 +22,7 @@ struct Band {
     bool operator==(const Band& other) const { return rect == other.rect && colour == other.colour; }
 };
 
-inline std::vector<Band> BandsOf(const pn::gdi::Recorder& recorder) {
+inline std::vector<Band> BandsOf(const test::Recorder& recorder) {
     std::vector<Band> bands;
     for (const RecordedCall& call : recorder.calls_of(DrawingCall::FillSolidRect)) {
         bands.push_back({CRect(call.values[0], call.values[1], call.values[2], call.values[3]), call.colour});
@@ -35,4 +35,4 @@ inline void PrintTo(const Band& band, std::ostream* out) {
          << band.rect.bottom << ") #" << std::hex << band.colour << std::dec;
 }
 
-} // namespace banner_test
+} // namespace test

@@ -24,7 +24,7 @@ inline void PrintTo(const CSize& size, std::ostream* out) {
     *out << size.cx << " by " << size.cy;
 }
 
-namespace banner_test {
+namespace test {
 
 inline const char* PlainClass() {
     static const char* name = [] {
@@ -100,4 +100,4 @@ inline CRect ClientRectOf(HWND window) {
     return rect;
 }
 
-} // namespace banner_test
+} // namespace test

@@ -6,9 +6,9 @@
 
 #include "banner_host.h"
 
-using namespace banner_test;
-
 namespace {
+
+using namespace test;
 
 constexpr UINT L = TQPennoraWnd::POS_LEFT;
 constexpr UINT T = TQPennoraWnd::POS_TOP;

@@ -10,12 +10,9 @@
 #include "canvas.h"
 #include "screen_settings.h"
 
-using namespace banner_test;
-
 namespace {
 
-using test::Canvas;
-using test::pixel;
+using namespace test;
 
 constexpr UINT L = TQPennoraWnd::POS_LEFT;
 constexpr UINT T = TQPennoraWnd::POS_TOP;
@@ -84,7 +81,7 @@ TEST(FillGradient, BandsRunFromTheStartColourToExactlyTheEndColour) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Canvas canvas(6, 3);
-        pn::gdi::Recorder recorder(canvas.dc());
+        test::Recorder recorder(canvas.dc());
         banner.FillGradient(canvas.cdc(), c.from, c.to, c.rect, c.horizontal, c.forward);
         EXPECT_EQ(BandsOf(recorder), c.bands);
     }
@@ -110,7 +107,7 @@ TEST(FillGradient, EightBitScreenGetsOneFillInTheEndColour) {
     TQPennoraWnd banner;
     Canvas canvas(4, 5);
     {
-        pn::gdi::Recorder recorder(canvas.dc());
+        test::Recorder recorder(canvas.dc());
         banner.FillGradient(canvas.cdc(), kWhite, kLavender, canvas.rect(), false, false);
         EXPECT_EQ(BandsOf(recorder), (std::vector<Band>{{CRect(0, 0, 4, 5), kWhite}}));
     }
@@ -146,7 +143,7 @@ TEST(DrawBackground, FirstMatchingStyleDecides) {
                 banner.m_crColour2 = banner.m_crColour1;
             }
             Canvas canvas(8, 6);
-            pn::gdi::Recorder recorder(canvas.dc());
+            test::Recorder recorder(canvas.dc());
             banner.DrawBackground(canvas.cdc(), canvas.rect());
 
             const auto fills = recorder.calls_of(DrawingCall::FillSolidRect);
@@ -202,7 +199,7 @@ TEST(DrawBackground, GradientVerticesForEachEdge) {
         TQPennoraWnd banner;
         banner.m_nPosition = c.edge;
         Canvas canvas(10, 20);
-        pn::gdi::Recorder recorder(canvas.dc());
+        test::Recorder recorder(canvas.dc());
         banner.DrawBackground(canvas.cdc(), canvas.rect());
         const auto gradients = recorder.calls_of(DrawingCall::GradientFill);
         ASSERT_EQ(gradients.size(), 1u);
@@ -288,7 +285,7 @@ TEST(DrawEdgeLine, OneColumnOrRowOnTheInnerSide) {
         Canvas canvas(10, 8);
         canvas.fill(kWhite);
         const size_t objects = PnLiveDrawingObjects();
-        pn::gdi::Recorder recorder(canvas.dc());
+        test::Recorder recorder(canvas.dc());
         banner.DrawEdgeLine(canvas.cdc(), canvas.rect());
         EXPECT_EQ(PnLiveDrawingObjects(), objects);
         const auto moves = recorder.calls_of(DrawingCall::MoveTo);

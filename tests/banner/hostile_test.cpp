@@ -9,14 +9,12 @@
 #include "canvas.h"
 #include "icons.h"
 
-using namespace banner_test;
-
 namespace {
 
-using test::Canvas;
+using namespace test;
 
 HICON MakeIcon(int size) {
-    return pn::test::make_blank_icon(size, size);
+    return test::make_blank_icon(size, size);
 }
 
 struct Hostile {

@@ -5,11 +5,9 @@
 #include "canvas.h"
 #include "icons.h"
 
-using namespace banner_test;
-
 namespace {
 
-using test::Canvas;
+using namespace test;
 
 constexpr UINT L = TQPennoraWnd::POS_LEFT;
 constexpr UINT T = TQPennoraWnd::POS_TOP;
@@ -22,7 +20,7 @@ constexpr UINT kTop = TQPennoraWnd::ALIGN_TOP;
 constexpr UINT kBottom = TQPennoraWnd::ALIGN_BOTTOM;
 
 HICON MakeIcon(int width, int height) {
-    return pn::test::make_blank_icon(width, height);
+    return test::make_blank_icon(width, height);
 }
 
 struct Placed {
@@ -33,7 +31,7 @@ struct Placed {
 
 Placed PlaceIcon(TQPennoraWnd& banner, const CRect& client) {
     Canvas canvas(client.right, client.bottom);
-    pn::gdi::Recorder recorder(canvas.dc());
+    test::Recorder recorder(canvas.dc());
     CRect rect = client;
     banner.DrawBannerIcon(canvas.cdc(), &rect);
     const auto icons = recorder.calls_of(DrawingCall::DrawIcon);
@@ -150,7 +148,7 @@ TEST_F(IconPlacement, TitleStartsAnEdgeOffsetBeyondTheIcon) {
         banner.SetBannerIcon(m_icon32, c.align, false);
         banner.m_nPosition = c.edge;
         Canvas canvas(c.client.right, c.client.bottom);
-        pn::gdi::Recorder recorder(canvas.dc());
+        test::Recorder recorder(canvas.dc());
         banner.DrawBannerText(canvas.cdc(), c.client);
         // The icon comes first, then the title.
         ASSERT_GE(recorder.calls().size(), 2u);
@@ -170,7 +168,7 @@ TEST_F(IconPlacement, CaptionWrapsBeforeAnIconAtTheFarEnd) {
     banner.m_strTitle = "";
     banner.m_strCaption = CString('W', 200);
     Canvas canvas(50, 400);
-    pn::gdi::Recorder recorder(canvas.dc());
+    test::Recorder recorder(canvas.dc());
     banner.DrawBannerText(canvas.cdc(), kVertical);
     // Upwards on a left banner: no character is started above the icon's side.
     for (const RecordedCall& call : recorder.calls_of(DrawingCall::TextOut)) {

@@ -9,14 +9,14 @@
 #include "icons.h"
 #include "screen_settings.h"
 
-using namespace banner_test;
-
 namespace {
+
+using namespace test;
 
 using pn::ObjectKind;
 
 HICON MakeIcon(int width, int height, bool withColour = true) {
-    return pn::test::make_blank_icon(width, height, withColour);
+    return test::make_blank_icon(width, height, withColour);
 }
 
 HBITMAP MakeTexture() {

@@ -7,9 +7,9 @@
 #include "bands.h"
 #include "picture.h"
 
-using namespace banner_test;
-
 namespace {
+
+using namespace test;
 
 constexpr UINT L = TQPennoraWnd::POS_LEFT;
 constexpr UINT T = TQPennoraWnd::POS_TOP;
@@ -52,7 +52,7 @@ TEST(BannerPaint, OneCopyOntoTheWindowAndNoErase) {
     PaintedBanner scene(L);
     CRect client;
     scene.banner.GetClientRect(&client);
-    pn::gdi::Recorder recorder;
+    test::Recorder recorder;
     scene.Repaint();
 
     const auto copies = recorder.calls_of(DrawingCall::BitBlt);
@@ -71,7 +71,7 @@ TEST(BannerPaint, OneCopyOntoTheWindowAndNoErase) {
 TEST(BannerPaint, EraseMessageErasesNothing) {
     PaintedBanner scene(L);
     CDC* dc = scene.banner.GetDC();
-    pn::gdi::Recorder recorder;
+    test::Recorder recorder;
     EXPECT_EQ(scene.banner.SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc->m_hDC), 0), TRUE);
     EXPECT_TRUE(recorder.calls().empty());
     scene.banner.ReleaseDC(dc);
@@ -218,7 +218,7 @@ TEST(BannerPaint, ZeroThicknessBannerStillRunsEveryStep) {
         banner.m_nFillStyle = style;
         banner.m_steps.clear();
         const size_t objects = PnLiveDrawingObjects();
-        pn::gdi::Recorder recorder;
+        test::Recorder recorder;
         banner.SendMessage(WM_PAINT);
         const std::vector<std::string> expected = {"DrawBackground", "DrawEdgeLine", "DrawBannerText",
                                                    "DrawBannerIcon"};

@@ -6,11 +6,9 @@
 #include "bands.h"
 #include "canvas.h"
 
-using namespace banner_test;
-
 namespace {
 
-using test::Canvas;
+using namespace test;
 
 constexpr UINT L = TQPennoraWnd::POS_LEFT;
 constexpr UINT T = TQPennoraWnd::POS_TOP;
@@ -27,7 +25,7 @@ void PrintTo(const Text& t, std::ostream* out) {
     *out << "\"" << t.text << "\" at (" << t.at.x << ", " << t.at.y << ")";
 }
 
-std::vector<Text> TextsOf(const pn::gdi::Recorder& recorder) {
+std::vector<Text> TextsOf(const test::Recorder& recorder) {
     std::vector<Text> texts;
     for (const RecordedCall& call : recorder.calls_of(DrawingCall::TextOut)) {
         texts.push_back({CPoint(call.values[0], call.values[1]), call.text});
@@ -38,7 +36,7 @@ std::vector<Text> TextsOf(const pn::gdi::Recorder& recorder) {
 // The texts drawn by DrawBannerText on a canvas of the rectangle's size.
 std::vector<Text> Draw(TQPennoraWnd& banner, const CRect& rect) {
     Canvas canvas(rect.right, rect.bottom);
-    pn::gdi::Recorder recorder(canvas.dc());
+    test::Recorder recorder(canvas.dc());
     banner.DrawBannerText(canvas.cdc(), rect);
     return TextsOf(recorder);
 }
@@ -81,7 +79,7 @@ TEST(BannerText, ReferencePointsOnEachEdge) {
         const std::vector<Text> expected = {
             {c.title, "This is the sample title"}, {c.caption, "A"}, {c.second, "B"}};
         Canvas canvas(c.rect.right, c.rect.bottom);
-        pn::gdi::Recorder recorder(canvas.dc());
+        test::Recorder recorder(canvas.dc());
         banner.DrawBannerText(canvas.cdc(), c.rect);
         EXPECT_EQ(TextsOf(recorder), expected);
         // The title in its colour, every caption character in the caption's.

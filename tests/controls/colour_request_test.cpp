@@ -5,8 +5,9 @@
 
 #include <algorithm>
 
-namespace controls_test {
 namespace {
+
+using namespace test;
 
 using ColourRequestTest = FixtureDialog;
 
@@ -85,4 +86,3 @@ TEST_F(ColourRequestTest, UnansweredRequestsGetTheClassicColours) {
 }
 
 } // namespace
-} // namespace controls_test

@@ -9,8 +9,9 @@
 #include <cstring>
 #include <functional>
 
-namespace controls_test {
 namespace {
+
+using namespace test;
 
 class MnemonicTest : public FixtureDialog {
 protected:
@@ -196,4 +197,3 @@ TEST_F(MnemonicTest, TheMarkedLetterIsUnderlinedAndNoPrefixShowsTheAmpersand) {
 }
 
 } // namespace
-} // namespace controls_test

@@ -59,7 +59,7 @@ protected:
         signal(SIGALRM, watchdog);
         alarm(60);
         g_step = "starting Xvfb";
-        server = new pn::test::Xvfb(320, 240);
+        server = new test::Xvfb(320, 240);
         if (server->display().empty())
             return;
         setenv("DISPLAY", server->display().c_str(), 1);
@@ -170,14 +170,14 @@ protected:
         return output;
     }
 
-    static pn::test::Xvfb* server;
+    static test::Xvfb* server;
     static SdlDisplay* display;
     static ::Display* x;
     std::vector<SurfaceId> m_surfaces;
     std::vector<Event> m_events;
 };
 
-pn::test::Xvfb* Desktop::server = nullptr;
+test::Xvfb* Desktop::server = nullptr;
 SdlDisplay* Desktop::display = nullptr;
 ::Display* Desktop::x = nullptr;
 

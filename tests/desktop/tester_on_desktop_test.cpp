@@ -32,7 +32,7 @@ struct Geometry {
 // A program started with DISPLAY set to the server, ended by the test.
 class Program {
 public:
-    Program(const pn::test::Xvfb& server, const std::string& path) : m_pid(server.start({path})) {}
+    Program(const test::Xvfb& server, const std::string& path) : m_pid(server.start({path})) {}
     ~Program() {
         if (m_pid > 0) {
             kill(m_pid, SIGKILL);
@@ -112,7 +112,7 @@ protected:
         return last;
     }
 
-    pn::test::Xvfb m_server{1024, 768};
+    test::Xvfb m_server{1024, 768};
     ::Display* m_x = nullptr;
 };
 

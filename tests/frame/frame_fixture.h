@@ -20,7 +20,7 @@
 
 #include "picture.h"
 
-namespace frame_test {
+namespace test {
 
 // Takes away the WM_QUIT that a loop left for its caller when it learnt that no
 // more input would come, so the next loop of the test starts afresh.
@@ -220,4 +220,4 @@ inline void shoot_screen_area(RECT area, const char* name) {
     shoot(test::crop(test::capture_screen(), area), name);
 }
 
-} // namespace frame_test
+} // namespace test

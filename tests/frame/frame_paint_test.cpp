@@ -4,14 +4,14 @@
 
 namespace {
 
-using frame_test::FramedWindow;
+using test::FramedWindow;
 using test::pixel;
 
 using FramePaint = FramedWindow;
 
 TEST_F(FramePaint, ActiveAndInactiveCaptionsWithIconAndTitle) {
     open();
-    HWND other = CreateWindowExA(WS_EX_DLGMODALFRAME, frame_test::kWindowClass, "Other",
+    HWND other = CreateWindowExA(WS_EX_DLGMODALFRAME, test::kWindowClass, "Other",
                                  WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 700, 150, 200, 120, nullptr,
                                  nullptr, nullptr, nullptr);
     ASSERT_NE(other, nullptr);

@@ -7,8 +7,8 @@
 
 namespace {
 
-using frame_test::FramedWindow;
-using frame_test::recorded;
+using test::FramedWindow;
+using test::recorded;
 
 class Minimise : public FramedWindow {};
 
@@ -36,7 +36,7 @@ TEST_F(Minimise, MinimisedWindowPaintsItsIconAndRestoresToItsOldPlace) {
         << "the icon's colour at its middle";
     EXPECT_EQ(test::pixel(shown, pn::user::kIconicEdge, pn::user::kIconicEdge), GetSysColor(COLOR_DESKTOP))
         << "WM_ICONERASEBKGND's default fills with the desktop colour";
-    frame_test::shoot(m_window, "minimised.png");
+    test::shoot(m_window, "minimised.png");
 
     EXPECT_EQ(SendMessageA(m_window, WM_QUERYDRAGICON, 0, 0), reinterpret_cast<LRESULT>(m_big_icon));
 
@@ -60,7 +60,7 @@ TEST_F(Minimise, TheCaptionButtonMinimisesAndTheSystemMenuRestores) {
     ASSERT_TRUE(IsIconic(m_window));
     EXPECT_EQ(recorded().commands.back(), static_cast<UINT>(SC_MINIMIZE));
 
-    frame_test::InputScript script({[] { PnHeadlessText("r"); }});
+    test::InputScript script({[] { PnHeadlessText("r"); }});
     PnHeadlessKey(VK_MENU, TRUE);
     PnHeadlessKeyPress(VK_SPACE);
     PnHeadlessKey(VK_MENU, FALSE);
@@ -83,8 +83,8 @@ TEST_F(Minimise, TheIconRestoresOnADoubleClickAndOffersItsMenuOnARightClick) {
 
     bool menu_seen = false;
     {
-        frame_test::InputScript script({[&] {
-            menu_seen = frame_test::open_menu_window() != nullptr;
+        test::InputScript script({[&] {
+            menu_seen = test::open_menu_window() != nullptr;
             PnHeadlessKeyPress(VK_ESCAPE);
         }});
         PnHeadlessMouseClick(icon.left + 20, icon.top + 20, PnButtonRight);

@@ -138,7 +138,7 @@ TEST_F(GradientModule, StaysInsideTheClipAndIsRecorded) {
     IntersectClipRect(canvas.dc(), 2, 0, 4, 1);
     TRIVERTEX vertices[2] = {vertex(0, 0, RGB(0, 0, 0)), vertex(6, 1, RGB(250, 250, 250))};
     GRADIENT_RECT mesh{0, 1};
-    pn::gdi::Recorder recorder(canvas.dc());
+    test::Recorder recorder(canvas.dc());
     ASSERT_TRUE(m_fill(canvas.dc(), vertices, 2, &mesh, 1, GRADIENT_FILL_RECT_H));
     EXPECT_EQ(pixel(canvas, 1, 0), RGB(1, 1, 1));
     EXPECT_EQ(pixel(canvas, 2, 0), RGB(100, 100, 100));

@@ -118,7 +118,7 @@ TEST(Icons, BadInputIsRefusedAndDestroyedIconsAreStale) {
 TEST(Icons, DrawingIsRecordedWithItsPlace) {
     HICON icon = make_icon(32);
     Canvas canvas(40, 40);
-    pn::gdi::Recorder recorder;
+    test::Recorder recorder;
     DrawIcon(canvas.dc(), 9, 365, icon);
     const auto calls = recorder.calls_of(pn::gdi::DrawingCall::DrawIcon);
     ASSERT_EQ(calls.size(), 1u);

@@ -12,10 +12,10 @@
 
 namespace {
 
+using namespace test;
+
 namespace fs = std::filesystem;
 using golden::Allowance;
-using golden::Picture;
-using golden::pixel;
 
 constexpr uint32_t kGrey = 0x808080;
 

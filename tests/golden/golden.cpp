@@ -10,7 +10,7 @@
 #include <cstring>
 #include <sstream>
 
-namespace golden {
+namespace test::golden {
 
 namespace {
 
@@ -167,4 +167,4 @@ void expect_matches_golden(const std::string& name, const Picture& drawn, Allowa
         ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line())) << failure;
 }
 
-} // namespace golden
+} // namespace test::golden

@@ -19,10 +19,7 @@
 
 #include "picture.h"
 
-namespace golden {
-
-using test::Picture;
-using test::pixel;
+namespace test::golden {
 
 // How far a picture may stray from its golden copy. A picture without text
 // matches exactly. The fonts are pinned, but another FreeType may shade the
@@ -69,4 +66,4 @@ std::string check(const std::filesystem::path& golden_folder, const std::filesys
 void expect_matches_golden(const std::string& name, const Picture& drawn, Allowance allowance,
                            std::source_location where = std::source_location::current());
 
-} // namespace golden
+} // namespace test::golden

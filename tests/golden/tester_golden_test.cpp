@@ -13,8 +13,9 @@
 #include <string>
 #include <vector>
 
-namespace tester_test {
 namespace {
+
+using namespace test;
 
 // Every picture here has text: the dialog's labels and edits, the caption's
 // title. Up to this many pixels may be shaded a little apart (see Allowance);
@@ -107,4 +108,3 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 } // namespace
-} // namespace tester_test

@@ -14,8 +14,7 @@
 
 namespace {
 
-using test::Canvas;
-using test::pixel;
+using namespace test;
 
 constexpr COLORREF magenta = RGB(255, 0, 255);
 

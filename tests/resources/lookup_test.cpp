@@ -13,6 +13,8 @@
 
 namespace {
 
+using namespace test;
+
 HMODULE fake_module(uintptr_t value) {
     return reinterpret_cast<HMODULE>(value);
 }

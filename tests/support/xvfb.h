@@ -19,7 +19,7 @@
 
 extern char** environ;
 
-namespace pn::test {
+namespace test {
 
 class Xvfb {
 public:
@@ -159,4 +159,4 @@ private:
     std::string m_display;
 };
 
-} // namespace pn::test
+} // namespace test

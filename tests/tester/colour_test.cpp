@@ -7,8 +7,9 @@
 
 #include <string>
 
-namespace tester_test {
 namespace {
+
+using namespace test;
 
 // The colour dialog's red, green and blue edits, found as the user finds them:
 // by the label in front of each.
@@ -192,4 +193,3 @@ TEST(TesterColour, SwatchesShowTheirColoursAfterBeingCovered) {
 }
 
 } // namespace
-} // namespace tester_test

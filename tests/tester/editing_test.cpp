@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-namespace tester_test {
 namespace {
+
+using namespace test;
 
 struct Offsets {
     const char* edge_x;
@@ -473,4 +474,3 @@ INSTANTIATE_TEST_SUITE_P(SixResults, TesterIconAlignment,
                          });
 
 } // namespace
-} // namespace tester_test

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace tester_test {
 namespace {
+
+using namespace test;
 
 bool is_text_label(HWND window) {
     char name[16] = {};
@@ -88,4 +89,3 @@ TEST(TesterLabels, EveryLabelShowsItsWholeText) {
 }
 
 } // namespace
-} // namespace tester_test

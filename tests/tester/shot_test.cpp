@@ -10,8 +10,9 @@
 #include <string>
 #include <unistd.h>
 
-namespace tester_test {
 namespace {
+
+using namespace test;
 
 using pennora_shot::parse_script;
 using pennora_shot::Step;
@@ -120,4 +121,3 @@ TEST(ShotProgram, FailsCleanlyOnBadOptionsScriptsAndControls) {
 }
 
 } // namespace
-} // namespace tester_test

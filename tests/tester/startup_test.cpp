@@ -8,8 +8,9 @@
 #include <algorithm>
 #include <functional>
 
-namespace tester_test {
 namespace {
+
+using namespace test;
 
 void expect_start_up_values() {
     struct Shown {
@@ -243,12 +244,6 @@ INSTANTIATE_TEST_SUITE_P(UserActions, TesterEnding,
                              return std::string(info.param.name);
                          });
 
-} // namespace
-} // namespace tester_test
-
-namespace tester_test {
-namespace {
-
 // Minimised by the desktop, the tester hands out its own icon to be dragged;
 // restored, it looks exactly as it did.
 TEST(TesterMinimise, HandsOutItsIconAndComesBackAsItWas) {
@@ -271,4 +266,3 @@ TEST(TesterMinimise, HandsOutItsIconAndComesBackAsItWas) {
 }
 
 } // namespace
-} // namespace tester_test

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace tester_test {
+namespace test {
 
 namespace {
 
@@ -222,4 +222,4 @@ Picture capture_screen_rect(const RECT& rect) {
     return test::crop(test::capture_screen(), rect);
 }
 
-} // namespace tester_test
+} // namespace test

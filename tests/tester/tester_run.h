@@ -21,10 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace tester_test {
-
-using test::Picture;
-using test::pixel;
+namespace test {
 
 struct Step {
     std::string what;            // names the step in failure messages
@@ -94,4 +91,4 @@ Picture capture_control(HWND child);
 // A rectangle of the composed screen.
 Picture capture_screen_rect(const RECT& rect);
 
-} // namespace tester_test
+} // namespace test

@@ -18,9 +18,9 @@
 
 namespace {
 
+using test::Box;
 using test::Canvas;
-using text_test::Box;
-using text_test::ink_box;
+using test::ink_box;
 
 LOGFONTA record(const char* face, LONG height, LONG weight = 0, BYTE italic = 0, LONG escapement = 0) {
     LOGFONTA font{};
@@ -109,7 +109,7 @@ TEST(FontMatch, BoldNameDrawsHeavierStrokes) {
     Canvas bold(120, 24), regular(120, 24);
     draw(bold, record("Tahoma Bold", -14), {2, 2}, "Banner");
     draw(regular, record("Tahoma", -14), {2, 2}, "Banner");
-    EXPECT_GT(text_test::ink_count(bold.capture()), text_test::ink_count(regular.capture()) * 5 / 4);
+    EXPECT_GT(test::ink_count(bold.capture()), test::ink_count(regular.capture()) * 5 / 4);
 }
 
 TEST(FontSize, NegativeHeightIsTheEmAndPositiveTheCell) {
@@ -190,12 +190,12 @@ TEST_P(Turning, QuarterTurnsMoveThePixelsExactly) {
                 continue;
             ASSERT_EQ(test::pixel(turned, tx, ty), test::pixel(upright, x, y))
                 << "upright (" << u << ", " << v << ")\n"
-                << text_test::sketch(upright) << "\n"
-                << text_test::sketch(turned);
-            moved += text_test::inked(upright, x, y);
+                << test::sketch(upright) << "\n"
+                << test::sketch(turned);
+            moved += test::inked(upright, x, y);
         }
-    EXPECT_EQ(moved, text_test::ink_count(upright));
-    EXPECT_EQ(text_test::ink_count(turned), text_test::ink_count(upright));
+    EXPECT_EQ(moved, test::ink_count(upright));
+    EXPECT_EQ(test::ink_count(turned), test::ink_count(upright));
 }
 
 // 900 reads upwards with the letters' tops to the left: the cell occupies
@@ -232,7 +232,7 @@ TEST(CodePage, EveryByteHasWidthAndShowsSomething) {
             continue;
         Canvas canvas(40, 40);
         draw(canvas, font, {4, 4}, std::string(1, char(byte)));
-        EXPECT_GT(text_test::ink_count(canvas.capture()), 0) << "byte " << byte << " draws nothing";
+        EXPECT_GT(test::ink_count(canvas.capture()), 0) << "byte " << byte << " draws nothing";
         // The controls and the five holes of the code page share the substitute box.
         const bool has_no_character = byte < 0x20 || byte == 0x7F || byte == 0x81 || byte == 0x8D ||
                                       byte == 0x8F || byte == 0x90 || byte == 0x9D;
@@ -263,9 +263,9 @@ TEST(Drawing, OpaqueFillsExactlyTheCells) {
             for (int x = 0; x < 60; ++x) {
                 const bool inside = x >= reference.x + c.cells.left && x < reference.x + c.cells.right &&
                                     y >= reference.y + c.cells.top && y < reference.y + c.cells.bottom;
-                ASSERT_EQ(test::pixel(canvas, x, y) != text_test::white, inside)
+                ASSERT_EQ(test::pixel(canvas, x, y) != test::white, inside)
                     << c.escapement << " at " << x << ", " << y << "\n"
-                    << text_test::sketch(canvas.capture());
+                    << test::sketch(canvas.capture());
             }
     }
 }

@@ -8,7 +8,7 @@
 
 #include "picture.h"
 
-namespace text_test {
+namespace test {
 
 constexpr COLORREF white = RGB(255, 255, 255);
 
@@ -52,4 +52,4 @@ inline std::string sketch(const test::Picture& picture, COLORREF paper = white) 
     return out;
 }
 
-} // namespace text_test
+} // namespace test

@@ -22,11 +22,11 @@
 
 namespace {
 
+using test::Box;
 using test::Canvas;
+using test::ink_box;
 using test::Picture;
 using test::pixel;
-using text_test::Box;
-using text_test::ink_box;
 
 LOGFONTA record(const char* face, LONG height, LONG escapement = 0) {
     LOGFONTA font{};
@@ -122,7 +122,7 @@ TEST_P(InkSide, CellsStartAtTheReferencePointOnTheGivenSide) {
         break;
     }
     EXPECT_TRUE(inside(box, cell)) << c.reads << ": ink " << box_text(box) << "\n"
-                                   << text_test::sketch(paper.capture());
+                                   << test::sketch(paper.capture());
     EXPECT_LE(gap_along, 2) << c.reads << ": the first letter stands at the reference point";
     EXPECT_LE(gap_across, 4) << c.reads << ": the letters' tops face the reference point's side";
 }
@@ -151,7 +151,7 @@ TEST(CharWidths, AgreeWithTheAdvanceOfTextOutForEveryByte) {
         ASSERT_TRUE(GetCharWidthA(two_calls.dc(), 0, 255, widths));
         for (int byte = 0; byte < 256; ++byte) {
             ASSERT_GT(widths[byte], 0) << byte;
-            one_call.fill(text_test::white), two_calls.fill(text_test::white);
+            one_call.fill(test::white), two_calls.fill(test::white);
             const char pair[2] = {char(byte), 'H'};
             const int x = 6, y = 40;
             TextOutA(one_call.dc(), x, y, pair, 2);
@@ -205,12 +205,12 @@ TEST(Glyphs, StemsLandOnWholePixels) {
         SetBkMode(paper.dc(), TRANSPARENT);
         ASSERT_TRUE(TextOutA(paper.dc(), 2, 2, "lHIE", 4));
         const Picture picture = paper.capture();
-        ASSERT_GT(text_test::ink_count(picture), 0);
+        ASSERT_GT(test::ink_count(picture), 0);
         for (int y = 0; y < picture.height; ++y)
             for (int x = 0; x < picture.width; ++x)
-                ASSERT_TRUE(pixel(picture, x, y) == RGB(0, 0, 0) || pixel(picture, x, y) == text_test::white)
+                ASSERT_TRUE(pixel(picture, x, y) == RGB(0, 0, 0) || pixel(picture, x, y) == test::white)
                     << face << ": grey at (" << x << ", " << y << ")\n"
-                    << text_test::sketch(picture);
+                    << test::sketch(picture);
     }
 }
 
@@ -466,11 +466,11 @@ TEST(ExtTextOut, OpaqueRectangleAndClipping) {
     EXPECT_EQ(box.top, 10);
     EXPECT_EQ(box.right, 40);
     EXPECT_EQ(box.bottom, 20);
-    EXPECT_EQ(pixel(picture, 20, 10) == RGB(0, 255, 0) || pixel(picture, 20, 10) != text_test::white, true);
+    EXPECT_EQ(pixel(picture, 20, 10) == RGB(0, 255, 0) || pixel(picture, 20, 10) != test::white, true);
 }
 
 TEST(TextOut, MonochromeSurfacesGetNoGreys) {
-    Canvas paper(60, 30, text_test::white, pn::gdi::PixelFormat::Monochrome);
+    Canvas paper(60, 30, test::white, pn::gdi::PixelFormat::Monochrome);
     Selected font(paper.dc(), record("Tahoma", -14));
     SetBkMode(paper.dc(), TRANSPARENT);
     TextOutA(paper.dc(), 3, 3, "Banner", 6);

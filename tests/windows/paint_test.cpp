@@ -6,15 +6,12 @@
 
 #include "picture.h"
 
-using namespace window_test;
-
 namespace {
+
+using namespace test;
 
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
-
-using test::capture_window;
-using test::pixel;
 
 // A class whose background is a system colour (index + 1), as dialogs' is.
 const char* face_class() {
