@@ -26,6 +26,12 @@ inline void PrintTo(const CSize& size, std::ostream* out) {
 
 namespace test {
 
+// The edges, short enough for tables of cases.
+constexpr UINT L = TQPennoraWnd::POS_LEFT;
+constexpr UINT T = TQPennoraWnd::POS_TOP;
+constexpr UINT R = TQPennoraWnd::POS_RIGHT;
+constexpr UINT B = TQPennoraWnd::POS_BOTTOM;
+
 inline const char* PlainClass() {
     static const char* name = [] {
         WNDCLASSA wc{};

@@ -10,10 +10,6 @@ namespace {
 
 using namespace test;
 
-constexpr UINT L = TQPennoraWnd::POS_LEFT;
-constexpr UINT T = TQPennoraWnd::POS_TOP;
-constexpr UINT R = TQPennoraWnd::POS_RIGHT;
-constexpr UINT B = TQPennoraWnd::POS_BOTTOM;
 constexpr UINT kBannerId = 65520;
 
 const char* EdgeName(UINT edge) {

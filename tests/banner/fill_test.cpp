@@ -14,11 +14,6 @@ namespace {
 
 using namespace test;
 
-constexpr UINT L = TQPennoraWnd::POS_LEFT;
-constexpr UINT T = TQPennoraWnd::POS_TOP;
-constexpr UINT R = TQPennoraWnd::POS_RIGHT;
-constexpr UINT B = TQPennoraWnd::POS_BOTTOM;
-
 const COLORREF kWhite = RGB(255, 255, 255);
 const COLORREF kLavender = RGB(128, 128, 192);
 

@@ -9,10 +9,6 @@ namespace {
 
 using namespace test;
 
-constexpr UINT L = TQPennoraWnd::POS_LEFT;
-constexpr UINT T = TQPennoraWnd::POS_TOP;
-constexpr UINT R = TQPennoraWnd::POS_RIGHT;
-constexpr UINT B = TQPennoraWnd::POS_BOTTOM;
 constexpr UINT kLeft = TQPennoraWnd::ALIGN_LEFT;
 constexpr UINT kRight = TQPennoraWnd::ALIGN_RIGHT;
 constexpr UINT kCenter = TQPennoraWnd::ALIGN_CENTER;

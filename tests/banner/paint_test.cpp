@@ -11,9 +11,6 @@ namespace {
 
 using namespace test;
 
-constexpr UINT L = TQPennoraWnd::POS_LEFT;
-constexpr UINT T = TQPennoraWnd::POS_TOP;
-
 HICON MakeSolidIcon(int size, COLORREF colour) {
     std::vector<uint32_t> bits(size * size,
                                (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour));
