@@ -39,16 +39,16 @@ public:
     HDC dc() const { return m_dc; }
     // The framework's wrapper of the context, for code that draws through CDC.
     CDC* cdc() const { return CDC::FromHandle(m_dc); }
-    int width() const { return surface().width; }
-    int height() const { return surface().height; }
+    // Sizes from the bitmap record: surface() writes out pixels that fills hold back.
+    int width() const { return bitmap().width(); }
+    int height() const { return bitmap().height(); }
     RECT rect() const { return {0, 0, width(), height()}; }
     // The bitmap's pixels, for the layers below the context (the rasterizer, the
     // text engine) to draw on directly.
-    const pn::raster::Surface& surface() const { return pn::gdi::bitmap_from_handle(m_bitmap)->surface(); }
+    const pn::raster::Surface& surface() const { return bitmap().surface(); }
 
     void fill(COLORREF colour) {
-        const bool monochrome =
-            pn::gdi::bitmap_from_handle(m_bitmap)->format == pn::gdi::PixelFormat::Monochrome;
+        const bool monochrome = bitmap().format == pn::gdi::PixelFormat::Monochrome;
         const uint32_t value =
             monochrome && colour != RGB(0, 0, 0) ? 0xFFFFFF : pn::raster::pixel_from_colorref(colour);
         for (int y = 0; y < height(); ++y)
@@ -65,6 +65,8 @@ public:
     std::string picture(const std::map<char, COLORREF>& palette) const;
 
 private:
+    const pn::gdi::Bitmap& bitmap() const { return *pn::gdi::bitmap_from_handle(m_bitmap); }
+
     HDC m_dc;
     HBITMAP m_bitmap;
     HGDIOBJ m_old = nullptr;
