@@ -22,7 +22,7 @@ struct Band {
     bool operator==(const Band& other) const { return rect == other.rect && colour == other.colour; }
 };
 
-inline std::vector<Band> BandsOf(const test::Recorder& recorder) {
+inline std::vector<Band> BandsOf(const Recorder& recorder) {
     std::vector<Band> bands;
     for (const RecordedCall& call : recorder.calls_of(DrawingCall::FillSolidRect)) {
         bands.push_back({CRect(call.values[0], call.values[1], call.values[2], call.values[3]), call.colour});

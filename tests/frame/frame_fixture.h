@@ -206,18 +206,18 @@ inline HWND open_menu_window() {
 
 // Writes a window's pixels as PNG under the build tree's frame-shots folder;
 // docs/ holds the copies that were looked at (see README.md).
-inline void shoot(const test::Picture& picture, const char* name) {
+inline void shoot(const Picture& picture, const char* name) {
     const std::filesystem::path folder = std::filesystem::path(PENNORA_BINARY_DIR) / "frame-shots";
     std::filesystem::create_directories(folder);
     EXPECT_TRUE(PnWritePng((folder / name).string().c_str(), picture.pixels, picture.width, picture.height));
 }
 inline void shoot(HWND window, const char* name) {
-    shoot(test::capture_window(window), name);
+    shoot(capture_window(window), name);
 }
 
 // The same for a part of the screen: a window together with its open menu.
 inline void shoot_screen_area(RECT area, const char* name) {
-    shoot(test::crop(test::capture_screen(), area), name);
+    shoot(crop(capture_screen(), area), name);
 }
 
 } // namespace test

@@ -211,7 +211,7 @@ Picture capture_control(HWND child) {
     const RECT outer = window_rect(top);
     RECT rect = window_rect(child);
     ::OffsetRect(&rect, -outer.left, -outer.top);
-    return test::crop(test::capture_window(top), rect);
+    return crop(capture_window(top), rect);
 }
 
 Picture capture_banner() {
@@ -219,7 +219,7 @@ Picture capture_banner() {
 }
 
 Picture capture_screen_rect(const RECT& rect) {
-    return test::crop(test::capture_screen(), rect);
+    return crop(capture_screen(), rect);
 }
 
 } // namespace test
