@@ -59,7 +59,7 @@ int ignore_x_errors(::Display*, XErrorEvent*) {
 }
 
 void StartupToFirstFrame(benchmark::State& state) {
-    pn::test::Xvfb server(1024, 768);
+    test::Xvfb server(1024, 768);
     if (server.display().empty()) {
         state.SkipWithError("Xvfb did not start");
         return;

@@ -1,9 +1,9 @@
 #include "banner_host.h"
 
-namespace banner_test {
+namespace test {
 
 BEGIN_MESSAGE_MAP(CHostWnd, CWnd)
 ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-} // namespace banner_test
+} // namespace test

@@ -24,7 +24,13 @@ inline void PrintTo(const CSize& size, std::ostream* out) {
     *out << size.cx << " by " << size.cy;
 }
 
-namespace banner_test {
+namespace test {
+
+// The edges, short enough for tables of cases.
+constexpr UINT L = TQPennoraWnd::POS_LEFT;
+constexpr UINT T = TQPennoraWnd::POS_TOP;
+constexpr UINT R = TQPennoraWnd::POS_RIGHT;
+constexpr UINT B = TQPennoraWnd::POS_BOTTOM;
 
 inline const char* PlainClass() {
     static const char* name = [] {
@@ -100,4 +106,4 @@ inline CRect ClientRectOf(HWND window) {
     return rect;
 }
 
-} // namespace banner_test
+} // namespace test

@@ -6,14 +6,10 @@
 
 #include "banner_host.h"
 
-using namespace banner_test;
-
 namespace {
 
-constexpr UINT L = TQPennoraWnd::POS_LEFT;
-constexpr UINT T = TQPennoraWnd::POS_TOP;
-constexpr UINT R = TQPennoraWnd::POS_RIGHT;
-constexpr UINT B = TQPennoraWnd::POS_BOTTOM;
+using namespace test;
+
 constexpr UINT kBannerId = 65520;
 
 const char* EdgeName(UINT edge) {

@@ -6,16 +6,13 @@
 #include <platform/headless.h>
 
 #include "banner_host.h"
+#include "bands.h"
 #include "canvas.h"
-
-using namespace banner_test;
+#include "screen_settings.h"
 
 namespace {
 
-constexpr UINT L = TQPennoraWnd::POS_LEFT;
-constexpr UINT T = TQPennoraWnd::POS_TOP;
-constexpr UINT R = TQPennoraWnd::POS_RIGHT;
-constexpr UINT B = TQPennoraWnd::POS_BOTTOM;
+using namespace test;
 
 const COLORREF kWhite = RGB(255, 255, 255);
 const COLORREF kLavender = RGB(128, 128, 192);
@@ -79,8 +76,8 @@ TEST(FillGradient, BandsRunFromTheStartColourToExactlyTheEndColour) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Canvas canvas(6, 3);
-        pn::gdi::Recorder recorder(canvas.dc()->m_hDC);
-        banner.FillGradient(canvas.dc(), c.from, c.to, c.rect, c.horizontal, c.forward);
+        test::Recorder recorder(canvas.dc());
+        banner.FillGradient(canvas.cdc(), c.from, c.to, c.rect, c.horizontal, c.forward);
         EXPECT_EQ(BandsOf(recorder), c.bands);
     }
 }
@@ -90,25 +87,25 @@ TEST(FillGradient, EmptyButNotZeroRectangleChangesNoPixel) {
     for (bool horizontal : {false, true}) {
         Canvas canvas(12, 12);
         canvas.fill(RGB(1, 2, 3));
-        banner.FillGradient(canvas.dc(), kWhite, kLavender, CRect(5, 5, 5, 9), horizontal, true);
+        banner.FillGradient(canvas.cdc(), kWhite, kLavender, CRect(5, 5, 5, 9), horizontal, true);
         for (int y = 0; y < 12; ++y) {
             for (int x = 0; x < 12; ++x) {
-                ASSERT_EQ(canvas.pixel(x, y), RGB(1, 2, 3)) << x << ", " << y;
+                ASSERT_EQ(pixel(canvas, x, y), RGB(1, 2, 3)) << x << ", " << y;
             }
         }
     }
 }
 
 TEST(FillGradient, EightBitScreenGetsOneFillInTheEndColour) {
+    const test::ScreenSettings settings;
     ASSERT_TRUE(PnHeadlessConfigure(1920, 1080, 8, 96));
     TQPennoraWnd banner;
     Canvas canvas(4, 5);
     {
-        pn::gdi::Recorder recorder(canvas.dc()->m_hDC);
-        banner.FillGradient(canvas.dc(), kWhite, kLavender, canvas.rect(), false, false);
+        test::Recorder recorder(canvas.dc());
+        banner.FillGradient(canvas.cdc(), kWhite, kLavender, canvas.rect(), false, false);
         EXPECT_EQ(BandsOf(recorder), (std::vector<Band>{{CRect(0, 0, 4, 5), kWhite}}));
     }
-    PnHeadlessConfigure(1920, 1080, 32, 96);
 }
 
 // Which fill a style gives: flat wins over gradient, gradient over texture, a
@@ -141,8 +138,8 @@ TEST(DrawBackground, FirstMatchingStyleDecides) {
                 banner.m_crColour2 = banner.m_crColour1;
             }
             Canvas canvas(8, 6);
-            pn::gdi::Recorder recorder(canvas.dc()->m_hDC);
-            banner.DrawBackground(canvas.dc(), canvas.rect());
+            test::Recorder recorder(canvas.dc());
+            banner.DrawBackground(canvas.cdc(), canvas.rect());
 
             const auto fills = recorder.calls_of(DrawingCall::FillSolidRect);
             const auto gradients = recorder.calls_of(DrawingCall::GradientFill);
@@ -197,8 +194,8 @@ TEST(DrawBackground, GradientVerticesForEachEdge) {
         TQPennoraWnd banner;
         banner.m_nPosition = c.edge;
         Canvas canvas(10, 20);
-        pn::gdi::Recorder recorder(canvas.dc()->m_hDC);
-        banner.DrawBackground(canvas.dc(), canvas.rect());
+        test::Recorder recorder(canvas.dc());
+        banner.DrawBackground(canvas.cdc(), canvas.rect());
         const auto gradients = recorder.calls_of(DrawingCall::GradientFill);
         ASSERT_EQ(gradients.size(), 1u);
         const RecordedCall& g = gradients[0];
@@ -236,16 +233,17 @@ TEST(DrawBackground, GradientEndsOnEveryEdgeWithAndWithoutTheModule) {
             banner.m_nPosition = c.edge;
             const bool vertical = c.edge & (L | R);
             Canvas canvas(vertical ? 10 : 40, vertical ? 40 : 10);
-            banner.DrawBackground(canvas.dc(), canvas.rect());
+            banner.DrawBackground(canvas.cdc(), canvas.rect());
             // The module's exact pixels are its own; its ends may sit half a step in.
             const int tolerance = module ? 4 : 0;
-            EXPECT_PRED3(Near, canvas.pixel(c.first.x, c.first.y), c.atFirst, tolerance);
-            EXPECT_PRED3(Near, canvas.pixel(c.last.x, c.last.y), c.atLast, tolerance);
+            EXPECT_PRED3(Near, pixel(canvas, c.first.x, c.first.y), c.atFirst, tolerance);
+            EXPECT_PRED3(Near, pixel(canvas, c.last.x, c.last.y), c.atLast, tolerance);
         }
     }
 }
 
 TEST(DrawBackground, EightBitScreenWithoutTheModuleIsOneColour) {
+    const test::ScreenSettings settings;
     ASSERT_TRUE(PnHeadlessConfigure(1920, 1080, 8, 96));
     const struct {
         UINT edge;
@@ -256,13 +254,12 @@ TEST(DrawBackground, EightBitScreenWithoutTheModuleIsOneColour) {
         banner.m_pfnGradientFill = nullptr;
         banner.m_nPosition = c.edge;
         Canvas canvas(12, 12);
-        banner.DrawBackground(canvas.dc(), canvas.rect());
+        banner.DrawBackground(canvas.cdc(), canvas.rect());
         // Away from the edge line, every pixel has the one colour.
-        EXPECT_EQ(canvas.pixel(5, 5), c.colour);
-        EXPECT_EQ(canvas.pixel(2, 2), c.colour);
-        EXPECT_EQ(canvas.pixel(8, 9), c.colour);
+        EXPECT_EQ(pixel(canvas, 5, 5), c.colour);
+        EXPECT_EQ(pixel(canvas, 2, 2), c.colour);
+        EXPECT_EQ(pixel(canvas, 8, 9), c.colour);
     }
-    PnHeadlessConfigure(1920, 1080, 32, 96);
 }
 
 TEST(DrawEdgeLine, OneColumnOrRowOnTheInnerSide) {
@@ -283,8 +280,8 @@ TEST(DrawEdgeLine, OneColumnOrRowOnTheInnerSide) {
         Canvas canvas(10, 8);
         canvas.fill(kWhite);
         const size_t objects = PnLiveDrawingObjects();
-        pn::gdi::Recorder recorder(canvas.dc()->m_hDC);
-        banner.DrawEdgeLine(canvas.dc(), canvas.rect());
+        test::Recorder recorder(canvas.dc());
+        banner.DrawEdgeLine(canvas.cdc(), canvas.rect());
         EXPECT_EQ(PnLiveDrawingObjects(), objects);
         const auto moves = recorder.calls_of(DrawingCall::MoveTo);
         const auto lines = recorder.calls_of(DrawingCall::LineTo);
@@ -297,8 +294,8 @@ TEST(DrawEdgeLine, OneColumnOrRowOnTheInnerSide) {
         EXPECT_EQ(moves[0].values, c.from);
         EXPECT_EQ(lines[0].values, c.to);
         EXPECT_EQ(lines[0].colour, RGB(200, 10, 10));
-        EXPECT_EQ(canvas.pixel(c.on.x, c.on.y), RGB(200, 10, 10));
-        EXPECT_EQ(canvas.pixel(c.off.x, c.off.y), kWhite);
+        EXPECT_EQ(pixel(canvas, c.on.x, c.on.y), RGB(200, 10, 10));
+        EXPECT_EQ(pixel(canvas, c.off.x, c.off.y), kWhite);
     }
 }
 
@@ -322,14 +319,14 @@ TEST(TextureFill, TilesFromTheCornerAndOnlyBorrowsTheBitmap) {
         banner.m_nPosition = T;
         banner.SetTexture(texture, false);
         Canvas canvas(11, 7);
-        banner.DrawBackground(canvas.dc(), canvas.rect());
+        banner.DrawBackground(canvas.cdc(), canvas.rect());
         // Every pixel but the edge line's bottom row, the last column included.
         for (int y = 0; y < 6; ++y) {
             for (int x = 0; x < 11; ++x) {
-                ASSERT_EQ(canvas.pixel(x, y), tile[y % 2][x % 3]) << x << ", " << y;
+                ASSERT_EQ(pixel(canvas, x, y), tile[y % 2][x % 3]) << x << ", " << y;
             }
         }
-        EXPECT_EQ(canvas.pixel(10, 6), RGB(0, 0, 0));
+        EXPECT_EQ(pixel(canvas, 10, 6), RGB(0, 0, 0));
         EXPECT_EQ(banner.m_hTexture, texture);
     }
     BITMAP record{};
@@ -345,11 +342,11 @@ TEST(TextureFill, WithoutABitmapTheBannerIsWhiteWithItsEdgeLine) {
     Canvas canvas(6, 6);
     canvas.fill(RGB(9, 9, 9));
     const size_t objects = PnLiveDrawingObjects();
-    banner.DrawBackground(canvas.dc(), canvas.rect());
+    banner.DrawBackground(canvas.cdc(), canvas.rect());
     EXPECT_EQ(PnLiveDrawingObjects(), objects);
-    EXPECT_EQ(canvas.pixel(0, 0), kWhite);
-    EXPECT_EQ(canvas.pixel(4, 5), kWhite);
-    EXPECT_EQ(canvas.pixel(5, 3), RGB(0, 0, 0));
+    EXPECT_EQ(pixel(canvas, 0, 0), kWhite);
+    EXPECT_EQ(pixel(canvas, 4, 5), kWhite);
+    EXPECT_EQ(pixel(canvas, 5, 3), RGB(0, 0, 0));
 }
 
 } // namespace

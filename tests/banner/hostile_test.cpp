@@ -5,15 +5,16 @@
 #include <platform/diagnostics.h>
 
 #include "banner_host.h"
+#include "bands.h"
 #include "canvas.h"
 #include "icons.h"
 
-using namespace banner_test;
-
 namespace {
 
+using namespace test;
+
 HICON MakeIcon(int size) {
-    return pn::test::make_blank_icon(size, size);
+    return test::make_blank_icon(size, size);
 }
 
 struct Hostile {
@@ -86,7 +87,7 @@ TEST(HostileFields, PaintsFinishAndLeaveNothingBehind) {
                 EXPECT_EQ(PnLiveDrawingObjects(), objects);
 
                 Canvas canvas(60, 60);
-                CDC* dc = canvas.dc();
+                CDC* dc = canvas.cdc();
                 dc->SetBkMode(OPAQUE);
                 dc->SetTextColor(RGB(1, 2, 3));
                 const HGDIOBJ font = ::GetCurrentObject(dc->m_hDC, OBJ_FONT);

@@ -1,17 +1,14 @@
 // The icon's place for each edge and alignment, the room it takes from the text
 // rectangle, and where the title goes then.
 #include "banner_host.h"
+#include "bands.h"
 #include "canvas.h"
 #include "icons.h"
 
-using namespace banner_test;
-
 namespace {
 
-constexpr UINT L = TQPennoraWnd::POS_LEFT;
-constexpr UINT T = TQPennoraWnd::POS_TOP;
-constexpr UINT R = TQPennoraWnd::POS_RIGHT;
-constexpr UINT B = TQPennoraWnd::POS_BOTTOM;
+using namespace test;
+
 constexpr UINT kLeft = TQPennoraWnd::ALIGN_LEFT;
 constexpr UINT kRight = TQPennoraWnd::ALIGN_RIGHT;
 constexpr UINT kCenter = TQPennoraWnd::ALIGN_CENTER;
@@ -19,7 +16,7 @@ constexpr UINT kTop = TQPennoraWnd::ALIGN_TOP;
 constexpr UINT kBottom = TQPennoraWnd::ALIGN_BOTTOM;
 
 HICON MakeIcon(int width, int height) {
-    return pn::test::make_blank_icon(width, height);
+    return test::make_blank_icon(width, height);
 }
 
 struct Placed {
@@ -30,9 +27,9 @@ struct Placed {
 
 Placed PlaceIcon(TQPennoraWnd& banner, const CRect& client) {
     Canvas canvas(client.right, client.bottom);
-    pn::gdi::Recorder recorder(canvas.dc()->m_hDC);
+    test::Recorder recorder(canvas.dc());
     CRect rect = client;
-    banner.DrawBannerIcon(canvas.dc(), &rect);
+    banner.DrawBannerIcon(canvas.cdc(), &rect);
     const auto icons = recorder.calls_of(DrawingCall::DrawIcon);
     EXPECT_LE(icons.size(), 1u);
     if (icons.empty()) {
@@ -147,8 +144,8 @@ TEST_F(IconPlacement, TitleStartsAnEdgeOffsetBeyondTheIcon) {
         banner.SetBannerIcon(m_icon32, c.align, false);
         banner.m_nPosition = c.edge;
         Canvas canvas(c.client.right, c.client.bottom);
-        pn::gdi::Recorder recorder(canvas.dc()->m_hDC);
-        banner.DrawBannerText(canvas.dc(), c.client);
+        test::Recorder recorder(canvas.dc());
+        banner.DrawBannerText(canvas.cdc(), c.client);
         // The icon comes first, then the title.
         ASSERT_GE(recorder.calls().size(), 2u);
         const auto icons = recorder.calls_of(DrawingCall::DrawIcon);
@@ -167,8 +164,8 @@ TEST_F(IconPlacement, CaptionWrapsBeforeAnIconAtTheFarEnd) {
     banner.m_strTitle = "";
     banner.m_strCaption = CString('W', 200);
     Canvas canvas(50, 400);
-    pn::gdi::Recorder recorder(canvas.dc()->m_hDC);
-    banner.DrawBannerText(canvas.dc(), kVertical);
+    test::Recorder recorder(canvas.dc());
+    banner.DrawBannerText(canvas.cdc(), kVertical);
     // Upwards on a left banner: no character is started above the icon's side.
     for (const RecordedCall& call : recorder.calls_of(DrawingCall::TextOut)) {
         if (!call.text.empty()) {

@@ -7,15 +7,16 @@
 
 #include "banner_host.h"
 #include "icons.h"
-
-using namespace banner_test;
+#include "screen_settings.h"
 
 namespace {
+
+using namespace test;
 
 using pn::ObjectKind;
 
 HICON MakeIcon(int width, int height, bool withColour = true) {
-    return pn::test::make_blank_icon(width, height, withColour);
+    return test::make_blank_icon(width, height, withColour);
 }
 
 HBITMAP MakeTexture() {
@@ -140,6 +141,7 @@ TEST(BannerObject, FontRecordsFollowTheScreensDotsPerInch) {
         LONG title;
         LONG caption;
     } const cases[] = {{96, -14, -11}, {120, -18, -14}};
+    const test::ScreenSettings settings;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dpi);
         ASSERT_TRUE(PnHeadlessConfigure(1920, 1080, 32, c.dpi));
@@ -157,7 +159,6 @@ TEST(BannerObject, FontRecordsFollowTheScreensDotsPerInch) {
         EXPECT_STREQ(banner.m_lfTitle.lfFaceName, "Tahoma Bold");
         EXPECT_STREQ(banner.m_lfCaption.lfFaceName, "Tahoma");
     }
-    PnHeadlessConfigure(1920, 1080, 32, 96);
 }
 
 TEST(BannerObject, ConstructionLeavesNoDrawingObjectBehind) {

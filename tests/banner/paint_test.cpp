@@ -4,14 +4,12 @@
 #include <platform/headless.h>
 
 #include "banner_host.h"
-#include "canvas.h"
-
-using namespace banner_test;
+#include "bands.h"
+#include "picture.h"
 
 namespace {
 
-constexpr UINT L = TQPennoraWnd::POS_LEFT;
-constexpr UINT T = TQPennoraWnd::POS_TOP;
+using namespace test;
 
 HICON MakeSolidIcon(int size, COLORREF colour) {
     std::vector<uint32_t> bits(size * size,
@@ -41,12 +39,7 @@ struct PaintedBanner {
     }
 
     // The banner's pixels as they stand in the host's surface.
-    COLORREF Pixel(int x, int y) {
-        CDC* dc = banner.GetDC();
-        const COLORREF colour = dc->GetPixel(x, y);
-        banner.ReleaseDC(dc);
-        return colour;
-    }
+    COLORREF Pixel(int x, int y) { return test::pixel(test::capture_client(banner.GetSafeHwnd()), x, y); }
 
     CHostWnd host;
     TQPennoraWnd banner;
@@ -56,7 +49,7 @@ TEST(BannerPaint, OneCopyOntoTheWindowAndNoErase) {
     PaintedBanner scene(L);
     CRect client;
     scene.banner.GetClientRect(&client);
-    pn::gdi::Recorder recorder;
+    test::Recorder recorder;
     scene.Repaint();
 
     const auto copies = recorder.calls_of(DrawingCall::BitBlt);
@@ -75,7 +68,7 @@ TEST(BannerPaint, OneCopyOntoTheWindowAndNoErase) {
 TEST(BannerPaint, EraseMessageErasesNothing) {
     PaintedBanner scene(L);
     CDC* dc = scene.banner.GetDC();
-    pn::gdi::Recorder recorder;
+    test::Recorder recorder;
     EXPECT_EQ(scene.banner.SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc->m_hDC), 0), TRUE);
     EXPECT_TRUE(recorder.calls().empty());
     scene.banner.ReleaseDC(dc);
@@ -222,7 +215,7 @@ TEST(BannerPaint, ZeroThicknessBannerStillRunsEveryStep) {
         banner.m_nFillStyle = style;
         banner.m_steps.clear();
         const size_t objects = PnLiveDrawingObjects();
-        pn::gdi::Recorder recorder;
+        test::Recorder recorder;
         banner.SendMessage(WM_PAINT);
         const std::vector<std::string> expected = {"DrawBackground", "DrawEdgeLine", "DrawBannerText",
                                                    "DrawBannerIcon"};

@@ -3,16 +3,12 @@
 #include <platform/diagnostics.h>
 
 #include "banner_host.h"
+#include "bands.h"
 #include "canvas.h"
-
-using namespace banner_test;
 
 namespace {
 
-constexpr UINT L = TQPennoraWnd::POS_LEFT;
-constexpr UINT T = TQPennoraWnd::POS_TOP;
-constexpr UINT R = TQPennoraWnd::POS_RIGHT;
-constexpr UINT B = TQPennoraWnd::POS_BOTTOM;
+using namespace test;
 
 struct Text {
     CPoint at;
@@ -24,7 +20,7 @@ void PrintTo(const Text& t, std::ostream* out) {
     *out << "\"" << t.text << "\" at (" << t.at.x << ", " << t.at.y << ")";
 }
 
-std::vector<Text> TextsOf(const pn::gdi::Recorder& recorder) {
+std::vector<Text> TextsOf(const test::Recorder& recorder) {
     std::vector<Text> texts;
     for (const RecordedCall& call : recorder.calls_of(DrawingCall::TextOut)) {
         texts.push_back({CPoint(call.values[0], call.values[1]), call.text});
@@ -35,8 +31,8 @@ std::vector<Text> TextsOf(const pn::gdi::Recorder& recorder) {
 // The texts drawn by DrawBannerText on a canvas of the rectangle's size.
 std::vector<Text> Draw(TQPennoraWnd& banner, const CRect& rect) {
     Canvas canvas(rect.right, rect.bottom);
-    pn::gdi::Recorder recorder(canvas.dc()->m_hDC);
-    banner.DrawBannerText(canvas.dc(), rect);
+    test::Recorder recorder(canvas.dc());
+    banner.DrawBannerText(canvas.cdc(), rect);
     return TextsOf(recorder);
 }
 
@@ -47,10 +43,10 @@ std::vector<int> CaptionWidths(TQPennoraWnd& banner) {
     record.lfEscapement = record.lfOrientation = 0;
     CFont font;
     font.CreateFontIndirect(&record);
-    CFont* old = canvas.dc()->SelectObject(&font);
+    CFont* old = canvas.cdc()->SelectObject(&font);
     std::vector<int> widths(256);
-    ::GetCharWidthA(canvas.dc()->m_hDC, 0, 255, widths.data());
-    canvas.dc()->SelectObject(old);
+    ::GetCharWidthA(canvas.dc(), 0, 255, widths.data());
+    canvas.cdc()->SelectObject(old);
     font.DeleteObject();
     return widths;
 }
@@ -78,8 +74,8 @@ TEST(BannerText, ReferencePointsOnEachEdge) {
         const std::vector<Text> expected = {
             {c.title, "This is the sample title"}, {c.caption, "A"}, {c.second, "B"}};
         Canvas canvas(c.rect.right, c.rect.bottom);
-        pn::gdi::Recorder recorder(canvas.dc()->m_hDC);
-        banner.DrawBannerText(canvas.dc(), c.rect);
+        test::Recorder recorder(canvas.dc());
+        banner.DrawBannerText(canvas.cdc(), c.rect);
         EXPECT_EQ(TextsOf(recorder), expected);
         // The title in its colour, every caption character in the caption's.
         const auto calls = recorder.calls_of(DrawingCall::TextOut);
@@ -241,7 +237,7 @@ TEST(BannerText, ContextLeavesAsItCame) {
         banner.m_crTitle = RGB(200, 0, 0);
         banner.m_crCaption = RGB(0, 200, 0);
         Canvas canvas(60, 60);
-        CDC* dc = canvas.dc();
+        CDC* dc = canvas.cdc();
         dc->SetBkMode(OPAQUE);
         dc->SetTextColor(RGB(1, 2, 3));
         CFont font;

@@ -1,8 +1,9 @@
 // Buttons, statics and the drop-down-list combo box, driven by the mouse and keys.
 #include "dialog_driver.h"
 
-namespace controls_test {
 namespace {
+
+using namespace test;
 
 using ButtonTest = FixtureDialog;
 using ComboTest = FixtureDialog;
@@ -264,4 +265,3 @@ TEST_F(FilledCombo, ProgramChangesAreSilentAndKeepTheSelectionInStep) {
 }
 
 } // namespace
-} // namespace controls_test

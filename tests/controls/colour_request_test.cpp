@@ -1,35 +1,19 @@
 // Every control asks its parent for its colours before it paints, with the
 // request of its kind, and paints with the brush it gets.
 #include "dialog_driver.h"
+#include "picture.h"
 
 #include <algorithm>
 
-namespace controls_test {
 namespace {
+
+using namespace test;
 
 using ColourRequestTest = FixtureDialog;
 
-// The pixel at (x, y) of a control's client area, read from its top-level
-// window's surface as COLORREF.
+// The pixel at (x, y) of a control's client area, as its top-level window shows it.
 COLORREF pixel_of(HWND control, int x, int y) {
-    HWND top = GetAncestor(control, GA_ROOT);
-    std::vector<uint32_t> pixels;
-    int width = 0;
-    int height = 0;
-    if (!PnHeadlessCaptureWindow(top, pixels, width, height)) {
-        return CLR_INVALID;
-    }
-    RECT window{};
-    GetWindowRect(top, &window);
-    POINT point = {x, y};
-    ClientToScreen(control, &point);
-    int px = point.x - window.left;
-    int py = point.y - window.top;
-    if (px < 0 || py < 0 || px >= width || py >= height) {
-        return CLR_INVALID;
-    }
-    uint32_t pixel = pixels[static_cast<size_t>(py) * static_cast<size_t>(width) + static_cast<size_t>(px)];
-    return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+    return test::pixel(test::capture_client(control), x, y);
 }
 
 bool asked(int id, UINT request) {
@@ -102,4 +86,3 @@ TEST_F(ColourRequestTest, UnansweredRequestsGetTheClassicColours) {
 }
 
 } // namespace
-} // namespace controls_test

@@ -5,8 +5,9 @@
 
 #include "dialog_driver.h"
 
-namespace controls_test {
 namespace {
+
+using namespace test;
 
 class ExchangeDialog : public CDialog {
 public:
@@ -307,4 +308,3 @@ TEST(DataExchange, ExchangeFailsCleanlyWithoutAWindowAndWrappersWithoutAControl)
 }
 
 } // namespace
-} // namespace controls_test

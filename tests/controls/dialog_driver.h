@@ -17,7 +17,7 @@
 
 #include "fixture_ids.h"
 
-namespace controls_test {
+namespace test {
 
 struct Notification {
     int id;
@@ -230,4 +230,4 @@ inline INT_PTR run_modal_script(const std::function<INT_PTR()>& open,
     return result;
 }
 
-} // namespace controls_test
+} // namespace test

@@ -4,8 +4,9 @@
 
 #include <platform/diagnostics.h>
 
-namespace controls_test {
 namespace {
+
+using namespace test;
 
 using NavigationTest = FixtureDialog;
 
@@ -330,4 +331,3 @@ TEST(MessageBox, ClosesWithItsButtonOrKeysAndGivesTheFocusBack) {
 }
 
 } // namespace
-} // namespace controls_test

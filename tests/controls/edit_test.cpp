@@ -1,8 +1,9 @@
 // The single-line edit, driven by typed text, keys and the mouse.
 #include "dialog_driver.h"
 
-namespace controls_test {
 namespace {
+
+using namespace test;
 
 using EditTest = FixtureDialog;
 
@@ -203,4 +204,3 @@ TEST_F(EditTest, LongTextScrollsToKeepTheCaretInView) {
 }
 
 } // namespace
-} // namespace controls_test

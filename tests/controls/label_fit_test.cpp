@@ -3,8 +3,9 @@
 // its template gives.
 #include "dialog_driver.h"
 
-namespace controls_test {
 namespace {
+
+using namespace test;
 
 class LabelFitTest : public FixtureDialog {
 protected:
@@ -77,4 +78,3 @@ TEST_F(LabelFitTest, OneLineLabelsCutByLessThanACharacterAreWidened) {
 }
 
 } // namespace
-} // namespace controls_test

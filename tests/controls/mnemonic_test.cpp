@@ -2,14 +2,16 @@
 // Alt (or alone while the focus is on a control that types no characters),
 // takes the user to its control; and the letter is drawn underlined.
 #include "dialog_driver.h"
+#include "picture.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <functional>
 
-namespace controls_test {
 namespace {
+
+using namespace test;
 
 class MnemonicTest : public FixtureDialog {
 protected:
@@ -139,30 +141,13 @@ TEST(MnemonicModal, AMessageBoxIsAnsweredByItsButtonsLetters) {
 // A label's pixels as its dialog's surface shows them, one row per string of
 // 'x' (ink) and '.' (background) characters.
 std::vector<std::string> ink_of(HWND label) {
-    HWND top = GetAncestor(label, GA_ROOT);
-    std::vector<uint32_t> pixels;
-    int width = 0;
-    int height = 0;
-    if (!PnHeadlessCaptureWindow(top, pixels, width, height)) {
-        return {};
-    }
-    RECT window{};
-    GetWindowRect(top, &window);
-    RECT client{};
-    GetClientRect(label, &client);
-    POINT origin = {0, 0};
-    ClientToScreen(label, &origin);
+    const test::Picture shown = test::capture_client(label);
+    const COLORREF face = test::pixel(shown, 0, 0);
     std::vector<std::string> rows;
-    const size_t left = static_cast<size_t>(origin.x - window.left);
-    const size_t top_row = static_cast<size_t>(origin.y - window.top);
-    const uint32_t face = pixels[top_row * static_cast<size_t>(width) + left];
-    for (int y = 0; y < client.bottom; ++y) {
+    for (int y = 0; y < shown.height; ++y) {
         std::string row;
-        for (int x = 0; x < client.right; ++x) {
-            uint32_t pixel = pixels[(top_row + static_cast<size_t>(y)) * static_cast<size_t>(width) + left +
-                                    static_cast<size_t>(x)];
-            row += pixel == face ? '.' : 'x';
-        }
+        for (int x = 0; x < shown.width; ++x)
+            row += test::pixel(shown, x, y) == face ? '.' : 'x';
         rows.push_back(row);
     }
     return rows;
@@ -212,4 +197,3 @@ TEST_F(MnemonicTest, TheMarkedLetterIsUnderlinedAndNoPrefixShowsTheAmpersand) {
 }
 
 } // namespace
-} // namespace controls_test

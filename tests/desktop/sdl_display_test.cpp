@@ -60,12 +60,12 @@ protected:
         signal(SIGALRM, watchdog);
         alarm(60);
         g_step = "starting Xvfb";
-        server = new pn::test::Xvfb(320, 240);
+        server = new test::Xvfb(320, 240);
         if (server->display().empty())
             return;
-        if (pn::test::window_manager_wanted()) {
+        if (test::window_manager_wanted()) {
             g_step = "starting openbox";
-            window_manager = new pn::test::WindowManager(*server);
+            window_manager = new test::WindowManager(*server);
         }
         setenv("DISPLAY", server->display().c_str(), 1);
         unsetenv("WAYLAND_DISPLAY");
@@ -92,7 +92,7 @@ protected:
     }
     void SetUp() override {
         ASSERT_FALSE(server->display().empty()) << "Xvfb did not start";
-        if (pn::test::window_manager_wanted()) {
+        if (test::window_manager_wanted()) {
             ASSERT_TRUE(window_manager && window_manager->running()) << "openbox did not start";
         }
         ASSERT_NE(display, nullptr);
@@ -180,16 +180,16 @@ protected:
         return output;
     }
 
-    static pn::test::Xvfb* server;
-    static pn::test::WindowManager* window_manager;
+    static test::Xvfb* server;
+    static test::WindowManager* window_manager;
     static SdlDisplay* display;
     static ::Display* x;
     std::vector<SurfaceId> m_surfaces;
     std::vector<Event> m_events;
 };
 
-pn::test::Xvfb* Desktop::server = nullptr;
-pn::test::WindowManager* Desktop::window_manager = nullptr;
+test::Xvfb* Desktop::server = nullptr;
+test::WindowManager* Desktop::window_manager = nullptr;
 SdlDisplay* Desktop::display = nullptr;
 ::Display* Desktop::x = nullptr;
 

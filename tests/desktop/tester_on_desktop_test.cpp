@@ -44,7 +44,7 @@ struct Geometry {
 // A program started with DISPLAY set to the server, ended by the test.
 class Program {
 public:
-    Program(const pn::test::Xvfb& server, const std::string& path) : m_pid(server.start({path})) {}
+    Program(const test::Xvfb& server, const std::string& path) : m_pid(server.start({path})) {}
     ~Program() {
         if (m_pid > 0) {
             kill(m_pid, SIGKILL);
@@ -65,8 +65,8 @@ protected:
         alarm(60);
         XSetErrorHandler(ignore_x_error);
         ASSERT_FALSE(m_server.display().empty()) << "Xvfb did not start";
-        if (pn::test::window_manager_wanted()) {
-            m_window_manager = std::make_unique<pn::test::WindowManager>(m_server);
+        if (test::window_manager_wanted()) {
+            m_window_manager = std::make_unique<test::WindowManager>(m_server);
             ASSERT_TRUE(m_window_manager->running()) << "openbox did not start";
         }
         m_x = XOpenDisplay(m_server.display().c_str());
@@ -209,8 +209,8 @@ protected:
         }
     }
 
-    pn::test::Xvfb m_server{1024, 768};
-    std::unique_ptr<pn::test::WindowManager> m_window_manager;
+    test::Xvfb m_server{1024, 768};
+    std::unique_ptr<test::WindowManager> m_window_manager;
     ::Display* m_x = nullptr;
 };
 

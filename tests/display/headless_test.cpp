@@ -14,6 +14,7 @@
 
 #include "display/display.h"
 #include "display/headless/headless_display.h"
+#include "screen_settings.h"
 
 namespace {
 
@@ -43,7 +44,6 @@ protected:
             current().destroy_surface(id);
         PnHeadlessDiscardInput();
         PnHeadlessSetIdleHandler({});
-        PnHeadlessConfigure(1920, 1080, 32, 96);
     }
     SurfaceId make(pn::raster::IntRect bounds, uint32_t colour, uintptr_t owner = 0) {
         const SurfaceId id = current().create_surface(bounds, owner);
@@ -60,6 +60,7 @@ protected:
             *result = got;
         return events;
     }
+    test::ScreenSettings m_settings; // the screen goes back to its size when the test ends
     std::vector<SurfaceId> m_surfaces;
 };
 

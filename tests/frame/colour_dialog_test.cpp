@@ -9,7 +9,7 @@
 
 namespace {
 
-using frame_test::InputScript;
+using test::InputScript;
 
 constexpr COLORREF kInitial = RGB(101, 141, 190);
 
@@ -114,7 +114,7 @@ TEST_F(ColourDialog, OpensFullyAtTheInitialColourAndAPickInTheFieldComesBack) {
                             field_visible = child_of_class(box, "PnColourField") != nullptr;
                             shown_red = text_of(child_of_class(box, "Edit", 3));
                             shown_lum = text_of(child_of_class(box, "Edit", 2));
-                            frame_test::shoot(box, "colour-dialog.png");
+                            test::shoot(box, "colour-dialog.png");
                             // The field's top-left corner: hue 0, full saturation.
                             click_at(screen_point(child_of_class(box, "PnColourField"), 0, 0));
                         },

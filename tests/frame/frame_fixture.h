@@ -18,7 +18,9 @@
 #include <string>
 #include <vector>
 
-namespace frame_test {
+#include "picture.h"
+
+namespace test {
 
 // Takes away the WM_QUIT that a loop left for its caller when it learnt that no
 // more input would come, so the next loop of the test starts afresh.
@@ -204,33 +206,18 @@ inline HWND open_menu_window() {
 
 // Writes a window's pixels as PNG under the build tree's frame-shots folder;
 // docs/ holds the copies that were looked at (see README.md).
-inline void shoot(HWND window, const char* name) {
-    std::vector<uint32_t> pixels;
-    int width = 0, height = 0;
-    ASSERT_TRUE(PnHeadlessCaptureWindow(window, pixels, width, height));
+inline void shoot(const Picture& picture, const char* name) {
     const std::filesystem::path folder = std::filesystem::path(PENNORA_BINARY_DIR) / "frame-shots";
     std::filesystem::create_directories(folder);
-    EXPECT_TRUE(PnWritePng((folder / name).string().c_str(), pixels, width, height));
+    EXPECT_TRUE(PnWritePng((folder / name).string().c_str(), picture.pixels, picture.width, picture.height));
+}
+inline void shoot(HWND window, const char* name) {
+    shoot(capture_window(window), name);
 }
 
 // The same for a part of the screen: a window together with its open menu.
 inline void shoot_screen_area(RECT area, const char* name) {
-    std::vector<uint32_t> pixels;
-    int width = 0, height = 0;
-    ASSERT_TRUE(PnHeadlessCaptureScreen(pixels, width, height));
-    area.left = std::max<LONG>(area.left, 0);
-    area.top = std::max<LONG>(area.top, 0);
-    area.right = std::min<LONG>(area.right, width);
-    area.bottom = std::min<LONG>(area.bottom, height);
-    std::vector<uint32_t> part;
-    for (LONG y = area.top; y < area.bottom; ++y)
-        for (LONG x = area.left; x < area.right; ++x)
-            part.push_back(
-                pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]);
-    const std::filesystem::path folder = std::filesystem::path(PENNORA_BINARY_DIR) / "frame-shots";
-    std::filesystem::create_directories(folder);
-    EXPECT_TRUE(
-        PnWritePng((folder / name).string().c_str(), part, area.right - area.left, area.bottom - area.top));
+    shoot(crop(capture_screen(), area), name);
 }
 
-} // namespace frame_test
+} // namespace test

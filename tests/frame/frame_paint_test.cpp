@@ -4,25 +4,14 @@
 
 namespace {
 
-using frame_test::FramedWindow;
+using test::FramedWindow;
+using test::pixel;
 
-uint32_t pixel_of(COLORREF colour) {
-    return (GetRValue(colour) << 16u) | (GetGValue(colour) << 8u) | GetBValue(colour);
-}
-
-class FramePaint : public FramedWindow {
-protected:
-    std::vector<uint32_t> capture(HWND window, int* width) {
-        std::vector<uint32_t> pixels;
-        int height = 0;
-        EXPECT_TRUE(PnHeadlessCaptureWindow(window, pixels, *width, height));
-        return pixels;
-    }
-};
+using FramePaint = FramedWindow;
 
 TEST_F(FramePaint, ActiveAndInactiveCaptionsWithIconAndTitle) {
     open();
-    HWND other = CreateWindowExA(WS_EX_DLGMODALFRAME, frame_test::kWindowClass, "Other",
+    HWND other = CreateWindowExA(WS_EX_DLGMODALFRAME, test::kWindowClass, "Other",
                                  WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 700, 150, 200, 120, nullptr,
                                  nullptr, nullptr, nullptr);
     ASSERT_NE(other, nullptr);
@@ -40,18 +29,14 @@ TEST_F(FramePaint, ActiveAndInactiveCaptionsWithIconAndTitle) {
         SCOPED_TRACE(c.name);
         SetActiveWindow(c.activate);
         PnRunUntilIdle();
-        int width = 0;
-        const std::vector<uint32_t> pixels = capture(m_window, &width);
-        auto at = [&](int x, int y) {
-            return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + x];
-        };
+        const test::Picture shown = test::capture_window(m_window);
         // The caption's first column, under the icon's row: the caption colour.
-        EXPECT_EQ(at(3, 20), pixel_of(GetSysColor(c.caption_colour)));
-        EXPECT_EQ(at(5 + 8, 4 + 8), 0x00A000u) << "the small icon's middle";
+        EXPECT_EQ(pixel(shown, 3, 20), GetSysColor(c.caption_colour));
+        EXPECT_EQ(pixel(shown, 5 + 8, 4 + 8), RGB(0, 0xA0, 0)) << "the small icon's middle";
         int title_pixels = 0;
         for (int x = 24; x < 120; ++x)
             for (int y = 5; y < 19; ++y)
-                title_pixels += at(x, y) == pixel_of(GetSysColor(c.text_colour));
+                title_pixels += pixel(shown, x, y) == GetSysColor(c.text_colour);
         EXPECT_GT(title_pixels, 20) << "the title is written in the caption text colour";
     }
     DestroyWindow(other);
@@ -63,10 +48,7 @@ TEST_F(FramePaint, ANewTitleIsDrawnAndAnIconCanBeTakenAway) {
     SendMessageA(m_window, WM_SETICON, ICON_SMALL, 0);
     SendMessageA(m_window, WM_SETICON, ICON_BIG, 0);
     PnRunUntilIdle();
-    int width = 0;
-    std::vector<uint32_t> pixels = capture(m_window, &width);
-    EXPECT_NE(pixels[static_cast<size_t>(12) * static_cast<size_t>(width) + 13], 0x00A000u)
-        << "no icon any more";
+    EXPECT_NE(pixel(test::capture_window(m_window), 13, 12), RGB(0, 0xA0, 0)) << "no icon any more";
 
     // Without an icon the caption's left end is caption, not the system menu.
     const LRESULT hit = SendMessageA(m_window, WM_NCHITTEST, 0, MAKELPARAM(icon_point().x, icon_point().y));

@@ -6,8 +6,8 @@
 
 namespace {
 
-using frame_test::FramedWindow;
-using frame_test::InputScript;
+using test::FramedWindow;
+using test::InputScript;
 
 class MessageBoxTest : public FramedWindow {
 protected:
@@ -102,7 +102,7 @@ TEST_F(MessageBoxTest, YesNoIgnoresEscapeAndLongTextWraps) {
                             RECT text_rect{};
                             GetWindowRect(GetDlgItem(box(), 0xFFFF), &text_rect);
                             lines_seen = (text_rect.bottom - text_rect.top) / 13;
-                            frame_test::shoot(box(), "message-box.png");
+                            test::shoot(box(), "message-box.png");
                             PnHeadlessKeyPress(VK_ESCAPE); // no Cancel button: nothing happens
                         },
                         [&] { PnHeadlessKeyPress(VK_RETURN); }});

@@ -7,14 +7,10 @@
 
 namespace {
 
-using frame_test::FramedWindow;
-using frame_test::recorded;
+using test::FramedWindow;
+using test::recorded;
 
 class Minimise : public FramedWindow {};
-
-uint32_t pixel(const std::vector<uint32_t>& pixels, int width, int x, int y) {
-    return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
-}
 
 TEST_F(Minimise, MinimisedWindowPaintsItsIconAndRestoresToItsOldPlace) {
     open(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0);
@@ -34,17 +30,13 @@ TEST_F(Minimise, MinimisedWindowPaintsItsIconAndRestoresToItsOldPlace) {
     EXPECT_EQ(client.right, pn::user::kIconicClient);
     EXPECT_GE(recorded().iconic_paints, 1) << "the application painted its minimised picture";
 
-    std::vector<uint32_t> pixels;
-    int width = 0, height = 0;
-    ASSERT_TRUE(PnHeadlessCaptureWindow(m_window, pixels, width, height));
+    const test::Picture shown = test::capture_window(m_window);
     const int icon_left = pn::user::kIconicEdge + (pn::user::kIconicClient - 32 + 1) / 2;
-    EXPECT_EQ(pixel(pixels, width, icon_left + 16, icon_left + 16), 0xC80000u)
+    EXPECT_EQ(test::pixel(shown, icon_left + 16, icon_left + 16), RGB(0xC8, 0, 0))
         << "the icon's colour at its middle";
-    const COLORREF desktop = GetSysColor(COLOR_DESKTOP);
-    EXPECT_EQ(pixel(pixels, width, pn::user::kIconicEdge, pn::user::kIconicEdge),
-              (GetRValue(desktop) << 16u) | (GetGValue(desktop) << 8u) | GetBValue(desktop))
+    EXPECT_EQ(test::pixel(shown, pn::user::kIconicEdge, pn::user::kIconicEdge), GetSysColor(COLOR_DESKTOP))
         << "WM_ICONERASEBKGND's default fills with the desktop colour";
-    frame_test::shoot(m_window, "minimised.png");
+    test::shoot(m_window, "minimised.png");
 
     EXPECT_EQ(SendMessageA(m_window, WM_QUERYDRAGICON, 0, 0), reinterpret_cast<LRESULT>(m_big_icon));
 
@@ -68,7 +60,7 @@ TEST_F(Minimise, TheCaptionButtonMinimisesAndTheSystemMenuRestores) {
     ASSERT_TRUE(IsIconic(m_window));
     EXPECT_EQ(recorded().commands.back(), static_cast<UINT>(SC_MINIMIZE));
 
-    frame_test::InputScript script({[] { PnHeadlessText("r"); }});
+    test::InputScript script({[] { PnHeadlessText("r"); }});
     PnHeadlessKey(VK_MENU, TRUE);
     PnHeadlessKeyPress(VK_SPACE);
     PnHeadlessKey(VK_MENU, FALSE);
@@ -91,8 +83,8 @@ TEST_F(Minimise, TheIconRestoresOnADoubleClickAndOffersItsMenuOnARightClick) {
 
     bool menu_seen = false;
     {
-        frame_test::InputScript script({[&] {
-            menu_seen = frame_test::open_menu_window() != nullptr;
+        test::InputScript script({[&] {
+            menu_seen = test::open_menu_window() != nullptr;
             PnHeadlessKeyPress(VK_ESCAPE);
         }});
         PnHeadlessMouseClick(icon.left + 20, icon.top + 20, PnButtonRight);

@@ -5,8 +5,8 @@
 
 namespace {
 
-using frame_test::FramedWindow;
-using frame_test::InputScript;
+using test::FramedWindow;
+using test::InputScript;
 
 class PopupMenu : public FramedWindow {
 protected:
@@ -32,7 +32,7 @@ protected:
         UINT command = static_cast<UINT>(
             TrackPopupMenu(m_menu, TPM_RETURNCMD, kLeft + 40, kTop + 60, 0, m_window, nullptr));
         PnRunUntilIdle();
-        frame_test::drain_quit();
+        test::drain_quit();
         return command;
     }
     HMENU m_menu = nullptr;
@@ -65,7 +65,7 @@ TEST_F(PopupMenu, KeyboardWalksPastGreyedEntriesAndIntoPopups) {
         } else {
             EXPECT_EQ(command, c.expected);
         }
-        EXPECT_EQ(frame_test::open_menu_window(), nullptr);
+        EXPECT_EQ(test::open_menu_window(), nullptr);
     }
 }
 
@@ -80,13 +80,13 @@ TEST_F(PopupMenu, LettersAndTheMouseChooseAndTheOwnerIsTold) {
 
     // A click on the first entry; greyed entries ignore clicks.
     UINT clicked = track({[] {
-                              HWND popup = frame_test::open_menu_window();
+                              HWND popup = test::open_menu_window();
                               RECT rect{};
                               GetWindowRect(popup, &rect);
                               PnHeadlessMouseClick(rect.left + 30, rect.top + 3 + 17 + 8); // the greyed entry
                           },
                           [] {
-                              HWND popup = frame_test::open_menu_window();
+                              HWND popup = test::open_menu_window();
                               RECT rect{};
                               GetWindowRect(popup, &rect);
                               PnHeadlessMouseClick(rect.left + 30, rect.top + 3 + 8);
@@ -99,7 +99,7 @@ TEST_F(PopupMenu, LettersAndTheMouseChooseAndTheOwnerIsTold) {
 TEST_F(PopupMenu, StaysOnTheScreenNearItsEdges) {
     RECT placed{};
     InputScript script({[&] {
-        GetWindowRect(frame_test::open_menu_window(), &placed);
+        GetWindowRect(test::open_menu_window(), &placed);
         PnHeadlessKeyPress(VK_ESCAPE);
     }});
     const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);

@@ -7,9 +7,9 @@
 
 namespace {
 
-using frame_test::FramedWindow;
-using frame_test::InputScript;
-using frame_test::recorded;
+using test::FramedWindow;
+using test::InputScript;
+using test::recorded;
 
 constexpr UINT kAboutCommand = 16;
 
@@ -25,7 +25,7 @@ protected:
 
 TEST_F(SystemMenu, ModalFrameWindowsGetMoveAndCloseAndKeepTheirOwnCopy) {
     open();
-    frame_test::shoot(m_window, "framed-window.png");
+    test::shoot(m_window, "framed-window.png");
     HMENU menu = GetSystemMenu(m_window, FALSE);
     ASSERT_TRUE(IsMenu(menu));
     const UINT expected[] = {SC_MOVE, 0, SC_CLOSE};
@@ -40,8 +40,8 @@ TEST_F(SystemMenu, ModalFrameWindowsGetMoveAndCloseAndKeepTheirOwnCopy) {
     EXPECT_FALSE(IsMenu(menu));
     EXPECT_EQ(GetMenuItemCount(GetSystemMenu(m_window, FALSE)), 3) << "a fresh standard copy";
 
-    HWND plain = CreateWindowExA(0, frame_test::kWindowClass, "", WS_POPUP | WS_CAPTION, 0, 0, 50, 50,
-                                 nullptr, nullptr, nullptr, nullptr);
+    HWND plain = CreateWindowExA(0, test::kWindowClass, "", WS_POPUP | WS_CAPTION, 0, 0, 50, 50, nullptr,
+                                 nullptr, nullptr, nullptr);
     EXPECT_EQ(GetSystemMenu(plain, FALSE), nullptr) << "no WS_SYSMENU, no system menu";
     DestroyWindow(plain);
     EXPECT_EQ(GetSystemMenu(nullptr, FALSE), nullptr);
@@ -80,17 +80,17 @@ TEST_F(SystemMenu, AppendedEntryArrivesAsItsSystemCommandEveryWay) {
         recorded().commands.clear();
         bool menu_was_open = false;
         InputScript script({[&] {
-            HWND popup = frame_test::open_menu_window();
+            HWND popup = test::open_menu_window();
             menu_was_open = popup != nullptr;
             if (popup == nullptr)
                 return;
             if (c.opening == Opening::AltSpace) {
                 RECT window = window_rect(), menu{};
                 GetWindowRect(popup, &menu);
-                frame_test::shoot_screen_area(RECT{window.left - 8, window.top - 8,
-                                                   std::max(window.right, menu.right) + 8,
-                                                   std::max(window.bottom, menu.bottom) + 8},
-                                              "system-menu.png");
+                test::shoot_screen_area(RECT{window.left - 8, window.top - 8,
+                                             std::max(window.right, menu.right) + 8,
+                                             std::max(window.bottom, menu.bottom) + 8},
+                                        "system-menu.png");
             }
             switch (c.picking) {
             case Picking::UnderlinedLetter:
@@ -124,7 +124,7 @@ TEST_F(SystemMenu, AppendedEntryArrivesAsItsSystemCommandEveryWay) {
         }
         PnRunUntilIdle();
         EXPECT_TRUE(menu_was_open);
-        EXPECT_EQ(frame_test::open_menu_window(), nullptr) << "the menu closes after the choice";
+        EXPECT_EQ(test::open_menu_window(), nullptr) << "the menu closes after the choice";
         ASSERT_FALSE(recorded().commands.empty());
         EXPECT_EQ(recorded().commands.back(), kAboutCommand);
     }
@@ -143,7 +143,7 @@ TEST_F(SystemMenu, EscapeAndAClickElsewhereChooseNothing) {
     EXPECT_EQ(script.remaining(), 0u);
     for (UINT command : recorded().commands)
         EXPECT_NE(command, kAboutCommand);
-    EXPECT_EQ(frame_test::open_menu_window(), nullptr);
+    EXPECT_EQ(test::open_menu_window(), nullptr);
 }
 
 TEST_F(SystemMenu, MoveByKeyboardStepsTheWindowAndEscapePutsItBack) {
@@ -226,7 +226,7 @@ TEST_F(SystemMenu, AMenuLeftOpenWhenInputRunsOutIsDismissed) {
     PnHeadlessKeyPress(VK_SPACE);
     PnHeadlessKey(VK_MENU, FALSE);
     PnRunUntilIdle(); // no script: the menu's wait learns that no input will come
-    EXPECT_EQ(frame_test::open_menu_window(), nullptr);
+    EXPECT_EQ(test::open_menu_window(), nullptr);
     EXPECT_TRUE(IsWindow(m_window));
 }
 

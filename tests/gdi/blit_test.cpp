@@ -10,41 +10,32 @@
 namespace {
 
 using test::Canvas;
+using test::pixel;
 using test::rows;
 
-// A memory context holding a colour bitmap whose pixel (x, y) is x + 16 * y + 1.
-struct Numbered {
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap;
-    HGDIOBJ old;
-    Numbered(int width, int height) {
-        std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+// The colour of Numbered's pixel (x, y).
+COLORREF numbered(int x, int y) {
+    return pn::raster::colorref_from_pixel(static_cast<uint32_t>(x + 16 * y + 1));
+}
+
+// A canvas whose every pixel has a colour of its own, x + 16 * y + 1.
+class Numbered : public Canvas {
+public:
+    Numbered(int width, int height) : Canvas(width, height) {
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
-                pixels[y * width + x] = static_cast<uint32_t>(x + 16 * y + 1);
-        bitmap = CreateBitmap(width, height, 1, 32, pixels.data());
-        old = SelectObject(dc, bitmap);
-    }
-    ~Numbered() {
-        SelectObject(dc, old);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
+                surface().row(y)[x] = pn::raster::pixel_from_colorref(numbered(x, y));
     }
 };
-
-uint32_t pixel(const Canvas& canvas, int x, int y) {
-    return canvas.surface().row(y)[x];
-}
 
 TEST(BitBlt, CopiesUnchangedToTheDestination) {
     Numbered source(4, 3);
     Canvas canvas(6, 5, RGB(0, 0, 0));
-    ASSERT_TRUE(BitBlt(canvas.dc(), 1, 1, 4, 3, source.dc, 0, 0, SRCCOPY));
+    ASSERT_TRUE(BitBlt(canvas.dc(), 1, 1, 4, 3, source.dc(), 0, 0, SRCCOPY));
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 6; ++x) {
             const bool inside = x >= 1 && x < 5 && y >= 1 && y < 4;
-            EXPECT_EQ(pixel(canvas, x, y), inside ? uint32_t((x - 1) + 16 * (y - 1) + 1) : 0u)
-                << x << "," << y;
+            EXPECT_EQ(pixel(canvas, x, y), inside ? numbered(x - 1, y - 1) : RGB(0, 0, 0)) << x << "," << y;
         }
 }
 
@@ -65,11 +56,11 @@ TEST(BitBlt, WritesOnlyWhereBothTheClipAndTheSourceReach) {
         SCOPED_TRACE(c.name);
         Numbered source(4, 3);
         Canvas canvas(5, 4, RGB(0, 0, 0));
-        BitBlt(canvas.dc(), c.x, c.y, c.width, c.height, source.dc, c.source_x, c.source_y, SRCCOPY);
+        BitBlt(canvas.dc(), c.x, c.y, c.width, c.height, source.dc(), c.source_x, c.source_y, SRCCOPY);
         std::string seen;
         for (int y = 0; y < 4; ++y, seen += '\n')
             for (int x = 0; x < 5; ++x)
-                seen += pixel(canvas, x, y) ? '#' : '.';
+                seen += pixel(canvas, x, y) != RGB(0, 0, 0) ? '#' : '.';
         EXPECT_EQ(seen, c.expected);
     }
 }
@@ -99,20 +90,15 @@ TEST(BitBlt, RasterCodesCombineSourceDestinationAndPattern) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        HDC memory = CreateCompatibleDC(nullptr);
-        HBITMAP bitmap = CreateBitmap(9, 1, 1, 32, std::vector<uint32_t>(9, source_value).data());
-        HGDIOBJ old = SelectObject(memory, bitmap);
+        Canvas source(9, 1, pn::raster::colorref_from_pixel(source_value));
         Canvas canvas(9, 1, pn::raster::colorref_from_pixel(destination_value));
         HBRUSH brush = CreateSolidBrush(pn::raster::colorref_from_pixel(brush_value));
         HGDIOBJ old_brush = SelectObject(canvas.dc(), brush);
-        EXPECT_TRUE(BitBlt(canvas.dc(), 0, 0, 9, 1, memory, 0, 0, c.rop));
+        EXPECT_TRUE(BitBlt(canvas.dc(), 0, 0, 9, 1, source.dc(), 0, 0, c.rop));
         for (int x = 0; x < 9; ++x)
-            EXPECT_EQ(pixel(canvas, x, 0), c.expected) << "at " << x;
+            EXPECT_EQ(pixel(canvas, x, 0), pn::raster::colorref_from_pixel(c.expected)) << "at " << x;
         SelectObject(canvas.dc(), old_brush);
         DeleteObject(brush);
-        SelectObject(memory, old);
-        DeleteObject(bitmap);
-        DeleteDC(memory);
     }
 }
 
@@ -120,16 +106,10 @@ TEST(BitBlt, OverlappingCopyWithinOneSurfaceMovesThePixels) {
     for (const POINT shift : {POINT{1, 0}, POINT{-1, 0}, POINT{0, 1}, POINT{0, -1}, POINT{2, 2}}) {
         SCOPED_TRACE(testing::Message() << shift.x << "," << shift.y);
         Numbered image(6, 6);
-        std::vector<uint32_t> before(36);
-        for (int y = 0; y < 6; ++y)
-            for (int x = 0; x < 6; ++x)
-                before[y * 6 + x] = pn::raster::pixel_from_colorref(GetPixel(image.dc, x, y));
-        BitBlt(image.dc, 1 + shift.x, 1 + shift.y, 3, 3, image.dc, 1, 1, SRCCOPY);
+        BitBlt(image.dc(), 1 + shift.x, 1 + shift.y, 3, 3, image.dc(), 1, 1, SRCCOPY);
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 3; ++x)
-                EXPECT_EQ(
-                    pn::raster::pixel_from_colorref(GetPixel(image.dc, 1 + shift.x + x, 1 + shift.y + y)),
-                    before[(1 + y) * 6 + 1 + x]);
+                EXPECT_EQ(pixel(image, 1 + shift.x + x, 1 + shift.y + y), numbered(1 + x, 1 + y));
     }
 }
 
@@ -142,10 +122,10 @@ TEST(BitBlt, MonochromeSourceTakesTheDestinationsTextAndBackgroundColours) {
     SetTextColor(canvas.dc(), RGB(255, 0, 0));
     SetBkColor(canvas.dc(), RGB(0, 0, 255));
     BitBlt(canvas.dc(), 0, 0, 4, 1, memory, 0, 0, SRCCOPY);
-    EXPECT_EQ(canvas.at(0, 0), RGB(0, 0, 255));
-    EXPECT_EQ(canvas.at(1, 0), RGB(255, 0, 0));
-    EXPECT_EQ(canvas.at(2, 0), RGB(0, 0, 255));
-    EXPECT_EQ(canvas.at(3, 0), RGB(255, 0, 0));
+    EXPECT_EQ(pixel(canvas, 0, 0), RGB(0, 0, 255));
+    EXPECT_EQ(pixel(canvas, 1, 0), RGB(255, 0, 0));
+    EXPECT_EQ(pixel(canvas, 2, 0), RGB(0, 0, 255));
+    EXPECT_EQ(pixel(canvas, 3, 0), RGB(255, 0, 0));
     SelectObject(memory, old);
     DeleteObject(mask);
     DeleteDC(memory);
@@ -154,10 +134,10 @@ TEST(BitBlt, MonochromeSourceTakesTheDestinationsTextAndBackgroundColours) {
 TEST(StretchBlt, ScalesByTheNearestPixel) {
     Numbered source(2, 2);
     Canvas canvas(4, 4, RGB(0, 0, 0));
-    ASSERT_TRUE(StretchBlt(canvas.dc(), 0, 0, 4, 4, source.dc, 0, 0, 2, 2, SRCCOPY));
+    ASSERT_TRUE(StretchBlt(canvas.dc(), 0, 0, 4, 4, source.dc(), 0, 0, 2, 2, SRCCOPY));
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)
-            EXPECT_EQ(pixel(canvas, x, y), uint32_t(x / 2 + 16 * (y / 2) + 1));
+            EXPECT_EQ(pixel(canvas, x, y), numbered(x / 2, y / 2));
 }
 
 TEST(OffScreenPaint, CreatePaintCopyDeleteLeavesNothingBehind) {
@@ -174,10 +154,10 @@ TEST(OffScreenPaint, CreatePaintCopyDeleteLeavesNothingBehind) {
         SelectObject(memory, old);
         DeleteObject(bitmap);
         DeleteDC(memory);
-        EXPECT_EQ(window.at(49, 39), RGB(10, 20, 30 + frame));
+        EXPECT_EQ(pixel(window, 49, 39), RGB(10, 20, 30 + frame));
         EXPECT_EQ(PnLiveDrawingObjects(), with_window);
     }
-    EXPECT_EQ(with_window, before + 1);
+    EXPECT_EQ(with_window, before + 3) << "the canvas: its context, the context's first bitmap and its own";
 }
 
 } // namespace

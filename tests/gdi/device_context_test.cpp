@@ -48,7 +48,8 @@ TEST(MemoryContext, SelectionReturnsWhatItReplacesAndCountsReturnToTheStart) {
     EXPECT_TRUE(DeleteObject(brush));
     EXPECT_TRUE(DeleteObject(pen));
     EXPECT_TRUE(DeleteDC(memory));
-    EXPECT_EQ(PnLiveDrawingObjects(), before + 1) << "only the canvas's own context is left";
+    EXPECT_EQ(PnLiveDrawingObjects(), before + 3)
+        << "only the canvas is left: its context, the context's first bitmap and its own";
 }
 
 TEST(MemoryContext, ABitmapGoesIntoOneContextAtATimeAndIsNotDeletedWhileSelected) {

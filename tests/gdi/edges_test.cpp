@@ -6,10 +6,12 @@
 #include <platform/user.h>
 
 #include "canvas.h"
+#include "screen_settings.h"
 
 namespace {
 
 using test::Canvas;
+using test::pixel;
 using test::rows;
 
 std::map<char, COLORREF> system_palette() {
@@ -40,7 +42,7 @@ TEST(DrawEdge, TwoRingsLitFromTheTopLeft) {
         const auto palette = system_palette();
         for (int y = 0; y < 5; ++y)
             for (int x = 0; x < 5; ++x)
-                EXPECT_EQ(canvas.at(x, y), palette.at(c.expected[y * 6 + x])) << x << "," << y;
+                EXPECT_EQ(pixel(canvas, x, y), palette.at(c.expected[y * 6 + x])) << x << "," << y;
     }
 }
 
@@ -79,10 +81,10 @@ TEST(DrawFrameControl, MarksStayInsideAndShowTheState) {
             for (int x = 0; x < 20; ++x) {
                 const bool inside = x >= 3 && x < 17 && y >= 3 && y < 17;
                 if (!inside) {
-                    EXPECT_EQ(canvas.at(x, y), RGB(1, 2, 3)) << x << "," << y;
+                    EXPECT_EQ(pixel(canvas, x, y), RGB(1, 2, 3)) << x << "," << y;
                 }
                 if (inside && x >= 8 && x < 12 && y >= 8 && y < 12 &&
-                    canvas.at(x, y) == GetSysColor(COLOR_BTNTEXT))
+                    pixel(canvas, x, y) == GetSysColor(COLOR_BTNTEXT))
                     marked = true;
             }
         EXPECT_EQ(marked, c.marked);
@@ -91,6 +93,7 @@ TEST(DrawFrameControl, MarksStayInsideAndShowTheState) {
 
 TEST(ScreenDepth, GetDeviceCapsReportsTheConfiguredHeadlessScreen) {
     Canvas canvas(1, 1);
+    const test::ScreenSettings settings;
     ASSERT_TRUE(PnHeadlessConfigure(800, 600, 8, 120));
     EXPECT_EQ(GetDeviceCaps(canvas.dc(), BITSPIXEL), 8);
     EXPECT_EQ(GetDeviceCaps(canvas.dc(), LOGPIXELSY), 120);

@@ -7,10 +7,12 @@
 #include <platform/gdi.h>
 
 #include "canvas.h"
+#include "gdi/window_dc.h"
 
 namespace {
 
 using test::Canvas;
+using test::pixel;
 using test::rows;
 
 TEST(FillSolidRect, ColoursExactlyTheRectangleRightAndBottomExclusive) {
@@ -40,7 +42,7 @@ TEST(FillSolidRect, LeavesTheBackgroundColourSetToTheFill) {
     const RECT rect{0, 0, 1, 1};
     PnFillSolidRect(canvas.dc(), &rect, RGB(10, 20, 30));
     EXPECT_EQ(GetBkColor(canvas.dc()), RGB(10, 20, 30));
-    EXPECT_EQ(canvas.at(0, 0), RGB(10, 20, 30));
+    EXPECT_EQ(pixel(canvas, 0, 0), RGB(10, 20, 30));
 }
 
 TEST(Fill, StaysInsideTheClipAndTheContextsOrigin) {
@@ -217,7 +219,8 @@ TEST(PatternBrush, TilesFromTheBrushOrigin) {
             for (int x = 0; x < 8; ++x) {
                 const int column = ((x - origin.x) % 3 + 3) % 3;
                 const int row = ((y - origin.y) % 2 + 2) % 2;
-                ASSERT_EQ(pn::raster::pixel_from_colorref(canvas.at(x, y)), uint32_t(row * 3 + column + 1))
+                ASSERT_EQ(pn::raster::pixel_from_colorref(pixel(canvas, x, y)),
+                          uint32_t(row * 3 + column + 1))
                     << "at " << x << "," << y;
             }
         SelectObject(canvas.dc(), old_brush);
@@ -258,10 +261,10 @@ TEST(InvertRect, InvertsTwiceBackToTheStart) {
     SetPixel(canvas.dc(), 1, 0, RGB(0x12, 0x34, 0x56));
     const RECT all{0, 0, 3, 1};
     InvertRect(canvas.dc(), &all);
-    EXPECT_EQ(canvas.at(0, 0), RGB(0, 0, 0));
-    EXPECT_EQ(canvas.at(1, 0), RGB(0xED, 0xCB, 0xA9));
+    EXPECT_EQ(pixel(canvas, 0, 0), RGB(0, 0, 0));
+    EXPECT_EQ(pixel(canvas, 1, 0), RGB(0xED, 0xCB, 0xA9));
     InvertRect(canvas.dc(), &all);
-    EXPECT_EQ(canvas.at(1, 0), RGB(0x12, 0x34, 0x56));
+    EXPECT_EQ(pixel(canvas, 1, 0), RGB(0x12, 0x34, 0x56));
 }
 
 TEST(DrawFocusRect, IsDottedAndUndoneByASecondCall) {

@@ -11,6 +11,7 @@
 namespace {
 
 using test::Canvas;
+using test::pixel;
 
 class GradientModule : public testing::Test {
 protected:
@@ -83,19 +84,20 @@ TEST_F(GradientModule, RunsFromTheSmallerCoordinateWhicheverCornersTheVerticesNa
                     const int last = mode == GRADIENT_FILL_RECT_H ? 8 : 6;
                     const COLORREF expected = !inside ? RGB(1, 1, 1) : position == 1 ? start : end;
                     if (!inside || position == 1 || position == last) {
-                        EXPECT_EQ(canvas.at(x, y), expected) << x << "," << y;
+                        EXPECT_EQ(pixel(canvas, x, y), expected) << x << "," << y;
                     }
                 }
             // Between the ends each channel moves one way only, and the cross
             // direction is constant.
             for (int step = 2; step <= (mode == GRADIENT_FILL_RECT_H ? 8 : 6); ++step) {
                 const COLORREF before =
-                    mode == GRADIENT_FILL_RECT_H ? canvas.at(step - 1, 3) : canvas.at(3, step - 1);
-                const COLORREF now = mode == GRADIENT_FILL_RECT_H ? canvas.at(step, 3) : canvas.at(3, step);
+                    mode == GRADIENT_FILL_RECT_H ? pixel(canvas, step - 1, 3) : pixel(canvas, 3, step - 1);
+                const COLORREF now =
+                    mode == GRADIENT_FILL_RECT_H ? pixel(canvas, step, 3) : pixel(canvas, 3, step);
                 EXPECT_GE((GetRValue(now) - GetRValue(before)) * (GetRValue(end) - GetRValue(start)), 0);
                 EXPECT_GE((GetBValue(now) - GetBValue(before)) * (GetBValue(end) - GetBValue(start)), 0);
-                EXPECT_EQ(mode == GRADIENT_FILL_RECT_H ? canvas.at(step, 1) : canvas.at(1, step),
-                          mode == GRADIENT_FILL_RECT_H ? canvas.at(step, 6) : canvas.at(8, step));
+                EXPECT_EQ(mode == GRADIENT_FILL_RECT_H ? pixel(canvas, step, 1) : pixel(canvas, 1, step),
+                          mode == GRADIENT_FILL_RECT_H ? pixel(canvas, step, 6) : pixel(canvas, 8, step));
             }
         }
     }
@@ -127,7 +129,7 @@ TEST_F(GradientModule, ABadCallReturnsFalseAndDrawsNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(m_fill(c.dc, c.vertices, c.vertex_count, c.mesh, c.mesh_count, c.mode));
-        EXPECT_EQ(canvas.at(0, 0), RGB(1, 1, 1));
+        EXPECT_EQ(pixel(canvas, 0, 0), RGB(1, 1, 1));
     }
 }
 
@@ -136,12 +138,12 @@ TEST_F(GradientModule, StaysInsideTheClipAndIsRecorded) {
     IntersectClipRect(canvas.dc(), 2, 0, 4, 1);
     TRIVERTEX vertices[2] = {vertex(0, 0, RGB(0, 0, 0)), vertex(6, 1, RGB(250, 250, 250))};
     GRADIENT_RECT mesh{0, 1};
-    pn::gdi::Recorder recorder(canvas.dc());
+    test::Recorder recorder(canvas.dc());
     ASSERT_TRUE(m_fill(canvas.dc(), vertices, 2, &mesh, 1, GRADIENT_FILL_RECT_H));
-    EXPECT_EQ(canvas.at(1, 0), RGB(1, 1, 1));
-    EXPECT_EQ(canvas.at(2, 0), RGB(100, 100, 100));
-    EXPECT_EQ(canvas.at(3, 0), RGB(150, 150, 150));
-    EXPECT_EQ(canvas.at(4, 0), RGB(1, 1, 1));
+    EXPECT_EQ(pixel(canvas, 1, 0), RGB(1, 1, 1));
+    EXPECT_EQ(pixel(canvas, 2, 0), RGB(100, 100, 100));
+    EXPECT_EQ(pixel(canvas, 3, 0), RGB(150, 150, 150));
+    EXPECT_EQ(pixel(canvas, 4, 0), RGB(1, 1, 1));
     const auto calls = recorder.calls_of(pn::gdi::DrawingCall::GradientFill);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].values, (std::vector<long>{GRADIENT_FILL_RECT_H, 0, 0, 6, 1}));

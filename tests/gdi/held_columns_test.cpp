@@ -15,6 +15,7 @@
 #include <platform/resources.h>
 
 #include "canvas.h"
+#include "gdi/window_dc.h"
 
 namespace {
 
@@ -102,10 +103,16 @@ std::vector<COLORREF> Draw(const Fill& fill, const Between& between, const Look&
     return seen;
 }
 
+// Onto a window's context, as the banner's paint ends: the copy that reads held
+// pixels from where they are held, on a surface that is no bitmap.
 std::vector<COLORREF> CopiedToWindow(HDC dc, int x, int y, int width, int height, int from_x, int from_y) {
-    test::Canvas canvas(kWidth, kHeight);
-    BitBlt(canvas.dc(), x, y, width, height, dc, from_x, from_y, SRCCOPY);
-    return Pixels(canvas.dc());
+    std::vector<uint32_t> pixels(static_cast<size_t>(kWidth) * kHeight, 0x00FFFFFF);
+    pn::raster::Surface surface{pixels.data(), kWidth, kHeight, kWidth};
+    HDC window = pn::gdi::create_window_dc(&surface, POINT{0, 0}, {0, 0, kWidth, kHeight});
+    BitBlt(window, x, y, width, height, dc, from_x, from_y, SRCCOPY);
+    std::vector<COLORREF> seen = Pixels(window);
+    pn::gdi::release_window_dc(window);
+    return seen;
 }
 
 TEST(HeldColumns, EveryDrawingCallAndEveryReaderSeesTheColumnsInOrder) {
@@ -161,7 +168,8 @@ TEST(HeldColumns, EveryDrawingCallAndEveryReaderSeesTheColumnsInOrder) {
              LineTo(dc, 9, 5);
          }},
         {"an inverting blit", [](HDC dc, const Column&) { PatBlt(dc, 4, 2, 6, 5, DSTINVERT); }},
-        {"a copy within the bitmap", [](HDC dc, const Column&) { BitBlt(dc, 10, 0, 8, 6, dc, 3, 2, SRCCOPY); }},
+        {"a copy within the bitmap",
+         [](HDC dc, const Column&) { BitBlt(dc, 10, 0, 8, 6, dc, 3, 2, SRCCOPY); }},
         {"a copy out, then text",
          [](HDC dc, const Column&) {
              CopiedToWindow(dc, 0, 0, kWidth, kHeight, 0, 0);
@@ -172,7 +180,8 @@ TEST(HeldColumns, EveryDrawingCallAndEveryReaderSeesTheColumnsInOrder) {
          [](HDC dc, const Column& column) { column(dc, 7, 0, 12, RGB(200, 0, 0)); }},
         {"a shorter column next to them",
          [](HDC dc, const Column& column) { column(dc, 20, 3, 6, RGB(0, 0, 200)); }},
-        {"a column far to the left", [](HDC dc, const Column& column) { column(dc, 0, 2, 12, RGB(0, 90, 0)); }},
+        {"a column far to the left",
+         [](HDC dc, const Column& column) { column(dc, 0, 2, 12, RGB(0, 90, 0)); }},
         {"a column cut by the clip",
          [](HDC dc, const Column& column) {
              IntersectClipRect(dc, 0, 2, kWidth, 8);

@@ -11,6 +11,7 @@
 namespace {
 
 using test::Canvas;
+using test::pixel;
 
 constexpr COLORREF red = RGB(255, 0, 0);
 constexpr COLORREF screen = RGB(0, 128, 0);
@@ -43,13 +44,13 @@ TEST(Icons, DrawIconShowsTheColourWhereTheMaskIsBlackAndTheScreenElsewhere) {
     ASSERT_NE(icon, nullptr);
     Canvas canvas(40, 40, screen);
     ASSERT_TRUE(DrawIcon(canvas.dc(), 4, 2, icon));
-    EXPECT_EQ(canvas.at(3, 2), screen) << "left of the icon";
-    EXPECT_EQ(canvas.at(4, 2), red) << "top-left corner at (x, y)";
-    EXPECT_EQ(canvas.at(19, 33), red);
-    EXPECT_EQ(canvas.at(20, 33), screen) << "transparent half";
-    EXPECT_EQ(canvas.at(35, 2), RGB(0, 0, 0)) << "opaque black";
-    EXPECT_EQ(canvas.at(35, 3), screen);
-    EXPECT_EQ(canvas.at(19, 34), screen) << "below the icon";
+    EXPECT_EQ(pixel(canvas, 3, 2), screen) << "left of the icon";
+    EXPECT_EQ(pixel(canvas, 4, 2), red) << "top-left corner at (x, y)";
+    EXPECT_EQ(pixel(canvas, 19, 33), red);
+    EXPECT_EQ(pixel(canvas, 20, 33), screen) << "transparent half";
+    EXPECT_EQ(pixel(canvas, 35, 2), RGB(0, 0, 0)) << "opaque black";
+    EXPECT_EQ(pixel(canvas, 35, 3), screen);
+    EXPECT_EQ(pixel(canvas, 19, 34), screen) << "below the icon";
     DestroyIcon(icon);
 }
 
@@ -57,12 +58,12 @@ TEST(Icons, DrawIconDrawsAtTheSystemSizeAndDrawIconExAtTheSizeAsked) {
     HICON small = make_icon(16);
     Canvas canvas(40, 40, screen);
     DrawIcon(canvas.dc(), 0, 0, small);
-    EXPECT_EQ(canvas.at(15, 31), red) << "a 16 by 16 icon is drawn 32 by 32";
-    EXPECT_EQ(canvas.at(16, 31), screen);
+    EXPECT_EQ(pixel(canvas, 15, 31), red) << "a 16 by 16 icon is drawn 32 by 32";
+    EXPECT_EQ(pixel(canvas, 16, 31), screen);
     Canvas other(40, 40, screen);
     ASSERT_TRUE(DrawIconEx(other.dc(), 0, 0, small, 16, 16, 0, nullptr, DI_NORMAL));
-    EXPECT_EQ(other.at(7, 15), red);
-    EXPECT_EQ(other.at(7, 16), screen);
+    EXPECT_EQ(pixel(other, 7, 15), red);
+    EXPECT_EQ(pixel(other, 7, 16), screen);
     DestroyIcon(small);
 }
 
@@ -111,13 +112,13 @@ TEST(Icons, BadInputIsRefusedAndDestroyedIconsAreStale) {
     EXPECT_FALSE(DrawIcon(canvas.dc(), 0, 0, icon));
     ICONINFO info{};
     EXPECT_FALSE(GetIconInfo(icon, &info));
-    EXPECT_EQ(canvas.at(0, 0), screen);
+    EXPECT_EQ(pixel(canvas, 0, 0), screen);
 }
 
 TEST(Icons, DrawingIsRecordedWithItsPlace) {
     HICON icon = make_icon(32);
     Canvas canvas(40, 40);
-    pn::gdi::Recorder recorder;
+    test::Recorder recorder;
     DrawIcon(canvas.dc(), 9, 365, icon);
     const auto calls = recorder.calls_of(pn::gdi::DrawingCall::DrawIcon);
     ASSERT_EQ(calls.size(), 1u);

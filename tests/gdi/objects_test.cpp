@@ -8,6 +8,7 @@
 #include <platform/gdi.h>
 
 #include "gdi/objects.h"
+#include "screen_settings.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ TEST(StockFonts, TheDialogFontsAreEightPointAtTheScreensDotsPerInch) {
         int dots_per_inch;
         LONG height;
     };
+    const test::ScreenSettings settings; // puts back the caps set below from the screen
     for (const Case c : {Case{96, -11}, Case{120, -13}}) {
         pn::gdi::set_screen_caps(32, c.dots_per_inch, c.dots_per_inch);
         for (const int index : {DEFAULT_GUI_FONT, SYSTEM_FONT}) {
@@ -89,7 +91,6 @@ TEST(StockFonts, TheDialogFontsAreEightPointAtTheScreensDotsPerInch) {
             EXPECT_STREQ(record.lfFaceName, "MS Sans Serif");
         }
     }
-    pn::gdi::set_screen_caps(32, 96, 96);
 }
 
 TEST(Fonts, ARecordComesBackAsItWasGivenAndTheFaceIsAlwaysTerminated) {

@@ -6,6 +6,8 @@
 #include <platform/framework.h>
 #include <platform/headless.h>
 
+#include "picture.h"
+
 namespace {
 
 class COffScreenWnd : public CWnd {
@@ -52,13 +54,11 @@ TEST(CPaintDC, AnOffScreenPaintReachesTheWindowAndLeavesNoObjectBehind) {
             window.CreateEx(0, "PnPaintDcTest", "", WS_POPUP | WS_VISIBLE, 10, 10, 40, 30, nullptr, nullptr));
         PnRunUntilIdle();
         EXPECT_GE(window.m_nPaints, 1);
-        std::vector<uint32_t> pixels;
-        int width = 0, height = 0;
-        ASSERT_TRUE(PnHeadlessCaptureWindow(window.GetSafeHwnd(), pixels, width, height));
-        ASSERT_EQ(width, 40);
-        ASSERT_EQ(height, 30);
-        EXPECT_EQ(pixels[0] & 0xFFFFFF, 0xC80000u) << "the first column";
-        EXPECT_EQ(pixels[29 * 40 + 39] & 0xFFFFFF, 0x0A141Eu) << "the far corner";
+        const test::Picture shown = test::capture_window(window.GetSafeHwnd());
+        ASSERT_EQ(shown.width, 40);
+        ASSERT_EQ(shown.height, 30);
+        EXPECT_EQ(test::pixel(shown, 0, 0), RGB(0xC8, 0, 0)) << "the first column";
+        EXPECT_EQ(test::pixel(shown, 39, 29), RGB(0x0A, 0x14, 0x1E)) << "the far corner";
         EXPECT_EQ(PnLiveDrawingObjects(), before);
         window.DestroyWindow();
     }

@@ -11,8 +11,8 @@ using pn::gdi::DrawingCall;
 
 TEST(Recorder, LogsTheLogicalArgumentsOfEveryContextOrOfOne) {
     test::Canvas first(10, 10), second(10, 10);
-    pn::gdi::Recorder everything;
-    pn::gdi::Recorder only_second(second.dc());
+    test::Recorder everything;
+    test::Recorder only_second(second.dc());
     const RECT rect{1, 2, 3, 4};
     PnFillSolidRect(first.dc(), &rect, RGB(5, 6, 7));
     MoveToEx(second.dc(), 0, 9, nullptr);
@@ -39,9 +39,9 @@ TEST(Recorder, LogsTheLogicalArgumentsOfEveryContextOrOfOne) {
 
 TEST(Recorder, RecordsNothingOnceGone) {
     test::Canvas canvas(2, 2);
-    { pn::gdi::Recorder recorder; }
+    { test::Recorder recorder; }
     EXPECT_FALSE(pn::gdi::recording(canvas.dc()));
-    pn::gdi::Recorder other(nullptr);
+    test::Recorder other(nullptr);
     EXPECT_TRUE(pn::gdi::recording(canvas.dc())) << "no context named records them all";
 }
 

@@ -7,9 +7,12 @@
 #include <platform/diagnostics.h>
 
 #include "canvas.h"
+#include "screen_settings.h"
 #include "gdi/objects.h"
 
 namespace {
+
+using test::pixel;
 
 TEST(CFontPointFont, RecordHoldsMinusTheCharacterHeightForTheScreen) {
     struct Case {
@@ -24,6 +27,7 @@ TEST(CFontPointFont, RecordHoldsMinusTheCharacterHeightForTheScreen) {
         {120, 110, "Tahoma Bold", -18},
         {120, 85, "Tahoma", -14},
     };
+    const test::ScreenSettings settings; // puts back the caps set below from the screen
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.tenths << " at " << c.dots_per_inch);
         pn::gdi::set_screen_caps(32, c.dots_per_inch, c.dots_per_inch);
@@ -38,7 +42,6 @@ TEST(CFontPointFont, RecordHoldsMinusTheCharacterHeightForTheScreen) {
         std::strcpy(expected.lfFaceName, c.face);
         EXPECT_EQ(std::memcmp(&record, &expected, sizeof record), 0) << "weight 0 and every other field 0";
     }
-    pn::gdi::set_screen_caps(32, 96, 96);
 }
 
 TEST(CDCSelection, ReturnsTheWrapperOfWhatWasSelectedAndCountsComeBack) {
@@ -66,7 +69,7 @@ TEST(CDCSelection, ReturnsTheWrapperOfWhatWasSelectedAndCountsComeBack) {
         memory.FillSolidRect(0, 0, 10, 10, RGB(9, 8, 7));
         paint->BitBlt(0, 0, 10, 10, &memory, 0, 0, SRCCOPY);
         EXPECT_EQ(memory.SelectObject(old_bitmap), &bitmap);
-        EXPECT_EQ(window.at(9, 9), RGB(9, 8, 7));
+        EXPECT_EQ(pixel(window, 9, 9), RGB(9, 8, 7));
     }
     EXPECT_EQ(PnLiveDrawingObjects(), before) << "wrappers deleted what they held";
 }

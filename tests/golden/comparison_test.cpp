@@ -12,9 +12,10 @@
 
 namespace {
 
+using namespace test;
+
 namespace fs = std::filesystem;
 using golden::Allowance;
-using golden::Picture;
 
 constexpr uint32_t kGrey = 0x808080;
 
@@ -88,17 +89,17 @@ TEST(GoldenComparison, AllowanceCountsSmallDifferencesAndNoPixelMayExceedIt) {
 TEST(GoldenComparison, DifferencePictureMarksEachPixelByHowFarItIsOff) {
     const Picture difference =
         golden::difference_picture(plain(), changed({{0, 0, 0x848080}, {1, 0, 0x80A080}}), {8, 4});
-    EXPECT_EQ(difference.at(0, 0), 0xFFA000u) << "within the allowance";
-    EXPECT_EQ(difference.at(1, 0), 0xFF0000u) << "beyond it";
-    const uint32_t matching = difference.at(2, 0);
-    EXPECT_EQ(matching & 0xFF, (matching >> 8) & 0xFF) << "a matching pixel is grey";
-    EXPECT_GT(matching & 0xFF, 0x80u) << "and lighter than the pixel it stands for";
+    EXPECT_EQ(pixel(difference, 0, 0), RGB(0xFF, 0xA0, 0x00)) << "within the allowance";
+    EXPECT_EQ(pixel(difference, 1, 0), RGB(0xFF, 0x00, 0x00)) << "beyond it";
+    const COLORREF matching = pixel(difference, 2, 0);
+    EXPECT_EQ(GetBValue(matching), GetGValue(matching)) << "a matching pixel is grey";
+    EXPECT_GT(GetBValue(matching), 0x80) << "and lighter than the pixel it stands for";
 
     const Picture sizes = golden::difference_picture(plain(4, 3), plain(5, 2), {});
     EXPECT_EQ(sizes.width, 5);
     EXPECT_EQ(sizes.height, 3);
-    EXPECT_EQ(sizes.at(4, 0), 0xFF00FFu) << "only in the drawn picture";
-    EXPECT_EQ(sizes.at(0, 2), 0xFF00FFu) << "only in the golden one";
+    EXPECT_EQ(pixel(sizes, 4, 0), RGB(0xFF, 0x00, 0xFF)) << "only in the drawn picture";
+    EXPECT_EQ(pixel(sizes, 0, 2), RGB(0xFF, 0x00, 0xFF)) << "only in the golden one";
 }
 
 class GoldenFiles : public testing::Test {
@@ -138,7 +139,7 @@ TEST_F(GoldenFiles, AFailureNamesThePixelAndLeavesTheActualAndDifferencePictures
     EXPECT_EQ(actual.pixels, drawn.pixels);
     ASSERT_TRUE(PnReadPng((output() / "tiny.diff.png").c_str(), difference.pixels, difference.width,
                           difference.height));
-    EXPECT_EQ(difference.at(3, 2), 0xFFA000u);
+    EXPECT_EQ(pixel(difference, 3, 2), RGB(0xFF, 0xA0, 0x00));
 }
 
 TEST_F(GoldenFiles, AnUpdateRewritesOnlyAPictureThatChanged) {

@@ -6,8 +6,7 @@
 
 namespace {
 
-using frame_test::FramedWindow;
-using frame_test::InputScript;
+using namespace test;
 
 // The caption's title and the menu's entries are text; see golden::Allowance.
 constexpr golden::Allowance kCaptionText{24, 40};
@@ -18,7 +17,7 @@ TEST_F(FrameGolden, ActiveWithItsSystemMenuOpen) {
     open();
     bool menu_seen = false;
     InputScript script({[&] {
-        HWND popup = frame_test::open_menu_window();
+        HWND popup = test::open_menu_window();
         menu_seen = popup != nullptr;
         if (popup != nullptr) {
             RECT window = window_rect(), menu{};
@@ -26,9 +25,9 @@ TEST_F(FrameGolden, ActiveWithItsSystemMenuOpen) {
             // The window and the menu together, with a margin of desktop round them.
             golden::expect_matches_golden(
                 "frame-active-system-menu",
-                golden::capture_screen_area(RECT{window.left - 4, window.top - 4,
-                                                 std::max(window.right, menu.right) + 4,
-                                                 std::max(window.bottom, menu.bottom) + 4}),
+                test::crop(test::capture_screen(),
+                           RECT{window.left - 4, window.top - 4, std::max(window.right, menu.right) + 4,
+                                std::max(window.bottom, menu.bottom) + 4}),
                 kCaptionText);
         }
         PnHeadlessKeyPress(VK_ESCAPE);
@@ -42,13 +41,13 @@ TEST_F(FrameGolden, ActiveWithItsSystemMenuOpen) {
 
 TEST_F(FrameGolden, InactiveWhileAnotherWindowIsActive) {
     open();
-    HWND other = CreateWindowExA(0, frame_test::kWindowClass, "Other", WS_POPUP | WS_CAPTION | WS_VISIBLE,
+    HWND other = CreateWindowExA(0, test::kWindowClass, "Other", WS_POPUP | WS_CAPTION | WS_VISIBLE,
                                  kLeft + kWidth + 20, kTop, 120, 80, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(other, nullptr);
     SetActiveWindow(other);
     PnRunUntilIdle();
     ASSERT_EQ(GetActiveWindow(), other);
-    golden::expect_matches_golden("frame-inactive", golden::capture_window(m_window), kCaptionText);
+    golden::expect_matches_golden("frame-inactive", test::capture_window(m_window), kCaptionText);
     DestroyWindow(other);
 }
 

@@ -10,23 +10,18 @@
 #include <cstring>
 #include <sstream>
 
-namespace golden {
+namespace test::golden {
 
 namespace {
 
-int channel_difference(uint32_t a, uint32_t b) {
-    int largest = 0;
-    for (int shift : {16, 8, 0}) {
-        const int difference =
-            std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
-        largest = std::max(largest, difference);
-    }
-    return largest;
+int channel_difference(COLORREF a, COLORREF b) {
+    return std::max({std::abs(GetRValue(a) - GetRValue(b)), std::abs(GetGValue(a) - GetGValue(b)),
+                     std::abs(GetBValue(a) - GetBValue(b))});
 }
 
-std::string hex(uint32_t pixel) {
+std::string hex(COLORREF colour) {
     char text[8];
-    std::snprintf(text, sizeof text, "%06X", pixel & 0xFFFFFF);
+    std::snprintf(text, sizeof text, "%02X%02X%02X", GetRValue(colour), GetGValue(colour), GetBValue(colour));
     return text;
 }
 
@@ -36,10 +31,8 @@ constexpr uint32_t kOnlyInOne = 0xFF00FF;
 
 // A matching pixel in the difference picture: its grey level, lifted towards
 // white, so the window stays recognisable behind the coloured faults.
-uint32_t faded(uint32_t pixel) {
-    const int grey = (static_cast<int>((pixel >> 16) & 0xFF) * 3 + static_cast<int>((pixel >> 8) & 0xFF) * 6 +
-                      static_cast<int>(pixel & 0xFF)) /
-                     10;
+uint32_t faded(COLORREF colour) {
+    const int grey = (GetRValue(colour) * 3 + GetGValue(colour) * 6 + GetBValue(colour)) / 10;
     const uint32_t lifted = static_cast<uint32_t>(176 + grey * 79 / 255);
     return (lifted << 16) | (lifted << 8) | lifted;
 }
@@ -71,7 +64,7 @@ Comparison compare(const Picture& golden, const Picture& drawn, Allowance allowa
     std::optional<POINT> first_differing;
     for (int y = 0; y < golden.height; ++y) {
         for (int x = 0; x < golden.width; ++x) {
-            const int difference = channel_difference(golden.at(x, y), drawn.at(x, y));
+            const int difference = channel_difference(pixel(golden, x, y), pixel(drawn, x, y));
             if (difference == 0)
                 continue;
             ++result.differing;
@@ -102,8 +95,8 @@ Picture difference_picture(const Picture& golden, const Picture& drawn, Allowanc
                 difference.pixels.push_back(kOnlyInOne);
                 continue;
             }
-            const int channel = channel_difference(golden.at(x, y), drawn.at(x, y));
-            difference.pixels.push_back(channel == 0                   ? faded(golden.at(x, y))
+            const int channel = channel_difference(pixel(golden, x, y), pixel(drawn, x, y));
+            difference.pixels.push_back(channel == 0                   ? faded(pixel(golden, x, y))
                                         : channel <= allowance.channel ? kWithinAllowance
                                                                        : kBeyondAllowance);
         }
@@ -147,7 +140,7 @@ std::string check(const std::filesystem::path& golden_folder, const std::filesys
         } else {
             const POINT at = *comparison.first_wrong;
             message << "first wrong pixel at (" << at.x << ", " << at.y << "): golden "
-                    << hex(golden->at(at.x, at.y)) << ", drawn " << hex(drawn.at(at.x, at.y)) << "; "
+                    << hex(pixel(*golden, at.x, at.y)) << ", drawn " << hex(pixel(drawn, at.x, at.y)) << "; "
                     << comparison.differing << " pixels differ, " << comparison.beyond
                     << " of them by more than " << allowance.channel << " (allowed: " << allowance.pixels
                     << " pixels off by at most " << allowance.channel << ")";
@@ -174,30 +167,4 @@ void expect_matches_golden(const std::string& name, const Picture& drawn, Allowa
         ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line())) << failure;
 }
 
-Picture capture_window(HWND window) {
-    Picture picture;
-    if (!PnHeadlessCaptureWindow(window, picture.pixels, picture.width, picture.height))
-        ADD_FAILURE() << "window " << window << " cannot be captured";
-    return picture;
-}
-
-Picture capture_screen_area(RECT area) {
-    Picture screen;
-    if (!PnHeadlessCaptureScreen(screen.pixels, screen.width, screen.height)) {
-        ADD_FAILURE() << "the screen cannot be captured";
-        return screen;
-    }
-    area.left = std::clamp<LONG>(area.left, 0, screen.width);
-    area.right = std::clamp<LONG>(area.right, area.left, screen.width);
-    area.top = std::clamp<LONG>(area.top, 0, screen.height);
-    area.bottom = std::clamp<LONG>(area.bottom, area.top, screen.height);
-    Picture part;
-    part.width = area.right - area.left;
-    part.height = area.bottom - area.top;
-    for (int y = area.top; y < area.bottom; ++y)
-        for (int x = area.left; x < area.right; ++x)
-            part.pixels.push_back(screen.at(x, y));
-    return part;
-}
-
-} // namespace golden
+} // namespace test::golden

@@ -17,18 +17,9 @@
 #include <string>
 #include <vector>
 
-namespace golden {
+#include "picture.h"
 
-// 0x00RRGGBB, rows top to bottom.
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> pixels;
-
-    uint32_t at(int x, int y) const {
-        return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + x];
-    }
-};
+namespace test::golden {
 
 // How far a picture may stray from its golden copy. A picture without text
 // matches exactly. The fonts are pinned, but another FreeType may shade the
@@ -75,8 +66,4 @@ std::string check(const std::filesystem::path& golden_folder, const std::filesys
 void expect_matches_golden(const std::string& name, const Picture& drawn, Allowance allowance,
                            std::source_location where = std::source_location::current());
 
-// One top-level window's own pixels, frame included; a part of the screen.
-Picture capture_window(HWND window);
-Picture capture_screen_area(RECT area);
-
-} // namespace golden
+} // namespace test::golden

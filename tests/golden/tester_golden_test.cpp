@@ -13,8 +13,9 @@
 #include <string>
 #include <vector>
 
-namespace tester_test {
 namespace {
+
+using namespace test;
 
 // Every picture here has text: the dialog's labels and edits, the caption's
 // title. Up to this many pixels may be shaded a little apart (see Allowance);
@@ -49,7 +50,7 @@ TEST_P(TesterGolden, LooksAsItsGoldenPicture) {
                          if (scene.shown == Shown::Active) {
                              ASSERT_NE(window, tester()) << "the window to picture did not open";
                          }
-                         golden::expect_matches_golden(scene.name, golden::capture_window(window),
+                         golden::expect_matches_golden(scene.name, test::capture_window(window),
                                                        scene.allowance);
                      }});
     expect_clean(run_tester(steps));
@@ -107,4 +108,3 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 } // namespace
-} // namespace tester_test

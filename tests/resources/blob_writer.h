@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace test {
+
 class BlobWriter {
 public:
     BlobWriter& u8(uint8_t value) {
@@ -74,3 +76,5 @@ inline std::vector<uint8_t> resource_file(const std::vector<ResourceItem>& items
     }
     return blob.bytes();
 }
+
+} // namespace test

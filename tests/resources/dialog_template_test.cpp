@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace test;
+
 using pn::res::NameOrOrdinal;
 
 std::vector<uint8_t> plain_template() {

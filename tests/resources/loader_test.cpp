@@ -7,37 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include "canvas.h"
 #include "resource.h"
 #include "resource_support.h"
 #include "resources/images.h"
 
 namespace {
 
+using namespace test;
+
 constexpr COLORREF magenta = RGB(255, 0, 255);
-
-// A 32-bit bitmap selected into a memory context, filled with one colour.
-class Canvas {
-public:
-    Canvas(int width, int height, COLORREF background)
-        : m_dc(CreateCompatibleDC(nullptr)), m_bitmap(CreateBitmap(width, height, 1, 32, nullptr)) {
-        m_old = SelectObject(m_dc, m_bitmap);
-        HBRUSH brush = CreateSolidBrush(background);
-        const RECT all{0, 0, width, height};
-        FillRect(m_dc, &all, brush);
-        DeleteObject(brush);
-    }
-    ~Canvas() {
-        SelectObject(m_dc, m_old);
-        DeleteObject(m_bitmap);
-        DeleteDC(m_dc);
-    }
-    HDC dc() const { return m_dc; }
-
-private:
-    HDC m_dc;
-    HBITMAP m_bitmap;
-    HGDIOBJ m_old = nullptr;
-};
 
 SIZE icon_size(HICON icon) {
     ICONINFO info{};
@@ -77,8 +56,8 @@ TEST(Loaders, ApplicationIconAsDrawn) {
             {"the strip faded to white at the bottom", 4, 28, RGB(255, 255, 255)},
             {"the grey client area", 20, 20, RGB(192, 192, 192)},
         };
-        for (const auto& pixel : expected)
-            EXPECT_EQ(GetPixel(canvas.dc(), pixel.x, pixel.y), pixel.colour) << pixel.what;
+        for (const auto& spot : expected)
+            EXPECT_EQ(pixel(canvas, spot.x, spot.y), spot.colour) << spot.what;
     }
     EXPECT_EQ(PnLiveDrawingObjects(), before);
 }
@@ -95,9 +74,9 @@ TEST(Loaders, SampleIconAtBothSizes) {
     for (const auto& [icon, size] : {std::pair{large, 32}, std::pair{small, 16}}) {
         Canvas canvas(size, size, magenta);
         DrawIconEx(canvas.dc(), 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
-        EXPECT_EQ(GetPixel(canvas.dc(), 0, 0), magenta) << size << ": the corner shows through";
-        EXPECT_EQ(GetPixel(canvas.dc(), size / 2, size / 2), RGB(255, 255, 255)) << size << ": the white hub";
-        EXPECT_EQ(GetPixel(canvas.dc(), size / 2, 1), RGB(0, 0, 0)) << size << ": the dark rim";
+        EXPECT_EQ(pixel(canvas, 0, 0), magenta) << size << ": the corner shows through";
+        EXPECT_EQ(pixel(canvas, size / 2, size / 2), RGB(255, 255, 255)) << size << ": the white hub";
+        EXPECT_EQ(pixel(canvas, size / 2, 1), RGB(0, 0, 0)) << size << ": the dark rim";
     }
     EXPECT_EQ(PnLiveObjects(pn::ObjectKind::Icon), icons + 1) << "only the unshared small icon counts";
     EXPECT_TRUE(DestroyIcon(small));
@@ -160,9 +139,9 @@ TEST(Loaders, PlatformCursorsAndIcons) {
     {
         Canvas canvas(32, 32, magenta);
         DrawIcon(canvas.dc(), 0, 0, arrow);
-        EXPECT_EQ(GetPixel(canvas.dc(), 0, 0), RGB(0, 0, 0)) << "the tip";
-        EXPECT_EQ(GetPixel(canvas.dc(), 1, 2), RGB(255, 255, 255)) << "inside the arrow";
-        EXPECT_EQ(GetPixel(canvas.dc(), 20, 5), magenta) << "beside it";
+        EXPECT_EQ(pixel(canvas, 0, 0), RGB(0, 0, 0)) << "the tip";
+        EXPECT_EQ(pixel(canvas, 1, 2), RGB(255, 255, 255)) << "inside the arrow";
+        EXPECT_EQ(pixel(canvas, 20, 5), magenta) << "beside it";
     }
     for (LPCSTR id : {IDC_IBEAM, IDC_CROSS, IDC_WAIT, IDC_SIZEWE})
         EXPECT_NE(LoadCursorA(nullptr, id), nullptr);

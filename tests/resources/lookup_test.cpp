@@ -8,9 +8,12 @@
 #include <cstring>
 
 #include "blob_writer.h"
+#include "canvas.h"
 #include "resources/byte_reader.h"
 
 namespace {
+
+using namespace test;
 
 HMODULE fake_module(uintptr_t value) {
     return reinterpret_cast<HMODULE>(value);
@@ -102,21 +105,14 @@ TEST(Lookup, ModuleCursorWithItsHotspot) {
     EXPECT_EQ(bitmap.bmHeight, 16);
     DeleteObject(info.hbmMask);
 
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP canvas = CreateBitmap(8, 8, 1, 32, nullptr);
-    HGDIOBJ old = SelectObject(dc, canvas);
-    const RECT all{0, 0, 8, 8};
-    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
-    FillRect(dc, &all, red);
-    DeleteObject(red);
-    DrawIconEx(dc, 0, 0, cursor, 8, 8, 0, nullptr, DI_NORMAL);
-    EXPECT_EQ(GetPixel(dc, 0, 3), RGB(255, 0, 0)) << "the left column shows through";
-    EXPECT_EQ(GetPixel(dc, 1, 0), RGB(0, 0, 0));
-    EXPECT_EQ(GetPixel(dc, 3, 2), RGB(255, 255, 255)) << "rows are stored bottom-up";
-    EXPECT_EQ(GetPixel(dc, 3, 5), RGB(0, 0, 0));
-    SelectObject(dc, old);
-    DeleteObject(canvas);
-    DeleteDC(dc);
+    {
+        test::Canvas canvas(8, 8, RGB(255, 0, 0));
+        DrawIconEx(canvas.dc(), 0, 0, cursor, 8, 8, 0, nullptr, DI_NORMAL);
+        EXPECT_EQ(test::pixel(canvas, 0, 3), RGB(255, 0, 0)) << "the left column shows through";
+        EXPECT_EQ(test::pixel(canvas, 1, 0), RGB(0, 0, 0));
+        EXPECT_EQ(test::pixel(canvas, 3, 2), RGB(255, 255, 255)) << "rows are stored bottom-up";
+        EXPECT_EQ(test::pixel(canvas, 3, 5), RGB(0, 0, 0));
+    }
     EXPECT_EQ(LoadCursorA(module, "POINTER"), cursor) << "shared";
 }
 

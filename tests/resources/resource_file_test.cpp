@@ -21,6 +21,8 @@
 
 namespace {
 
+using namespace test;
+
 using pn::res::NameOrOrdinal;
 
 std::vector<uint8_t> compiled_script() {

@@ -8,6 +8,8 @@
 
 #include "resources/module_resources.h"
 
+namespace test {
+
 inline std::span<const uint8_t> own_resource(LPCSTR type, int id) {
     HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(id), type);
     if (!found)
@@ -15,3 +17,5 @@ inline std::span<const uint8_t> own_resource(LPCSTR type, int id) {
     const auto* data = static_cast<const uint8_t*>(LockResource(LoadResource(nullptr, found)));
     return {data, SizeofResource(nullptr, found)};
 }
+
+} // namespace test

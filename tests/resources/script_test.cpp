@@ -19,6 +19,8 @@
 
 namespace {
 
+using namespace test;
+
 using pn::res::NameOrOrdinal;
 
 struct ExpectedControl {

@@ -17,6 +17,8 @@
 
 namespace {
 
+using namespace test;
+
 HWND Main() {
     CWnd* main = AfxGetMainWnd();
     return main != nullptr ? main->GetSafeHwnd() : nullptr;
@@ -110,10 +112,10 @@ TEST(Soak, TenThousandDialogRoundTripsLeaveNothingBehind) {
     EXPECT_EQ(trips_without_dialog[1], 0) << "the About box did not open";
     EXPECT_EQ(trips_without_dialog[2], 0) << "the integer message did not come up";
     EXPECT_TRUE(counts_held) << "objects accumulated while the dialogs came and went";
-    EXPECT_TRUE(Counts() == before) << "windows " << PnLiveObjects(pn::ObjectKind::Window) << " (" << before.windows
-                                    << "), menus " << PnLiveObjects(pn::ObjectKind::Menu) << " (" << before.menus
-                                    << "), drawing objects " << PnLiveDrawingObjects() << " (" << before.drawing
-                                    << ")";
+    EXPECT_TRUE(Counts() == before) << "windows " << PnLiveObjects(pn::ObjectKind::Window) << " ("
+                                    << before.windows << "), menus " << PnLiveObjects(pn::ObjectKind::Menu)
+                                    << " (" << before.menus << "), drawing objects " << PnLiveDrawingObjects()
+                                    << " (" << before.drawing << ")";
     EXPECT_LE(heap_at_end, heap_at_baseline + 256 * 1024)
         << "heap grew from " << heap_at_baseline << " to " << heap_at_end << " bytes";
     std::printf("soak: %d dialog round trips; objects at start: %zu windows, %zu menus, %zu drawing; "

@@ -16,12 +16,20 @@
 // Declared here rather than through the sanitizer's allocator header, which
 // only clang's runtime ships; GCC's runtime has the same function.
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
+
+namespace test {
+
+#ifdef PENNORA_HEAP_FROM_SANITIZER
 inline size_t HeapInUse() {
     return __sanitizer_get_current_allocated_bytes();
 }
 #else
-#include <malloc.h>
 inline size_t HeapInUse() {
     return mallinfo2().uordblks;
 }
 #endif
+
+} // namespace test

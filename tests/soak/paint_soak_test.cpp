@@ -13,6 +13,8 @@
 
 namespace {
 
+using namespace test;
+
 HICON MakeIcon(int size) {
     HBITMAP mask = ::CreateBitmap(size, size, 1, 1, nullptr);
     HBITMAP colour = ::CreateBitmap(size, size, 1, 32, nullptr);
@@ -42,8 +44,8 @@ TEST(Soak, HundredThousandPaintsLeaveNothingBehind) {
     const UINT alignments[] = {0x05, 0x06, 0x09, 0x0A, 0x11, 0x12};
 
     CWnd host;
-    ASSERT_TRUE(host.CreateEx(0, HostClass(), "soak", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 20, 20, 260, 180,
-                              nullptr, nullptr));
+    ASSERT_TRUE(host.CreateEx(0, HostClass(), "soak", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 20, 20, 260,
+                              180, nullptr, nullptr));
     const size_t windows_before = PnLiveObjects(pn::ObjectKind::Window);
     const size_t drawing_before = PnLiveDrawingObjects();
     size_t heap_at_half = 0;
@@ -73,8 +75,9 @@ TEST(Soak, HundredThousandPaintsLeaveNothingBehind) {
         // it holding; a little slack covers allocator bookkeeping.
         EXPECT_LE(heap_at_end, heap_at_half + 256 * 1024)
             << "heap grew from " << heap_at_half << " to " << heap_at_end << " bytes";
-        std::printf("soak: %d paints; heap %zu bytes at half, %zu at the end; %zu drawing objects while docked\n",
-                    kPaints, heap_at_half, heap_at_end, drawing_docked);
+        std::printf(
+            "soak: %d paints; heap %zu bytes at half, %zu at the end; %zu drawing objects while docked\n",
+            kPaints, heap_at_half, heap_at_end, drawing_docked);
     }
     host.DestroyWindow();
     EXPECT_EQ(PnLiveObjects(pn::ObjectKind::Window), windows_before - 1);

@@ -6,7 +6,7 @@
 
 #include <platform/gdi.h>
 
-namespace pn::test {
+namespace test {
 
 // A width by height icon. Without `with_colour` it is a monochrome icon: one
 // mask twice as high, its AND half over its XOR half.
@@ -22,4 +22,4 @@ inline HICON make_blank_icon(int width, int height, bool with_colour = true) {
     return icon;
 }
 
-} // namespace pn::test
+} // namespace test

@@ -22,7 +22,7 @@
 
 extern char** environ;
 
-namespace pn::test {
+namespace test {
 
 class Xvfb {
 public:
@@ -218,4 +218,4 @@ private:
     bool m_running = false;
 };
 
-} // namespace pn::test
+} // namespace test

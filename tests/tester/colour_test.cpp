@@ -7,8 +7,9 @@
 
 #include <string>
 
-namespace tester_test {
 namespace {
+
+using namespace test;
 
 // The colour dialog's red, green and blue edits, found as the user finds them:
 // by the label in front of each.
@@ -35,8 +36,8 @@ HWND blue_edit(HWND dialog) {
 }
 
 // The swatch's fill, left of its centred label and inside its sunken edge.
-uint32_t swatch_fill(const Picture& swatch) {
-    return swatch.at(4, swatch.height / 2);
+COLORREF swatch_fill(const Picture& swatch) {
+    return pixel(swatch, 4, swatch.height / 2);
 }
 
 std::string rgb_text(COLORREF colour) {
@@ -65,14 +66,14 @@ TEST_P(TesterColour, OkTakesTheChosenColourAndCancelChangesNothing) {
     const COLORREF chosen = RGB(200, 30, 60);
     HWND chooser = nullptr;
     const auto banner_end = [&s](const Picture& strip) {
-        return strip.at(0, s.at_top ? 0 : strip.height - 1);
+        return pixel(strip, 0, s.at_top ? 0 : strip.height - 1);
     };
     const RunResult run = run_tester({
         {"start",
          {},
          [&] {
              initial = banner().*s.colour;
-             EXPECT_EQ(swatch_fill(capture_control(control(s.id))), pixel_of(initial));
+             EXPECT_EQ(swatch_fill(capture_control(control(s.id))), initial);
          }},
         {std::string("click ") + s.name, [&] { click(s.id); },
          [&] {
@@ -98,10 +99,10 @@ TEST_P(TesterColour, OkTakesTheChosenColourAndCancelChangesNothing) {
          [&] {
              EXPECT_FALSE(::IsWindow(chooser));
              EXPECT_EQ(banner().*s.colour, chosen);
-             EXPECT_EQ(banner_end(capture_banner()), pixel_of(chosen));
-             EXPECT_EQ(swatch_fill(capture_control(control(s.id))), pixel_of(chosen));
+             EXPECT_EQ(banner_end(capture_banner()), chosen);
+             EXPECT_EQ(swatch_fill(capture_control(control(s.id))), chosen);
              // What the user sees once the colour dialog has gone from over it.
-             EXPECT_EQ(swatch_fill(capture_screen_rect(window_rect(control(s.id)))), pixel_of(chosen));
+             EXPECT_EQ(swatch_fill(capture_screen_rect(window_rect(control(s.id)))), chosen);
          }},
         {"open it again", [&] { click(s.id); },
          [&] {
@@ -118,8 +119,8 @@ TEST_P(TesterColour, OkTakesTheChosenColourAndCancelChangesNothing) {
          [&] {
              EXPECT_FALSE(::IsWindow(chooser));
              EXPECT_EQ(banner().*s.colour, chosen);
-             EXPECT_EQ(banner_end(capture_banner()), pixel_of(chosen));
-             EXPECT_EQ(swatch_fill(capture_control(control(s.id))), pixel_of(chosen));
+             EXPECT_EQ(banner_end(capture_banner()), chosen);
+             EXPECT_EQ(swatch_fill(capture_control(control(s.id))), chosen);
          }},
         {"open it and press Esc", [&] { click(s.id); }, {}},
         {"Esc", [] { press(VK_ESCAPE); },
@@ -181,7 +182,7 @@ TEST(TesterColour, SwatchesShowTheirColoursAfterBeingCovered) {
          }},
         {"close it", [] { press(VK_ESCAPE); },
          [] {
-             const uint32_t colours[] = {pixel_of(banner().m_crColour1), pixel_of(banner().m_crColour2)};
+             const COLORREF colours[] = {banner().m_crColour1, banner().m_crColour2};
              const int ids[] = {IDC_COLOUR1, IDC_COLOUR2};
              for (int i = 0; i < 2; ++i)
                  EXPECT_EQ(swatch_fill(capture_screen_rect(window_rect(control(ids[i])))), colours[i])
@@ -192,4 +193,3 @@ TEST(TesterColour, SwatchesShowTheirColoursAfterBeingCovered) {
 }
 
 } // namespace
-} // namespace tester_test

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-namespace tester_test {
 namespace {
+
+using namespace test;
 
 struct Offsets {
     const char* edge_x;
@@ -349,10 +350,10 @@ TEST(TesterSize, GrowsShrinksAndRefusesAnEmptyEdit) {
     expect_clean(run);
 }
 
-bool every_pixel(const Picture& picture, const RECT& area, const std::function<bool(uint32_t)>& test) {
+bool every_pixel(const Picture& picture, const RECT& area, const std::function<bool(COLORREF)>& test) {
     for (int y = area.top; y < area.bottom; ++y)
         for (int x = area.left; x < area.right; ++x)
-            if (!test(picture.at(x, y)))
+            if (!test(pixel(picture, x, y)))
                 return false;
     return true;
 }
@@ -361,7 +362,7 @@ bool every_pixel(const Picture& picture, const RECT& area, const std::function<b
 // nothing else; each button gives its fill.
 TEST(TesterFill, EachButtonGivesItsFillAndASecondClickChangesNothing) {
     Picture flat;
-    const uint32_t face = pixel_of(::GetSysColor(COLOR_BTNFACE));
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
     // The top of the strip, clear of the text and the icon.
     const RECT top_corner{0, 0, 4, 20};
     const RunResult run = run_tester({
@@ -371,7 +372,7 @@ TEST(TesterFill, EachButtonGivesItsFillAndASecondClickChangesNothing) {
              EXPECT_TRUE(is_checked(IDC_FILL_FLAT));
              EXPECT_FALSE(is_checked(IDC_FILL_GRADIENT));
              flat = capture_banner();
-             EXPECT_TRUE(every_pixel(flat, top_corner, [face](uint32_t p) { return p == face; }));
+             EXPECT_TRUE(every_pixel(flat, top_corner, [face](COLORREF p) { return p == face; }));
          }},
         {"click Flat again", [] { click(IDC_FILL_FLAT); },
          [&] {
@@ -386,19 +387,19 @@ TEST(TesterFill, EachButtonGivesItsFillAndASecondClickChangesNothing) {
              EXPECT_TRUE(is_checked(IDC_FILL_TEXTURE));
              // The paper texture: light greys between RGB(145, 143, 148) and RGB(251, 249, 254).
              const Picture texture = capture_banner();
-             EXPECT_TRUE(every_pixel(texture, top_corner, [](uint32_t p) {
-                 const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+             EXPECT_TRUE(every_pixel(texture, top_corner, [](COLORREF p) {
+                 const int r = GetRValue(p), g = GetGValue(p), b = GetBValue(p);
                  return r >= 145 && r <= 251 && g >= 143 && g <= 249 && b >= 148 && b <= 254;
              }));
              EXPECT_FALSE(
-                 every_pixel(texture, top_corner, [&](uint32_t p) { return p == texture.at(0, 0); }));
+                 every_pixel(texture, top_corner, [&](COLORREF p) { return p == pixel(texture, 0, 0); }));
          }},
         {"click Gradient", [] { click(IDC_FILL_GRADIENT); },
          [] {
              EXPECT_EQ(banner().m_nFillStyle, TQPennoraWnd::FILL_GRADIENT);
              const Picture gradient = capture_banner();
-             EXPECT_EQ(gradient.at(0, 0), pixel_of(RGB(101, 141, 190)));
-             EXPECT_EQ(gradient.at(0, gradient.height - 1), pixel_of(::GetSysColor(COLOR_BTNFACE)));
+             EXPECT_EQ(pixel(gradient, 0, 0), RGB(101, 141, 190));
+             EXPECT_EQ(pixel(gradient, 0, gradient.height - 1), ::GetSysColor(COLOR_BTNFACE));
          }},
     });
     expect_clean(run);
@@ -409,8 +410,8 @@ RECT icon_bounds(const Picture& strip) {
     RECT bounds{strip.width, strip.height, 0, 0};
     for (int y = 0; y < strip.height; ++y) {
         for (int x = 0; x < strip.width; ++x) {
-            const uint32_t p = strip.at(x, y);
-            const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            const COLORREF p = pixel(strip, x, y);
+            const int r = GetRValue(p), g = GetGValue(p), b = GetBValue(p);
             if (std::max({r, g, b}) - std::min({r, g, b}) > 120) {
                 bounds.left = std::min<LONG>(bounds.left, x);
                 bounds.top = std::min<LONG>(bounds.top, y);
@@ -473,4 +474,3 @@ INSTANTIATE_TEST_SUITE_P(SixResults, TesterIconAlignment,
                          });
 
 } // namespace
-} // namespace tester_test

@@ -1,5 +1,6 @@
 // Every text label of the tester dialog shows its whole text: the ink on the
 // screen is the ink of the text drawn on one line with nothing in the way.
+#include "canvas.h"
 #include "tester_run.h"
 
 #include <gtest/gtest.h>
@@ -7,8 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace tester_test {
 namespace {
+
+using namespace test;
 
 bool is_text_label(HWND window) {
     char name[16] = {};
@@ -19,11 +21,11 @@ bool is_text_label(HWND window) {
 
 // Pixels that differ from the background, counted inside `inset` pixels of the edge.
 int ink_in(const Picture& picture, int inset) {
-    const uint32_t background = picture.at(inset, inset);
+    const COLORREF background = pixel(picture, inset, inset);
     int ink = 0;
     for (int y = inset; y < picture.height - inset; ++y)
         for (int x = inset; x < picture.width - inset; ++x)
-            ink += picture.at(x, y) != background ? 1 : 0;
+            ink += pixel(picture, x, y) != background ? 1 : 0;
     return ink;
 }
 
@@ -33,7 +35,7 @@ struct OneLine {
     int ink = 0;
     int width = 0;
 };
-OneLine one_line_of(HWND label, uint32_t background) {
+OneLine one_line_of(HWND label, COLORREF face) {
     const std::string text = text_of(label);
     const LONG style = ::GetWindowLongA(label, GWL_STYLE);
     const HFONT font = reinterpret_cast<HFONT>(::SendMessageA(label, WM_GETFONT, 0, 0));
@@ -45,16 +47,9 @@ OneLine one_line_of(HWND label, uint32_t background) {
     const int inset = (style & SS_SUNKEN) ? 1 : 0;
     RECT inner{inset, inset, client.right - inset, client.bottom - inset};
 
-    HDC screen = ::GetDC(nullptr);
-    HDC dc = ::CreateCompatibleDC(screen);
-    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, client.right, client.bottom);
-    ::ReleaseDC(nullptr, screen);
-    HGDIOBJ old_bitmap = ::SelectObject(dc, bitmap);
+    test::Canvas canvas(client.right, client.bottom, face);
+    HDC dc = canvas.dc();
     HGDIOBJ old_font = ::SelectObject(dc, font);
-    const COLORREF face = RGB((background >> 16) & 0xFF, (background >> 8) & 0xFF, background & 0xFF);
-    HBRUSH brush = ::CreateSolidBrush(face);
-    ::FillRect(dc, &client, brush);
-    ::DeleteObject(brush);
     ::SetTextColor(dc, ::GetSysColor(COLOR_BTNTEXT));
     ::SetBkMode(dc, TRANSPARENT);
     RECT drawn = inner;
@@ -62,14 +57,11 @@ OneLine one_line_of(HWND label, uint32_t background) {
     OneLine result;
     for (int y = inner.top; y < inner.bottom; ++y)
         for (int x = inner.left; x < inner.right; ++x)
-            result.ink += ::GetPixel(dc, x, y) != face ? 1 : 0;
+            result.ink += pixel(canvas, x, y) != face ? 1 : 0;
     RECT measured{0, 0, 0, 0};
     ::DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &measured, format | DT_CALCRECT);
     result.width = measured.right;
     ::SelectObject(dc, old_font);
-    ::SelectObject(dc, old_bitmap);
-    ::DeleteObject(bitmap);
-    ::DeleteDC(dc);
     return result;
 }
 
@@ -81,7 +73,7 @@ void expect_every_label_whole() {
             continue;
         const int inset = (::GetWindowLongA(child, GWL_STYLE) & SS_SUNKEN) ? 1 : 0;
         const Picture shown = capture_control(child);
-        const OneLine line = one_line_of(child, shown.at(inset, inset));
+        const OneLine line = one_line_of(child, pixel(shown, inset, inset));
         // The text's line fits the label, and the label shows all of that line
         // (a wrapped last word would be missing from its one visible line).
         EXPECT_LE(line.width, shown.width - 2 * inset) << '"' << text << '"';
@@ -97,4 +89,3 @@ TEST(TesterLabels, EveryLabelShowsItsWholeText) {
 }
 
 } // namespace
-} // namespace tester_test

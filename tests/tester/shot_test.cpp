@@ -15,8 +15,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace tester_test {
 namespace {
+
+using namespace test;
 
 using pennora_shot::parse_script;
 using pennora_shot::Step;
@@ -160,7 +161,7 @@ TEST(ShotProgram, PicturesTheTesterExactlyAsItShowsHere) {
     std::remove(path.c_str());
 
     Picture here;
-    run_tester({{"click ^", [] { click(IDC_POS_TOP); }, [&here] { here = capture(tester()); }}});
+    run_tester({{"click ^", [] { click(IDC_POS_TOP); }, [&here] { here = test::capture_window(tester()); }}});
     EXPECT_EQ(shot.width, here.width);
     EXPECT_EQ(shot.height, here.height);
     EXPECT_TRUE(shot == here) << "pennora-shot pictures something else than the tester shows";
@@ -188,7 +189,7 @@ TEST(ShotProgram, TypesUtf8AsTheDesktopDoes) {
                  },
                  [&] {
                      caption = text_of(IDC_CAPTION);
-                     here = capture(tester());
+                     here = test::capture_window(tester());
                  }}});
     EXPECT_EQ(caption, "caf\xE9 \x80"
                        "5 na\xEFve");
@@ -292,7 +293,8 @@ TEST(ShotProgram, ATesterThatClosesEarlyLeavesItsPictureAndTheStepsNotPlayed) {
 
     // The picture is the tester as it was when Esc reached it.
     Picture here;
-    run_tester({{"click the caption", [] { click(IDC_CAPTION); }, [&here] { here = capture(tester()); }}});
+    run_tester({{"click the caption", [] { click(IDC_CAPTION); },
+                 [&here] { here = test::capture_window(tester()); }}});
     EXPECT_TRUE(shot == here) << "the picture is not the tester as it closed";
 
     const ShotRun last = run_shot_for_errors("-e \"key esc\" -o " + path);
@@ -364,9 +366,9 @@ TEST(ShotProgram, MinimisesAndRestoresAsTheDesktopDoes) {
     Picture here_minimised;
     Picture here_restored;
     run_tester({{"minimise", [] { PnHeadlessDesktopMinimise(tester()); },
-                 [&] { here_minimised = capture(tester()); }},
+                 [&] { here_minimised = test::capture_window(tester()); }},
                 {"restore", [] { PnHeadlessDesktopRestore(tester()); },
-                 [&] { here_restored = capture(tester()); }}});
+                 [&] { here_restored = test::capture_window(tester()); }}});
     struct Case {
         const char* name;
         const char* steps;
@@ -386,4 +388,3 @@ TEST(ShotProgram, MinimisesAndRestoresAsTheDesktopDoes) {
 }
 
 } // namespace
-} // namespace tester_test

@@ -11,8 +11,9 @@
 #include <functional>
 #include <iterator>
 
-namespace tester_test {
 namespace {
+
+using namespace test;
 
 void expect_start_up_values() {
     struct Shown {
@@ -250,13 +251,13 @@ TEST(TesterBanner, FirstPaintUsesTheTestersColoursIconAndText) {
                          const Picture strip = capture_banner();
                          ASSERT_EQ(strip.width, 50);
                          const int height = strip.height;
-                         const uint32_t face = pixel_of(::GetSysColor(COLOR_BTNFACE));
-                         const uint32_t blue = pixel_of(RGB(101, 141, 190));
-                         EXPECT_EQ(strip.at(0, 0), blue);
-                         EXPECT_EQ(strip.at(0, height - 1), face);
-                         EXPECT_EQ(strip.at(48, height - 1), face);
+                         const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+                         const COLORREF blue = RGB(101, 141, 190);
+                         EXPECT_EQ(pixel(strip, 0, 0), blue);
+                         EXPECT_EQ(pixel(strip, 0, height - 1), face);
+                         EXPECT_EQ(pixel(strip, 48, height - 1), face);
                          for (int y = 0; y < height; ++y)
-                             ASSERT_EQ(strip.at(49, y), 0u) << "edge line at row " << y;
+                             ASSERT_EQ(pixel(strip, 49, y), RGB(0, 0, 0)) << "edge line at row " << y;
 
                          // The icon is the only strongly coloured thing on the strip: it stands
                          // in the 32 by 32 square at x = 25 - 16, y = height - 3 - 32.
@@ -264,8 +265,8 @@ TEST(TesterBanner, FirstPaintUsesTheTestersColoursIconAndText) {
                          int dark_above_icon = 0;
                          for (int y = 0; y < height; ++y) {
                              for (int x = 0; x < 49; ++x) {
-                                 const uint32_t p = strip.at(x, y);
-                                 const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+                                 const COLORREF p = pixel(strip, x, y);
+                                 const int r = GetRValue(p), g = GetGValue(p), b = GetBValue(p);
                                  const int spread = std::max({r, g, b}) - std::min({r, g, b});
                                  if (spread > 120) {
                                      icon.left = std::min<LONG>(icon.left, x);
@@ -341,12 +342,6 @@ TEST(TesterEndingByQuit, ClosesTheAboutBoxAndTheTesterBehindIt) {
     expect_clean(run);
 }
 
-} // namespace
-} // namespace tester_test
-
-namespace tester_test {
-namespace {
-
 // What the minimised tester's client area must show: its application icon,
 // centred as the dialog draws it, on the desktop colour, and nothing else (none
 // of the banner's gradient nor its sample icon, which lie under it).
@@ -364,25 +359,12 @@ Picture expected_minimised_client(int width, int height) {
     Picture picture{width, height, {}};
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            picture.pixels.push_back(pixel_of(::GetPixel(memory, x, y)));
+            picture.pixels.push_back(pn::raster::pixel_from_colorref(::GetPixel(memory, x, y)));
     ::SelectObject(memory, old);
     ::DeleteObject(bitmap);
     ::DeleteDC(memory);
     ::ReleaseDC(nullptr, screen);
     return picture;
-}
-
-Picture client_of(HWND window) {
-    RECT client{};
-    ::GetClientRect(window, &client);
-    ::MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
-    const RECT outer = window_rect(window);
-    const Picture whole = capture(window);
-    Picture part{client.right - client.left, client.bottom - client.top, {}};
-    for (int y = client.top - outer.top; y < client.bottom - outer.top; ++y)
-        for (int x = client.left - outer.left; x < client.right - outer.left; ++x)
-            part.pixels.push_back(whole.at(x, y));
-    return part;
 }
 
 // Minimised by the desktop (the tester has no minimise box of its own), the
@@ -391,13 +373,13 @@ Picture client_of(HWND window) {
 TEST(TesterMinimise, ShowsItsIconAloneAndComesBackAsItWas) {
     Picture before;
     const RunResult run = run_tester({
-        {"start", {}, [&before] { before = capture(tester()); }},
+        {"start", {}, [&before] { before = test::capture_window(tester()); }},
         {"minimise", [] { PnHeadlessDesktopMinimise(tester()); },
          [] {
              EXPECT_TRUE(::IsIconic(tester()));
              EXPECT_EQ(reinterpret_cast<HICON>(::SendMessageA(tester(), WM_QUERYDRAGICON, 0, 0)),
                        reinterpret_cast<HICON>(::SendMessageA(tester(), WM_GETICON, ICON_BIG, 0)));
-             const Picture shown = client_of(tester());
+             const Picture shown = test::capture_client(tester());
              const Picture expected = expected_minimised_client(shown.width, shown.height);
              ASSERT_GT(shown.width, 0);
              for (size_t i = 0; i < shown.pixels.size(); ++i)
@@ -411,7 +393,7 @@ TEST(TesterMinimise, ShowsItsIconAloneAndComesBackAsItWas) {
         {"restore", [] { PnHeadlessDesktopRestore(tester()); },
          [&before] {
              EXPECT_FALSE(::IsIconic(tester()));
-             EXPECT_TRUE(capture(tester()) == before);
+             EXPECT_TRUE(test::capture_window(tester()) == before);
          }},
     });
     expect_clean(run);
@@ -422,7 +404,7 @@ TEST(TesterMinimise, ShowsItsIconAloneAndComesBackAsItWas) {
 TEST(TesterMinimise, ADoubleClickOnTheIconRestoresIt) {
     Picture before;
     const RunResult run = run_tester({
-        {"start", {}, [&before] { before = capture(tester()); }},
+        {"start", {}, [&before] { before = test::capture_window(tester()); }},
         {"minimise", [] { PnHeadlessDesktopMinimise(tester()); }, [] { EXPECT_TRUE(::IsIconic(tester())); }},
         {"double click",
          [] {
@@ -434,11 +416,10 @@ TEST(TesterMinimise, ADoubleClickOnTheIconRestoresIt) {
          },
          [&before] {
              EXPECT_FALSE(::IsIconic(tester()));
-             EXPECT_TRUE(capture(tester()) == before);
+             EXPECT_TRUE(test::capture_window(tester()) == before);
          }},
     });
     expect_clean(run);
 }
 
 } // namespace
-} // namespace tester_test

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace tester_test {
+namespace test {
 
 namespace {
 
@@ -206,37 +206,12 @@ TQPennoraWnd& banner() {
     return *object;
 }
 
-Picture capture(HWND top_level) {
-    Picture picture;
-    if (!PnHeadlessCaptureWindow(top_level, picture.pixels, picture.width, picture.height))
-        ADD_FAILURE() << "window " << top_level << " cannot be captured";
-    return picture;
-}
-
-namespace {
-
-Picture crop(const Picture& whole, RECT rect) {
-    Picture part;
-    rect.left = std::clamp<LONG>(rect.left, 0, whole.width);
-    rect.right = std::clamp<LONG>(rect.right, rect.left, whole.width);
-    rect.top = std::clamp<LONG>(rect.top, 0, whole.height);
-    rect.bottom = std::clamp<LONG>(rect.bottom, rect.top, whole.height);
-    part.width = rect.right - rect.left;
-    part.height = rect.bottom - rect.top;
-    for (int y = rect.top; y < rect.bottom; ++y)
-        for (int x = rect.left; x < rect.right; ++x)
-            part.pixels.push_back(whole.at(x, y));
-    return part;
-}
-
-} // namespace
-
 Picture capture_control(HWND child) {
     HWND top = ::GetAncestor(child, GA_ROOT);
     const RECT outer = window_rect(top);
     RECT rect = window_rect(child);
     ::OffsetRect(&rect, -outer.left, -outer.top);
-    return crop(capture(top), rect);
+    return crop(capture_window(top), rect);
 }
 
 Picture capture_banner() {
@@ -244,10 +219,7 @@ Picture capture_banner() {
 }
 
 Picture capture_screen_rect(const RECT& rect) {
-    Picture screen;
-    if (!PnHeadlessCaptureScreen(screen.pixels, screen.width, screen.height))
-        ADD_FAILURE() << "the screen cannot be captured";
-    return crop(screen, rect);
+    return crop(capture_screen(), rect);
 }
 
-} // namespace tester_test
+} // namespace test

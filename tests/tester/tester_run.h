@@ -11,6 +11,7 @@
 
 #include <PennoraWnd.h>
 
+#include "picture.h"
 #include "resource.h"
 
 #include <gtest/gtest.h>
@@ -20,22 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace tester_test {
-
-// What a window shows, 0x00RRGGBB, rows top to bottom.
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> pixels;
-
-    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-    bool operator==(const Picture&) const = default;
-};
-
-// A COLORREF (0x00BBGGRR) as a pixel (0x00RRGGBB).
-constexpr uint32_t pixel_of(COLORREF colour) {
-    return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
-}
+namespace test {
 
 struct Step {
     std::string what;            // names the step in failure messages
@@ -99,11 +85,10 @@ void choose(int combo_id, const std::string& entry);
 
 // The hosted banner, found through its window, and its pixels on the dialog.
 TQPennoraWnd& banner();
-Picture capture(HWND top_level);
 Picture capture_banner();
 // A child control's pixels as they stand on its top-level window's surface.
 Picture capture_control(HWND child);
 // A rectangle of the composed screen.
 Picture capture_screen_rect(const RECT& rect);
 
-} // namespace tester_test
+} // namespace test

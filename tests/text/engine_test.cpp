@@ -11,15 +11,16 @@
 #include <platform/winconst.h>
 
 #include "canvas.h"
+#include "ink.h"
 #include "text/font.h"
 #include "text/render.h"
 #include "text/stats.h"
 
 namespace {
 
-using text_test::Box;
-using text_test::ink_box;
-using text_test::Picture;
+using test::Box;
+using test::Canvas;
+using test::ink_box;
 
 LOGFONTA record(const char* face, LONG height, LONG weight = 0, BYTE italic = 0, LONG escapement = 0) {
     LOGFONTA font{};
@@ -33,10 +34,11 @@ LOGFONTA record(const char* face, LONG height, LONG weight = 0, BYTE italic = 0,
     return font;
 }
 
-void draw(Picture& picture, const LOGFONTA& font, POINT reference, const std::string& text,
+// Straight onto the canvas's pixels, below the device context.
+void draw(Canvas& paper, const LOGFONTA& font, POINT reference, const std::string& text,
           pn::text::Ink ink = {}) {
-    pn::raster::Surface surface = picture.surface();
-    const pn::text::Canvas canvas = pn::text::bounded(&surface, {0, 0, picture.width, picture.height});
+    pn::raster::Surface surface = paper.surface();
+    const pn::text::Canvas canvas = pn::text::bounded(&surface, {0, 0, paper.width(), paper.height()});
     const pn::text::FontView view = pn::text::resolve(font);
     ASSERT_NE(view.font, nullptr);
     pn::text::draw_run(canvas, view, reference, {0, 0}, reinterpret_cast<const uint8_t*>(text.data()),
@@ -104,10 +106,10 @@ INSTANTIATE_TEST_SUITE_P(
                     MatchCase{"", 0, 0, 0, "DejaVu Sans", false, false}));
 
 TEST(FontMatch, BoldNameDrawsHeavierStrokes) {
-    Picture bold(120, 24), regular(120, 24);
+    Canvas bold(120, 24), regular(120, 24);
     draw(bold, record("Tahoma Bold", -14), {2, 2}, "Banner");
     draw(regular, record("Tahoma", -14), {2, 2}, "Banner");
-    EXPECT_GT(text_test::ink_count(bold), text_test::ink_count(regular) * 5 / 4);
+    EXPECT_GT(test::ink_count(bold.capture()), test::ink_count(regular.capture()) * 5 / 4);
 }
 
 TEST(FontSize, NegativeHeightIsTheEmAndPositiveTheCell) {
@@ -121,9 +123,9 @@ TEST(FontSize, NegativeHeightIsTheEmAndPositiveTheCell) {
         EXPECT_EQ(m.height - m.internal_leading, c.em) << c.height;
         EXPECT_EQ(m.ascent + m.descent, m.height);
         // DejaVu's capitals stand 0.729 em high.
-        Picture picture(60, 60);
-        draw(picture, record("Tahoma", c.height), {4, 4}, "H");
-        const Box box = ink_box(picture);
+        Canvas canvas(60, 60);
+        draw(canvas, record("Tahoma", c.height), {4, 4}, "H");
+        const Box box = ink_box(canvas.capture());
         EXPECT_NEAR(box.bottom - box.top, 0.729 * c.em, 1.0) << c.height;
         EXPECT_EQ(box.bottom, 4 + m.ascent) << "capitals stand on the baseline";
     }
@@ -165,10 +167,11 @@ TEST_P(Turning, QuarterTurnsMoveThePixelsExactly) {
     const int width = width_of(upright_font, text);
     const int height = pn::text::resolve(upright_font).metrics().height;
 
-    Picture upright(64, 64), turned(64, 64);
+    Canvas upright_canvas(64, 64), turned_canvas(64, 64);
     const POINT reference{30, 30};
-    draw(upright, upright_font, reference, text);
-    draw(turned, turned_font, reference, text);
+    draw(upright_canvas, upright_font, reference, text);
+    draw(turned_canvas, turned_font, reference, text);
+    const test::Picture upright = upright_canvas.capture(), turned = turned_canvas.capture();
 
     const Box cell_box = ink_box(upright);
     ASSERT_FALSE(cell_box.empty());
@@ -185,13 +188,14 @@ TEST_P(Turning, QuarterTurnsMoveThePixelsExactly) {
             const int ty = reference.y + c.dy + u * c.uy + v * c.vy;
             if (tx < 0 || ty < 0 || tx >= 64 || ty >= 64)
                 continue;
-            ASSERT_EQ(turned.at(tx, ty), upright.at(x, y)) << "upright (" << u << ", " << v << ")\n"
-                                                           << text_test::sketch(upright) << "\n"
-                                                           << text_test::sketch(turned);
-            moved += upright.inked(x, y);
+            ASSERT_EQ(test::pixel(turned, tx, ty), test::pixel(upright, x, y))
+                << "upright (" << u << ", " << v << ")\n"
+                << test::sketch(upright) << "\n"
+                << test::sketch(turned);
+            moved += test::inked(upright, x, y);
         }
-    EXPECT_EQ(moved, text_test::ink_count(upright));
-    EXPECT_EQ(text_test::ink_count(turned), text_test::ink_count(upright));
+    EXPECT_EQ(moved, test::ink_count(upright));
+    EXPECT_EQ(test::ink_count(turned), test::ink_count(upright));
 }
 
 // 900 reads upwards with the letters' tops to the left: the cell occupies
@@ -205,10 +209,10 @@ INSTANTIATE_TEST_SUITE_P(Angles, Turning,
                                          TurnCase{3600 + 900, 0, -1, 0, -1, 1, 0}));
 
 TEST(Turning, OtherAnglesRunAlongTheirDirection) {
-    Picture picture(120, 120);
+    Canvas canvas(120, 120);
     const POINT reference{10, 100};
-    draw(picture, record("Tahoma", -14, 0, 0, 450), reference, "HHHHHH");
-    const Box box = ink_box(picture);
+    draw(canvas, record("Tahoma", -14, 0, 0, 450), reference, "HHHHHH");
+    const Box box = ink_box(canvas.capture());
     ASSERT_FALSE(box.empty());
     // Up and to the right, starting near the reference point.
     EXPECT_GE(box.left, reference.x - 2);
@@ -220,19 +224,19 @@ TEST(Turning, OtherAnglesRunAlongTheirDirection) {
 TEST(CodePage, EveryByteHasWidthAndShowsSomething) {
     const LOGFONTA font = record("Tahoma", -14);
     const pn::text::FontView view = pn::text::resolve(font);
-    Picture box_of_byte_1(40, 40);
+    Canvas box_of_byte_1(40, 40);
     draw(box_of_byte_1, font, {4, 4}, std::string(1, '\x01'));
     for (int byte = 0; byte < 256; ++byte) {
         EXPECT_GT(view.advance(uint8_t(byte)), 0) << byte;
         if (byte == ' ' || byte == 0xA0)
             continue;
-        Picture picture(40, 40);
-        draw(picture, font, {4, 4}, std::string(1, char(byte)));
-        EXPECT_GT(text_test::ink_count(picture), 0) << "byte " << byte << " draws nothing";
+        Canvas canvas(40, 40);
+        draw(canvas, font, {4, 4}, std::string(1, char(byte)));
+        EXPECT_GT(test::ink_count(canvas.capture()), 0) << "byte " << byte << " draws nothing";
         // The controls and the five holes of the code page share the substitute box.
         const bool has_no_character = byte < 0x20 || byte == 0x7F || byte == 0x81 || byte == 0x8D ||
                                       byte == 0x8F || byte == 0x90 || byte == 0x9D;
-        EXPECT_EQ(picture.pixels == box_of_byte_1.pixels, has_no_character) << byte;
+        EXPECT_EQ(canvas.capture() == box_of_byte_1.capture(), has_no_character) << byte;
     }
     // Bytes from the upper half are their own characters, not the substitute.
     EXPECT_NE(view.advance(0x80), view.advance(0x01)) << "the euro sign";
@@ -248,28 +252,28 @@ TEST(Drawing, OpaqueFillsExactlyTheCells) {
     };
     for (const Case c : {Case{0, {0, 0, width, height}}, Case{900, {0, -width, height, 0}},
                          Case{-900, {-height, 0, 0, width}}}) {
-        Picture picture(60, 60);
+        Canvas canvas(60, 60);
         pn::text::Ink ink;
         ink.text = 0x000000;
         ink.background = 0x0000FF;
         ink.opaque = true;
         const POINT reference{30, 30};
-        draw(picture, record("Tahoma", -11, 0, 0, c.escapement), reference, "ab", ink);
+        draw(canvas, record("Tahoma", -11, 0, 0, c.escapement), reference, "ab", ink);
         for (int y = 0; y < 60; ++y)
             for (int x = 0; x < 60; ++x) {
                 const bool inside = x >= reference.x + c.cells.left && x < reference.x + c.cells.right &&
                                     y >= reference.y + c.cells.top && y < reference.y + c.cells.bottom;
-                ASSERT_EQ(picture.at(x, y) != text_test::white, inside)
+                ASSERT_EQ(test::pixel(canvas, x, y) != test::white, inside)
                     << c.escapement << " at " << x << ", " << y << "\n"
-                    << text_test::sketch(picture);
+                    << test::sketch(canvas.capture());
             }
     }
 }
 
 TEST(Drawing, ClipAndSurfaceBoundsHold) {
     const LOGFONTA font = record("Tahoma", -14);
-    Picture picture(40, 30);
-    pn::raster::Surface surface = picture.surface();
+    Canvas paper(40, 30);
+    pn::raster::Surface surface = paper.surface();
     const pn::text::Canvas canvas = pn::text::bounded(&surface, {10, 5, 30, 20});
     const pn::text::FontView view = pn::text::resolve(font);
     const std::string text(65536, 'W');
@@ -280,7 +284,7 @@ TEST(Drawing, ClipAndSurfaceBoundsHold) {
         pn::text::draw_run(canvas, pn::text::resolve(record("Tahoma", -14, 0, 0, 900)), at, {0, 0}, bytes,
                            text.size(), {}, nullptr);
     }
-    const Box box = ink_box(picture);
+    const Box box = ink_box(paper.capture());
     ASSERT_FALSE(box.empty());
     EXPECT_GE(box.left, 10);
     EXPECT_GE(box.top, 5);
@@ -294,12 +298,12 @@ TEST(Cache, EachGlyphIsRenderedOnceAndTurnedOnce) {
     const LOGFONTA turned = record("Cache Probe", -23, 0, 0, 900);
     const std::string caption = "the quick brown fox jumps over the lazy dog";
     const size_t distinct = 27; // 26 letters and the space
-    Picture picture(100, 100);
+    Canvas canvas(100, 100);
     const pn::text::Stats before = pn::text::stats();
     for (int pass = 0; pass < 3; ++pass)
         for (char c : caption) {
-            draw(picture, upright, {0, 0}, std::string(1, c));
-            draw(picture, turned, {50, 90}, std::string(1, c));
+            draw(canvas, upright, {0, 0}, std::string(1, c));
+            draw(canvas, turned, {50, 90}, std::string(1, c));
         }
     const pn::text::Stats after = pn::text::stats();
     EXPECT_EQ(after.font_matches - before.font_matches, 1u) << "one match serves both angles";

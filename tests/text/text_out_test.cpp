@@ -15,53 +15,18 @@
 #include <platform/winconst.h>
 
 #include "canvas.h"
+#include "ink.h"
+#include "screen_settings.h"
 #include "gdi/objects.h"
 #include "text/font.h"
 
 namespace {
 
-using text_test::Box;
-using text_test::ink_box;
-using text_test::Picture;
-
-// A white memory context of its own size, with a colour bitmap selected.
-class Paper {
-public:
-    Paper(int width, int height, pn::gdi::PixelFormat format = pn::gdi::PixelFormat::Colour)
-        : m_width(width), m_height(height) {
-        m_dc = CreateCompatibleDC(nullptr);
-        m_bitmap = pn::gdi::create_bitmap(width, height, format);
-        m_previous = SelectObject(m_dc, m_bitmap);
-        clear();
-    }
-    ~Paper() {
-        SelectObject(m_dc, m_previous);
-        DeleteObject(m_bitmap);
-        DeleteDC(m_dc);
-    }
-    Paper(const Paper&) = delete;
-    Paper& operator=(const Paper&) = delete;
-
-    HDC dc() const { return m_dc; }
-    void clear() {
-        const pn::raster::Surface& surface = pn::gdi::bitmap_from_handle(m_bitmap)->surface();
-        for (int y = 0; y < surface.height; ++y)
-            std::fill(surface.row(y), surface.row(y) + surface.width, text_test::white);
-    }
-    Picture picture() const {
-        Picture picture(m_width, m_height);
-        const pn::raster::Surface& surface = pn::gdi::bitmap_from_handle(m_bitmap)->surface();
-        for (int y = 0; y < m_height; ++y)
-            std::copy(surface.row(y), surface.row(y) + m_width, picture.pixels.begin() + size_t(y) * m_width);
-        return picture;
-    }
-
-private:
-    int m_width, m_height;
-    HDC m_dc = nullptr;
-    HBITMAP m_bitmap = nullptr;
-    HGDIOBJ m_previous = nullptr;
-};
+using test::Box;
+using test::Canvas;
+using test::ink_box;
+using test::Picture;
+using test::pixel;
 
 LOGFONTA record(const char* face, LONG height, LONG escapement = 0) {
     LOGFONTA font{};
@@ -130,14 +95,14 @@ class InkSide : public testing::TestWithParam<SideCase> {};
 // reading upwards; for -900 on the smaller-x side reading downwards.
 TEST_P(InkSide, CellsStartAtTheReferencePointOnTheGivenSide) {
     const SideCase& c = GetParam();
-    Paper paper(100, 100);
+    Canvas paper(100, 100);
     SetBkMode(paper.dc(), TRANSPARENT);
     const std::string text = "Wall";
     Selected font(paper.dc(), record("Tahoma", -14, c.escapement));
     const SIZE extent = extent_of(paper.dc(), text);
     const int x = 50, y = 50;
     ASSERT_TRUE(TextOutA(paper.dc(), x, y, text.data(), int(text.size())));
-    const Box box = ink_box(paper.picture());
+    const Box box = ink_box(paper.capture());
     ASSERT_FALSE(box.empty());
 
     RECT cell{};
@@ -157,7 +122,7 @@ TEST_P(InkSide, CellsStartAtTheReferencePointOnTheGivenSide) {
         break;
     }
     EXPECT_TRUE(inside(box, cell)) << c.reads << ": ink " << box_text(box) << "\n"
-                                   << text_test::sketch(paper.picture());
+                                   << test::sketch(paper.capture());
     EXPECT_LE(gap_along, 2) << c.reads << ": the first letter stands at the reference point";
     EXPECT_LE(gap_across, 4) << c.reads << ": the letters' tops face the reference point's side";
 }
@@ -175,7 +140,7 @@ TEST(CharWidths, AgreeWithTheAdvanceOfTextOutForEveryByte) {
         LONG escapement;
     };
     for (const Case c : {Case{"Tahoma", -11, 0}, Case{"Tahoma Bold", -14, 0}, Case{"Tahoma", -11, 900}}) {
-        Paper one_call(48, 48), two_calls(48, 48);
+        Canvas one_call(48, 48), two_calls(48, 48);
         Selected font_one(one_call.dc(), record(c.face, c.height, c.escapement));
         Selected font_two(two_calls.dc(), record(c.face, c.height, c.escapement));
         // An opaque second call would paint over the first glyph's overhang.
@@ -186,7 +151,7 @@ TEST(CharWidths, AgreeWithTheAdvanceOfTextOutForEveryByte) {
         ASSERT_TRUE(GetCharWidthA(two_calls.dc(), 0, 255, widths));
         for (int byte = 0; byte < 256; ++byte) {
             ASSERT_GT(widths[byte], 0) << byte;
-            one_call.clear(), two_calls.clear();
+            one_call.fill(test::white), two_calls.fill(test::white);
             const char pair[2] = {char(byte), 'H'};
             const int x = 6, y = 40;
             TextOutA(one_call.dc(), x, y, pair, 2);
@@ -195,7 +160,7 @@ TEST(CharWidths, AgreeWithTheAdvanceOfTextOutForEveryByte) {
                 TextOutA(two_calls.dc(), x + widths[byte], y, pair + 1, 1);
             else
                 TextOutA(two_calls.dc(), x, y - widths[byte], pair + 1, 1);
-            ASSERT_EQ(one_call.picture().pixels, two_calls.picture().pixels)
+            ASSERT_EQ(one_call.capture().pixels, two_calls.capture().pixels)
                 << c.face << " " << c.escapement << ", byte " << byte;
             SIZE extent{};
             GetTextExtentPoint32A(two_calls.dc(), pair, 2, &extent);
@@ -221,7 +186,7 @@ TEST(CharWidths, AreTheHintedAdvances) {
         {"DejaVu Sans Bold", -14, 'e', 10},
     };
     for (const Case& c : cases) {
-        Paper paper(40, 20);
+        Canvas paper(40, 20);
         Selected font(paper.dc(), record(c.face, c.height));
         int width = -1;
         ASSERT_TRUE(GetCharWidthA(paper.dc(), UINT(uint8_t(c.byte)), UINT(uint8_t(c.byte)), &width));
@@ -235,22 +200,22 @@ TEST(CharWidths, AreTheHintedAdvances) {
 // fringe beside a stem.
 TEST(Glyphs, StemsLandOnWholePixels) {
     for (const auto& [face, height] : {std::pair{"DejaVu Sans", -11}, std::pair{"DejaVu Sans Bold", -14}}) {
-        Paper paper(60, 24);
+        Canvas paper(60, 24);
         Selected font(paper.dc(), record(face, height));
         SetBkMode(paper.dc(), TRANSPARENT);
         ASSERT_TRUE(TextOutA(paper.dc(), 2, 2, "lHIE", 4));
-        const Picture picture = paper.picture();
-        ASSERT_GT(text_test::ink_count(picture), 0);
+        const Picture picture = paper.capture();
+        ASSERT_GT(test::ink_count(picture), 0);
         for (int y = 0; y < picture.height; ++y)
             for (int x = 0; x < picture.width; ++x)
-                ASSERT_TRUE(picture.at(x, y) == 0 || picture.at(x, y) == text_test::white)
+                ASSERT_TRUE(pixel(picture, x, y) == RGB(0, 0, 0) || pixel(picture, x, y) == test::white)
                     << face << ": grey at (" << x << ", " << y << ")\n"
-                    << text_test::sketch(picture);
+                    << test::sketch(picture);
     }
 }
 
 TEST(CharWidths, PartialRangesAndBadRanges) {
-    Paper paper(8, 8);
+    Canvas paper(8, 8);
     Selected font(paper.dc(), record("Tahoma", -11));
     int all[256];
     ASSERT_TRUE(GetCharWidthA(paper.dc(), 0, 255, all));
@@ -273,6 +238,7 @@ TEST(Heights, PointFontsAt96And120DotsPerInch) {
         LONG height;
         LONG weight;
     };
+    const test::ScreenSettings settings; // puts back the caps set below from the screen
     for (const Case c :
          {Case{96, 110, "Tahoma Bold", -14, FW_BOLD}, Case{96, 85, "Tahoma", -11, FW_NORMAL},
           Case{120, 110, "Tahoma Bold", -18, FW_BOLD}, Case{120, 85, "Tahoma", -14, FW_NORMAL}}) {
@@ -282,7 +248,7 @@ TEST(Heights, PointFontsAt96And120DotsPerInch) {
         LOGFONTA logged{};
         ASSERT_EQ(GetObjectA(font.m_hObject, sizeof logged, &logged), int(sizeof logged));
         EXPECT_EQ(logged.lfHeight, c.height) << c.face << " at " << c.dots_per_inch;
-        Paper paper(8, 8);
+        Canvas paper(8, 8);
         HGDIOBJ previous = SelectObject(paper.dc(), font.m_hObject);
         const TEXTMETRICA metrics = metrics_of(paper.dc());
         SelectObject(paper.dc(), previous);
@@ -290,11 +256,10 @@ TEST(Heights, PointFontsAt96And120DotsPerInch) {
         EXPECT_EQ(metrics.tmAscent + metrics.tmDescent, metrics.tmHeight);
         EXPECT_EQ(metrics.tmWeight, c.weight) << c.face;
     }
-    pn::gdi::set_screen_caps(32, 96, 96);
 }
 
 TEST(Metrics, DescribeTheSelectedFont) {
-    Paper paper(8, 8);
+    Canvas paper(8, 8);
     Selected font(paper.dc(), record("MS Sans Serif", -11));
     const TEXTMETRICA metrics = metrics_of(paper.dc());
     EXPECT_GT(metrics.tmAveCharWidth, 3);
@@ -317,7 +282,7 @@ TEST(Metrics, DescribeTheSelectedFont) {
 }
 
 TEST(TextCalls, LeaveTheContextAsTheyFoundIt) {
-    Paper paper(120, 60);
+    Canvas paper(120, 60);
     HDC dc = paper.dc();
     Selected font(dc, record("Tahoma", -11));
     for (const int mode : {OPAQUE, TRANSPARENT}) {
@@ -354,7 +319,7 @@ TEST(TextCalls, LeaveTheContextAsTheyFoundIt) {
 TEST(TextCalls, PaintsThatMakeTheirFontsLeaveNoObjectBehind) {
     const size_t before = PnLiveDrawingObjects();
     {
-        Paper paper(60, 60);
+        Canvas paper(60, 60);
         for (const LONG escapement : {0, 900, -900, 450}) {
             Selected font(paper.dc(), record("Tahoma Bold", -14, escapement));
             TextOutA(paper.dc(), 30, 30, "Title", 5);
@@ -392,7 +357,7 @@ TEST(TextCalls, BadHandlesAndArgumentsFailWithoutEffect) {
     }
     DeleteObject(brush);
 
-    Paper paper(20, 20);
+    Canvas paper(20, 20);
     SIZE size{};
     RECT rect{0, 0, 10, 10};
     EXPECT_FALSE(TextOutA(paper.dc(), 0, 0, "abc", -1));
@@ -404,7 +369,7 @@ TEST(TextCalls, BadHandlesAndArgumentsFailWithoutEffect) {
     EXPECT_FALSE(GetTextMetricsA(paper.dc(), nullptr));
     EXPECT_EQ(DrawTextA(paper.dc(), "abc", -2, &rect, 0), 0);
     EXPECT_EQ(DrawTextA(paper.dc(), "abc", 3, nullptr, 0), 0);
-    EXPECT_EQ(ink_box(paper.picture()).empty(), true) << "nothing drawn by a refused call";
+    EXPECT_EQ(ink_box(paper.capture()).empty(), true) << "nothing drawn by a refused call";
 }
 
 // With an opaque background the filled cells show exactly where the text's box
@@ -419,7 +384,7 @@ TEST(TextOut, AlignmentMovesTheBoxAndOpaqueFillsIt) {
     for (const AlignCase c :
          {AlignCase{TA_LEFT | TA_TOP, 0, 0}, AlignCase{TA_RIGHT, 2, 0}, AlignCase{TA_CENTER, 1, 0},
           AlignCase{TA_BASELINE, 0, 1}, AlignCase{TA_BOTTOM | TA_RIGHT, 2, 2}}) {
-        Paper paper(100, 60);
+        Canvas paper(100, 60);
         SetBkMode(paper.dc(), OPAQUE);
         SetBkColor(paper.dc(), RGB(0, 0, 255));
         Selected font(paper.dc(), record("Tahoma", -11));
@@ -430,7 +395,7 @@ TEST(TextOut, AlignmentMovesTheBoxAndOpaqueFillsIt) {
         TextOutA(paper.dc(), x, y, "Hi there", 8);
         const int left = x - (c.dx_widths == 2 ? extent.cx : c.dx_widths == 1 ? extent.cx / 2 : 0);
         const int top = y - (c.dy == 2 ? metrics.tmHeight : c.dy == 1 ? metrics.tmAscent : 0);
-        const Box box = ink_box(paper.picture());
+        const Box box = ink_box(paper.capture());
         EXPECT_EQ(box.left, left) << c.align;
         EXPECT_EQ(box.top, top) << c.align;
         EXPECT_EQ(box.right, left + extent.cx) << c.align;
@@ -439,23 +404,23 @@ TEST(TextOut, AlignmentMovesTheBoxAndOpaqueFillsIt) {
 }
 
 TEST(TextOut, TransparentModeLeavesTheBackground) {
-    Paper paper(100, 40);
+    Canvas paper(100, 40);
     SetBkMode(paper.dc(), TRANSPARENT);
     SetBkColor(paper.dc(), RGB(0, 0, 255));
     SetTextColor(paper.dc(), RGB(255, 0, 0));
     Selected font(paper.dc(), record("Tahoma", -11));
     TextOutA(paper.dc(), 5, 5, "Hi there", 8);
-    const Picture picture = paper.picture();
     long solid = 0;
-    for (uint32_t pixel : picture.pixels) {
-        EXPECT_NE(pixel, pn::raster::pixel_from_colorref(RGB(0, 0, 255)));
-        solid += pixel == pn::raster::pixel_from_colorref(RGB(255, 0, 0));
-    }
+    for (int y = 0; y < paper.height(); ++y)
+        for (int x = 0; x < paper.width(); ++x) {
+            EXPECT_NE(pixel(paper, x, y), RGB(0, 0, 255));
+            solid += pixel(paper, x, y) == RGB(255, 0, 0);
+        }
     EXPECT_GT(solid, 10) << "the stems are in the text colour";
 }
 
 TEST(TextOut, UpdateCurrentPositionMovesAlongTheText) {
-    Paper paper(100, 40);
+    Canvas paper(100, 40);
     Selected font(paper.dc(), record("Tahoma", -11));
     SetBkMode(paper.dc(), OPAQUE);
     SetBkColor(paper.dc(), RGB(0, 0, 0));
@@ -468,7 +433,7 @@ TEST(TextOut, UpdateCurrentPositionMovesAlongTheText) {
     GetCurrentPositionEx(paper.dc(), &position);
     EXPECT_EQ(position.x, 10 + 2 * ab.cx);
     EXPECT_EQ(position.y, 5);
-    const Box box = ink_box(paper.picture());
+    const Box box = ink_box(paper.capture());
     EXPECT_EQ(box.left, 10) << "drawn at the current position, not at x, y";
     EXPECT_EQ(box.right, 10 + 2 * ab.cx);
     EXPECT_EQ(box.top, 5);
@@ -489,33 +454,33 @@ TEST(TextOut, UpdateCurrentPositionMovesAlongTheText) {
 }
 
 TEST(ExtTextOut, OpaqueRectangleAndClipping) {
-    Paper paper(100, 40);
+    Canvas paper(100, 40);
     Selected font(paper.dc(), record("Tahoma", -14));
     SetBkMode(paper.dc(), TRANSPARENT);
     SetBkColor(paper.dc(), RGB(0, 255, 0));
     const RECT rect{20, 10, 40, 20};
     ExtTextOutA(paper.dc(), 15, 5, ETO_OPAQUE | ETO_CLIPPED, &rect, "WWWW", 4, nullptr);
-    const Picture picture = paper.picture();
+    const Picture picture = paper.capture();
     const Box box = ink_box(picture);
     EXPECT_EQ(box.left, 20);
     EXPECT_EQ(box.top, 10);
     EXPECT_EQ(box.right, 40);
     EXPECT_EQ(box.bottom, 20);
-    EXPECT_EQ(picture.at(20, 10) == pn::raster::pixel_from_colorref(RGB(0, 255, 0)) ||
-                  picture.at(20, 10) != text_test::white,
-              true);
+    EXPECT_EQ(pixel(picture, 20, 10) == RGB(0, 255, 0) || pixel(picture, 20, 10) != test::white, true);
 }
 
 TEST(TextOut, MonochromeSurfacesGetNoGreys) {
-    Paper paper(60, 30, pn::gdi::PixelFormat::Monochrome);
+    Canvas paper(60, 30, test::white, pn::gdi::PixelFormat::Monochrome);
     Selected font(paper.dc(), record("Tahoma", -14));
     SetBkMode(paper.dc(), TRANSPARENT);
     TextOutA(paper.dc(), 3, 3, "Banner", 6);
     long ink = 0;
-    for (uint32_t pixel : paper.picture().pixels) {
-        ASSERT_TRUE(pixel == 0 || pixel == 0xFFFFFF) << std::hex << pixel;
-        ink += pixel == 0;
-    }
+    for (int y = 0; y < paper.height(); ++y)
+        for (int x = 0; x < paper.width(); ++x) {
+            const COLORREF colour = pixel(paper, x, y);
+            ASSERT_TRUE(colour == RGB(0, 0, 0) || colour == RGB(255, 255, 255)) << std::hex << colour;
+            ink += colour == RGB(0, 0, 0);
+        }
     EXPECT_GT(ink, 20);
 }
 
@@ -530,7 +495,7 @@ TEST(DrawText, AlignsTheLineInTheRectangle) {
          {DrawCase{DT_LEFT, 0, 0}, DrawCase{DT_CENTER, 1, 0}, DrawCase{DT_RIGHT, 2, 0},
           DrawCase{DT_SINGLELINE | DT_VCENTER | DT_CENTER, 1, 1},
           DrawCase{DT_SINGLELINE | DT_BOTTOM | DT_RIGHT, 2, 2}, DrawCase{DT_VCENTER, 0, 0}}) {
-        Paper paper(120, 60);
+        Canvas paper(120, 60);
         Selected font(paper.dc(), record("Tahoma", -11));
         SetBkMode(paper.dc(), OPAQUE);
         SetBkColor(paper.dc(), RGB(0, 0, 0));
@@ -541,7 +506,7 @@ TEST(DrawText, AlignsTheLineInTheRectangle) {
                          : c.horizontal == 1 ? 10 + (100 - extent.cx) / 2
                                              : 110 - extent.cx;
         const int top = c.vertical == 0 ? 5 : c.vertical == 1 ? 5 + (50 - extent.cy) / 2 : 55 - extent.cy;
-        const Box box = ink_box(paper.picture());
+        const Box box = ink_box(paper.capture());
         EXPECT_EQ(box.left, left) << c.format;
         EXPECT_EQ(box.top, top) << c.format;
         EXPECT_EQ(box.right, left + extent.cx) << c.format;
@@ -551,7 +516,7 @@ TEST(DrawText, AlignsTheLineInTheRectangle) {
 }
 
 TEST(DrawText, CalcRectMeasuresWithoutDrawing) {
-    Paper paper(120, 60);
+    Canvas paper(120, 60);
     Selected font(paper.dc(), record("Tahoma", -11));
     const TEXTMETRICA metrics = metrics_of(paper.dc());
     const SIZE word = extent_of(paper.dc(), "banner");
@@ -562,11 +527,11 @@ TEST(DrawText, CalcRectMeasuresWithoutDrawing) {
     EXPECT_EQ(rect.top, 5);
     EXPECT_EQ(rect.right, 10 + word.cx);
     EXPECT_EQ(rect.bottom, 5 + 3 * metrics.tmHeight);
-    EXPECT_TRUE(ink_box(paper.picture()).empty());
+    EXPECT_TRUE(ink_box(paper.capture()).empty());
 }
 
 TEST(DrawText, PrefixUnderlinesOneLetterAndClippingHolds) {
-    Paper plain(80, 30), marked(80, 30);
+    Canvas plain(80, 30), marked(80, 30);
     Selected plain_font(plain.dc(), record("Tahoma", -11));
     Selected marked_font(marked.dc(), record("Tahoma", -11));
     SetBkMode(plain.dc(), TRANSPARENT);
@@ -577,24 +542,24 @@ TEST(DrawText, PrefixUnderlinesOneLetterAndClippingHolds) {
     const TEXTMETRICA metrics = metrics_of(plain.dc());
     int widths[256];
     GetCharWidthA(plain.dc(), 0, 255, widths);
-    const Picture a = plain.picture(), b = marked.picture();
+    const Picture a = plain.capture(), b = marked.capture();
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 80; ++x) {
-            if (a.at(x, y) == b.at(x, y))
+            if (pixel(a, x, y) == pixel(b, x, y))
                 continue;
             EXPECT_GT(y, 2 + metrics.tmAscent - 1) << "only below the baseline";
             EXPECT_GE(x, 2 + widths[int('F')]);
             EXPECT_LT(x, 2 + widths[int('F')] + widths[int('i')]) << "only under the i";
         }
-    EXPECT_NE(a.pixels, b.pixels);
+    EXPECT_NE(a, b);
 
-    Paper clipped(80, 30);
+    Canvas clipped(80, 30);
     Selected clipped_font(clipped.dc(), record("Tahoma", -14));
     RECT small{10, 10, 30, 20};
     DrawTextA(clipped.dc(), "WWWWWW", -1, &small, DT_SINGLELINE);
-    EXPECT_TRUE(inside(ink_box(clipped.picture()), small));
+    EXPECT_TRUE(inside(ink_box(clipped.capture()), small));
     DrawTextA(clipped.dc(), "WWWWWW", -1, &small, DT_SINGLELINE | DT_NOCLIP);
-    EXPECT_FALSE(inside(ink_box(clipped.picture()), small));
+    EXPECT_FALSE(inside(ink_box(clipped.capture()), small));
 }
 
 } // namespace

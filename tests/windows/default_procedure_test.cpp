@@ -1,9 +1,9 @@
 // What DefWindowProcA does with the messages a window leaves to it.
 #include "window_test_support.h"
 
-using namespace window_test;
-
 namespace {
+
+using namespace test;
 
 TEST_F(WindowTest, ControlColourDefaultsFollowTheSchemeForEachKind) {
     const HWND hwnd = top_level(WS_POPUP, 0, 0, 10, 10);

@@ -2,9 +2,9 @@
 // delivering its messages before it returns.
 #include "window_test_support.h"
 
-using namespace window_test;
-
 namespace {
+
+using namespace test;
 
 struct FrameCase {
     const char* name;

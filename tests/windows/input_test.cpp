@@ -4,9 +4,9 @@
 
 #include <platform/headless.h>
 
-using namespace window_test;
-
 namespace {
+
+using namespace test;
 
 class InputTest : public WindowTest {
 protected:

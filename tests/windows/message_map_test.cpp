@@ -5,9 +5,9 @@
 
 #include <platform/framework.h>
 
-using namespace window_test;
-
 namespace {
+
+using namespace test;
 
 std::vector<std::string>& calls() {
     static std::vector<std::string> list;

@@ -4,29 +4,14 @@
 
 #include <platform/headless.h>
 
-using namespace window_test;
+#include "picture.h"
 
 namespace {
 
+using namespace test;
+
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
-
-struct Capture {
-    std::vector<uint32_t> pixels;
-    int width = 0;
-    int height = 0;
-    COLORREF at(int x, int y) const {
-        const uint32_t p =
-            pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
-        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-    }
-};
-
-Capture capture(HWND hwnd) {
-    Capture c;
-    EXPECT_TRUE(PnHeadlessCaptureWindow(hwnd, c.pixels, c.width, c.height));
-    return c;
-}
 
 // A class whose background is a system colour (index + 1), as dialogs' is.
 const char* face_class() {
@@ -49,19 +34,19 @@ TEST_F(WindowTest, ParentErasesAndPaintsBeforeItsChildren) {
     // The erase request comes from inside BeginPaint, during the paint message.
     EXPECT_EQ(order, (std::vector<std::pair<HWND, UINT>>{
                          {top, WM_PAINT}, {top, WM_ERASEBKGND}, {child, WM_PAINT}, {child, WM_ERASEBKGND}}));
-    const Capture pixels = capture(top);
+    const test::Picture pixels = capture_window(top);
     ASSERT_EQ(pixels.width, 60);
-    EXPECT_EQ(pixels.at(0, 0), GetSysColor(COLOR_BTNFACE));
-    EXPECT_EQ(pixels.at(10, 10), GetSysColor(COLOR_WINDOW));
-    EXPECT_EQ(pixels.at(29, 19), GetSysColor(COLOR_WINDOW));
-    EXPECT_EQ(pixels.at(30, 19), GetSysColor(COLOR_BTNFACE)) << "right edge of the child is exclusive";
+    EXPECT_EQ(pixel(pixels, 0, 0), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(pixel(pixels, 10, 10), GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(pixel(pixels, 29, 19), GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(pixel(pixels, 30, 19), GetSysColor(COLOR_BTNFACE)) << "right edge of the child is exclusive";
 
     // Repainting the parent alone repaints the child after it, over it.
     log().clear();
     InvalidateRect(top, nullptr, TRUE);
     PnRunUntilIdle();
     EXPECT_EQ(messages_of(child, {WM_PAINT}).size(), 1u);
-    EXPECT_EQ(capture(top).at(15, 15), GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(pixel(capture_window(top), 15, 15), GetSysColor(COLOR_WINDOW));
 }
 
 TEST_F(WindowTest, InvalidateWithoutEraseSendsNoEraseMessage) {
@@ -121,14 +106,14 @@ TEST_F(WindowTest, PaintDrawsOnlyInTheUpdateAreaAndInsideItsParent) {
     InvalidateRect(top, &area, FALSE);
     InvalidateRect(child, nullptr, FALSE);
     PnRunUntilIdle();
-    const Capture pixels = capture(top);
-    EXPECT_EQ(pixels.at(2, 20), kRed);
-    EXPECT_EQ(pixels.at(5, 23), kRed);
-    EXPECT_EQ(pixels.at(6, 23), GetSysColor(COLOR_BTNFACE)) << "outside the update area";
-    EXPECT_EQ(pixels.at(1, 20), GetSysColor(COLOR_BTNFACE));
-    EXPECT_EQ(pixels.at(39, 5), kBlue);
-    EXPECT_EQ(pixels.at(30, 9), kBlue);
-    EXPECT_EQ(pixels.at(30, 10), GetSysColor(COLOR_BTNFACE)) << "below the child";
+    const test::Picture pixels = capture_window(top);
+    EXPECT_EQ(pixel(pixels, 2, 20), kRed);
+    EXPECT_EQ(pixel(pixels, 5, 23), kRed);
+    EXPECT_EQ(pixel(pixels, 6, 23), GetSysColor(COLOR_BTNFACE)) << "outside the update area";
+    EXPECT_EQ(pixel(pixels, 1, 20), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(pixel(pixels, 39, 5), kBlue);
+    EXPECT_EQ(pixel(pixels, 30, 9), kBlue);
+    EXPECT_EQ(pixel(pixels, 30, 10), GetSysColor(COLOR_BTNFACE)) << "below the child";
     handler() = nullptr;
     DestroyWindow(top);
     DeleteObject(red);
@@ -158,10 +143,10 @@ TEST_F(WindowTest, SizeChangeRepaintsTheWholeWindowOnlyForRedrawClasses) {
 TEST_F(WindowTest, FrameIsDrawnAroundTheClientArea) {
     const HWND top = top_level(WS_POPUP | WS_BORDER | WS_VISIBLE, 0, 0, 30, 20, 0, white_class());
     PnRunUntilIdle();
-    const Capture pixels = capture(top);
-    EXPECT_EQ(pixels.at(0, 0), GetSysColor(COLOR_WINDOWFRAME));
-    EXPECT_EQ(pixels.at(29, 19), GetSysColor(COLOR_WINDOWFRAME));
-    EXPECT_EQ(pixels.at(1, 1), GetSysColor(COLOR_WINDOW));
+    const test::Picture pixels = capture_window(top);
+    EXPECT_EQ(pixel(pixels, 0, 0), GetSysColor(COLOR_WINDOWFRAME));
+    EXPECT_EQ(pixel(pixels, 29, 19), GetSysColor(COLOR_WINDOWFRAME));
+    EXPECT_EQ(pixel(pixels, 1, 1), GetSysColor(COLOR_WINDOW));
 }
 
 } // namespace
@@ -185,14 +170,14 @@ TEST_F(WindowTest, OverlappingSiblingsPaintTopmostFirst) {
         return true;
     };
     PnRunUntilIdle();
-    EXPECT_EQ(capture(top).at(25, 25), GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(pixel(capture_window(top), 25, 25), GetSysColor(COLOR_WINDOW));
     // The inner one alone again: the frame above it is left alone.
     log().clear();
     InvalidateRect(inside, nullptr, TRUE);
     PnRunUntilIdle();
     EXPECT_TRUE(messages_of(group, {WM_PAINT}).empty());
-    EXPECT_EQ(capture(top).at(25, 25), GetSysColor(COLOR_WINDOW));
-    EXPECT_EQ(capture(top).at(5, 5), kRed);
+    EXPECT_EQ(pixel(capture_window(top), 25, 25), GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(pixel(capture_window(top), 5, 5), kRed);
     handler() = nullptr;
     DestroyWindow(top);
     DeleteObject(red);

@@ -5,9 +5,9 @@
 // sanitizer build watches for the rest).
 #include "window_test_support.h"
 
-using namespace window_test;
-
 namespace {
+
+using namespace test;
 
 struct DestroyCase {
     const char* name;

@@ -1,9 +1,9 @@
 // The window tree: creation order, relations, destruction and stale handles.
 #include "window_test_support.h"
 
-using namespace window_test;
-
 namespace {
+
+using namespace test;
 
 BOOL CALLBACK collect(HWND hwnd, LPARAM value) {
     reinterpret_cast<std::vector<HWND>*>(value)->push_back(hwnd);

@@ -11,7 +11,7 @@
 #include <platform/diagnostics.h>
 #include <platform/windows.h>
 
-namespace window_test {
+namespace test {
 
 struct Logged {
     HWND hwnd;
@@ -105,4 +105,4 @@ private:
     std::vector<HWND> m_owned;
 };
 
-} // namespace window_test
+} // namespace test
