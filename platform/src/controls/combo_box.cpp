@@ -2,9 +2,8 @@
 // and a list that drops down as a pop-up window of its own ("ComboLBox"), so it
 // may reach past the dialog. Only the user's choices notify CBN_SELCHANGE;
 // selections made by messages (CB_SETCURSEL, CB_SELECTSTRING) are silent.
-//
-// While the list is down it holds the mouse capture: a click outside it closes
-// it without a choice, a release over an item chooses that item.
+// The list is in combo_list.cpp.
+#include "controls/combo_box.h"
 #include "controls/control_common.h"
 #include "controls/dialog_manager.h"
 
@@ -17,136 +16,11 @@ namespace pn::controls {
 
 namespace {
 
-struct Item {
-    std::string text;
-    LPARAM data = 0;
-};
-
-struct ComboState {
-    std::vector<Item> items;
-    int selection = -1;
-    int hot = -1; // the highlighted item of the dropped list
-    int top = 0;  // the first item the list shows
-    bool dropped = false;
-    bool focused = false;
-    bool list_pressed = false;
-    HWND list = nullptr;
-    int drop_height = 0; // the whole height with the list down, from the creation height
-    HFONT font = nullptr;
-    FontMetrics metrics;
-
-    int count() const { return static_cast<int>(items.size()); }
-    bool valid(int index) const { return index >= 0 && index < count(); }
-    int item_height() const { return std::max(1, metrics.height); }
-};
-
-struct ListState {
-    HWND combo = nullptr;
-};
-
-StateTable<ComboState>& combos() {
-    static StateTable<ComboState> table;
-    return table;
-}
-
-StateTable<ListState>& lists() {
-    static StateTable<ListState> table;
-    return table;
-}
-
-int field_height(const ComboState& state) {
-    // The sunken edge (2 each side) and a pixel of air above and below the text.
-    return state.item_height() + 6;
-}
-
 void fit_field(HWND combo, const ComboState& state) {
     RECT rect{};
     GetWindowRect(combo, &rect);
     SetWindowPos(combo, nullptr, 0, 0, rect.right - rect.left, field_height(state),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-int visible_rows(HWND list, const ComboState& state) {
-    RECT client{};
-    GetClientRect(list, &client);
-    return std::max(1, static_cast<int>(client.bottom - client.top - 2) / state.item_height());
-}
-
-void keep_hot_visible(ComboState& state) {
-    if (!state.list || state.hot < 0) {
-        return;
-    }
-    int rows = visible_rows(state.list, state);
-    if (state.hot < state.top) {
-        state.top = state.hot;
-    } else if (state.hot >= state.top + rows) {
-        state.top = state.hot - rows + 1;
-    }
-    state.top = std::clamp(state.top, 0, std::max(0, state.count() - rows));
-}
-
-void open_list(HWND combo, ComboState& initial) {
-    if (initial.dropped || !initial.list) {
-        return;
-    }
-    notify_parent(combo, CBN_DROPDOWN);
-    // The parent's handler may have changed the list, or destroyed the combo box.
-    ComboState* current = combos().find(combo);
-    if (!current || current->dropped || !current->list) {
-        return;
-    }
-    ComboState& state = *current;
-    RECT field{};
-    GetWindowRect(combo, &field);
-    int rows_wanted = std::max(1, state.count());
-    int room = std::max(state.drop_height - field_height(state), state.item_height() + 2);
-    int height = std::min(rows_wanted * state.item_height() + 2, room);
-    height = std::max(height, state.item_height() + 2);
-    int x = field.left;
-    int y = field.bottom;
-    if (y + height > GetSystemMetrics(SM_CYSCREEN) && field.top - height >= 0) {
-        y = field.top - height; // no room below: the list opens upwards
-    }
-    state.hot = state.selection;
-    state.top = 0;
-    state.dropped = true;
-    state.list_pressed = false;
-    SetWindowPos(state.list, nullptr, x, y, field.right - field.left, height,
-                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-    keep_hot_visible(state);
-    InvalidateRect(state.list, nullptr, TRUE);
-    InvalidateRect(combo, nullptr, TRUE);
-    SetCapture(state.list);
-}
-
-void close_list(HWND combo, ComboState& state, bool choose) {
-    if (!state.dropped) {
-        return;
-    }
-    state.dropped = false;
-    state.list_pressed = false;
-    ShowWindow(state.list, SW_HIDE);
-    if (GetCapture() == state.list) {
-        ReleaseCapture();
-    }
-    InvalidateRect(combo, nullptr, TRUE);
-    bool changed = choose && state.valid(state.hot) && state.hot != state.selection;
-    if (changed) {
-        state.selection = state.hot;
-        notify_parent(combo, CBN_SELCHANGE);
-    }
-    notify_parent(combo, choose ? CBN_SELENDOK : CBN_SELENDCANCEL);
-    notify_parent(combo, CBN_CLOSEUP);
-}
-
-// A choice of the user's while the list is up: only the highlight moves.
-void move_hot(ComboState& state, int index) {
-    if (state.count() == 0) {
-        return;
-    }
-    state.hot = std::clamp(index, 0, state.count() - 1);
-    keep_hot_visible(state);
-    InvalidateRect(state.list, nullptr, TRUE);
 }
 
 // A choice of the user's with the list closed: takes effect and notifies.
@@ -233,50 +107,6 @@ void paint_field(HWND combo, ComboState& state) {
     }
 }
 
-void paint_list(HWND list, HWND combo, ComboState& state) {
-    ControlPaint painting(list, state.font);
-    HDC dc = painting.dc();
-    if (!dc) {
-        return;
-    }
-    RECT rect = fill_background(list, dc, WM_CTLCOLORLISTBOX, GetParent(combo));
-    FrameRect(dc, &rect, GetSysColorBrush(COLOR_WINDOWFRAME));
-    COLORREF text_colour = GetTextColor(dc);
-    SetBkMode(dc, TRANSPARENT);
-    int rows = visible_rows(list, state);
-    for (int row = 0; row < rows; ++row) {
-        int index = state.top + row;
-        if (!state.valid(index)) {
-            break;
-        }
-        RECT line = {rect.left + 1, rect.top + 1 + row * state.item_height(), rect.right - 1,
-                     rect.top + 1 + (row + 1) * state.item_height()};
-        if (index == state.hot) {
-            FillRect(dc, &line, GetSysColorBrush(COLOR_HIGHLIGHT));
-            SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
-        } else {
-            SetTextColor(dc, text_colour);
-        }
-        const std::string& label = state.items[static_cast<size_t>(index)].text;
-        RECT label_rect = {line.left + 2, line.top, line.right, line.bottom};
-        DrawTextA(dc, label.c_str(), static_cast<int>(label.size()), &label_rect,
-                  DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_LEFT);
-    }
-}
-
-int item_at(HWND list, const ComboState& state, int y) {
-    int index = state.top + (y - 1) / state.item_height();
-    int last_visible = std::min(state.count(), state.top + visible_rows(list, state)) - 1;
-    return std::clamp(index, state.top, std::max(state.top, last_visible));
-}
-
-bool inside(HWND window, LPARAM lparam) {
-    RECT client{};
-    GetClientRect(window, &client);
-    POINT point = {GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
-    return PtInRect(&client, point) != FALSE;
-}
-
 bool key_down(HWND combo, ComboState& state, WPARAM key) {
     int page = state.list ? visible_rows(state.list, state) : 1;
     if (state.dropped) {
@@ -303,16 +133,16 @@ bool key_down(HWND combo, ComboState& state, WPARAM key) {
             return true;
         case VK_RETURN:
         case VK_F4:
-            close_list(combo, state, true);
+            close_list(combo, state, Closing::Choose);
             return true;
         case VK_ESCAPE:
-            close_list(combo, state, false);
+            close_list(combo, state, Closing::Cancel);
             return true;
         case VK_TAB: {
             // Tab takes the highlighted entry and moves on, as it would with the list closed.
             bool backwards = GetKeyState(VK_SHIFT) < 0;
             HWND parent = GetParent(combo);
-            close_list(combo, state, true);
+            close_list(combo, state, Closing::Choose);
             if (parent) {
                 SendMessageA(parent, WM_NEXTDLGCTL, backwards ? 1 : 0, FALSE);
             }
@@ -408,9 +238,7 @@ LRESULT CALLBACK combo_procedure(HWND combo, UINT message, WPARAM wparam, LPARAM
             return -1;
         }
         state->list = list;
-        if (ListState* list_state = lists().find(list)) {
-            list_state->combo = combo;
-        }
+        attach_list(list, combo);
         fit_field(combo, *state);
         return 0;
     }
@@ -442,7 +270,7 @@ LRESULT CALLBACK combo_procedure(HWND combo, UINT message, WPARAM wparam, LPARAM
         return reinterpret_cast<LRESULT>(state->font);
     case WM_ENABLE:
         if (!wparam) {
-            close_list(combo, *state, false);
+            close_list(combo, *state, Closing::Cancel);
         }
         InvalidateRect(combo, nullptr, TRUE);
         return 0;
@@ -456,7 +284,7 @@ LRESULT CALLBACK combo_procedure(HWND combo, UINT message, WPARAM wparam, LPARAM
     case WM_KILLFOCUS:
         state->focused = false;
         InvalidateRect(combo, nullptr, TRUE);
-        close_list(combo, *state, false);
+        close_list(combo, *state, Closing::Cancel);
         notify_parent(combo, CBN_KILLFOCUS);
         return 0;
     case WM_LBUTTONDOWN:
@@ -468,7 +296,7 @@ LRESULT CALLBACK combo_procedure(HWND combo, UINT message, WPARAM wparam, LPARAM
             }
         }
         if (state->dropped) {
-            close_list(combo, *state, false);
+            close_list(combo, *state, Closing::Cancel);
         } else {
             open_list(combo, *state);
         }
@@ -497,7 +325,7 @@ LRESULT CALLBACK combo_procedure(HWND combo, UINT message, WPARAM wparam, LPARAM
     case WM_SYSKEYDOWN:
         if (wparam == VK_DOWN || wparam == VK_UP) {
             if (state->dropped) {
-                close_list(combo, *state, true);
+                close_list(combo, *state, Closing::Choose);
             } else {
                 open_list(combo, *state);
             }
@@ -571,7 +399,7 @@ LRESULT CALLBACK combo_procedure(HWND combo, UINT message, WPARAM wparam, LPARAM
         return state->count();
     }
     case CB_RESETCONTENT:
-        close_list(combo, *state, false);
+        close_list(combo, *state, Closing::Cancel);
         state->items.clear();
         state->selection = -1;
         state->hot = -1;
@@ -633,7 +461,7 @@ LRESULT CALLBACK combo_procedure(HWND combo, UINT message, WPARAM wparam, LPARAM
         if (wparam) {
             open_list(combo, *state);
         } else {
-            close_list(combo, *state, false);
+            close_list(combo, *state, Closing::Cancel);
         }
         return TRUE;
     case CB_GETDROPPEDSTATE:
@@ -651,77 +479,6 @@ LRESULT CALLBACK combo_procedure(HWND combo, UINT message, WPARAM wparam, LPARAM
         return TRUE;
     default:
         return DefWindowProcA(combo, message, wparam, lparam);
-    }
-}
-
-LRESULT CALLBACK combo_list_procedure(HWND list, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_NCCREATE) {
-        lists().create(list);
-        return DefWindowProcA(list, message, wparam, lparam);
-    }
-    ListState* list_state = lists().find(list);
-    ComboState* state = list_state ? combos().find(list_state->combo) : nullptr;
-    if (message == WM_NCDESTROY) {
-        lists().erase(list);
-        return DefWindowProcA(list, message, wparam, lparam);
-    }
-    if (!state) {
-        return DefWindowProcA(list, message, wparam, lparam);
-    }
-    HWND combo = list_state->combo;
-    switch (message) {
-    case WM_MOUSEACTIVATE:
-        return MA_NOACTIVATE;
-    case WM_MOUSEWHEEL:
-        return SendMessageA(combo, message, wparam, lparam);
-    case WM_PAINT:
-        paint_list(list, combo, *state);
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_MOUSEMOVE:
-        if (state->dropped && inside(list, lparam)) {
-            int index = item_at(list, *state, GET_Y_LPARAM(lparam));
-            if (index != state->hot && state->valid(index)) {
-                state->hot = index;
-                InvalidateRect(list, nullptr, TRUE);
-            }
-        }
-        return 0;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-        if (!state->dropped) {
-            return 0;
-        }
-        if (inside(list, lparam)) {
-            state->list_pressed = true;
-            int index = item_at(list, *state, GET_Y_LPARAM(lparam));
-            if (state->valid(index)) {
-                state->hot = index;
-                InvalidateRect(list, nullptr, TRUE);
-            }
-        } else {
-            close_list(combo, *state, false);
-        }
-        return 0;
-    case WM_LBUTTONUP:
-        // A release over the list chooses; elsewhere (the press that opened the
-        // list, released on the field) the list stays up.
-        if (state->dropped && inside(list, lparam)) {
-            int index = item_at(list, *state, GET_Y_LPARAM(lparam));
-            if (state->valid(index)) {
-                state->hot = index;
-            }
-            close_list(combo, *state, true);
-        }
-        return 0;
-    case WM_CAPTURECHANGED:
-        if (state->dropped && reinterpret_cast<HWND>(lparam) != list) {
-            close_list(combo, *state, false);
-        }
-        return 0;
-    default:
-        return DefWindowProcA(list, message, wparam, lparam);
     }
 }
 

@@ -1,0 +1,227 @@
+// The combo box's drop-down list: a pop-up window of its own ("ComboLBox"), so it
+// may reach past the dialog. While it is down it holds the mouse capture: a click
+// outside it closes it without a choice, a release over an item chooses that item.
+#include "controls/combo_box.h"
+
+#include <algorithm>
+#include <string>
+
+namespace pn::controls {
+
+namespace {
+
+struct ListState {
+    HWND combo = nullptr;
+};
+
+StateTable<ListState>& lists() {
+    static StateTable<ListState> table;
+    return table;
+}
+
+void paint_list(HWND list, HWND combo, ComboState& state) {
+    ControlPaint painting(list, state.font);
+    HDC dc = painting.dc();
+    if (!dc) {
+        return;
+    }
+    RECT rect = fill_background(list, dc, WM_CTLCOLORLISTBOX, GetParent(combo));
+    FrameRect(dc, &rect, GetSysColorBrush(COLOR_WINDOWFRAME));
+    COLORREF text_colour = GetTextColor(dc);
+    SetBkMode(dc, TRANSPARENT);
+    int rows = visible_rows(list, state);
+    for (int row = 0; row < rows; ++row) {
+        int index = state.top + row;
+        if (!state.valid(index)) {
+            break;
+        }
+        RECT line = {rect.left + 1, rect.top + 1 + row * state.item_height(), rect.right - 1,
+                     rect.top + 1 + (row + 1) * state.item_height()};
+        if (index == state.hot) {
+            FillRect(dc, &line, GetSysColorBrush(COLOR_HIGHLIGHT));
+            SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+        } else {
+            SetTextColor(dc, text_colour);
+        }
+        const std::string& label = state.items[static_cast<size_t>(index)].text;
+        RECT label_rect = {line.left + 2, line.top, line.right, line.bottom};
+        DrawTextA(dc, label.c_str(), static_cast<int>(label.size()), &label_rect,
+                  DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_LEFT);
+    }
+}
+
+int item_at(HWND list, const ComboState& state, int y) {
+    int index = state.top + (y - 1) / state.item_height();
+    int last_visible = std::min(state.count(), state.top + visible_rows(list, state)) - 1;
+    return std::clamp(index, state.top, std::max(state.top, last_visible));
+}
+
+bool inside(HWND window, LPARAM lparam) {
+    RECT client{};
+    GetClientRect(window, &client);
+    POINT point = {GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+    return PtInRect(&client, point) != FALSE;
+}
+
+} // namespace
+
+int visible_rows(HWND list, const ComboState& state) {
+    RECT client{};
+    GetClientRect(list, &client);
+    return std::max(1, static_cast<int>(client.bottom - client.top - 2) / state.item_height());
+}
+
+void keep_hot_visible(ComboState& state) {
+    if (!state.list || state.hot < 0) {
+        return;
+    }
+    int rows = visible_rows(state.list, state);
+    if (state.hot < state.top) {
+        state.top = state.hot;
+    } else if (state.hot >= state.top + rows) {
+        state.top = state.hot - rows + 1;
+    }
+    state.top = std::clamp(state.top, 0, std::max(0, state.count() - rows));
+}
+
+void open_list(HWND combo, ComboState& initial) {
+    if (initial.dropped || !initial.list) {
+        return;
+    }
+    notify_parent(combo, CBN_DROPDOWN);
+    // The parent's handler may have changed the list, or destroyed the combo box.
+    ComboState* current = combos().find(combo);
+    if (!current || current->dropped || !current->list) {
+        return;
+    }
+    ComboState& state = *current;
+    RECT field{};
+    GetWindowRect(combo, &field);
+    int rows_wanted = std::max(1, state.count());
+    int room = std::max(state.drop_height - field_height(state), state.item_height() + 2);
+    int height = std::min(rows_wanted * state.item_height() + 2, room);
+    height = std::max(height, state.item_height() + 2);
+    int x = field.left;
+    int y = field.bottom;
+    if (y + height > GetSystemMetrics(SM_CYSCREEN) && field.top - height >= 0) {
+        y = field.top - height; // no room below: the list opens upwards
+    }
+    state.hot = state.selection;
+    state.top = 0;
+    state.dropped = true;
+    state.list_pressed = false;
+    SetWindowPos(state.list, nullptr, x, y, field.right - field.left, height,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    keep_hot_visible(state);
+    InvalidateRect(state.list, nullptr, TRUE);
+    InvalidateRect(combo, nullptr, TRUE);
+    SetCapture(state.list);
+}
+
+void close_list(HWND combo, ComboState& state, Closing closing) {
+    if (!state.dropped) {
+        return;
+    }
+    state.dropped = false;
+    state.list_pressed = false;
+    ShowWindow(state.list, SW_HIDE);
+    if (GetCapture() == state.list) {
+        ReleaseCapture();
+    }
+    InvalidateRect(combo, nullptr, TRUE);
+    const bool choose = closing == Closing::Choose;
+    bool changed = choose && state.valid(state.hot) && state.hot != state.selection;
+    if (changed) {
+        state.selection = state.hot;
+        notify_parent(combo, CBN_SELCHANGE);
+    }
+    notify_parent(combo, choose ? CBN_SELENDOK : CBN_SELENDCANCEL);
+    notify_parent(combo, CBN_CLOSEUP);
+}
+
+void move_hot(ComboState& state, int index) {
+    if (state.count() == 0) {
+        return;
+    }
+    state.hot = std::clamp(index, 0, state.count() - 1);
+    keep_hot_visible(state);
+    InvalidateRect(state.list, nullptr, TRUE);
+}
+
+void attach_list(HWND list, HWND combo) {
+    if (ListState* list_state = lists().find(list))
+        list_state->combo = combo;
+}
+
+LRESULT CALLBACK combo_list_procedure(HWND list, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_NCCREATE) {
+        lists().create(list);
+        return DefWindowProcA(list, message, wparam, lparam);
+    }
+    ListState* list_state = lists().find(list);
+    ComboState* state = list_state ? combos().find(list_state->combo) : nullptr;
+    if (message == WM_NCDESTROY) {
+        lists().erase(list);
+        return DefWindowProcA(list, message, wparam, lparam);
+    }
+    if (!state) {
+        return DefWindowProcA(list, message, wparam, lparam);
+    }
+    HWND combo = list_state->combo;
+    switch (message) {
+    case WM_MOUSEACTIVATE:
+        return MA_NOACTIVATE;
+    case WM_MOUSEWHEEL:
+        return SendMessageA(combo, message, wparam, lparam);
+    case WM_PAINT:
+        paint_list(list, combo, *state);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_MOUSEMOVE:
+        if (state->dropped && inside(list, lparam)) {
+            int index = item_at(list, *state, GET_Y_LPARAM(lparam));
+            if (index != state->hot && state->valid(index)) {
+                state->hot = index;
+                InvalidateRect(list, nullptr, TRUE);
+            }
+        }
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        if (!state->dropped) {
+            return 0;
+        }
+        if (inside(list, lparam)) {
+            state->list_pressed = true;
+            int index = item_at(list, *state, GET_Y_LPARAM(lparam));
+            if (state->valid(index)) {
+                state->hot = index;
+                InvalidateRect(list, nullptr, TRUE);
+            }
+        } else {
+            close_list(combo, *state, Closing::Cancel);
+        }
+        return 0;
+    case WM_LBUTTONUP:
+        // A release over the list chooses; elsewhere (the press that opened the
+        // list, released on the field) the list stays up.
+        if (state->dropped && inside(list, lparam)) {
+            int index = item_at(list, *state, GET_Y_LPARAM(lparam));
+            if (state->valid(index)) {
+                state->hot = index;
+            }
+            close_list(combo, *state, Closing::Choose);
+        }
+        return 0;
+    case WM_CAPTURECHANGED:
+        if (state->dropped && reinterpret_cast<HWND>(lparam) != list) {
+            close_list(combo, *state, Closing::Cancel);
+        }
+        return 0;
+    default:
+        return DefWindowProcA(list, message, wparam, lparam);
+    }
+}
+
+} // namespace pn::controls
