@@ -5,6 +5,7 @@
 #include "controls/control_common.h"
 #include "controls/dialog_state.h"
 #include "user/window.h"
+#include "user/colours.h"
 
 #include <algorithm>
 #include <cstring>

@@ -6,6 +6,7 @@
 
 #include "framework/window_map.h"
 #include "user/window.h"
+#include "user/colours.h"
 
 using pn::framework::permanent_object;
 

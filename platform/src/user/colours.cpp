@@ -7,6 +7,7 @@
 #include "core/handle_table.h"
 #include "gdi/objects.h"
 #include "user/window.h"
+#include "user/colours.h"
 
 namespace pn::user {
 namespace {

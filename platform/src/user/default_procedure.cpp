@@ -6,6 +6,10 @@
 
 #include "user/frame.h"
 #include "user/window.h"
+#include "user/paint.h"
+#include "user/surfaces.h"
+#include "user/system.h"
+#include "user/colours.h"
 
 namespace pn::user {
 namespace {

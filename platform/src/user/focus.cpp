@@ -1,6 +1,9 @@
 // The keyboard focus, the active window and the mouse capture, and where each of
 // them goes when its window hides, is disabled or is destroyed.
 #include "user/window.h"
+#include "user/geometry.h"
+#include "user/surfaces.h"
+#include "user/focus.h"
 
 namespace pn::user {
 namespace {

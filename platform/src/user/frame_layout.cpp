@@ -6,6 +6,7 @@
 
 #include "gdi/objects.h"
 #include "user/window.h"
+#include "user/system.h"
 
 #include <algorithm>
 #include <vector>

@@ -6,6 +6,11 @@
 
 #include "user/frame_layout.h"
 #include "user/window.h"
+#include "user/geometry.h"
+#include "user/paint.h"
+#include "user/surfaces.h"
+#include "user/focus.h"
+#include "user/system.h"
 
 namespace pn::user {
 namespace {

@@ -7,6 +7,10 @@
 
 #include "display/display.h"
 #include "user/window.h"
+#include "user/geometry.h"
+#include "user/surfaces.h"
+#include "user/focus.h"
+#include "user/input.h"
 
 namespace pn::user {
 namespace {

@@ -8,6 +8,9 @@
 
 #include "display/display.h"
 #include "user/window.h"
+#include "user/paint.h"
+#include "user/input.h"
+#include "user/message.h"
 
 namespace pn::user {
 namespace {

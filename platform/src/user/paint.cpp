@@ -14,6 +14,9 @@
 #include "gdi/dc.h"
 #include "gdi/window_dc.h"
 #include "user/window.h"
+#include "user/geometry.h"
+#include "user/paint.h"
+#include "user/surfaces.h"
 
 namespace pn::user {
 namespace {

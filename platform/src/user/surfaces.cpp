@@ -8,6 +8,8 @@
 #include "display/display.h"
 #include "gdi/objects.h"
 #include "user/window.h"
+#include "user/paint.h"
+#include "user/surfaces.h"
 
 namespace pn::user {
 namespace {
@@ -42,9 +44,9 @@ void create_surface(Window* window) {
     // A pop-up without a caption (a menu, a drop-down list) must not take the
     // desktop's focus from the window it serves.
     const bool popup = (window->style & WS_POPUP) && (window->style & WS_CAPTION) != WS_CAPTION;
-    window->surface_id = display::current().create_surface(
-        to_int_rect(bounds), reinterpret_cast<uintptr_t>(window->handle),
-        popup ? display::SurfaceKind::Popup : display::SurfaceKind::Window);
+    window->surface_id =
+        display::current().create_surface(to_int_rect(bounds), reinterpret_cast<uintptr_t>(window->handle),
+                                          popup ? display::SurfaceKind::Popup : display::SurfaceKind::Window);
     window->surface_view = std::make_shared<raster::Surface>();
     refresh_view(window);
     sync_surface_order();

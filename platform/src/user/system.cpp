@@ -6,6 +6,7 @@
 #include "gdi/objects.h"
 #include "user/frame_layout.h"
 #include "user/window.h"
+#include "user/system.h"
 
 namespace pn::user {
 namespace {

@@ -6,6 +6,10 @@
 #include "core/handle_table.h"
 #include "display/display.h"
 #include "user/window.h"
+#include "user/paint.h"
+#include "user/surfaces.h"
+#include "user/focus.h"
+#include "user/message.h"
 #include "user/window_class.h"
 
 namespace pn::user {

@@ -129,61 +129,6 @@ POINT client_origin_on_screen(const Window* window);
 RECT window_rect_on_screen(const Window* window);
 RECT client_rect_on_screen(const Window* window);
 
-// Geometry changes (geometry.cpp). `flags` are SWP_ flags.
-BOOL set_window_pos(Window* window, HWND insert_after, int x, int y, int width, int height, UINT flags);
-void raise_to_top(Window* window);
-// Which rectangle of a window a context or a geometry question is about.
-enum class Area : uint8_t {
-    Client,
-    Window, // the frame and the client area
-};
-// The part of a window that shows on its top-level surface, in surface
-// coordinates: its rectangle (client or whole) cut by every ancestor's client area.
-RECT visible_part_on_surface(const Window* window, Area area);
-// Where a window's client (or whole-window) origin lies on its top-level surface.
-POINT origin_on_surface(const Window* window, Area area);
-
-// Painting bookkeeping (paint.cpp).
-void invalidate_client(Window* window, const RECT* rect, bool erase);
-void invalidate_frame(Window* window);
-void invalidate_all(Window* window); // frame, client and every descendant
-void invalidate_in_parent(Window* parent, const RECT& rect_in_parent_client);
-Window* next_window_to_paint(Window* within);
-bool paint_pending();
-void present_all();
-void forget_window_painting(Window* window);
-// Contexts out on a view keep the clip they were made with; this keeps it inside
-// the pixels the view now describes (none, once the window is gone).
-void clamp_contexts(const raster::Surface* view);
-
-// Surfaces of top-level windows (surfaces.cpp).
-void create_surface(Window* window);
-void destroy_surface(Window* window);
-void sync_surface_geometry(Window* window);
-void sync_surface_visibility(Window* window);
-void sync_surface_order();
-void sync_surface_title(Window* window);
-void sync_surface_icon(Window* window);
-// The window system activated the window: the desktop gives its surface the keyboard.
-void sync_surface_activation(Window* window);
-Window* window_of_surface(uint32_t surface_id);
-
-// Focus, activation and capture when a window goes away, hides or is disabled
-// (focus.cpp).
-enum class Leaving : uint8_t { Hidden, Disabled, Destroyed };
-void window_leaving(Window* window, Leaving how);
-HWND activate_window(Window* window, WORD state);
-
-// Input (input.cpp): the display's events waiting to become messages.
-enum class WaitResult : uint8_t { Activity, TimedOut, Starved };
-void pump_display();
-WaitResult wait_for_display(int timeout_ms);
-bool next_input_message(MSG* out, bool remove);
-void set_key_state(UINT virtual_key, bool down);
-
-// Where the top-level surfaces' changed areas wait for present (surfaces.cpp).
-void add_dirty(Window* top_level, const RECT& rect_on_surface);
-
 // The framework's creation and destruction listeners.
 using CreationListener = void (*)(HWND hwnd);
 using DestructionListener = void (*)(HWND hwnd);
@@ -197,28 +142,5 @@ void notify_destroyed(HWND hwnd);
 using MessageFilter = bool (*)(MSG* msg);
 void set_message_filter(MessageFilter filter);
 bool filter_message(MSG* msg);
-
-// Timers of a window that goes away (message.cpp).
-void kill_window_timers(HWND hwnd);
-
-// The frame's sizes (system.cpp); its hit test and drawing are the frame's (frame.cpp).
-struct FrameInsets {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-};
-FrameInsets frame_insets(DWORD style, DWORD ex_style);
-int caption_height(DWORD style, DWORD ex_style);
-RECT client_from_window(const RECT& window_rect, DWORD style, DWORD ex_style);
-
-// The default answers to background and control-colour requests (colours.cpp).
-LRESULT erase_background(Window* window, HDC dc);
-HBRUSH control_colour(UINT message, HDC dc);
-// The control-colour requests of every kind, WM_CTLCOLORMSGBOX to
-// WM_CTLCOLORSTATIC: their numbers lie in one run.
-constexpr bool is_control_colour_request(UINT message) {
-    return message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC;
-}
 
 } // namespace pn::user

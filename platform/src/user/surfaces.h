@@ -1,0 +1,22 @@
+// The display surfaces of top-level windows, kept in step with the windows.
+#pragma once
+
+#include "user/window.h"
+
+namespace pn::user {
+
+void create_surface(Window* window);
+void destroy_surface(Window* window);
+void sync_surface_geometry(Window* window);
+void sync_surface_visibility(Window* window);
+void sync_surface_order();
+void sync_surface_title(Window* window);
+void sync_surface_icon(Window* window);
+// The window system activated the window: the desktop gives its surface the keyboard.
+void sync_surface_activation(Window* window);
+Window* window_of_surface(uint32_t surface_id);
+
+// Where the top-level surfaces' changed areas wait for present.
+void add_dirty(Window* top_level, const RECT& rect_on_surface);
+
+} // namespace pn::user

@@ -1,0 +1,18 @@
+// The frame's sizes, as the system metrics report them; its hit test and drawing are the frame's (frame.h).
+#pragma once
+
+#include "user/window.h"
+
+namespace pn::user {
+
+struct FrameInsets {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+FrameInsets frame_insets(DWORD style, DWORD ex_style);
+int caption_height(DWORD style, DWORD ex_style);
+RECT client_from_window(const RECT& window_rect, DWORD style, DWORD ex_style);
+
+} // namespace pn::user
