@@ -116,6 +116,7 @@ void open_list(HWND combo, ComboState& initial) {
     keep_hot_visible(state);
     InvalidateRect(state.list, nullptr, TRUE);
     InvalidateRect(combo, nullptr, TRUE);
+    NotifyWinEvent(EVENT_OBJECT_STATECHANGE, combo, OBJID_CLIENT, CHILDID_SELF);
     SetCapture(state.list);
 }
 
@@ -130,9 +131,11 @@ void close_list(HWND combo, ComboState& state, bool choose) {
         ReleaseCapture();
     }
     InvalidateRect(combo, nullptr, TRUE);
+    NotifyWinEvent(EVENT_OBJECT_STATECHANGE, combo, OBJID_CLIENT, CHILDID_SELF);
     bool changed = choose && state.valid(state.hot) && state.hot != state.selection;
     if (changed) {
         state.selection = state.hot;
+        NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, combo, OBJID_CLIENT, CHILDID_SELF);
         notify_parent(combo, CBN_SELCHANGE);
     }
     notify_parent(combo, choose ? CBN_SELENDOK : CBN_SELENDCANCEL);
@@ -160,6 +163,7 @@ void choose(HWND combo, ComboState& state, int index) {
     }
     state.selection = index;
     InvalidateRect(combo, nullptr, TRUE);
+    NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, combo, OBJID_CLIENT, CHILDID_SELF);
     notify_parent(combo, CBN_SELCHANGE);
 }
 
@@ -586,6 +590,7 @@ LRESULT CALLBACK combo_procedure(HWND combo, UINT message, WPARAM wparam, LPARAM
         auto index = static_cast<int>(static_cast<INT_PTR>(wparam));
         state->selection = state->valid(index) ? index : -1;
         InvalidateRect(combo, nullptr, TRUE);
+        NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, combo, OBJID_CLIENT, CHILDID_SELF);
         return state->valid(index) ? index : CB_ERR;
     }
     case CB_GETLBTEXT: {
@@ -614,6 +619,7 @@ LRESULT CALLBACK combo_procedure(HWND combo, UINT message, WPARAM wparam, LPARAM
         if (index != CB_ERR) {
             state->selection = index;
             InvalidateRect(combo, nullptr, TRUE);
+            NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, combo, OBJID_CLIENT, CHILDID_SELF);
         }
         return index;
     }
