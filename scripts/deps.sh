@@ -11,6 +11,7 @@ packages=(
   libpixman-1-dev libcairo2-dev
   xvfb xdotool x11-utils
   libclang-rt-14-dev
+  libatk1.0-dev libatk-bridge2.0-dev at-spi2-core dbus dbus-x11 python3-pyatspi
 )
 
 missing=()
