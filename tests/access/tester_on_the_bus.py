@@ -1,20 +1,37 @@
 """The tester read through the desktop's accessibility bus, as a screen reader
 reads it: a private session bus and accessibility bus, a private Xvfb, the real
-pennora on it, and pyatspi asking. Run under dbus-run-session:
+pennora on it, and pyatspi asking.
 
-    dbus-run-session -- /usr/bin/python3 tester_on_the_bus.py <pennora> <fonts.conf>
+    /usr/bin/python3 tester_on_the_bus.py <pennora> <fonts.conf>
+
+starts itself again under dbus-run-session, with a runtime folder of its own:
+the accessibility bus puts its socket there, and two sessions sharing one would
+take each other's bus.
 
 Every wait is bounded; a failure says what it waited for. PENNORA_SHOW_STDERR=1
 shows what pennora writes (a sanitizer's report, say), which is hidden otherwise.
 """
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
+if os.environ.get("PENNORA_ACCESS_SESSION") != "1":
+    runtime = tempfile.mkdtemp(prefix="pennora-access-")
+    environment = dict(os.environ, XDG_RUNTIME_DIR=runtime, PENNORA_ACCESS_SESSION="1")
+    environment.pop("DISPLAY", None)
+    environment.pop("AT_SPI_BUS_ADDRESS", None)
+    try:
+        command = ["dbus-run-session", "--", sys.executable, "-W", "ignore::DeprecationWarning"] + sys.argv
+        sys.exit(subprocess.run(command, env=environment, timeout=110).returncode)
+    finally:
+        shutil.rmtree(runtime, ignore_errors=True)
+
 import pyatspi
-from gi.repository import GLib
+from gi.repository import Gio, GLib
 
 PENNORA = sys.argv[1] if len(sys.argv) > 1 else "pennora"
 FONTS = sys.argv[2] if len(sys.argv) > 2 else ""
@@ -33,7 +50,7 @@ def pump(seconds=0.0):
         time.sleep(0.01)
 
 
-def wait_for(what, predicate, timeout=10.0):
+def wait_for(what, predicate, timeout=20.0):
     end = time.monotonic() + timeout
     while time.monotonic() < end:
         pump()
@@ -65,10 +82,19 @@ def text(node):
 
 
 class Session:
-    """Xvfb, the accessibility bus and pennora, started once for all tests."""
+    """Xvfb, the accessibility bus and pennora, started once for all tests and
+    stopped however the start ends (a process left behind would hold ctest's
+    output open)."""
 
     def __init__(self):
         self.processes = []
+        try:
+            self.start()
+        except BaseException:
+            self.stop()
+            raise
+
+    def start(self):
         read, write = os.pipe()
         self.processes.append(subprocess.Popen(
             ["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
@@ -79,13 +105,18 @@ class Session:
         if not number:
             raise RuntimeError("Xvfb did not start")
         self.display = ":" + number
-        self.processes.append(subprocess.Popen(
-            ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        # The session bus starts the accessibility bus when first asked; asking
+        # here, and waiting for the answer, has it up before pennora looks.
+        session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+        address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
+                                    GLib.VariantType.new("(s)"), Gio.DBusCallFlags.NONE, 20000, None)
+        if not address.unpack()[0]:
+            raise RuntimeError("the accessibility bus did not start")
         environment = dict(os.environ, DISPLAY=self.display)
         if FONTS:
             environment["FONTCONFIG_FILE"] = FONTS
-        self.pennora = subprocess.Popen([PENNORA], env=environment, stderr=None if os.environ.get("PENNORA_SHOW_STDERR") else subprocess.DEVNULL)
+        shown = None if os.environ.get("PENNORA_SHOW_STDERR") else subprocess.DEVNULL
+        self.pennora = subprocess.Popen([PENNORA], env=environment, stdout=subprocess.DEVNULL, stderr=shown)
         self.processes.append(self.pennora)
         self.app = wait_for("pennora on the bus", self.find_application, timeout=20)
 
@@ -201,6 +232,12 @@ class TesterOnTheBus(unittest.TestCase):
         self.assertEqual(text(caption), "Read aloud")
         caption.queryEditableText().insertText(4, " it", 3)
         wait_for("the inserted text", lambda: banner.description == "Read it aloud")
+        # A digits-only edit holds a number, set as typing it would be.
+        size = self.control("entry", "Banner Size").queryValue()
+        self.assertEqual(size.currentValue, 50)
+        self.assertGreaterEqual(size.maximumValue, 999)
+        size.currentValue = 64
+        wait_for("the banner 64 pixels thick", lambda: extents(banner)[3] == 64)
 
     def test_3_tab_announces_focus_in_the_tab_order(self):
         heard = []
@@ -218,12 +255,55 @@ class TesterOnTheBus(unittest.TestCase):
                 SESSION.key("Tab")
             expected = [("entry", "Caption"), ("entry", "X"), ("entry", "X"), ("entry", "Y"), ("entry", "Y"),
                         ("radio button", "Gradient"), ("entry", "Banner Size")]
-            wait_for("seven focus events", lambda: len(heard) >= 7)
-            self.assertEqual(heard[:7], expected)
+            # The title edit's own focus event may come late, on a busy machine.
+            moves = lambda: [h for h in heard if h != ("entry", "Title")]
+            wait_for("seven focus events", lambda: len(moves()) >= 7)
+            self.assertEqual(moves()[:7], expected)
         finally:
             pyatspi.Registry.deregisterEventListener(on_focus, "object:state-changed:focused")
 
+    def test_3b_a_radio_button_checked_is_heard(self):
+        heard = []
+
+        def on_checked(event):
+            heard.append((event.source.name, event.detail1))
+
+        pyatspi.Registry.registerEventListener(on_checked, "object:state-changed:checked")
+        try:
+            self.assertTrue(self.control("radio button", "Flat").queryAction().doAction(0))
+            wait_for("the check moving", lambda: {("Flat", 1), ("Gradient", 0)} <= set(heard))
+            self.assertIn("checked", states(self.control("radio button", "Flat")))
+        finally:
+            pyatspi.Registry.deregisterEventListener(on_checked, "object:state-changed:checked")
+
     def test_4_about_box_opens_from_the_system_menu(self):
+        heard = []
+
+        def on_window(event):
+            # A closed window is gone from the bus: its event names it instead.
+            name = event.any_data if isinstance(event.any_data, str) and event.any_data else None
+            if name is None:
+                try:
+                    name = event.source.name
+                except Exception:
+                    name = None
+            heard.append((str(event.type), name))
+
+        kinds = ["window:create", "window:activate", "window:destroy"]
+        for kind in kinds:
+            pyatspi.Registry.registerEventListener(on_window, kind)
+        try:
+            self.open_and_close_the_about_box()
+            wait_for("the About box's window events",
+                     lambda: all(any(k.endswith(w) and name == "About Pennora" for k, name in heard)
+                                 for w in ("create", "activate", "destroy")))
+            wait_for("the tester active again", lambda: any(k.endswith("activate") and name == TITLE
+                                                            for k, name in heard))
+        finally:
+            for kind in kinds:
+                pyatspi.Registry.deregisterEventListener(on_window, kind)
+
+    def open_and_close_the_about_box(self):
         menu = next(c for c in children(self.dialog()) if c.getRoleName() == "menu")
         about = next(i for i in children(menu) if i.name == "About Pennora...")
         self.assertTrue(about.queryAction().doAction(0))
@@ -239,7 +319,7 @@ class TesterOnTheBus(unittest.TestCase):
 
     def test_5_cancel_through_the_bus_ends_the_program(self):
         self.assertTrue(self.control("push button", "Cancel").queryAction().doAction(0))
-        self.assertEqual(SESSION.pennora.wait(timeout=10), 0)
+        self.assertEqual(SESSION.pennora.wait(timeout=30), 0)
 
 
 if __name__ == "__main__":

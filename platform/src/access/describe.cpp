@@ -246,6 +246,14 @@ std::string name_of(const Accessible* object) {
         return {};
     case ATK_ROLE_LABEL:
         return spoken(window_text(hwnd), (style_of(hwnd) & SS_NOPREFIX) != 0);
+    case ATK_ROLE_PANEL:
+        // A custom control without a text of its own (a colour grid) is named
+        // by the label before it in the tab order, if there is one.
+        if (GetWindowTextLengthA(hwnd) == 0 && (style_of(hwnd) & WS_CHILD)) {
+            HWND previous = GetWindow(hwnd, GW_HWNDPREV);
+            return previous && is_text_label(previous) ? spoken(window_text(previous)) : std::string{};
+        }
+        return spoken(window_text(hwnd));
     case ATK_ROLE_FRAME:
     case ATK_ROLE_DIALOG:
     case ATK_ROLE_ALERT:

@@ -3,6 +3,7 @@
 // turn active and close, a radio button become checked, an edit's text change.
 // Only objects a reader has asked about (or whose parent it knows) speak: a
 // window nobody has seen yet has nothing to tell.
+#include <algorithm>
 #include <string>
 
 #include "access/events.h"
@@ -105,7 +106,8 @@ void tell_removed(HWND hwnd) {
         }
         Accessible* parent = top_level ? application_object() : object_if_made(Kind::Window, GetParent(hwnd));
         if (parent)
-            g_signal_emit_by_name(parent, "children-changed::remove", 0, object);
+            g_signal_emit_by_name(parent, "children-changed::remove",
+                                  std::max(0, atk_object_get_index_in_parent(ATK_OBJECT(object))), object);
     }
     remove_top_level(hwnd);
     if (g_focus == hwnd)

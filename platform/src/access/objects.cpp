@@ -7,6 +7,8 @@
 #include "access/objects.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -37,6 +39,9 @@ struct PnComboAccessible {
 struct PnListAccessible {
     Accessible parent;
 };
+struct PnNumberAccessible {
+    Accessible parent;
+};
 struct PnApplicationAccessible {
     Accessible parent;
 };
@@ -46,6 +51,7 @@ using PnEntryAccessibleClass = PnAccessibleClass;
 using PnComboAccessibleClass = PnAccessibleClass;
 using PnListAccessibleClass = PnAccessibleClass;
 using PnApplicationAccessibleClass = PnAccessibleClass;
+using PnNumberAccessibleClass = PnAccessibleClass;
 
 Accessible* self(gpointer object) {
     return reinterpret_cast<Accessible*>(object);
@@ -384,6 +390,45 @@ void editable_init(AtkEditableTextIface* iface) {
     iface->delete_text = editable_delete_text;
 }
 
+// --- AtkValue (edits that take digits only) -----------------------------------
+// The number is what the digits say; the range runs from 0 to the largest number
+// the edit's length limit holds.
+
+double number_in(HWND hwnd) {
+    return std::strtod(code_page_text(hwnd).c_str(), nullptr);
+}
+
+double largest_number(HWND hwnd) {
+    const auto digits = std::min<LRESULT>(15, SendMessageA(hwnd, EM_GETLIMITTEXT, 0, 0));
+    return std::pow(10.0, static_cast<double>(std::max<LRESULT>(1, digits))) - 1;
+}
+
+void value_get_value_and_text(AtkValue* value, gdouble* current, gchar** text) {
+    const HWND hwnd = self(value)->hwnd;
+    if (current)
+        *current = number_in(hwnd);
+    // No wording beside the number: the edit's text is the number's wording, and
+    // the bridge (2.46) does not free one it is handed here.
+    if (text)
+        *text = nullptr;
+}
+
+AtkRange* value_get_range(AtkValue* value) {
+    return atk_range_new(0, largest_number(self(value)->hwnd), nullptr);
+}
+
+void value_set_value(AtkValue* value, gdouble number) {
+    const HWND hwnd = self(value)->hwnd;
+    const double clamped = std::clamp(std::floor(number), 0.0, largest_number(hwnd));
+    replace_range(hwnd, 0, -1, std::to_string(static_cast<long long>(clamped)).c_str());
+}
+
+void value_init(AtkValueIface* iface) {
+    iface->get_value_and_text = value_get_value_and_text;
+    iface->get_range = value_get_range;
+    iface->set_value = value_set_value;
+}
+
 // --- AtkSelection (combo boxes and their lists) --------------------------------
 
 gboolean selection_add(AtkSelection* selection, gint index) {
@@ -471,6 +516,8 @@ G_DEFINE_TYPE_WITH_CODE(PnActionAccessible, pn_action_accessible, pn_accessible_
 G_DEFINE_TYPE_WITH_CODE(PnEntryAccessible, pn_entry_accessible, pn_accessible_get_type(),
                         G_IMPLEMENT_INTERFACE(ATK_TYPE_TEXT, text_init)
                             G_IMPLEMENT_INTERFACE(ATK_TYPE_EDITABLE_TEXT, editable_init))
+G_DEFINE_TYPE_WITH_CODE(PnNumberAccessible, pn_number_accessible, pn_entry_accessible_get_type(),
+                        G_IMPLEMENT_INTERFACE(ATK_TYPE_VALUE, value_init))
 G_DEFINE_TYPE_WITH_CODE(PnComboAccessible, pn_combo_accessible, pn_accessible_get_type(),
                         G_IMPLEMENT_INTERFACE(ATK_TYPE_ACTION, action_init)
                             G_IMPLEMENT_INTERFACE(ATK_TYPE_SELECTION, selection_init))
@@ -498,6 +545,8 @@ static void pn_action_accessible_init(PnActionAccessible*) {}
 static void pn_action_accessible_class_init(PnActionAccessibleClass*) {}
 static void pn_entry_accessible_init(PnEntryAccessible*) {}
 static void pn_entry_accessible_class_init(PnEntryAccessibleClass*) {}
+static void pn_number_accessible_init(PnNumberAccessible*) {}
+static void pn_number_accessible_class_init(PnNumberAccessibleClass*) {}
 static void pn_combo_accessible_init(PnComboAccessible*) {}
 static void pn_combo_accessible_class_init(PnComboAccessibleClass*) {}
 static void pn_application_accessible_init(PnApplicationAccessible*) {}
@@ -572,6 +621,9 @@ Accessible* object_for(Kind kind, HWND hwnd, int index) {
     // A static that answers clicks (a colour swatch) is pressed like a button.
     if (role == ATK_ROLE_LABEL && (GetWindowLongA(hwnd, GWL_STYLE) & SS_NOTIFY))
         type = pn_action_accessible_get_type();
+    // An edit that takes only digits holds a number too.
+    if (role == ATK_ROLE_ENTRY && (GetWindowLongA(hwnd, GWL_STYLE) & ES_NUMBER))
+        type = pn_number_accessible_get_type();
     auto* object = static_cast<Accessible*>(g_object_new(type, nullptr));
     object->kind = kind;
     object->hwnd = hwnd;

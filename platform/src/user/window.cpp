@@ -221,6 +221,9 @@ void free_window(Window* window) {
     forget_window_painting(window);
     if (window->is_top_level())
         destroy_surface(window);
+    // Heard while the window can still be asked (its text, its place among its
+    // siblings); its children went before it.
+    raise_win_event(EVENT_OBJECT_DESTROY, hwnd);
     unlink(window);
     for (Window* child : window->children)
         child->parent = nullptr;
@@ -228,7 +231,6 @@ void free_window(Window* window) {
     if (window->window_class)
         --window->window_class->window_count;
     window->life = Life::Gone;
-    raise_win_event(EVENT_OBJECT_DESTROY, hwnd);
     handles().remove(raw_handle(hwnd), ObjectKind::Window);
     notify_destroyed(hwnd);
     retire(window);
