@@ -276,6 +276,26 @@ class TesterOnTheBus(unittest.TestCase):
         finally:
             pyatspi.Registry.deregisterEventListener(on_checked, "object:state-changed:checked")
 
+    def test_3c_the_system_menu_is_followed_from_the_keyboard(self):
+        heard = []
+
+        def on_focus(event):
+            if event.detail1 == 1 and event.source.getRoleName() == "menu item":
+                heard.append(event.source.name)
+
+        menu = next(c for c in children(self.dialog()) if c.getRoleName() == "menu")
+        pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+        try:
+            SESSION.key("alt+space")
+            wait_for("the first item highlighted", lambda: heard[-1:] == ["Move"])
+            self.assertIn("showing", states(menu))
+            SESSION.key("Down")
+            wait_for("the next item highlighted", lambda: heard[-1:] == ["Close"])
+            SESSION.key("Escape")
+            wait_for("the menu closed", lambda: "showing" not in states(menu))
+        finally:
+            pyatspi.Registry.deregisterEventListener(on_focus, "object:state-changed:focused")
+
     def test_4_about_box_opens_from_the_system_menu(self):
         heard = []
 

@@ -308,7 +308,17 @@ guint64 states_of(const Accessible* object) {
             add(states, ATK_STATE_ENABLED);
             add(states, ATK_STATE_SENSITIVE);
         }
-        add(states, ATK_STATE_SELECTABLE);
+        if (open_menu().owner == hwnd) {
+            add(states, ATK_STATE_VISIBLE);
+            add(states, ATK_STATE_SHOWING);
+        }
+        if (object->kind == Kind::MenuItem) {
+            add(states, ATK_STATE_SELECTABLE);
+            if (open_menu().owner == hwnd && open_menu().item == object->index) {
+                add(states, ATK_STATE_SELECTED);
+                add(states, ATK_STATE_FOCUSED);
+            }
+        }
         return states;
     }
     default:

@@ -110,6 +110,8 @@ void tell_removed(HWND hwnd) {
                                   std::max(0, atk_object_get_index_in_parent(ATK_OBJECT(object))), object);
     }
     remove_top_level(hwnd);
+    if (open_menu().owner == hwnd)
+        open_menu() = OpenMenu{};
     if (g_focus == hwnd)
         g_focus = nullptr;
     if (g_active == hwnd)
@@ -166,9 +168,30 @@ void tell_name(HWND hwnd) {
         g_object_notify(G_OBJECT(object), "accessible-name");
 }
 
+// The system menu opened, closed or moved its highlight: the menu and the items
+// that changed say so.
+void tell_menu(HWND hwnd, HWND owner, int item) {
+    const OpenMenu before = open_menu();
+    open_menu() = OpenMenu{owner, item};
+    tell_states(owner || before.owner ? object_for(Kind::SystemMenu, hwnd) : nullptr);
+    if (before.item >= 0 && before.owner)
+        tell_states(object_if_made(Kind::MenuItem, before.owner, before.item));
+    if (owner && item >= 0)
+        tell_states(object_for(Kind::MenuItem, hwnd, item));
+}
+
 } // namespace
 
-void on_win_event(DWORD event, HWND hwnd, LONG, LONG) {
+void on_win_event(DWORD event, HWND hwnd, LONG object_id, LONG child) {
+    if (object_id == OBJID_SYSMENU) {
+        if (event == EVENT_SYSTEM_MENUPOPUPSTART)
+            tell_menu(hwnd, hwnd, -1);
+        else if (event == EVENT_SYSTEM_MENUPOPUPEND)
+            tell_menu(hwnd, nullptr, -1);
+        else if (event == EVENT_OBJECT_FOCUS && open_menu().owner == hwnd)
+            tell_menu(hwnd, hwnd, child - 1);
+        return;
+    }
     switch (event) {
     case EVENT_OBJECT_CREATE:
         tell_added(hwnd);
@@ -218,6 +241,7 @@ void on_win_event(DWORD event, HWND hwnd, LONG, LONG) {
 void forget_events() {
     g_focus = nullptr;
     g_active = nullptr;
+    open_menu() = OpenMenu{};
 }
 
 } // namespace pn::access

@@ -635,6 +635,11 @@ Accessible* object_for(Kind kind, HWND hwnd, int index) {
     return object;
 }
 
+OpenMenu& open_menu() {
+    static OpenMenu menu;
+    return menu;
+}
+
 Accessible* application_object() {
     if (!g_application) {
         g_application = static_cast<Accessible*>(g_object_new(pn_application_accessible_get_type(), nullptr));

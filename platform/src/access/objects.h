@@ -46,6 +46,14 @@ void set_application_name(const char* name);
 void forget_window(HWND hwnd);
 void forget_everything();
 
+// The system menu on the screen, as the window system told it: the window it
+// belongs to (null while none is open) and its highlighted item (-1: none).
+struct OpenMenu {
+    HWND owner = nullptr;
+    int item = -1;
+};
+OpenMenu& open_menu();
+
 // The top-level windows in the order they were made.
 void add_top_level(HWND hwnd);
 void remove_top_level(HWND hwnd);
