@@ -176,9 +176,11 @@ class TesterOnTheBus(unittest.TestCase):
     def test_1_tree_holds_the_template_with_roles_names_and_states(self):
         dialog = self.dialog()
         self.assertEqual(dialog.getRoleName(), "dialog")
+        self.assertEqual(children(SESSION.app)[dialog.getIndexInParent()].name, TITLE)
         self.assertIn("active", states(dialog))
         controls = [c for c in children(dialog) if c.getRoleName() not in ("landmark", "menu")]
         self.assertEqual(len(controls), 38, [(c.getRoleName(), c.name) for c in controls])
+        self.assertEqual([c.getIndexInParent() for c in children(dialog)], list(range(dialog.childCount)))
         roles = [c.getRoleName() for c in controls]
         for role, count in [("entry", 7), ("radio button", 3), ("push button", 6), ("combo box", 2),
                             ("separator", 6), ("panel", 1), ("label", 13)]:

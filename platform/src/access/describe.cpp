@@ -418,7 +418,7 @@ Accessible* child_at(const Accessible* object, int index) {
     const HWND hwnd = object->hwnd;
     switch (object->kind) {
     case Kind::Application:
-        return nullptr; // answered by the registry of top-level windows (objects.cpp)
+        return top_level_at(index);
     case Kind::ComboList:
         return index < child_count(object) ? object_for(Kind::ListItem, hwnd, index) : nullptr;
     case Kind::SystemMenu:

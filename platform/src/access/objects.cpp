@@ -489,14 +489,8 @@ gint application_get_n_children(AtkObject*) {
 }
 
 AtkObject* application_ref_child(AtkObject*, gint index) {
-    for (HWND hwnd : g_top_levels) {
-        if (!IsWindow(hwnd))
-            continue;
-        if (index-- == 0)
-            if (Accessible* object = pn::access::object_for(Kind::Window, hwnd))
-                return ATK_OBJECT(g_object_ref(object));
-    }
-    return nullptr;
+    Accessible* object = pn::access::top_level_at(index);
+    return object ? ATK_OBJECT(g_object_ref(object)) : nullptr;
 }
 
 AtkObject* application_get_parent(AtkObject*) {
@@ -676,6 +670,16 @@ void forget_everything() {
     if (g_application)
         g_object_unref(g_application);
     g_application = nullptr;
+}
+
+Accessible* top_level_at(int index) {
+    for (HWND hwnd : g_top_levels) {
+        if (!IsWindow(hwnd))
+            continue;
+        if (index-- == 0)
+            return object_for(Kind::Window, hwnd);
+    }
+    return nullptr;
 }
 
 void add_top_level(HWND hwnd) {

@@ -54,7 +54,9 @@ struct OpenMenu {
 };
 OpenMenu& open_menu();
 
-// The top-level windows in the order they were made.
+// The top-level windows in the order they were made; top_level_at counts only
+// those still alive.
+Accessible* top_level_at(int index);
 void add_top_level(HWND hwnd);
 void remove_top_level(HWND hwnd);
 bool is_published_top_level(HWND hwnd);
