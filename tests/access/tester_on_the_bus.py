@@ -298,6 +298,24 @@ class TesterOnTheBus(unittest.TestCase):
         finally:
             pyatspi.Registry.deregisterEventListener(on_focus, "object:state-changed:focused")
 
+    def test_3d_the_caret_is_followed_in_an_edit(self):
+        heard = []
+
+        def on_caret(event):
+            heard.append((event.source.name, event.detail1))
+
+        title = self.control("entry", "Title")
+        title.queryComponent().grabFocus()
+        wait_for("the title edit focused", lambda: "focused" in states(title))
+        pyatspi.Registry.registerEventListener(on_caret, "object:text-caret-moved")
+        try:
+            SESSION.key("Home")
+            SESSION.key("Right")
+            wait_for("the caret after the first character", lambda: heard[-1:] == [("Title", 1)])
+            self.assertEqual(title.queryText().caretOffset, 1)
+        finally:
+            pyatspi.Registry.deregisterEventListener(on_caret, "object:text-caret-moved")
+
     def test_4_about_box_opens_from_the_system_menu(self):
         heard = []
 

@@ -51,6 +51,16 @@ std::string code_page_text(HWND hwnd) {
     return text;
 }
 
+// The caret of an edit moved (by a key, a click or the program).
+void tell_caret(Accessible* object) {
+    DWORD caret = 0;
+    SendMessageA(object->hwnd, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&caret));
+    if (static_cast<gint>(caret) == object->told_caret)
+        return;
+    object->told_caret = static_cast<gint>(caret);
+    g_signal_emit_by_name(object, "text-caret-moved", object->told_caret);
+}
+
 // What changed in an edit, as one removal and one insertion at the first
 // character that differs (the code page has one byte per character).
 void tell_text(Accessible* object) {
@@ -76,9 +86,7 @@ void tell_text(Accessible* object) {
     if (!inserted.empty())
         g_signal_emit_by_name(object, "text-insert", position, static_cast<gint>(inserted.size()),
                               display::utf8_from_code_page(inserted).c_str());
-    DWORD caret = 0;
-    SendMessageA(object->hwnd, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&caret));
-    g_signal_emit_by_name(object, "text-caret-moved", static_cast<gint>(caret));
+    tell_caret(object);
 }
 
 void tell_added(HWND hwnd) {
@@ -190,6 +198,11 @@ void on_win_event(DWORD event, HWND hwnd, LONG object_id, LONG child) {
             tell_menu(hwnd, nullptr, -1);
         else if (event == EVENT_OBJECT_FOCUS && open_menu().owner == hwnd)
             tell_menu(hwnd, hwnd, child - 1);
+        return;
+    }
+    if (object_id == OBJID_CARET) {
+        if (Accessible* object = object_if_made(Kind::Window, hwnd); object && object->told_text)
+            tell_caret(object);
         return;
     }
     switch (event) {

@@ -623,8 +623,10 @@ Accessible* object_for(Kind kind, HWND hwnd, int index) {
     object->hwnd = hwnd;
     object->index = index;
     object->told_states = states_of(object);
-    if (role == ATK_ROLE_ENTRY || role == ATK_ROLE_PASSWORD_TEXT)
+    if (role == ATK_ROLE_ENTRY || role == ATK_ROLE_PASSWORD_TEXT) {
         object->told_text = g_strdup(code_page_text(hwnd).c_str());
+        object->told_caret = selection_of(hwnd).second;
+    }
     g_objects[Key{static_cast<int>(kind), hwnd, index}] = object;
     return object;
 }

@@ -29,6 +29,7 @@ struct Accessible {
     int index;
     guint64 told_states; // bit (1 << AtkStateType) for each state last told
     gchar* told_text;    // an edit's text as last told, in the code page
+    gint told_caret;     // an edit's caret as last told
     // ATK hands out names and descriptions as borrowed strings: they live here
     // until the next question.
     gchar* name;
