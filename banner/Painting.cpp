@@ -29,6 +29,7 @@ int Blend(double t, int start, int end) {
 } // namespace
 
 void TQPennoraWnd::OnPaint() {
+    DescribeText();
     CPaintDC dc(this);
     CRect rect;
     GetClientRect(&rect);

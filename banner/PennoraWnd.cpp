@@ -82,7 +82,12 @@ TQPennoraWnd::~TQPennoraWnd() {
 
 BOOL TQPennoraWnd::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID,
                           CCreateContext* pContext) {
-    return CWnd::Create(kClassName, "", dwStyle, rect, pParentWnd, nID, pContext);
+    if (!CWnd::Create(kClassName, "", dwStyle, rect, pParentWnd, nID, pContext)) {
+        return FALSE;
+    }
+    ::PnSetAccessibleRole(m_hWnd, PN_ROLE_BANNER);
+    DescribeText();
+    return TRUE;
 }
 
 bool TQPennoraWnd::SetBannerIcon(HICON hIcon, UINT nAlign, bool bOwn) {

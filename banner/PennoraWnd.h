@@ -127,4 +127,9 @@ private:
     // has grown, and the children have moved, by exactly this much, so a later
     // thickness undoes it however large m_nSize was.
     int m_nAppliedSize = 0;
+
+    // Tells assistive technology what the banner shows: the title is its name
+    // (its window text), the caption its description. A host writes both fields
+    // directly and invalidates, so the paint that shows them tells them.
+    void DescribeText();
 };

@@ -11,6 +11,15 @@
 using pn::banner::IsSingleEdge;
 using pn::banner::Saturate;
 
+void TQPennoraWnd::DescribeText() {
+    CString strShown;
+    GetWindowText(strShown);
+    if (strShown != m_strTitle) {
+        SetWindowText(m_strTitle);
+    }
+    ::PnSetAccessibleDescription(m_hWnd, m_strCaption);
+}
+
 void TQPennoraWnd::DrawBannerText(CDC* pDC, CRect rect) {
     if (m_hIcon != nullptr) {
         DrawBannerIcon(pDC, &rect);

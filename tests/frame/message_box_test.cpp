@@ -42,9 +42,11 @@ TEST_F(MessageBoxTest, EnterAndTheButtonCloseItAndTheFocusComesBack) {
         SCOPED_TRACE(static_cast<int>(way));
         bool owner_disabled = false;
         bool box_seen = false;
+        bool told_as_alert = false;
         InputScript script({[&] {
                                 HWND dialog = box();
                                 box_seen = dialog != nullptr && dialog != m_window;
+                                told_as_alert = PnGetAccessibleRole(dialog) == PN_ROLE_ALERT;
                                 owner_disabled = !IsWindowEnabled(m_window);
                                 if (way == Close::Enter) {
                                     PnHeadlessKeyPress(VK_RETURN);
@@ -64,6 +66,7 @@ TEST_F(MessageBoxTest, EnterAndTheButtonCloseItAndTheFocusComesBack) {
         EXPECT_EQ(MessageBoxA(m_window, "Please enter an integer.", "Pennora", MB_OK | MB_ICONEXCLAMATION),
                   IDOK);
         EXPECT_TRUE(box_seen);
+        EXPECT_TRUE(told_as_alert) << "a screen reader hears an alert";
         EXPECT_TRUE(owner_disabled) << "modal: the owner is disabled while the box is up";
         EXPECT_TRUE(IsWindowEnabled(m_window));
         EXPECT_EQ(GetFocus(), m_edit) << "the focus is back where it was";

@@ -12,3 +12,4 @@
 #include <platform/resources.h>
 #include <platform/controls.h>
 #include <platform/menus.h>
+#include <platform/accessibility.h>

@@ -402,6 +402,7 @@ LRESULT CALLBACK button_procedure(HWND window, UINT message, WPARAM wparam, LPAR
         if (state->check != check) {
             state->check = check;
             InvalidateRect(window, nullptr, TRUE);
+            NotifyWinEvent(EVENT_OBJECT_STATECHANGE, window, OBJID_CLIENT, CHILDID_SELF);
         }
         return 0;
     }
@@ -415,6 +416,10 @@ LRESULT CALLBACK button_procedure(HWND window, UINT message, WPARAM wparam, LPAR
         SetWindowLongA(window, GWL_STYLE, (style & ~BS_TYPEMASK) | (static_cast<LONG>(wparam) & BS_TYPEMASK));
         if (LOWORD(lparam)) {
             InvalidateRect(window, nullptr, TRUE);
+        }
+        // Becoming the default button (or no longer) is a state a screen reader tells.
+        if ((style & BS_TYPEMASK) != (static_cast<LONG>(wparam) & BS_TYPEMASK)) {
+            NotifyWinEvent(EVENT_OBJECT_STATECHANGE, window, OBJID_CLIENT, CHILDID_SELF);
         }
         return 0;
     }

@@ -34,6 +34,7 @@ void choose(HWND combo, ComboState& state, int index) {
     }
     state.selection = index;
     InvalidateRect(combo, nullptr, TRUE);
+    NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, combo, OBJID_CLIENT, CHILDID_SELF);
     notify_parent(combo, CBN_SELCHANGE);
 }
 
@@ -414,6 +415,7 @@ LRESULT CALLBACK combo_procedure(HWND combo, UINT message, WPARAM wparam, LPARAM
         auto index = static_cast<int>(static_cast<INT_PTR>(wparam));
         state->selection = state->valid(index) ? index : -1;
         InvalidateRect(combo, nullptr, TRUE);
+        NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, combo, OBJID_CLIENT, CHILDID_SELF);
         return state->valid(index) ? index : CB_ERR;
     }
     case CB_GETLBTEXT: {
@@ -442,6 +444,7 @@ LRESULT CALLBACK combo_procedure(HWND combo, UINT message, WPARAM wparam, LPARAM
         if (index != CB_ERR) {
             state->selection = index;
             InvalidateRect(combo, nullptr, TRUE);
+            NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, combo, OBJID_CLIENT, CHILDID_SELF);
         }
         return index;
     }

@@ -115,6 +115,7 @@ void open_list(HWND combo, ComboState& initial) {
     keep_hot_visible(state);
     InvalidateRect(state.list, nullptr, TRUE);
     InvalidateRect(combo, nullptr, TRUE);
+    NotifyWinEvent(EVENT_OBJECT_STATECHANGE, combo, OBJID_CLIENT, CHILDID_SELF);
     SetCapture(state.list);
 }
 
@@ -129,10 +130,12 @@ void close_list(HWND combo, ComboState& state, Closing closing) {
         ReleaseCapture();
     }
     InvalidateRect(combo, nullptr, TRUE);
+    NotifyWinEvent(EVENT_OBJECT_STATECHANGE, combo, OBJID_CLIENT, CHILDID_SELF);
     const bool choose = closing == Closing::Choose;
     bool changed = choose && state.valid(state.hot) && state.hot != state.selection;
     if (changed) {
         state.selection = state.hot;
+        NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, combo, OBJID_CLIENT, CHILDID_SELF);
         notify_parent(combo, CBN_SELCHANGE);
     }
     notify_parent(combo, choose ? CBN_SELENDOK : CBN_SELENDCANCEL);

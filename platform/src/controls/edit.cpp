@@ -206,6 +206,7 @@ void move_caret(HWND window, EditState& state, size_t position, bool extend) {
     }
     scroll_to_caret(window, state);
     InvalidateRect(window, nullptr, TRUE);
+    NotifyWinEvent(EVENT_OBJECT_LOCATIONCHANGE, window, OBJID_CARET, CHILDID_SELF);
 }
 
 bool is_space(char c) {
@@ -412,6 +413,7 @@ LRESULT set_selection(HWND window, EditState& state, WPARAM wparam, LPARAM lpara
     }
     scroll_to_caret(window, state);
     InvalidateRect(window, nullptr, TRUE);
+    NotifyWinEvent(EVENT_OBJECT_LOCATIONCHANGE, window, OBJID_CARET, CHILDID_SELF);
     return 0;
 }
 

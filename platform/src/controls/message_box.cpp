@@ -223,6 +223,7 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
         create_dialog(nullptr, dialog, owner, message_box_procedure, reinterpret_cast<LPARAM>(&setup), true);
     if (box == nullptr)
         return 0;
+    PnSetAccessibleRole(box, PN_ROLE_ALERT);
     INT_PTR result = run_modal(box, top_level_owner(owner));
     if (focus_before != nullptr && IsWindow(focus_before) && IsWindowEnabled(focus_before))
         SetFocus(focus_before);

@@ -7,6 +7,8 @@
 // Everything runs on the one thread of the message loops.
 #pragma once
 
+#include <poll.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -143,6 +145,28 @@ public:
     virtual std::string clipboard_text() = 0;
     virtual void set_clipboard_text(std::string_view code_page_text) = 0;
 };
+
+// Work beside the display that the one thread serves whenever the desktop display
+// pumps: the accessibility bus's connection. pump_events waits on the source's
+// descriptors together with its own input, so a request from a screen reader
+// wakes a waiting loop as a key press does, and lets the source run after every
+// wait. The headless screen serves none: nothing on it is on a desktop.
+class WaitSource {
+public:
+    virtual ~WaitSource() = default;
+    // Appends the descriptors to wait on; returns the longest the wait may last
+    // (Forever: no limit of its own; 0: it has work now).
+    virtual int prepare(std::vector<pollfd>& descriptors) = 0;
+    // After every prepare, waited or not: the descriptors prepare appended, with
+    // what happened to them filled in. May run the program's code (a screen
+    // reader pressing a button), which may post messages.
+    virtual void dispatch(const std::vector<pollfd>& descriptors) = 0;
+};
+
+// The source the desktop display serves, or null (no screen reader: the display
+// waits exactly as it would without this seam).
+void set_wait_source(WaitSource* source);
+WaitSource* wait_source();
 
 // The display chosen at start-up: the headless screen unless the program chose
 // another one. Never null.

@@ -7,6 +7,7 @@
 #include <platform/afx_core.h>
 #include <platform/modules.h>
 
+#include "access/access.h"
 #include "framework/window_map.h"
 
 namespace {
@@ -141,10 +142,17 @@ int AfxWinMain(int argc, char** argv) {
         copy_name(app->m_appNameStorage, app->m_exeNameStorage);
         app->m_pszAppName = app->m_appNameStorage;
     }
+    // A screen reader sees every window from the first one on, as it does the
+    // classic system's, with nothing asked of the program.
+    pn::access::start(app->m_pszAppName);
+    int result = 0;
     if (!app->InitInstance()) {
         if (app->m_pMainWnd && app->m_pMainWnd->m_hWnd)
             app->m_pMainWnd->DestroyWindow();
-        return app->ExitInstance();
+        result = app->ExitInstance();
+    } else {
+        result = app->Run();
     }
-    return app->Run();
+    pn::access::stop();
+    return result;
 }

@@ -72,6 +72,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_SETTEXT:
         set_text(window, reinterpret_cast<LPCSTR>(lParam));
+        raise_win_event(EVENT_OBJECT_NAMECHANGE, hwnd);
         return TRUE;
     case WM_GETTEXT:
         return copy_text(window, wParam, lParam);

@@ -78,6 +78,7 @@ HWND activate_window(Window* window, WORD state) {
     }
     raise_to_top(window);
     sync_surface_activation(window);
+    raise_win_event(EVENT_SYSTEM_FOREGROUND, hwnd);
     window->caption_active = true;
     send(window, WM_NCACTIVATE, TRUE, 0);
     if (live(hwnd))
@@ -139,6 +140,7 @@ HWND SetFocus(HWND hwnd) {
     if (!live(hwnd))
         return nullptr;
     g_focus = hwnd;
+    raise_win_event(EVENT_OBJECT_FOCUS, hwnd);
     send(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(current), 0);
     return old;
 }

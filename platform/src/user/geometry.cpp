@@ -174,6 +174,10 @@ BOOL set_window_pos(Window* window, HWND insert_after, int x, int y, int width, 
         if (restacked)
             sync_surface_order();
     }
+    if (was_visible != is_visible)
+        raise_win_event(is_visible ? EVENT_OBJECT_SHOW : EVENT_OBJECT_HIDE, hwnd);
+    if (moved || sized)
+        raise_win_event(EVENT_OBJECT_LOCATIONCHANGE, hwnd);
 
     if (!(flags & SWP_NOREDRAW)) {
         Window* parent = window->parent;

@@ -4,6 +4,7 @@
 // keyboard straight from the queue, the way the window system's own menu loop
 // does, so the window that opened the menu keeps its focus throughout.
 #include "user/menu_tracker.h"
+#include "user/window.h"
 
 #include <platform/gdi.h>
 #include <platform/menus.h>
@@ -241,6 +242,10 @@ void select(Tracker& tracker, size_t level_index, int item) {
         return;
     level.selected = item;
     redraw(level);
+    // A screen reader follows the highlight through the system menu's items
+    // (numbered from 1; 0 is the menu itself).
+    if (tracker.request.system_menu && level_index == 0)
+        raise_win_event(EVENT_OBJECT_FOCUS, tracker.request.owner, OBJID_SYSMENU, item + 1);
     Menu* menu = menu_from_handle(level.menu);
     if (menu != nullptr && item >= 0 && static_cast<size_t>(item) < menu->items.size()) {
         const MenuItem& entry = menu->items[static_cast<size_t>(item)];
@@ -530,6 +535,8 @@ TrackResult track_menu(const TrackRequest& request) {
 
     if (open_level(tracker, request.menu, at, request.at.x, request.at.y, 0)) {
         HWND first = tracker.levels.front().window;
+        if (request.system_menu)
+            raise_win_event(EVENT_SYSTEM_MENUPOPUPSTART, request.owner, OBJID_SYSMENU);
         SetCapture(first);
         if (request.start == MenuStart::Keyboard) {
             Menu* menu = menu_from_handle(request.menu);
@@ -574,6 +581,8 @@ TrackResult track_menu(const TrackRequest& request) {
         if (!tracker.levels.empty() && tracker.levels.front().window != nullptr)
             DestroyWindow(tracker.levels.front().window);
         tracker.levels.clear();
+        if (request.system_menu && IsWindow(request.owner))
+            raise_win_event(EVENT_SYSTEM_MENUPOPUPEND, request.owner, OBJID_SYSMENU);
     }
     g_tracker = nullptr;
     if (IsWindow(request.owner)) {

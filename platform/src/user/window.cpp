@@ -223,6 +223,9 @@ void free_window(Window* window) {
     forget_window_painting(window);
     if (window->is_top_level())
         destroy_surface(window);
+    // Heard while the window can still be asked (its text, its place among its
+    // siblings); its children went before it.
+    raise_win_event(EVENT_OBJECT_DESTROY, hwnd);
     unlink(window);
     for (Window* child : window->children)
         child->parent = nullptr;
@@ -256,6 +259,7 @@ void destroy_window(Window* window) {
         window->style &= ~WS_VISIBLE;
         if (window->is_top_level())
             sync_surface_visibility(window);
+        raise_win_event(EVENT_OBJECT_HIDE, hwnd);
     }
     window_leaving(window, Leaving::Destroyed);
     if (window->is_child() && !(window->ex_style & WS_EX_NOPARENTNOTIFY))
@@ -387,6 +391,9 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     if (window->is_child() && !(exStyle & WS_EX_NOPARENTNOTIFY))
         send(window->parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, window->id),
              reinterpret_cast<LPARAM>(hwnd));
+    if (!window_from_handle(hwnd))
+        return nullptr;
+    raise_win_event(EVENT_OBJECT_CREATE, hwnd);
     if (!window_from_handle(hwnd))
         return nullptr;
     if (style & WS_MINIMIZE)
@@ -689,6 +696,7 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
         window_leaving(window, Leaving::Disabled);
     }
     send(window, WM_ENABLE, enable ? TRUE : FALSE, 0);
+    raise_win_event(EVENT_OBJECT_STATECHANGE, hwnd);
     if (Window* record = window_from_handle(hwnd); record && !record->is_child())
         invalidate_frame(record);
     return was_disabled;

@@ -59,6 +59,11 @@ struct Window {
     bool painted_since_dispatch = false;
     bool caption_active = false;
 
+    // What the window says of itself to assistive technology beyond its class,
+    // styles and text (platform/accessibility.h).
+    DWORD accessible_role = 0;
+    std::string accessible_description;
+
     // Top-level windows: their surface on the display, seen through a view that
     // stays at one address for the contexts handed out on it.
     uint32_t surface_id = 0;
@@ -136,6 +141,13 @@ void set_creation_listener(CreationListener listener);
 void set_destruction_listener(DestructionListener listener);
 void notify_created(HWND hwnd);
 void notify_destroyed(HWND hwnd);
+
+// Accessibility events (win_events.cpp). One listener, the accessibility layer
+// once a screen reader's bus is there, hears what changed; until one is set a
+// raise is a test of a null pointer.
+using WinEventListener = void (*)(DWORD event, HWND hwnd, LONG object, LONG child);
+void set_win_event_listener(WinEventListener listener);
+void raise_win_event(DWORD event, HWND hwnd, LONG object = OBJID_WINDOW, LONG child = CHILDID_SELF);
 
 // The framework's chance to look at a message before it is translated and
 // dispatched by PnRunUntilIdle (its PreTranslateMessage chain).

@@ -13,6 +13,7 @@ namespace pn::display {
 namespace {
 Display* g_current = nullptr;
 bool g_chosen = false;
+WaitSource* g_wait_source = nullptr;
 
 const std::chrono::steady_clock::time_point g_clock_start = std::chrono::steady_clock::now();
 } // namespace
@@ -36,6 +37,14 @@ void set_current(std::unique_ptr<Display> display) {
 void publish_screen(const Display& display) {
     gdi::set_screen_caps(display.bits_per_pixel(), display.dots_per_inch(), display.dots_per_inch());
     gdi::set_screen_size(display.screen_width(), display.screen_height());
+}
+
+void set_wait_source(WaitSource* source) {
+    g_wait_source = source;
+}
+
+WaitSource* wait_source() {
+    return g_wait_source;
 }
 
 bool chosen() {

@@ -482,7 +482,9 @@ PumpResult SdlDisplay::pump_events(int timeout_ms, std::vector<Event>& out) {
     SDL_Event sdl;
     // Wait for the first event (or the timeout), then take everything queued.
     bool got = false;
-    if (timeout_ms == 0)
+    if (WaitSource* source = wait_source())
+        got = wait_with(*source, timeout_ms, sdl);
+    else if (timeout_ms == 0)
         got = SDL_PollEvent(&sdl) != 0;
     else if (timeout_ms < 0)
         got = SDL_WaitEvent(&sdl) != 0;
@@ -494,6 +496,32 @@ PumpResult SdlDisplay::pump_events(int timeout_ms, std::vector<Event>& out) {
     }
     report_focus(out);
     return out.size() > before ? PumpResult::Events : PumpResult::TimedOut;
+}
+
+bool SdlDisplay::wait_with(WaitSource& source, int timeout_ms, SDL_Event& sdl) {
+    bool got = SDL_PollEvent(&sdl) != 0;
+    std::vector<pollfd> descriptors;
+    int wait_ms = got ? 0 : timeout_ms;
+    const int source_limit = source.prepare(descriptors);
+    if (source_limit >= 0 && (wait_ms < 0 || source_limit < wait_ms))
+        wait_ms = source_limit;
+    const size_t source_count = descriptors.size();
+    if (wait_ms != 0) {
+        bool queued = false;
+        SDL_Window* any = m_windows.begin() == m_windows.end() ? nullptr : m_windows.begin()->second.window;
+        const int connection = x11_connection_for_wait(any, queued);
+        if (queued)
+            wait_ms = 0;
+        else if (connection >= 0)
+            descriptors.push_back(pollfd{connection, POLLIN, 0});
+        else if (wait_ms < 0 || wait_ms > 10)
+            wait_ms = 10; // nothing to wait on for the desktop's input: look again soon
+    }
+    if (wait_ms != 0 || !descriptors.empty())
+        ::poll(descriptors.data(), descriptors.size(), wait_ms);
+    descriptors.resize(source_count);
+    source.dispatch(descriptors);
+    return got || SDL_PollEvent(&sdl) != 0;
 }
 
 void SdlDisplay::report_focus(std::vector<Event>& out) {

@@ -60,6 +60,9 @@ private:
     void translate(const SDL_Event& event, std::vector<Event>& out);
     void present_whole(Window& window);
     void report_focus(std::vector<Event>& out);
+    // pump_events's wait while a wait source is set: the desktop's input and the
+    // source's descriptors at once. True when `sdl` holds an event.
+    bool wait_with(WaitSource& source, int timeout_ms, SDL_Event& sdl);
     void present_rects_of(Window& window, const std::vector<raster::IntRect>& dirty_rects);
 
     std::string m_driver;

@@ -69,4 +69,19 @@ void x11_window_going(SDL_Window* window) {
 #endif
 }
 
+int x11_connection_for_wait(SDL_Window* window, bool& queued) {
+    queued = false;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    if (!window || !x11_info(window, info))
+        return -1;
+    // XPending flushes the requests and counts what was read already.
+    queued = XPending(info.info.x11.display) > 0;
+    return ConnectionNumber(info.info.x11.display);
+#else
+    (void)window;
+    return -1;
+#endif
+}
+
 } // namespace pn::display::sdl

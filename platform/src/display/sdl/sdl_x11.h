@@ -20,4 +20,9 @@ bool x11_set_mapped(SDL_Window* window, bool mapped);
 // handler that was there before. Installed once, with the first call.
 void x11_window_going(SDL_Window* window);
 
+// The X connection of the window, to wait on beside other descriptors: -1 when
+// the window is not an X11 window. Sends what is buffered first; `queued` says
+// whether events already wait in the library's queue (no need to wait then).
+int x11_connection_for_wait(SDL_Window* window, bool& queued);
+
 } // namespace pn::display::sdl

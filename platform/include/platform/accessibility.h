@@ -1,0 +1,29 @@
+// What a program tells assistive technology (a screen reader) beyond what the
+// window system knows by itself. The standard controls need none of this: their
+// roles, names and states come from their classes, styles and texts. A custom
+// control is named by its window text; these calls give it a role and a
+// description, and NotifyWinEvent tells listeners that something they read
+// changed where the window system cannot see it.
+#pragma once
+
+#include <platform/wintypes.h>
+#include <platform/winconst.h>
+
+// The role a custom control claims.
+#define PN_ROLE_PANE 0   // a plain area (every window of an unknown class)
+#define PN_ROLE_BANNER 1 // decoration docked along its window's edge, naming what the window is for
+#define PN_ROLE_ALERT 2  // a window that tells something and waits for an answer (the message box)
+
+// Raises an accessibility event (EVENT_OBJECT_NAMECHANGE, ...) for a window's
+// object (OBJID_WINDOW, OBJID_CLIENT) or one of its children (idChild, from 1).
+void WINAPI NotifyWinEvent(DWORD event, HWND hwnd, LONG idObject, LONG idChild);
+
+// FALSE for a stale handle or an unknown role. Both raise their change events
+// when the value changes.
+BOOL WINAPI PnSetAccessibleRole(HWND hwnd, DWORD role);
+// A null description removes it.
+BOOL WINAPI PnSetAccessibleDescription(HWND hwnd, LPCSTR description);
+// The description as set, into `buffer` (cut to cchMax - 1 characters); the
+// length copied, 0 when none.
+int WINAPI PnGetAccessibleDescription(HWND hwnd, LPSTR buffer, int cchMax);
+DWORD WINAPI PnGetAccessibleRole(HWND hwnd);

@@ -1,0 +1,497 @@
+// What a window is to a screen reader, read from what the window system already
+// knows: the role from the class and styles, the name from the text (the label
+// before it for an edit or a combo box, as users of the classic system expect),
+// the states from the styles, the focus and the control's own state.
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "access/objects.h"
+#include "text/utf8.h"
+
+namespace pn::access {
+
+using text::utf8_from_code_page;
+
+namespace {
+
+std::string window_text(HWND hwnd) {
+    const int length = GetWindowTextLengthA(hwnd);
+    if (length <= 0)
+        return {};
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    text.resize(static_cast<size_t>(GetWindowTextA(hwnd, text.data(), length + 1)));
+    return text;
+}
+
+LONG style_of(HWND hwnd) {
+    return GetWindowLongA(hwnd, GWL_STYLE);
+}
+
+bool is_class(HWND hwnd, const char* name) {
+    return class_of(hwnd) == name;
+}
+
+// What a screen reader should say for a control's text: the '&' that marks a
+// mnemonic goes ("&&" is one '&'), so do the spaces around it and the colon that
+// a label ends in ("Title :" reads "Title").
+std::string spoken(std::string_view text, bool keep_ampersands = false) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && !keep_ampersands) {
+            if (i + 1 < text.size() && text[i + 1] == '&')
+                out += '&', ++i;
+            continue;
+        }
+        if (text[i] == '\t')
+            break; // an accelerator's key follows a tab in menu items
+        out += text[i];
+    }
+    while (!out.empty() && (out.back() == ' ' || out.back() == ':'))
+        out.pop_back();
+    const size_t first = out.find_first_not_of(' ');
+    return first == std::string::npos ? std::string{} : utf8_from_code_page(out.substr(first));
+}
+
+bool is_button_type(LONG style, std::initializer_list<LONG> types) {
+    const LONG type = style & BS_TYPEMASK;
+    return std::find(types.begin(), types.end(), type) != types.end();
+}
+
+bool is_radio(LONG style) {
+    return is_button_type(style, {BS_RADIOBUTTON, BS_AUTORADIOBUTTON});
+}
+bool is_check(LONG style) {
+    return is_button_type(style, {BS_CHECKBOX, BS_AUTOCHECKBOX, BS_3STATE, BS_AUTO3STATE});
+}
+
+// A static that shows text a user reads as the label of what follows it.
+bool is_text_label(HWND hwnd) {
+    if (!is_class(hwnd, "Static"))
+        return false;
+    const LONG type = style_of(hwnd) & SS_TYPEMASK;
+    if (type > SS_RIGHT && type != SS_SIMPLE && type != SS_LEFTNOWORDWRAP)
+        return false;
+    // A static that answers clicks is a control of its own (a colour swatch).
+    return (style_of(hwnd) & SS_NOTIFY) == 0 && GetWindowTextLengthA(hwnd) > 0;
+}
+
+// The label of an edit or a combo box: the label just before it in the tab
+// order, as the classic system takes it; where the template lists its labels
+// after their controls (as the tester's does), the label laid out before it:
+// on its row to its left, else above it.
+std::string label_for(HWND hwnd) {
+    if (HWND previous = GetWindow(hwnd, GW_HWNDPREV); previous && is_text_label(previous))
+        return spoken(window_text(previous), (style_of(previous) & SS_NOPREFIX) != 0);
+    RECT own{};
+    GetWindowRect(hwnd, &own);
+    HWND best = nullptr;
+    long best_distance = 0;
+    bool best_on_row = false;
+    for (HWND other = GetWindow(GetParent(hwnd), GW_CHILD); other; other = GetWindow(other, GW_HWNDNEXT)) {
+        if (other == hwnd || !is_text_label(other))
+            continue;
+        RECT rect{};
+        GetWindowRect(other, &rect);
+        const bool on_row = rect.top < own.bottom && rect.bottom > own.top && rect.right <= own.left + 2;
+        const bool above = rect.left < own.right && rect.right > own.left && rect.bottom <= own.top + 2;
+        if (!on_row && !above)
+            continue;
+        const long distance = on_row ? own.left - rect.right : own.top - rect.bottom;
+        if (!best || (on_row && !best_on_row) || (on_row == best_on_row && distance < best_distance)) {
+            best = other;
+            best_distance = distance;
+            best_on_row = on_row;
+        }
+    }
+    return best ? spoken(window_text(best), (style_of(best) & SS_NOPREFIX) != 0) : std::string{};
+}
+
+HMENU system_menu(HWND hwnd) {
+    return (style_of(hwnd) & WS_SYSMENU) ? GetSystemMenu(hwnd, FALSE) : nullptr;
+}
+
+void add(guint64& states, AtkStateType state) {
+    states |= guint64{1} << state;
+}
+
+bool takes_focus(HWND hwnd, AtkRole role) {
+    switch (role) {
+    case ATK_ROLE_PUSH_BUTTON:
+    case ATK_ROLE_RADIO_BUTTON:
+    case ATK_ROLE_CHECK_BOX:
+    case ATK_ROLE_ENTRY:
+    case ATK_ROLE_PASSWORD_TEXT:
+    case ATK_ROLE_COMBO_BOX:
+        return true;
+    default:
+        return (style_of(hwnd) & WS_TABSTOP) != 0;
+    }
+}
+
+std::string item_text(HWND combo, int index) {
+    const LRESULT length = SendMessageA(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (length == CB_ERR || length < 0)
+        return {};
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<size_t>(length));
+    return utf8_from_code_page(text);
+}
+
+std::string menu_item_text(HMENU menu, int index) {
+    char buffer[256] = {};
+    GetMenuStringA(menu, static_cast<UINT>(index), buffer, sizeof buffer, MF_BYPOSITION);
+    return spoken(buffer);
+}
+
+} // namespace
+
+std::string class_of(HWND hwnd) {
+    char name[64] = {};
+    GetClassNameA(hwnd, name, sizeof name);
+    return name;
+}
+
+std::string text_of(HWND hwnd) {
+    return utf8_from_code_page(window_text(hwnd));
+}
+
+AtkRole role_of(const Accessible* object) {
+    const HWND hwnd = object->hwnd;
+    switch (object->kind) {
+    case Kind::Application:
+        return ATK_ROLE_APPLICATION;
+    case Kind::ComboList:
+        return ATK_ROLE_LIST;
+    case Kind::ListItem:
+        return ATK_ROLE_LIST_ITEM;
+    case Kind::SystemMenu:
+        return ATK_ROLE_MENU;
+    case Kind::MenuItem: {
+        HMENU menu = hwnd ? system_menu(hwnd) : nullptr;
+        return menu && (GetMenuState(menu, static_cast<UINT>(object->index), MF_BYPOSITION) & MF_SEPARATOR)
+                   ? ATK_ROLE_SEPARATOR
+                   : ATK_ROLE_MENU_ITEM;
+    }
+    case Kind::Window:
+        break;
+    }
+    if (!IsWindow(hwnd))
+        return ATK_ROLE_INVALID;
+    switch (PnGetAccessibleRole(hwnd)) {
+    case PN_ROLE_BANNER:
+        // No role of the bus says "banner"; a landmark marked as one is how web
+        // pages tell their banners, and what screen readers speak as "banner".
+        return ATK_ROLE_LANDMARK;
+    case PN_ROLE_ALERT:
+        return ATK_ROLE_ALERT;
+    default:
+        break;
+    }
+    const LONG style = style_of(hwnd);
+    const std::string name = class_of(hwnd);
+    if (name == "Button") {
+        if ((style & BS_TYPEMASK) == BS_GROUPBOX)
+            return ATK_ROLE_PANEL;
+        if (is_radio(style))
+            return ATK_ROLE_RADIO_BUTTON;
+        if (is_check(style))
+            return ATK_ROLE_CHECK_BOX;
+        return ATK_ROLE_PUSH_BUTTON;
+    }
+    if (name == "Edit")
+        return (style & ES_PASSWORD) ? ATK_ROLE_PASSWORD_TEXT : ATK_ROLE_ENTRY;
+    if (name == "Static") {
+        const LONG type = style & SS_TYPEMASK;
+        if (type == SS_ETCHEDHORZ || type == SS_ETCHEDVERT)
+            return ATK_ROLE_SEPARATOR;
+        if (type == SS_ICON)
+            return ATK_ROLE_ICON;
+        return ATK_ROLE_LABEL;
+    }
+    if (name == "ComboBox")
+        return ATK_ROLE_COMBO_BOX;
+    if (!(style & WS_CHILD))
+        return name == WC_DIALOG ? ATK_ROLE_DIALOG : ATK_ROLE_FRAME;
+    return ATK_ROLE_PANEL;
+}
+
+std::string name_of(const Accessible* object) {
+    const HWND hwnd = object->hwnd;
+    switch (object->kind) {
+    case Kind::Application:
+    case Kind::ComboList:
+        return {};
+    case Kind::ListItem:
+        return hwnd ? item_text(hwnd, object->index) : std::string{};
+    case Kind::SystemMenu:
+        return "System";
+    case Kind::MenuItem: {
+        HMENU menu = hwnd ? system_menu(hwnd) : nullptr;
+        return menu ? menu_item_text(menu, object->index) : std::string{};
+    }
+    case Kind::Window:
+        break;
+    }
+    if (!IsWindow(hwnd))
+        return {};
+    switch (role_of(object)) {
+    case ATK_ROLE_ENTRY:
+    case ATK_ROLE_PASSWORD_TEXT:
+    case ATK_ROLE_COMBO_BOX:
+        return label_for(hwnd);
+    case ATK_ROLE_SEPARATOR:
+    case ATK_ROLE_ICON:
+        return {};
+    case ATK_ROLE_LABEL:
+        return spoken(window_text(hwnd), (style_of(hwnd) & SS_NOPREFIX) != 0);
+    case ATK_ROLE_PANEL:
+        // A custom control without a text of its own (a colour grid) is named
+        // by the label before it in the tab order, if there is one.
+        if (GetWindowTextLengthA(hwnd) == 0 && (style_of(hwnd) & WS_CHILD)) {
+            HWND previous = GetWindow(hwnd, GW_HWNDPREV);
+            return previous && is_text_label(previous) ? spoken(window_text(previous)) : std::string{};
+        }
+        return spoken(window_text(hwnd));
+    case ATK_ROLE_FRAME:
+    case ATK_ROLE_DIALOG:
+    case ATK_ROLE_ALERT:
+    case ATK_ROLE_LANDMARK:
+        return text_of(hwnd);
+    default:
+        return spoken(window_text(hwnd));
+    }
+}
+
+std::string description_of(const Accessible* object) {
+    if (object->kind != Kind::Window || !IsWindow(object->hwnd))
+        return {};
+    char buffer[1024] = {};
+    PnGetAccessibleDescription(object->hwnd, buffer, sizeof buffer);
+    return utf8_from_code_page(buffer);
+}
+
+guint64 states_of(const Accessible* object) {
+    guint64 states = 0;
+    const HWND hwnd = object->hwnd;
+    if (object->kind == Kind::Application)
+        return states;
+    if (!IsWindow(hwnd)) {
+        add(states, ATK_STATE_DEFUNCT);
+        return states;
+    }
+    switch (object->kind) {
+    case Kind::ComboList:
+    case Kind::ListItem: {
+        const bool dropped = SendMessageA(hwnd, CB_GETDROPPEDSTATE, 0, 0) != 0;
+        add(states, ATK_STATE_ENABLED);
+        add(states, ATK_STATE_SENSITIVE);
+        if (dropped) {
+            add(states, ATK_STATE_VISIBLE);
+            add(states, ATK_STATE_SHOWING);
+        }
+        if (object->kind == Kind::ListItem) {
+            add(states, ATK_STATE_SELECTABLE);
+            if (SendMessageA(hwnd, CB_GETCURSEL, 0, 0) == object->index)
+                add(states, ATK_STATE_SELECTED);
+        }
+        return states;
+    }
+    case Kind::SystemMenu:
+    case Kind::MenuItem: {
+        HMENU menu = system_menu(hwnd);
+        const UINT item = object->kind == Kind::MenuItem && menu
+                              ? GetMenuState(menu, static_cast<UINT>(object->index), MF_BYPOSITION)
+                              : 0;
+        if (!(item & (MF_GRAYED | MF_DISABLED))) {
+            add(states, ATK_STATE_ENABLED);
+            add(states, ATK_STATE_SENSITIVE);
+        }
+        if (open_menu().owner == hwnd) {
+            add(states, ATK_STATE_VISIBLE);
+            add(states, ATK_STATE_SHOWING);
+        }
+        if (object->kind == Kind::MenuItem) {
+            add(states, ATK_STATE_SELECTABLE);
+            if (open_menu().owner == hwnd && open_menu().item == object->index) {
+                add(states, ATK_STATE_SELECTED);
+                add(states, ATK_STATE_FOCUSED);
+            }
+        }
+        return states;
+    }
+    default:
+        break;
+    }
+    const AtkRole role = role_of(object);
+    const LONG style = style_of(hwnd);
+    if (IsWindowEnabled(hwnd)) {
+        add(states, ATK_STATE_ENABLED);
+        add(states, ATK_STATE_SENSITIVE);
+    }
+    if (style & WS_VISIBLE)
+        add(states, ATK_STATE_VISIBLE);
+    if (IsWindowVisible(hwnd) && !IsIconic(GetAncestor(hwnd, GA_ROOT)))
+        add(states, ATK_STATE_SHOWING);
+    if (takes_focus(hwnd, role))
+        add(states, ATK_STATE_FOCUSABLE);
+    if (GetFocus() == hwnd)
+        add(states, ATK_STATE_FOCUSED);
+    switch (role) {
+    case ATK_ROLE_RADIO_BUTTON:
+    case ATK_ROLE_CHECK_BOX:
+        add(states, ATK_STATE_CHECKABLE);
+        if (SendMessageA(hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED)
+            add(states, ATK_STATE_CHECKED);
+        else if (SendMessageA(hwnd, BM_GETCHECK, 0, 0) == BST_INDETERMINATE)
+            add(states, ATK_STATE_INDETERMINATE);
+        break;
+    case ATK_ROLE_PUSH_BUTTON:
+        if ((style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+            add(states, ATK_STATE_DEFAULT);
+        break;
+    case ATK_ROLE_ENTRY:
+    case ATK_ROLE_PASSWORD_TEXT:
+        if (!(style & ES_READONLY))
+            add(states, ATK_STATE_EDITABLE);
+        add(states, (style & ES_MULTILINE) ? ATK_STATE_MULTI_LINE : ATK_STATE_SINGLE_LINE);
+        break;
+    case ATK_ROLE_COMBO_BOX:
+        add(states, ATK_STATE_EXPANDABLE);
+        if (SendMessageA(hwnd, CB_GETDROPPEDSTATE, 0, 0))
+            add(states, ATK_STATE_EXPANDED);
+        break;
+    case ATK_ROLE_FRAME:
+    case ATK_ROLE_DIALOG:
+    case ATK_ROLE_ALERT:
+        if (GetActiveWindow() == hwnd)
+            add(states, ATK_STATE_ACTIVE);
+        if (style & WS_THICKFRAME)
+            add(states, ATK_STATE_RESIZABLE);
+        if (role != ATK_ROLE_FRAME && GetWindow(hwnd, GW_OWNER) &&
+            !IsWindowEnabled(GetWindow(hwnd, GW_OWNER)))
+            add(states, ATK_STATE_MODAL);
+        break;
+    default:
+        break;
+    }
+    return states;
+}
+
+int child_count(const Accessible* object) {
+    const HWND hwnd = object->hwnd;
+    switch (object->kind) {
+    case Kind::Application: {
+        int count = 0;
+        while (child_at(object, count))
+            ++count;
+        return count;
+    }
+    case Kind::ComboList:
+        return hwnd ? std::max<int>(0, static_cast<int>(SendMessageA(hwnd, CB_GETCOUNT, 0, 0))) : 0;
+    case Kind::SystemMenu: {
+        HMENU menu = hwnd ? system_menu(hwnd) : nullptr;
+        return menu ? std::max(0, GetMenuItemCount(menu)) : 0;
+    }
+    case Kind::ListItem:
+    case Kind::MenuItem:
+        return 0;
+    case Kind::Window:
+        break;
+    }
+    if (!IsWindow(hwnd))
+        return 0;
+    int count = 0;
+    for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        ++count;
+    if (role_of(object) == ATK_ROLE_COMBO_BOX)
+        return count + 1;
+    if (!(style_of(hwnd) & WS_CHILD) && system_menu(hwnd))
+        return count + 1;
+    return count;
+}
+
+Accessible* child_at(const Accessible* object, int index) {
+    if (index < 0)
+        return nullptr;
+    const HWND hwnd = object->hwnd;
+    switch (object->kind) {
+    case Kind::Application:
+        return top_level_at(index);
+    case Kind::ComboList:
+        return index < child_count(object) ? object_for(Kind::ListItem, hwnd, index) : nullptr;
+    case Kind::SystemMenu:
+        return index < child_count(object) ? object_for(Kind::MenuItem, hwnd, index) : nullptr;
+    case Kind::ListItem:
+    case Kind::MenuItem:
+        return nullptr;
+    case Kind::Window:
+        break;
+    }
+    if (!IsWindow(hwnd))
+        return nullptr;
+    int position = 0;
+    for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT), ++position)
+        if (position == index)
+            return object_for(Kind::Window, child);
+    if (index == position && role_of(object) == ATK_ROLE_COMBO_BOX)
+        return object_for(Kind::ComboList, hwnd);
+    if (index == position && !(style_of(hwnd) & WS_CHILD) && system_menu(hwnd))
+        return object_for(Kind::SystemMenu, hwnd);
+    return nullptr;
+}
+
+Accessible* parent_of(const Accessible* object) {
+    const HWND hwnd = object->hwnd;
+    switch (object->kind) {
+    case Kind::Application:
+        return nullptr;
+    case Kind::ComboList:
+    case Kind::SystemMenu:
+        return object_for(Kind::Window, hwnd);
+    case Kind::ListItem:
+        return object_for(Kind::ComboList, hwnd);
+    case Kind::MenuItem:
+        return object_for(Kind::SystemMenu, hwnd);
+    case Kind::Window:
+        break;
+    }
+    if (!IsWindow(hwnd))
+        return nullptr;
+    if (!(style_of(hwnd) & WS_CHILD))
+        return application_object();
+    return object_for(Kind::Window, GetParent(hwnd));
+}
+
+RECT screen_rect_of(const Accessible* object) {
+    RECT rect{};
+    const HWND hwnd = object->hwnd;
+    if (!IsWindow(hwnd))
+        return rect;
+    switch (object->kind) {
+    case Kind::Application:
+    case Kind::SystemMenu:
+    case Kind::MenuItem:
+        return rect; // shown only while the menu is open, on a window of its own
+    case Kind::ComboList:
+    case Kind::ListItem: {
+        SendMessageA(hwnd, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&rect));
+        if (!SendMessageA(hwnd, CB_GETDROPPEDSTATE, 0, 0))
+            return RECT{};
+        if (object->kind == Kind::ListItem) {
+            const int count = std::max(1, static_cast<int>(SendMessageA(hwnd, CB_GETCOUNT, 0, 0)));
+            const LONG row = (rect.bottom - rect.top) / count;
+            rect.top += row * object->index;
+            rect.bottom = rect.top + row;
+        }
+        return rect;
+    }
+    case Kind::Window:
+        GetWindowRect(hwnd, &rect);
+        return rect;
+    }
+    return rect;
+}
+
+} // namespace pn::access

@@ -1,0 +1,260 @@
+// The window system's accessibility events turned into ATK's signals, which the
+// bridge sends on the bus: a screen reader hears the focus move, a window open,
+// turn active and close, a radio button become checked, an edit's text change.
+// Only objects a reader has asked about (or whose parent it knows) speak: a
+// window nobody has seen yet has nothing to tell.
+#include <algorithm>
+#include <string>
+
+#include "access/events.h"
+#include "access/objects.h"
+#include "text/utf8.h"
+
+namespace pn::access {
+
+namespace {
+
+HWND g_focus = nullptr;
+HWND g_active = nullptr;
+
+void emit_window_signal(Accessible* object, const char* signal) {
+    if (ATK_IS_WINDOW(object))
+        g_signal_emit_by_name(object, signal);
+}
+
+void tell_states(Accessible* object) {
+    if (!object)
+        return;
+    const guint64 now = states_of(object);
+    const guint64 changed = now ^ object->told_states;
+    object->told_states = now;
+    for (int state = 0; state < 64; ++state) {
+        const guint64 bit = guint64{1} << state;
+        if (changed & bit)
+            atk_object_notify_state_change(ATK_OBJECT(object), static_cast<AtkStateType>(state),
+                                           (now & bit) != 0);
+    }
+}
+
+// A combo box's list and entries change with the combo box.
+void tell_combo_parts(HWND combo) {
+    tell_states(object_if_made(Kind::ComboList, combo));
+    const int count = static_cast<int>(SendMessageA(combo, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i)
+        tell_states(object_if_made(Kind::ListItem, combo, i));
+}
+
+std::string code_page_text(HWND hwnd) {
+    const int length = GetWindowTextLengthA(hwnd);
+    std::string text(static_cast<size_t>(std::max(0, length)) + 1, '\0');
+    text.resize(static_cast<size_t>(GetWindowTextA(hwnd, text.data(), length + 1)));
+    return text;
+}
+
+// The caret of an edit moved (by a key, a click or the program).
+void tell_caret(Accessible* object) {
+    DWORD caret = 0;
+    SendMessageA(object->hwnd, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&caret));
+    if (static_cast<gint>(caret) == object->told_caret)
+        return;
+    object->told_caret = static_cast<gint>(caret);
+    g_signal_emit_by_name(object, "text-caret-moved", object->told_caret);
+}
+
+// What changed in an edit, as one removal and one insertion at the first
+// character that differs (the code page has one byte per character).
+void tell_text(Accessible* object) {
+    const std::string now = code_page_text(object->hwnd);
+    const std::string before = object->told_text ? object->told_text : "";
+    if (now == before)
+        return;
+    g_free(object->told_text);
+    object->told_text = g_strdup(now.c_str());
+    size_t prefix = 0;
+    while (prefix < now.size() && prefix < before.size() && now[prefix] == before[prefix])
+        ++prefix;
+    size_t suffix = 0;
+    while (suffix < now.size() - prefix && suffix < before.size() - prefix &&
+           now[now.size() - 1 - suffix] == before[before.size() - 1 - suffix])
+        ++suffix;
+    const std::string removed = before.substr(prefix, before.size() - prefix - suffix);
+    const std::string inserted = now.substr(prefix, now.size() - prefix - suffix);
+    const auto position = static_cast<gint>(prefix);
+    if (!removed.empty())
+        g_signal_emit_by_name(object, "text-remove", position, static_cast<gint>(removed.size()),
+                              text::utf8_from_code_page(removed).c_str());
+    if (!inserted.empty())
+        g_signal_emit_by_name(object, "text-insert", position, static_cast<gint>(inserted.size()),
+                              text::utf8_from_code_page(inserted).c_str());
+    tell_caret(object);
+}
+
+void tell_added(HWND hwnd) {
+    const bool top_level = !(GetWindowLongA(hwnd, GWL_STYLE) & WS_CHILD);
+    Accessible* parent = top_level ? application_object() : object_if_made(Kind::Window, GetParent(hwnd));
+    if (top_level)
+        add_top_level(hwnd);
+    if (!parent || (top_level && !is_published_top_level(hwnd)))
+        return;
+    Accessible* object = object_for(Kind::Window, hwnd);
+    if (!object)
+        return;
+    g_signal_emit_by_name(parent, "children-changed::add", atk_object_get_index_in_parent(ATK_OBJECT(object)),
+                          object);
+}
+
+void tell_removed(HWND hwnd) {
+    Accessible* object = object_if_made(Kind::Window, hwnd);
+    if (object) {
+        const bool top_level = is_published_top_level(hwnd);
+        if (top_level) {
+            if (g_active == hwnd)
+                emit_window_signal(object, "deactivate");
+            emit_window_signal(object, "destroy");
+        }
+        Accessible* parent = top_level ? application_object() : object_if_made(Kind::Window, GetParent(hwnd));
+        if (parent)
+            g_signal_emit_by_name(parent, "children-changed::remove",
+                                  std::max(0, atk_object_get_index_in_parent(ATK_OBJECT(object))), object);
+    }
+    remove_top_level(hwnd);
+    if (open_menu().owner == hwnd)
+        open_menu() = OpenMenu{};
+    if (g_focus == hwnd)
+        g_focus = nullptr;
+    if (g_active == hwnd)
+        g_active = nullptr;
+    forget_window(hwnd);
+}
+
+void tell_focus(HWND hwnd) {
+    const HWND before = g_focus;
+    g_focus = hwnd;
+    if (before && before != hwnd && IsWindow(before))
+        tell_states(object_if_made(Kind::Window, before));
+    tell_states(object_for(Kind::Window, hwnd));
+}
+
+void tell_activation(HWND hwnd) {
+    const HWND before = g_active;
+    g_active = hwnd;
+    if (Accessible* previous = before && before != hwnd ? object_if_made(Kind::Window, before) : nullptr) {
+        emit_window_signal(previous, "deactivate");
+        tell_states(previous);
+    }
+    if (Accessible* object = is_published_top_level(hwnd) ? object_for(Kind::Window, hwnd) : nullptr) {
+        emit_window_signal(object, "activate");
+        tell_states(object);
+    }
+}
+
+void tell_shown(HWND hwnd, bool shown) {
+    Accessible* object = object_if_made(Kind::Window, hwnd);
+    if (!object)
+        return;
+    if (shown && is_published_top_level(hwnd))
+        emit_window_signal(object, "create");
+    tell_states(object);
+}
+
+void tell_bounds(HWND hwnd) {
+    Accessible* object = object_if_made(Kind::Window, hwnd);
+    if (!object)
+        return;
+    const RECT rect = screen_rect_of(object);
+    AtkRectangle bounds{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+    g_signal_emit_by_name(object, "bounds-changed", &bounds);
+}
+
+void tell_name(HWND hwnd) {
+    Accessible* object = object_if_made(Kind::Window, hwnd);
+    if (!object)
+        return;
+    if (object->told_text)
+        tell_text(object);
+    else
+        g_object_notify(G_OBJECT(object), "accessible-name");
+}
+
+// The system menu opened, closed or moved its highlight: the menu and the items
+// that changed say so.
+void tell_menu(HWND hwnd, HWND owner, int item) {
+    const OpenMenu before = open_menu();
+    open_menu() = OpenMenu{owner, item};
+    tell_states(owner || before.owner ? object_for(Kind::SystemMenu, hwnd) : nullptr);
+    if (before.item >= 0 && before.owner)
+        tell_states(object_if_made(Kind::MenuItem, before.owner, before.item));
+    if (owner && item >= 0)
+        tell_states(object_for(Kind::MenuItem, hwnd, item));
+}
+
+} // namespace
+
+void on_win_event(DWORD event, HWND hwnd, LONG object_id, LONG child) {
+    if (object_id == OBJID_SYSMENU) {
+        if (event == EVENT_SYSTEM_MENUPOPUPSTART)
+            tell_menu(hwnd, hwnd, -1);
+        else if (event == EVENT_SYSTEM_MENUPOPUPEND)
+            tell_menu(hwnd, nullptr, -1);
+        else if (event == EVENT_OBJECT_FOCUS && open_menu().owner == hwnd)
+            tell_menu(hwnd, hwnd, child - 1);
+        return;
+    }
+    if (object_id == OBJID_CARET) {
+        if (Accessible* object = object_if_made(Kind::Window, hwnd); object && object->told_text)
+            tell_caret(object);
+        return;
+    }
+    switch (event) {
+    case EVENT_OBJECT_CREATE:
+        tell_added(hwnd);
+        break;
+    case EVENT_OBJECT_DESTROY:
+        tell_removed(hwnd);
+        break;
+    case EVENT_OBJECT_SHOW:
+    case EVENT_OBJECT_HIDE:
+        tell_shown(hwnd, event == EVENT_OBJECT_SHOW);
+        break;
+    case EVENT_OBJECT_FOCUS:
+        tell_focus(hwnd);
+        break;
+    case EVENT_SYSTEM_FOREGROUND:
+        tell_activation(hwnd);
+        break;
+    case EVENT_OBJECT_STATECHANGE:
+        if (Accessible* object = object_if_made(Kind::Window, hwnd)) {
+            tell_states(object);
+            g_object_notify(G_OBJECT(object), "accessible-role");
+        }
+        tell_combo_parts(hwnd);
+        break;
+    case EVENT_OBJECT_NAMECHANGE:
+        tell_name(hwnd);
+        break;
+    case EVENT_OBJECT_DESCRIPTIONCHANGE:
+        if (Accessible* object = object_if_made(Kind::Window, hwnd))
+            g_object_notify(G_OBJECT(object), "accessible-description");
+        break;
+    case EVENT_OBJECT_VALUECHANGE:
+        if (Accessible* object = object_if_made(Kind::Window, hwnd); object && ATK_IS_SELECTION(object))
+            g_signal_emit_by_name(object, "selection-changed");
+        if (Accessible* list = object_if_made(Kind::ComboList, hwnd))
+            g_signal_emit_by_name(list, "selection-changed");
+        tell_combo_parts(hwnd);
+        break;
+    case EVENT_OBJECT_LOCATIONCHANGE:
+        tell_bounds(hwnd);
+        break;
+    default:
+        break;
+    }
+}
+
+void forget_events() {
+    g_focus = nullptr;
+    g_active = nullptr;
+    open_menu() = OpenMenu{};
+}
+
+} // namespace pn::access

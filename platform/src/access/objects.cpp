@@ -1,0 +1,700 @@
+// The GObject types behind the accessible objects and the registry that makes
+// one per window (or part) on first use. ATK asks through class functions; each
+// answers from the window system at the time of asking. Whatever changes a
+// window (a press, typed text, a choice) is done as the user would do it: posted
+// as the message the user's click or key makes, so that the program's handlers
+// run from its own message loop and never inside the bus's request.
+#include "access/objects.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include "text/utf8.h"
+
+using pn::access::Accessible;
+using pn::access::Kind;
+typedef Accessible PnAccessible;
+
+namespace {
+
+struct PnAccessibleClass {
+    AtkObjectClass parent_class;
+};
+struct PnFrameAccessible {
+    Accessible parent;
+};
+struct PnActionAccessible {
+    Accessible parent;
+};
+struct PnEntryAccessible {
+    Accessible parent;
+};
+struct PnComboAccessible {
+    Accessible parent;
+};
+struct PnListAccessible {
+    Accessible parent;
+};
+struct PnNumberAccessible {
+    Accessible parent;
+};
+struct PnApplicationAccessible {
+    Accessible parent;
+};
+using PnFrameAccessibleClass = PnAccessibleClass;
+using PnActionAccessibleClass = PnAccessibleClass;
+using PnEntryAccessibleClass = PnAccessibleClass;
+using PnComboAccessibleClass = PnAccessibleClass;
+using PnListAccessibleClass = PnAccessibleClass;
+using PnApplicationAccessibleClass = PnAccessibleClass;
+using PnNumberAccessibleClass = PnAccessibleClass;
+
+Accessible* self(gpointer object) {
+    return reinterpret_cast<Accessible*>(object);
+}
+
+gchar* keep(gchar*& slot, const std::string& text) {
+    g_free(slot);
+    slot = g_strdup(text.c_str());
+    return slot;
+}
+
+std::string code_page_text(HWND hwnd) {
+    const int length = GetWindowTextLengthA(hwnd);
+    std::string text(static_cast<size_t>(std::max(0, length)) + 1, '\0');
+    text.resize(static_cast<size_t>(GetWindowTextA(hwnd, text.data(), length + 1)));
+    return text;
+}
+
+// --- AtkObject -------------------------------------------------------------
+
+const gchar* object_get_name(AtkObject* object) {
+    return keep(self(object)->name, pn::access::name_of(self(object)));
+}
+
+const gchar* object_get_description(AtkObject* object) {
+    return keep(self(object)->description, pn::access::description_of(self(object)));
+}
+
+AtkObject* object_get_parent(AtkObject* object) {
+    return ATK_OBJECT(pn::access::parent_of(self(object)));
+}
+
+gint object_get_n_children(AtkObject* object) {
+    return pn::access::child_count(self(object));
+}
+
+AtkObject* object_ref_child(AtkObject* object, gint index) {
+    Accessible* child = pn::access::child_at(self(object), index);
+    return child ? ATK_OBJECT(g_object_ref(child)) : nullptr;
+}
+
+gint object_get_index_in_parent(AtkObject* object) {
+    Accessible* parent = pn::access::parent_of(self(object));
+    if (!parent)
+        return -1;
+    const int count = pn::access::child_count(parent);
+    for (int i = 0; i < count; ++i)
+        if (pn::access::child_at(parent, i) == self(object))
+            return i;
+    return -1;
+}
+
+AtkRole object_get_role(AtkObject* object) {
+    return pn::access::role_of(self(object));
+}
+
+AtkStateSet* object_ref_state_set(AtkObject* object) {
+    AtkStateSet* set = atk_state_set_new();
+    const guint64 states = pn::access::states_of(self(object));
+    for (int state = 0; state < ATK_STATE_LAST_DEFINED && state < 64; ++state)
+        if (states & (guint64{1} << state))
+            atk_state_set_add_state(set, static_cast<AtkStateType>(state));
+    return set;
+}
+
+AtkAttributeSet* add_attribute(AtkAttributeSet* set, const char* name, const char* value) {
+    auto* attribute = static_cast<AtkAttribute*>(g_malloc(sizeof(AtkAttribute)));
+    attribute->name = g_strdup(name);
+    attribute->value = g_strdup(value);
+    return g_slist_append(set, attribute);
+}
+
+AtkAttributeSet* object_get_attributes(AtkObject* object) {
+    AtkAttributeSet* set = add_attribute(nullptr, "toolkit", "Pennora");
+    if (self(object)->kind == Kind::Window && pn::access::role_of(self(object)) == ATK_ROLE_LANDMARK)
+        set = add_attribute(set, "xml-roles", "banner");
+    return set;
+}
+
+void object_finalize(GObject* object) {
+    g_free(self(object)->told_text);
+    g_free(self(object)->name);
+    g_free(self(object)->description);
+    G_OBJECT_CLASS(g_type_class_peek(ATK_TYPE_OBJECT))->finalize(object);
+}
+
+// --- AtkComponent -----------------------------------------------------------
+
+void component_get_extents(AtkComponent* component, gint* x, gint* y, gint* width, gint* height,
+                           AtkCoordType coord_type) {
+    Accessible* object = self(component);
+    RECT rect = pn::access::screen_rect_of(object);
+    POINT origin{0, 0};
+    if (coord_type != ATK_XY_SCREEN && object->kind == Kind::Window && IsWindow(object->hwnd)) {
+        HWND relative =
+            coord_type == ATK_XY_WINDOW ? GetAncestor(object->hwnd, GA_ROOT) : GetParent(object->hwnd);
+        RECT base{};
+        if (relative && GetWindowRect(relative, &base))
+            origin = POINT{base.left, base.top};
+    }
+    if (x)
+        *x = rect.left - origin.x;
+    if (y)
+        *y = rect.top - origin.y;
+    if (width)
+        *width = rect.right - rect.left;
+    if (height)
+        *height = rect.bottom - rect.top;
+}
+
+gboolean component_grab_focus(AtkComponent* component) {
+    Accessible* object = self(component);
+    if (object->kind != Kind::Window || !IsWindow(object->hwnd))
+        return FALSE;
+    return SetFocus(object->hwnd) != nullptr || GetFocus() == object->hwnd;
+}
+
+void component_init(AtkComponentIface* iface) {
+    iface->get_extents = component_get_extents;
+    iface->grab_focus = component_grab_focus;
+}
+
+// --- choosing an entry of a combo box's list, as a click on it does ---------
+
+gboolean choose_item(HWND combo, int index) {
+    if (!IsWindow(combo) || !IsWindowEnabled(combo) || index < 0 ||
+        index >= SendMessageA(combo, CB_GETCOUNT, 0, 0))
+        return FALSE;
+    if (SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0))
+        SendMessageA(combo, CB_SHOWDROPDOWN, FALSE, 0);
+    if (SendMessageA(combo, CB_GETCURSEL, 0, 0) != index) {
+        SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+        PostMessageA(GetParent(combo), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(combo));
+    }
+    return TRUE;
+}
+
+// --- AtkAction --------------------------------------------------------------
+
+gint action_get_n_actions(AtkAction*) {
+    return 1;
+}
+
+const gchar* action_get_name(AtkAction* action, gint index) {
+    if (index != 0)
+        return nullptr;
+    return pn::access::role_of(self(action)) == ATK_ROLE_COMBO_BOX ? "press" : "click";
+}
+
+gboolean action_do_action(AtkAction* action, gint index) {
+    Accessible* object = self(action);
+    const HWND hwnd = object->hwnd;
+    if (index != 0 || !IsWindow(hwnd))
+        return FALSE;
+    switch (object->kind) {
+    case Kind::ListItem:
+        return choose_item(hwnd, object->index);
+    case Kind::MenuItem: {
+        HMENU menu = GetSystemMenu(hwnd, FALSE);
+        const UINT state = GetMenuState(menu, static_cast<UINT>(object->index), MF_BYPOSITION);
+        const UINT command = GetMenuItemID(menu, object->index);
+        if (!menu || (state & (MF_GRAYED | MF_DISABLED | MF_SEPARATOR)) || command == static_cast<UINT>(-1))
+            return FALSE;
+        return PostMessageA(hwnd, WM_SYSCOMMAND, command, 0);
+    }
+    case Kind::Window:
+        break;
+    default:
+        return FALSE;
+    }
+    if (!IsWindowEnabled(hwnd))
+        return FALSE;
+    switch (pn::access::role_of(object)) {
+    case ATK_ROLE_COMBO_BOX:
+        return PostMessageA(hwnd, CB_SHOWDROPDOWN,
+                            SendMessageA(hwnd, CB_GETDROPPEDSTATE, 0, 0) ? FALSE : TRUE, 0);
+    case ATK_ROLE_LABEL:
+        return PostMessageA(GetParent(hwnd), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), STN_CLICKED),
+                            reinterpret_cast<LPARAM>(hwnd));
+    default:
+        return PostMessageA(hwnd, BM_CLICK, 0, 0);
+    }
+}
+
+void action_init(AtkActionIface* iface) {
+    iface->get_n_actions = action_get_n_actions;
+    iface->get_name = action_get_name;
+    iface->do_action = action_do_action;
+}
+
+// --- AtkText and AtkEditableText (edits) --------------------------------------
+// Offsets count characters; the code page has one byte per character, so they
+// are offsets into the window's text.
+
+gchar* text_get_text(AtkText* text, gint start, gint end) {
+    const std::string all = code_page_text(self(text)->hwnd);
+    const auto size = static_cast<gint>(all.size());
+    start = std::clamp(start, 0, size);
+    end = end < 0 ? size : std::clamp(end, start, size);
+    return g_strdup(pn::text::utf8_from_code_page(all.substr(size_t(start), size_t(end - start))).c_str());
+}
+
+gint text_get_character_count(AtkText* text) {
+    return std::max(0, GetWindowTextLengthA(self(text)->hwnd));
+}
+
+gunichar text_get_character_at_offset(AtkText* text, gint offset) {
+    gchar* one = text_get_text(text, offset, offset + 1);
+    const gunichar character = one[0] ? g_utf8_get_char(one) : 0;
+    g_free(one);
+    return character;
+}
+
+std::pair<gint, gint> selection_of(HWND hwnd) {
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageA(hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return {static_cast<gint>(start), static_cast<gint>(end)};
+}
+
+gint text_get_caret_offset(AtkText* text) {
+    return selection_of(self(text)->hwnd).second;
+}
+
+gboolean text_set_caret_offset(AtkText* text, gint offset) {
+    SendMessageA(self(text)->hwnd, EM_SETSEL, static_cast<WPARAM>(offset), offset);
+    return TRUE;
+}
+
+gint text_get_n_selections(AtkText* text) {
+    const auto [start, end] = selection_of(self(text)->hwnd);
+    return start != end ? 1 : 0;
+}
+
+gchar* text_get_selection(AtkText* text, gint index, gint* start, gint* end) {
+    const auto selection = selection_of(self(text)->hwnd);
+    *start = selection.first;
+    *end = selection.second;
+    if (index != 0 || selection.first == selection.second)
+        return nullptr;
+    return text_get_text(text, selection.first, selection.second);
+}
+
+gboolean text_set_selection(AtkText* text, gint index, gint start, gint end) {
+    if (index != 0)
+        return FALSE;
+    SendMessageA(self(text)->hwnd, EM_SETSEL, static_cast<WPARAM>(start), end);
+    return TRUE;
+}
+
+gboolean text_add_selection(AtkText* text, gint start, gint end) {
+    return text_set_selection(text, 0, start, end);
+}
+
+gboolean text_remove_selection(AtkText* text, gint index) {
+    if (index != 0)
+        return FALSE;
+    const gint caret = text_get_caret_offset(text);
+    return text_set_selection(text, 0, caret, caret);
+}
+
+// A single-line edit is one line; a word runs between spaces.
+gchar* text_get_string_at_offset(AtkText* text, gint offset, AtkTextGranularity granularity, gint* start,
+                                 gint* end) {
+    const std::string all = code_page_text(self(text)->hwnd);
+    const auto size = static_cast<gint>(all.size());
+    offset = std::clamp(offset, 0, size);
+    gint from = 0;
+    gint to = size;
+    switch (granularity) {
+    case ATK_TEXT_GRANULARITY_CHAR:
+        from = offset;
+        to = std::min(size, offset + 1);
+        break;
+    case ATK_TEXT_GRANULARITY_WORD:
+        from = offset;
+        while (from > 0 && all[size_t(from - 1)] != ' ')
+            --from;
+        to = offset;
+        while (to < size && all[size_t(to)] != ' ')
+            ++to;
+        break;
+    default:
+        break;
+    }
+    *start = from;
+    *end = to;
+    return text_get_text(text, from, to);
+}
+
+void text_init(AtkTextIface* iface) {
+    iface->get_text = text_get_text;
+    iface->get_character_count = text_get_character_count;
+    iface->get_character_at_offset = text_get_character_at_offset;
+    iface->get_caret_offset = text_get_caret_offset;
+    iface->set_caret_offset = text_set_caret_offset;
+    iface->get_n_selections = text_get_n_selections;
+    iface->get_selection = text_get_selection;
+    iface->set_selection = text_set_selection;
+    iface->add_selection = text_add_selection;
+    iface->remove_selection = text_remove_selection;
+    iface->get_string_at_offset = text_get_string_at_offset;
+}
+
+// Replaces characters [start, end) with `utf8`, as typing over a selection
+// does: the edit keeps its limits (digits only, length) and tells its parent.
+void replace_range(HWND hwnd, gint start, gint end, const char* utf8) {
+    if (!IsWindow(hwnd) || !IsWindowEnabled(hwnd) || (GetWindowLongA(hwnd, GWL_STYLE) & ES_READONLY))
+        return;
+    const std::string text = pn::text::code_page_from_utf8(utf8 ? utf8 : "");
+    SendMessageA(hwnd, EM_SETSEL, static_cast<WPARAM>(start), end);
+    SendMessageA(hwnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void editable_set_text_contents(AtkEditableText* text, const gchar* contents) {
+    replace_range(self(text)->hwnd, 0, -1, contents);
+}
+
+void editable_insert_text(AtkEditableText* text, const gchar* string, gint length, gint* position) {
+    const gint at = position ? *position : text_get_caret_offset(ATK_TEXT(text));
+    const std::string piece =
+        length < 0 ? std::string(string ? string : "") : std::string(string, size_t(length));
+    replace_range(self(text)->hwnd, at, at, piece.c_str());
+    if (position)
+        *position = at + static_cast<gint>(g_utf8_strlen(piece.c_str(), -1));
+}
+
+void editable_delete_text(AtkEditableText* text, gint start, gint end) {
+    replace_range(self(text)->hwnd, start, end, "");
+}
+
+void editable_init(AtkEditableTextIface* iface) {
+    iface->set_text_contents = editable_set_text_contents;
+    iface->insert_text = editable_insert_text;
+    iface->delete_text = editable_delete_text;
+}
+
+// --- AtkValue (edits that take digits only) -----------------------------------
+// The number is what the digits say; the range runs from 0 to the largest number
+// the edit's length limit holds.
+
+double number_in(HWND hwnd) {
+    return std::strtod(code_page_text(hwnd).c_str(), nullptr);
+}
+
+double largest_number(HWND hwnd) {
+    const auto digits = std::min<LRESULT>(15, SendMessageA(hwnd, EM_GETLIMITTEXT, 0, 0));
+    return std::pow(10.0, static_cast<double>(std::max<LRESULT>(1, digits))) - 1;
+}
+
+void value_get_value_and_text(AtkValue* value, gdouble* current, gchar** text) {
+    const HWND hwnd = self(value)->hwnd;
+    if (current)
+        *current = number_in(hwnd);
+    // No wording beside the number: the edit's text is the number's wording, and
+    // the bridge (2.46) does not free one it is handed here.
+    if (text)
+        *text = nullptr;
+}
+
+AtkRange* value_get_range(AtkValue* value) {
+    return atk_range_new(0, largest_number(self(value)->hwnd), nullptr);
+}
+
+void value_set_value(AtkValue* value, gdouble number) {
+    const HWND hwnd = self(value)->hwnd;
+    const double clamped = std::clamp(std::floor(number), 0.0, largest_number(hwnd));
+    replace_range(hwnd, 0, -1, std::to_string(static_cast<long long>(clamped)).c_str());
+}
+
+void value_init(AtkValueIface* iface) {
+    iface->get_value_and_text = value_get_value_and_text;
+    iface->get_range = value_get_range;
+    iface->set_value = value_set_value;
+}
+
+// --- AtkSelection (combo boxes and their lists) --------------------------------
+
+gboolean selection_add(AtkSelection* selection, gint index) {
+    return choose_item(self(selection)->hwnd, index);
+}
+
+gboolean selection_clear(AtkSelection*) {
+    return FALSE; // a drop-down list always keeps a choice
+}
+
+gint selection_count(AtkSelection* selection) {
+    const HWND hwnd = self(selection)->hwnd;
+    return IsWindow(hwnd) && SendMessageA(hwnd, CB_GETCURSEL, 0, 0) >= 0 ? 1 : 0;
+}
+
+AtkObject* selection_ref(AtkSelection* selection, gint index) {
+    const HWND hwnd = self(selection)->hwnd;
+    const LRESULT current = IsWindow(hwnd) ? SendMessageA(hwnd, CB_GETCURSEL, 0, 0) : CB_ERR;
+    if (index != 0 || current < 0)
+        return nullptr;
+    return ATK_OBJECT(g_object_ref(pn::access::object_for(Kind::ListItem, hwnd, static_cast<int>(current))));
+}
+
+gboolean selection_is_selected(AtkSelection* selection, gint index) {
+    const HWND hwnd = self(selection)->hwnd;
+    return IsWindow(hwnd) && SendMessageA(hwnd, CB_GETCURSEL, 0, 0) == index;
+}
+
+void selection_init(AtkSelectionIface* iface) {
+    iface->add_selection = selection_add;
+    iface->clear_selection = selection_clear;
+    iface->get_selection_count = selection_count;
+    iface->ref_selection = selection_ref;
+    iface->is_child_selected = selection_is_selected;
+}
+
+// --- the application: the root, its top-level windows its children ------------
+
+std::vector<HWND> g_top_levels;
+std::string g_application_name;
+
+// Pop-up windows that are parts of other objects: a combo box's list and a
+// menu's window show to the bus through their owners.
+bool is_part_window(HWND hwnd) {
+    const std::string name = pn::access::class_of(hwnd);
+    return name == "ComboLBox" || name == "#32768";
+}
+
+const gchar* application_get_name(AtkObject*) {
+    return g_application_name.c_str();
+}
+
+gint application_get_n_children(AtkObject*) {
+    int count = 0;
+    for (HWND hwnd : g_top_levels)
+        count += IsWindow(hwnd) ? 1 : 0;
+    return count;
+}
+
+AtkObject* application_ref_child(AtkObject*, gint index) {
+    Accessible* object = pn::access::top_level_at(index);
+    return object ? ATK_OBJECT(g_object_ref(object)) : nullptr;
+}
+
+AtkObject* application_get_parent(AtkObject*) {
+    return nullptr;
+}
+
+void window_init(AtkWindowIface*) {}
+
+} // namespace
+
+G_DEFINE_TYPE_WITH_CODE(PnAccessible, pn_accessible, ATK_TYPE_OBJECT,
+                        G_IMPLEMENT_INTERFACE(ATK_TYPE_COMPONENT, component_init))
+G_DEFINE_TYPE_WITH_CODE(PnFrameAccessible, pn_frame_accessible, pn_accessible_get_type(),
+                        G_IMPLEMENT_INTERFACE(ATK_TYPE_WINDOW, window_init))
+G_DEFINE_TYPE_WITH_CODE(PnActionAccessible, pn_action_accessible, pn_accessible_get_type(),
+                        G_IMPLEMENT_INTERFACE(ATK_TYPE_ACTION, action_init))
+G_DEFINE_TYPE_WITH_CODE(PnEntryAccessible, pn_entry_accessible, pn_accessible_get_type(),
+                        G_IMPLEMENT_INTERFACE(ATK_TYPE_TEXT, text_init)
+                            G_IMPLEMENT_INTERFACE(ATK_TYPE_EDITABLE_TEXT, editable_init))
+G_DEFINE_TYPE_WITH_CODE(PnNumberAccessible, pn_number_accessible, pn_entry_accessible_get_type(),
+                        G_IMPLEMENT_INTERFACE(ATK_TYPE_VALUE, value_init))
+G_DEFINE_TYPE_WITH_CODE(PnComboAccessible, pn_combo_accessible, pn_accessible_get_type(),
+                        G_IMPLEMENT_INTERFACE(ATK_TYPE_ACTION, action_init)
+                            G_IMPLEMENT_INTERFACE(ATK_TYPE_SELECTION, selection_init))
+G_DEFINE_TYPE(PnApplicationAccessible, pn_application_accessible, pn_accessible_get_type())
+G_DEFINE_TYPE_WITH_CODE(PnListAccessible, pn_list_accessible, pn_accessible_get_type(),
+                        G_IMPLEMENT_INTERFACE(ATK_TYPE_SELECTION, selection_init))
+
+static void pn_accessible_init(PnAccessible*) {}
+static void pn_accessible_class_init(PnAccessibleClass* klass) {
+    AtkObjectClass* atk = ATK_OBJECT_CLASS(klass);
+    atk->get_name = object_get_name;
+    atk->get_description = object_get_description;
+    atk->get_parent = object_get_parent;
+    atk->get_n_children = object_get_n_children;
+    atk->ref_child = object_ref_child;
+    atk->get_index_in_parent = object_get_index_in_parent;
+    atk->get_role = object_get_role;
+    atk->ref_state_set = object_ref_state_set;
+    atk->get_attributes = object_get_attributes;
+    G_OBJECT_CLASS(klass)->finalize = object_finalize;
+}
+static void pn_frame_accessible_init(PnFrameAccessible*) {}
+static void pn_frame_accessible_class_init(PnFrameAccessibleClass*) {}
+static void pn_action_accessible_init(PnActionAccessible*) {}
+static void pn_action_accessible_class_init(PnActionAccessibleClass*) {}
+static void pn_entry_accessible_init(PnEntryAccessible*) {}
+static void pn_entry_accessible_class_init(PnEntryAccessibleClass*) {}
+static void pn_number_accessible_init(PnNumberAccessible*) {}
+static void pn_number_accessible_class_init(PnNumberAccessibleClass*) {}
+static void pn_combo_accessible_init(PnComboAccessible*) {}
+static void pn_combo_accessible_class_init(PnComboAccessibleClass*) {}
+static void pn_application_accessible_init(PnApplicationAccessible*) {}
+static void pn_application_accessible_class_init(PnApplicationAccessibleClass* klass) {
+    AtkObjectClass* atk = ATK_OBJECT_CLASS(klass);
+    atk->get_name = application_get_name;
+    atk->get_parent = application_get_parent;
+    atk->get_n_children = application_get_n_children;
+    atk->ref_child = application_ref_child;
+}
+static void pn_list_accessible_init(PnListAccessible*) {}
+static void pn_list_accessible_class_init(PnListAccessibleClass*) {}
+
+namespace pn::access {
+
+namespace {
+
+using Key = std::tuple<int, HWND, int>;
+std::map<Key, Accessible*> g_objects;
+Accessible* g_application = nullptr;
+
+} // namespace
+
+GType type_for(Kind kind, AtkRole role) {
+    switch (kind) {
+    case Kind::ListItem:
+    case Kind::MenuItem:
+        return pn_action_accessible_get_type();
+    case Kind::ComboList:
+        return pn_list_accessible_get_type();
+    case Kind::Application:
+    case Kind::SystemMenu:
+        return pn_accessible_get_type();
+    case Kind::Window:
+        break;
+    }
+    switch (role) {
+    case ATK_ROLE_FRAME:
+    case ATK_ROLE_DIALOG:
+    case ATK_ROLE_ALERT:
+        return pn_frame_accessible_get_type();
+    case ATK_ROLE_PUSH_BUTTON:
+    case ATK_ROLE_RADIO_BUTTON:
+    case ATK_ROLE_CHECK_BOX:
+        return pn_action_accessible_get_type();
+    case ATK_ROLE_ENTRY:
+    case ATK_ROLE_PASSWORD_TEXT:
+        return pn_entry_accessible_get_type();
+    case ATK_ROLE_COMBO_BOX:
+        return pn_combo_accessible_get_type();
+    default:
+        return pn_accessible_get_type();
+    }
+}
+
+Accessible* object_if_made(Kind kind, HWND hwnd, int index) {
+    auto found = g_objects.find(Key{static_cast<int>(kind), hwnd, index});
+    return found == g_objects.end() ? nullptr : found->second;
+}
+
+Accessible* object_for(Kind kind, HWND hwnd, int index) {
+    if (Accessible* made = object_if_made(kind, hwnd, index))
+        return made;
+    if (!IsWindow(hwnd) || (kind == Kind::Window && is_part_window(hwnd)))
+        return nullptr;
+    Accessible probe{};
+    probe.kind = kind;
+    probe.hwnd = hwnd;
+    probe.index = index;
+    AtkRole role = role_of(&probe);
+    GType type = type_for(kind, role);
+    // A static that answers clicks (a colour swatch) is pressed like a button.
+    if (role == ATK_ROLE_LABEL && (GetWindowLongA(hwnd, GWL_STYLE) & SS_NOTIFY))
+        type = pn_action_accessible_get_type();
+    // An edit that takes only digits holds a number too.
+    if (role == ATK_ROLE_ENTRY && (GetWindowLongA(hwnd, GWL_STYLE) & ES_NUMBER))
+        type = pn_number_accessible_get_type();
+    auto* object = static_cast<Accessible*>(g_object_new(type, nullptr));
+    object->kind = kind;
+    object->hwnd = hwnd;
+    object->index = index;
+    object->told_states = states_of(object);
+    if (role == ATK_ROLE_ENTRY || role == ATK_ROLE_PASSWORD_TEXT) {
+        object->told_text = g_strdup(code_page_text(hwnd).c_str());
+        object->told_caret = selection_of(hwnd).second;
+    }
+    g_objects[Key{static_cast<int>(kind), hwnd, index}] = object;
+    return object;
+}
+
+OpenMenu& open_menu() {
+    static OpenMenu menu;
+    return menu;
+}
+
+Accessible* application_object() {
+    if (!g_application) {
+        g_application = static_cast<Accessible*>(g_object_new(pn_application_accessible_get_type(), nullptr));
+        g_application->kind = Kind::Application;
+    }
+    return g_application;
+}
+
+void set_application_name(const char* name) {
+    g_application_name = name ? name : "";
+}
+
+void forget_window(HWND hwnd) {
+    for (auto it = g_objects.begin(); it != g_objects.end();) {
+        if (std::get<1>(it->first) == hwnd) {
+            Accessible* object = it->second;
+            it = g_objects.erase(it);
+            object->hwnd = nullptr;
+            atk_object_notify_state_change(ATK_OBJECT(object), ATK_STATE_DEFUNCT, TRUE);
+            g_object_unref(object);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void forget_everything() {
+    for (auto& [key, object] : g_objects) {
+        object->hwnd = nullptr;
+        g_object_unref(object);
+    }
+    g_objects.clear();
+    g_top_levels.clear();
+    if (g_application)
+        g_object_unref(g_application);
+    g_application = nullptr;
+}
+
+Accessible* top_level_at(int index) {
+    for (HWND hwnd : g_top_levels) {
+        if (!IsWindow(hwnd))
+            continue;
+        if (index-- == 0)
+            return object_for(Kind::Window, hwnd);
+    }
+    return nullptr;
+}
+
+void add_top_level(HWND hwnd) {
+    if (!is_part_window(hwnd) && !is_published_top_level(hwnd))
+        g_top_levels.push_back(hwnd);
+}
+
+void remove_top_level(HWND hwnd) {
+    g_top_levels.erase(std::remove(g_top_levels.begin(), g_top_levels.end(), hwnd), g_top_levels.end());
+}
+
+bool is_published_top_level(HWND hwnd) {
+    return std::find(g_top_levels.begin(), g_top_levels.end(), hwnd) != g_top_levels.end();
+}
+
+} // namespace pn::access

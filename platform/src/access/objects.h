@@ -1,0 +1,82 @@
+// The accessible objects: one GObject type per set of ATK interfaces, each
+// instance standing for a window or for a part of one (a combo box's list and
+// its entries, a window's system menu and its items). An object reads its
+// window afresh on every question, so it never holds a stale copy; it keeps only
+// what it last told the bus (states, an edit's text), to say what changed.
+#pragma once
+
+#include <atk/atk.h>
+
+#include <platform/windows.h>
+
+#include <string>
+
+namespace pn::access {
+
+enum class Kind : uint8_t {
+    Application, // the root: the program, its top-level windows its children
+    Window,      // a window of the window system
+    ComboList,   // a combo box's list (window: the combo box)
+    ListItem,    // one entry of that list (index)
+    SystemMenu,  // a window's system menu (window: the window)
+    MenuItem,    // one item of it (index)
+};
+
+struct Accessible {
+    AtkObject parent_instance;
+    Kind kind;
+    HWND hwnd; // null once the window is gone: the object is defunct
+    int index;
+    guint64 told_states; // bit (1 << AtkStateType) for each state last told
+    gchar* told_text;    // an edit's text as last told, in the code page
+    gint told_caret;     // an edit's caret as last told
+    // ATK hands out names and descriptions as borrowed strings: they live here
+    // until the next question.
+    gchar* name;
+    gchar* description;
+};
+
+// The object standing for a window or a part of one, made on first use; null for
+// a window that is gone or that is not shown to the bus (a combo box's pop-up
+// list, a menu's pop-up window). Borrowed: the registry keeps it.
+Accessible* object_for(Kind kind, HWND hwnd, int index = -1);
+Accessible* object_if_made(Kind kind, HWND hwnd, int index = -1);
+Accessible* application_object();
+void set_application_name(const char* name);
+// The window is gone: its objects become defunct and the registry lets them go.
+void forget_window(HWND hwnd);
+void forget_everything();
+
+// The system menu on the screen, as the window system told it: the window it
+// belongs to (null while none is open) and its highlighted item (-1: none).
+struct OpenMenu {
+    HWND owner = nullptr;
+    int item = -1;
+};
+OpenMenu& open_menu();
+
+// The top-level windows in the order they were made; top_level_at counts only
+// those still alive.
+Accessible* top_level_at(int index);
+void add_top_level(HWND hwnd);
+void remove_top_level(HWND hwnd);
+bool is_published_top_level(HWND hwnd);
+
+// Questions about a window or part (describe.cpp).
+AtkRole role_of(const Accessible* object);
+std::string name_of(const Accessible* object); // UTF-8
+std::string description_of(const Accessible* object);
+guint64 states_of(const Accessible* object);
+int child_count(const Accessible* object);
+Accessible* child_at(const Accessible* object, int index);
+Accessible* parent_of(const Accessible* object);
+RECT screen_rect_of(const Accessible* object);
+// An edit's or a window's text in UTF-8.
+std::string text_of(HWND hwnd);
+// A window's class name.
+std::string class_of(HWND hwnd);
+
+// The type to make for a window of this kind and role.
+GType type_for(Kind kind, AtkRole role);
+
+} // namespace pn::access

@@ -1,0 +1,366 @@
+"""The tester read through the desktop's accessibility bus, as a screen reader
+reads it: a private session bus and accessibility bus, a private Xvfb, the real
+pennora on it, and pyatspi asking.
+
+    /usr/bin/python3 tester_on_the_bus.py <pennora> <fonts.conf>
+
+starts itself again under dbus-run-session, with a runtime folder of its own:
+the accessibility bus puts its socket there, and two sessions sharing one would
+take each other's bus.
+
+Every wait is bounded; a failure says what it waited for. PENNORA_SHOW_STDERR=1
+shows what pennora writes (a sanitizer's report, say), which is hidden otherwise.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+if os.environ.get("PENNORA_ACCESS_SESSION") != "1":
+    runtime = tempfile.mkdtemp(prefix="pennora-access-")
+    environment = dict(os.environ, XDG_RUNTIME_DIR=runtime, PENNORA_ACCESS_SESSION="1")
+    environment.pop("DISPLAY", None)
+    environment.pop("AT_SPI_BUS_ADDRESS", None)
+    try:
+        command = ["dbus-run-session", "--", sys.executable, "-W", "ignore::DeprecationWarning"] + sys.argv
+        sys.exit(subprocess.run(command, env=environment, timeout=110).returncode)
+    finally:
+        shutil.rmtree(runtime, ignore_errors=True)
+
+import pyatspi
+from gi.repository import Gio, GLib
+
+PENNORA = sys.argv[1] if len(sys.argv) > 1 else "pennora"
+FONTS = sys.argv[2] if len(sys.argv) > 2 else ""
+TITLE = "TQPennoraWnd Tester"
+
+
+def pump(seconds=0.0):
+    """Runs the bus's events for a while (they reach listeners only so)."""
+    context = GLib.MainContext.default()
+    end = time.monotonic() + seconds
+    while True:
+        while context.iteration(False):
+            pass
+        if time.monotonic() >= end:
+            return
+        time.sleep(0.01)
+
+
+def wait_for(what, predicate, timeout=20.0):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        pump()
+        try:
+            value = predicate()
+        except Exception:  # the object may be gone or not there yet
+            value = None
+        if value:
+            return value
+        time.sleep(0.05)
+    raise AssertionError("timed out waiting for " + what)
+
+
+def children(node):
+    return [node.getChildAtIndex(i) for i in range(node.childCount)]
+
+
+def states(node):
+    return {pyatspi.stateToString(s) for s in node.getState().getStates()}
+
+
+def extents(node):
+    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return (box.x, box.y, box.width, box.height)
+
+
+def text(node):
+    return node.queryText().getText(0, -1)
+
+
+class Session:
+    """Xvfb, the accessibility bus and pennora, started once for all tests and
+    stopped however the start ends (a process left behind would hold ctest's
+    output open)."""
+
+    def __init__(self):
+        self.processes = []
+        try:
+            self.start()
+        except BaseException:
+            self.stop()
+            raise
+
+    def start(self):
+        read, write = os.pipe()
+        self.processes.append(subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+            pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        os.close(write)
+        with os.fdopen(read) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.display = ":" + number
+        # The session bus starts the accessibility bus when first asked; asking
+        # here, and waiting for the answer, has it up before pennora looks.
+        session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+        address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
+                                    GLib.VariantType.new("(s)"), Gio.DBusCallFlags.NONE, 20000, None)
+        if not address.unpack()[0]:
+            raise RuntimeError("the accessibility bus did not start")
+        environment = dict(os.environ, DISPLAY=self.display)
+        if FONTS:
+            environment["FONTCONFIG_FILE"] = FONTS
+        shown = None if os.environ.get("PENNORA_SHOW_STDERR") else subprocess.DEVNULL
+        self.pennora = subprocess.Popen([PENNORA], env=environment, stdout=subprocess.DEVNULL, stderr=shown)
+        self.processes.append(self.pennora)
+        self.app = wait_for("pennora on the bus", self.find_application, timeout=20)
+
+    def find_application(self):
+        desktop = pyatspi.Registry.getDesktop(0)
+        for app in children(desktop):
+            if app is not None and app.name == "pennora":
+                return app
+        return None
+
+    def window(self, title):
+        for window in children(self.app):
+            if window.name == title:
+                return window
+        return None
+
+    def key(self, name):
+        subprocess.run(["xdotool", "key", name], env=dict(os.environ, DISPLAY=self.display), check=True,
+                       timeout=10)
+
+    def stop(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+
+
+SESSION = None
+
+
+def setUpModule():
+    global SESSION
+    SESSION = Session()
+
+
+def tearDownModule():
+    if SESSION:
+        SESSION.stop()
+
+
+class TesterOnTheBus(unittest.TestCase):
+    def dialog(self):
+        return wait_for("the tester's dialog", lambda: SESSION.window(TITLE))
+
+    def control(self, role, name):
+        for child in children(self.dialog()):
+            if child.getRoleName() == role and child.name == name:
+                return child
+        raise AssertionError("no %s named %r" % (role, name))
+
+    def banner(self):
+        return next(c for c in children(self.dialog()) if c.getRoleName() == "landmark")
+
+    def test_1_tree_holds_the_template_with_roles_names_and_states(self):
+        dialog = self.dialog()
+        self.assertEqual(dialog.getRoleName(), "dialog")
+        self.assertEqual(children(SESSION.app)[dialog.getIndexInParent()].name, TITLE)
+        self.assertIn("active", states(dialog))
+        controls = [c for c in children(dialog) if c.getRoleName() not in ("landmark", "menu")]
+        self.assertEqual(len(controls), 38, [(c.getRoleName(), c.name) for c in controls])
+        self.assertEqual([c.getIndexInParent() for c in children(dialog)], list(range(dialog.childCount)))
+        roles = [c.getRoleName() for c in controls]
+        for role, count in [("entry", 7), ("radio button", 3), ("push button", 6), ("combo box", 2),
+                            ("separator", 6), ("panel", 1), ("label", 13)]:
+            self.assertEqual(roles.count(role), count, role)
+        cases = [
+            # role, name, states it has, states it has not
+            ("entry", "Title", {"editable", "focusable", "enabled", "showing"}, set()),
+            ("entry", "Banner Size", {"editable", "single line"}, {"focused"}),
+            ("push button", "OK", {"is default", "focusable", "enabled"}, set()),
+            ("push button", "Cancel", {"focusable"}, {"is default"}),
+            ("radio button", "Gradient", {"checked", "checkable"}, set()),
+            ("radio button", "Flat", {"checkable"}, {"checked"}),
+            ("panel", "Position Setting", {"showing"}, {"focusable"}),
+            ("combo box", "Horz. Icon Alignment", {"expandable", "focusable"}, {"expanded"}),
+            ("label", "Edge Offset", {"showing"}, {"focusable"}),
+        ]
+        for role, name, present, absent in cases:
+            with self.subTest(name=name):
+                found = states(self.control(role, name))
+                self.assertTrue(present <= found, (present, found))
+                self.assertFalse(absent & found, (absent, found))
+        self.assertEqual(text(self.control("entry", "Title")), "This is the sample title")
+        combo = self.control("combo box", "Vert. Icon Alignment")
+        items = children(combo.getChildAtIndex(0))
+        self.assertEqual([i.name for i in items], ["Bottom", "Center", "Top"])
+        self.assertEqual(combo.querySelection().getSelectedChild(0).name, "Center")
+        # The banner: decoration named by its title, described by its caption.
+        banner = self.banner()
+        self.assertEqual(banner.name, "This is the sample title")
+        self.assertEqual(banner.description, text(self.control("entry", "Caption")))
+        self.assertEqual(dict(a.split(":", 1) for a in banner.getAttributes()).get("xml-roles"), "banner")
+        # Screen coordinates: the controls lie within the dialog.
+        dx, dy, dw, dh = extents(dialog)
+        for child in controls:
+            x, y, w, h = extents(child)
+            self.assertTrue(dx <= x and x + w <= dx + dw and dy <= y and y + h <= dy + dh, child.name)
+
+    def test_2_pressing_and_typing_through_the_bus_act_as_the_user_does(self):
+        banner = self.banner()
+        before = extents(banner)
+        self.assertGreater(before[3], before[2], "the banner starts on the left edge")
+        up = self.control("push button", "^")
+        self.assertEqual(up.queryAction().getName(0), "click")
+        self.assertTrue(up.queryAction().doAction(0))
+        after = wait_for("the banner along the top", lambda: (lambda e: e if e[2] > e[3] else None)(extents(banner)))
+        # Both strips start at the corner of the dialog's client area.
+        self.assertEqual(after[:2], before[:2])
+        caption = self.control("entry", "Caption")
+        caption.queryEditableText().setTextContents("Read aloud")
+        wait_for("the banner's new description", lambda: banner.description == "Read aloud")
+        self.assertEqual(text(caption), "Read aloud")
+        caption.queryEditableText().insertText(4, " it", 3)
+        wait_for("the inserted text", lambda: banner.description == "Read it aloud")
+        # A digits-only edit holds a number, set as typing it would be.
+        size = self.control("entry", "Banner Size").queryValue()
+        self.assertEqual(size.currentValue, 50)
+        self.assertGreaterEqual(size.maximumValue, 999)
+        size.currentValue = 64
+        wait_for("the banner 64 pixels thick", lambda: extents(banner)[3] == 64)
+
+    def test_3_tab_announces_focus_in_the_tab_order(self):
+        heard = []
+
+        def on_focus(event):
+            if event.detail1 == 1:
+                heard.append((event.source.getRoleName(), event.source.name))
+
+        self.control("entry", "Title").queryComponent().grabFocus()
+        wait_for("the title edit focused", lambda: "focused" in states(self.control("entry", "Title")))
+        pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+        try:
+            pump(0.3)
+            for _ in range(7):
+                SESSION.key("Tab")
+            expected = [("entry", "Caption"), ("entry", "X"), ("entry", "X"), ("entry", "Y"), ("entry", "Y"),
+                        ("radio button", "Gradient"), ("entry", "Banner Size")]
+            # The title edit's own focus event may come late, on a busy machine.
+            moves = lambda: [h for h in heard if h != ("entry", "Title")]
+            wait_for("seven focus events", lambda: len(moves()) >= 7)
+            self.assertEqual(moves()[:7], expected)
+        finally:
+            pyatspi.Registry.deregisterEventListener(on_focus, "object:state-changed:focused")
+
+    def test_3b_a_radio_button_checked_is_heard(self):
+        heard = []
+
+        def on_checked(event):
+            heard.append((event.source.name, event.detail1))
+
+        pyatspi.Registry.registerEventListener(on_checked, "object:state-changed:checked")
+        try:
+            self.assertTrue(self.control("radio button", "Flat").queryAction().doAction(0))
+            wait_for("the check moving", lambda: {("Flat", 1), ("Gradient", 0)} <= set(heard))
+            self.assertIn("checked", states(self.control("radio button", "Flat")))
+        finally:
+            pyatspi.Registry.deregisterEventListener(on_checked, "object:state-changed:checked")
+
+    def test_3c_the_system_menu_is_followed_from_the_keyboard(self):
+        heard = []
+
+        def on_focus(event):
+            if event.detail1 == 1 and event.source.getRoleName() == "menu item":
+                heard.append(event.source.name)
+
+        menu = next(c for c in children(self.dialog()) if c.getRoleName() == "menu")
+        pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+        try:
+            SESSION.key("alt+space")
+            wait_for("the first item highlighted", lambda: heard[-1:] == ["Move"])
+            self.assertIn("showing", states(menu))
+            SESSION.key("Down")
+            wait_for("the next item highlighted", lambda: heard[-1:] == ["Close"])
+            SESSION.key("Escape")
+            wait_for("the menu closed", lambda: "showing" not in states(menu))
+        finally:
+            pyatspi.Registry.deregisterEventListener(on_focus, "object:state-changed:focused")
+
+    def test_3d_the_caret_is_followed_in_an_edit(self):
+        heard = []
+
+        def on_caret(event):
+            heard.append((event.source.name, event.detail1))
+
+        title = self.control("entry", "Title")
+        title.queryComponent().grabFocus()
+        wait_for("the title edit focused", lambda: "focused" in states(title))
+        pyatspi.Registry.registerEventListener(on_caret, "object:text-caret-moved")
+        try:
+            SESSION.key("Home")
+            SESSION.key("Right")
+            wait_for("the caret after the first character", lambda: heard[-1:] == [("Title", 1)])
+            self.assertEqual(title.queryText().caretOffset, 1)
+        finally:
+            pyatspi.Registry.deregisterEventListener(on_caret, "object:text-caret-moved")
+
+    def test_4_about_box_opens_from_the_system_menu(self):
+        heard = []
+
+        def on_window(event):
+            # A closed window is gone from the bus: its event names it instead.
+            name = event.any_data if isinstance(event.any_data, str) and event.any_data else None
+            if name is None:
+                try:
+                    name = event.source.name
+                except Exception:
+                    name = None
+            heard.append((str(event.type), name))
+
+        kinds = ["window:create", "window:activate", "window:destroy"]
+        for kind in kinds:
+            pyatspi.Registry.registerEventListener(on_window, kind)
+        try:
+            self.open_and_close_the_about_box()
+            wait_for("the About box's window events",
+                     lambda: all(any(k.endswith(w) and name == "About Pennora" for k, name in heard)
+                                 for w in ("create", "activate", "destroy")))
+            wait_for("the tester active again", lambda: any(k.endswith("activate") and name == TITLE
+                                                            for k, name in heard))
+        finally:
+            for kind in kinds:
+                pyatspi.Registry.deregisterEventListener(on_window, kind)
+
+    def open_and_close_the_about_box(self):
+        menu = next(c for c in children(self.dialog()) if c.getRoleName() == "menu")
+        about = next(i for i in children(menu) if i.name == "About Pennora...")
+        self.assertTrue(about.queryAction().doAction(0))
+        box = wait_for("the About box", lambda: SESSION.window("About Pennora"))
+        self.assertEqual(box.getRoleName(), "dialog")
+        names = {(c.getRoleName(), c.name) for c in children(box)}
+        self.assertTrue({("label", "Pennora Version 1.0"), ("label", "Copyright (C) 2026"),
+                         ("push button", "OK")} <= names, names)
+        wait_for("the About box active", lambda: "active" in states(box))
+        ok = next(c for c in children(box) if c.name == "OK")
+        self.assertTrue(ok.queryAction().doAction(0))
+        wait_for("the About box closed", lambda: SESSION.window("About Pennora") is None)
+
+    def test_5_cancel_through_the_bus_ends_the_program(self):
+        self.assertTrue(self.control("push button", "Cancel").queryAction().doAction(0))
+        self.assertEqual(SESSION.pennora.wait(timeout=30), 0)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)
