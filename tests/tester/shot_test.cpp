@@ -335,14 +335,7 @@ TEST(ShotPlayer, QueuesNoMoreThanAPieceOfALongText) {
         }
         player.on_idle();
     });
-    char program[] = "pennora";
-    char* argv[] = {program, nullptr};
-    AfxWinMain(1, argv);
-    PnHeadlessSetIdleHandler({});
-    PnHeadlessDiscardInput();
-    MSG message;
-    while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    run_tester_application();
     EXPECT_EQ(player.finish(), 0);
     std::remove(path.c_str());
     EXPECT_EQ(characters, length) << "every character reached the edit";

@@ -29,6 +29,19 @@ size_t above(size_t now, size_t before) {
 
 } // namespace
 
+void run_tester_application() {
+    char program[] = "pennora";
+    char* argv[] = {program, nullptr};
+    AfxWinMain(1, argv);
+    PnHeadlessSetIdleHandler({});
+    PnHeadlessDiscardInput();
+    // Destroying the main window posted the quit message that ends a process's
+    // message loop; this process runs the application again, so it goes.
+    MSG message;
+    while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
 RunResult run_tester(const std::vector<Step>& steps) {
     const size_t windows_before = live_windows();
     const size_t drawing_before = PnLiveDrawingObjects();
@@ -74,16 +87,7 @@ RunResult run_tester(const std::vector<Step>& steps) {
         }
     });
 
-    char program[] = "pennora";
-    char* argv[] = {program, nullptr};
-    AfxWinMain(1, argv);
-    PnHeadlessSetIdleHandler({});
-    PnHeadlessDiscardInput();
-    // Destroying the main window posted the quit message that ends a process's
-    // message loop; this process runs the application again, so it goes.
-    MSG message;
-    while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    run_tester_application();
 
     result.all_checks_ran = next == steps.size() && !check_pending;
     result.ended_by_steps = next == steps.size() && idles_after_steps == 0;

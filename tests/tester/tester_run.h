@@ -37,6 +37,11 @@ struct RunResult {
     size_t menus_left = 0;
 };
 
+// Runs the tester application once through the framework's start-up, with
+// whatever idle handler the caller set, and leaves the headless screen as it
+// found it: no idle handler, no input and no message waiting.
+void run_tester_application();
+
 // Starts the tester through the framework's start-up and plays the steps. When
 // the steps do not end it, the runner presses Esc and then asks the desktop to
 // close it, so a run always ends.
