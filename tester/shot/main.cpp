@@ -162,7 +162,9 @@ private:
                 ++m_failures;
                 return;
             }
-            PnHeadlessMouseClick((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2, button);
+            const POINT at =
+                PnHeadlessDevicePoint({(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+            PnHeadlessMouseClick(at.x, at.y, button);
             return;
         }
         case Kind::ClickPoint:

@@ -5,6 +5,8 @@
 #include <platform/diagnostics.h>
 #include <platform/headless.h>
 
+#include "gdi/objects.h"
+
 #include "banner_host.h"
 #include "icons.h"
 
@@ -118,14 +120,18 @@ TEST(BannerObject, LaterBannersFindTheClassAndRegisterNothing) {
     EXPECT_EQ(wc.style, UINT(CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW));
 }
 
-TEST(BannerObject, FontRecordsFollowTheScreensDotsPerInch) {
+TEST(BannerObject, FontRecordsFollowTheDotsPerInchTheProgramSees) {
+    // A program that declared nothing works at 96 dots per inch on any screen.
     struct Case {
         int dpi;
+        bool aware;
         LONG title;
         LONG caption;
-    } const cases[] = {{96, -14, -11}, {120, -18, -14}};
+    } const cases[] = {
+        {96, false, -14, -11}, {120, false, -14, -11}, {192, false, -14, -11}, {120, true, -18, -14}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dpi);
+        pn::gdi::set_density_aware(c.aware);
         ASSERT_TRUE(PnHeadlessConfigure(1920, 1080, 32, c.dpi));
         TQPennoraWnd banner;
         EXPECT_EQ(banner.m_lfTitle.lfHeight, c.title);
@@ -141,6 +147,7 @@ TEST(BannerObject, FontRecordsFollowTheScreensDotsPerInch) {
         EXPECT_STREQ(banner.m_lfTitle.lfFaceName, "Tahoma Bold");
         EXPECT_STREQ(banner.m_lfCaption.lfFaceName, "Tahoma");
     }
+    pn::gdi::set_density_aware(false);
     PnHeadlessConfigure(1920, 1080, 32, 96);
 }
 

@@ -26,8 +26,7 @@ bool copy_pixels(const Bitmap& bitmap, int rows_from, int rows, std::vector<uint
         return false;
     }
     for (int y = 0; y < rows; ++y)
-        std::memcpy(out.data() + static_cast<size_t>(y) * bitmap.width(),
-                    bitmap.surface().row(rows_from + y),
+        std::memcpy(out.data() + static_cast<size_t>(y) * bitmap.width(), bitmap.surface().row(rows_from + y),
                     static_cast<size_t>(bitmap.width()) * sizeof(uint32_t));
     return true;
 }
@@ -74,7 +73,37 @@ bool draw_icon(HDC handle, int x, int y, HICON icon_handle, const Icon& icon, in
     const std::vector<uint32_t>* mask = &icon.mask;
     const std::vector<uint32_t>* colour = &icon.colour;
     try {
-        if (width != icon.width || height != icon.height) {
+        if (!dc->scale.identity()) {
+            // Each device pixel shows the image pixel of the logical pixel it
+            // lies in; mask and colour go through the one map, so they stay
+            // aligned at any scale.
+            const Scale scale = dc->scale;
+            const int64_t left = moved(x, dc->origin_x()), top = moved(y, dc->origin_y());
+            const auto axis = [&](int first, int count, int64_t corner, int logical, int image) {
+                std::vector<int> map(static_cast<size_t>(count));
+                for (int index = 0; index < count; ++index)
+                    map[static_cast<size_t>(index)] =
+                        static_cast<int>((scale.covering(first + index) - corner) * image / logical);
+                return map;
+            };
+            const std::vector<int> columns = axis(target.left, target.width(), left, width, icon.width);
+            const std::vector<int> rows = axis(target.top, target.height(), top, height, icon.height);
+            const auto pick = [&](const std::vector<uint32_t>& from, std::vector<uint32_t>& out) {
+                out.resize(columns.size() * rows.size());
+                if (from.size() < static_cast<size_t>(icon.width) * static_cast<size_t>(icon.height))
+                    return;
+                size_t index = 0;
+                for (const int row : rows)
+                    for (const int column : columns)
+                        out[index++] = from[static_cast<size_t>(row) * icon.width + column];
+            };
+            pick(icon.mask, mask_pixels);
+            pick(icon.colour, colour_pixels);
+            mask = &mask_pixels;
+            colour = &colour_pixels;
+            width = target.width();
+            height = target.height();
+        } else if (width != icon.width || height != icon.height) {
             mask_pixels = scaled(icon.mask, icon.width, icon.height, width, height);
             colour_pixels = scaled(icon.colour, icon.width, icon.height, width, height);
             mask = &mask_pixels;
@@ -137,8 +166,7 @@ HICON pn::gdi::create_icon(const ICONINFO* info, Lifetime lifetime) {
         if (copied)
             for (int y = 0; y < std::min(icon->height, mask->height()); ++y)
                 std::memcpy(icon->mask.data() + static_cast<size_t>(y) * icon->width, mask->surface().row(y),
-                            static_cast<size_t>(std::min(icon->width, mask->width())) *
-                                sizeof(uint32_t));
+                            static_cast<size_t>(std::min(icon->width, mask->width())) * sizeof(uint32_t));
     } else {
         // A monochrome icon: the mask's top half is the AND image, its bottom
         // half the XOR image.

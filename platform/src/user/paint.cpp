@@ -82,7 +82,8 @@ HDC make_context(Window* window, bool whole_window, const RECT* limit_on_surface
         clip = rect_intersect(clip, *limit_on_surface);
     const POINT origin = origin_on_surface(window, whole_window);
     const HDC dc = gdi::create_window_dc(top->surface_view.get(), origin,
-                                         raster::IntRect{clip.left, clip.top, clip.right, clip.bottom});
+                                         raster::IntRect{clip.left, clip.top, clip.right, clip.bottom},
+                                         gdi::screen_caps().window_scale);
     if (dc)
         contexts()[dc] = ContextRecord{window->handle, top->handle, top->surface_view, clip};
     return dc;

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "display/display.h"
+#include "gdi/objects.h"
 #include "user/frame_layout.h"
 #include "user/window.h"
 
@@ -97,15 +98,16 @@ RECT client_from_window(const RECT& window_rect, DWORD style, DWORD ex_style) {
 using namespace pn::user;
 
 int GetSystemMetrics(int index) {
-    const pn::display::Display& screen = pn::display::current();
+    pn::display::current(); // the screen is published once a display exists
+    const pn::gdi::ScreenCaps& caps = pn::gdi::screen_caps();
     switch (index) {
     case SM_CXSCREEN:
     case SM_CXFULLSCREEN:
-        return screen.screen_width();
+        return caps.width;
     case SM_CYSCREEN:
-        return screen.screen_height();
+        return caps.height;
     case SM_CYFULLSCREEN:
-        return screen.screen_height() - kCaption;
+        return caps.height - kCaption;
     case SM_CXVSCROLL:
     case SM_CYHSCROLL:
     case SM_CYVSCROLL:
@@ -152,9 +154,9 @@ int GetSystemMetrics(int index) {
     case SM_CYMINIMIZED:
         return kIconicSize;
     case SM_CXMAXTRACK:
-        return screen.screen_width() + 2 * kSizingFrame;
+        return caps.width + 2 * kSizingFrame;
     case SM_CYMAXTRACK:
-        return screen.screen_height() + 2 * kSizingFrame;
+        return caps.height + 2 * kSizingFrame;
     case SM_CXDOUBLECLK:
     case SM_CYDOUBLECLK:
     case SM_CXDRAG:
@@ -172,6 +174,16 @@ DWORD GetSysColor(int index) {
     if (index < 0 || index >= static_cast<int>(kColours.size()))
         return 0;
     return kColours[static_cast<size_t>(index)];
+}
+
+BOOL SetProcessDPIAware() {
+    pn::gdi::set_density_aware(true);
+    pn::display::publish_screen(pn::display::current());
+    return TRUE;
+}
+
+BOOL IsProcessDPIAware() {
+    return pn::gdi::density_aware() ? TRUE : FALSE;
 }
 
 UINT GetDoubleClickTime() {

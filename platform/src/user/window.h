@@ -10,6 +10,7 @@
 
 #include <platform/user.h>
 
+#include "display/display.h"
 #include "raster/surface.h"
 
 namespace pn::user {
@@ -158,6 +159,9 @@ void sync_surface_icon(Window* window);
 // The window system activated the window: the desktop gives its surface the keyboard.
 void sync_surface_activation(Window* window);
 Window* window_of_surface(uint32_t surface_id);
+// A display event's screen points in the program's own pixels: the display
+// reports device pixels, which differ on a scaled screen.
+void to_logical(display::Event& event);
 
 // Focus, activation and capture when a window goes away, hides or is disabled
 // (focus.cpp).
