@@ -15,6 +15,7 @@
 
 #include "xvfb.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -48,6 +49,7 @@ private:
 
 class TesterOnDesktop : public ::testing::Test {
 protected:
+    explicit TesterOnDesktop(int width = 1024, int height = 768) : m_server(width, height) {}
     void SetUp() override {
         // Bounded: a server or tester that hangs ends the process within a minute.
         alarm(60);
@@ -112,7 +114,7 @@ protected:
         return last;
     }
 
-    pn::test::Xvfb m_server{1024, 768};
+    pn::test::Xvfb m_server;
     ::Display* m_x = nullptr;
 };
 
@@ -174,6 +176,42 @@ TEST_F(TesterOnDesktop, RealInputMovesTheBannerAndTheScreenMatchesTheHeadlessOne
         PnWritePng((out + "desktop.png").c_str(), desktop, width, height);
         PnWritePng((out + "headless.png").c_str(), headless, width, height);
     }
+}
+
+// The desktop announces 192 dots per inch as desktops do, in the server's
+// resources. The tester declares nothing, so it keeps its 96-dpi layout and the
+// window system shows it at twice the size; real clicks at the scaled places of
+// its controls act on them.
+class TesterOnDenseDesktop : public TesterOnDesktop {
+protected:
+    TesterOnDenseDesktop() : TesterOnDesktop(2048, 1536) {}
+    void SetUp() override {
+        TesterOnDesktop::SetUp();
+        ASSERT_NE(m_x, nullptr);
+        const char resources[] = "Xft.dpi:\t192\n";
+        XChangeProperty(m_x, DefaultRootWindow(m_x), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(resources), sizeof resources - 1);
+        XSync(m_x, False);
+    }
+};
+
+TEST_F(TesterOnDenseDesktop, TheTesterIsTwiceItsSizeAndClicksAtTheScaledPlacesAct) {
+    Program tester(m_server, pennora);
+    const std::string window = find_window();
+    ASSERT_FALSE(window.empty());
+    settled_pixels(window);
+    const Geometry before = geometry(window);
+    EXPECT_EQ(before.width, 2 * 501);
+    EXPECT_EQ(before.height, 2 * 387);
+
+    // The middle of "^" lies at (409, 148) of the window at 96 dots per inch:
+    // that logical pixel covers device pixels (818, 296) to (819, 297).
+    xdotool({"mousemove", std::to_string(before.x + 819), std::to_string(before.y + 297), "click", "1"});
+    settled_pixels(window);
+    const Geometry after = geometry(window);
+    EXPECT_EQ(after.width, 2 * (501 - 50));
+    EXPECT_EQ(after.height, 2 * (387 + 50));
+    EXPECT_TRUE(tester.running());
 }
 
 TEST_F(TesterOnDesktop, WithoutADisplayTheTesterSaysWhatItTriedAndFails) {

@@ -4,6 +4,11 @@
 
 #include <SDL_syswm.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
 namespace pn::display::sdl {
 
 bool x11_set_mapped(SDL_Window* window, bool mapped) {
@@ -22,6 +27,49 @@ bool x11_set_mapped(SDL_Window* window, bool mapped) {
     (void)window;
     (void)mapped;
     return false;
+#endif
+}
+
+int xft_dots_per_inch(std::string_view resources) {
+    constexpr std::string_view name = "Xft.dpi";
+    while (!resources.empty()) {
+        const size_t end = resources.find('\n');
+        std::string_view line = resources.substr(0, end);
+        resources = end == std::string_view::npos ? std::string_view{} : resources.substr(end + 1);
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+            line.remove_prefix(1);
+        if (line.substr(0, name.size()) != name)
+            continue;
+        line.remove_prefix(name.size());
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+            line.remove_prefix(1);
+        if (line.empty() || line.front() != ':')
+            continue;
+        const std::string value(line.substr(1));
+        char* rest = nullptr;
+        const double dots = std::strtod(value.c_str(), &rest);
+        if (rest == value.c_str() || !std::isfinite(dots))
+            return 0;
+        const long rounded = std::lround(dots);
+        return rounded >= 48 && rounded <= 480 ? static_cast<int>(rounded) : 0;
+    }
+    return 0;
+}
+
+int x11_dots_per_inch() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0)
+        return 0;
+    ::Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return 0;
+    const char* resources = XResourceManagerString(display);
+    const int dots = resources ? xft_dots_per_inch(resources) : 0;
+    XCloseDisplay(display);
+    return dots;
+#else
+    return 0;
 #endif
 }
 
