@@ -14,6 +14,7 @@
 #include <platform/text.h>
 #include <platform/user.h>
 
+#include "gdi/objects.h"
 #include "gdi/scale.h"
 #include "gdi/window_dc.h"
 #include "raster/surface.h"
@@ -169,7 +170,6 @@ const std::vector<Scene>& scenes() {
              DeleteDC(off_screen);
              HICON icon = make_icon();
              DrawIconEx(dc, 29, 15, icon, 4, 4, 0, nullptr, DI_NORMAL);
-             DrawIconEx(dc, 29, 21, icon, 8, 8, 0, nullptr, DI_NORMAL);
              DestroyIcon(icon);
          }},
     };
@@ -280,6 +280,63 @@ TEST(ScaledDrawing, TextIsDrawnAtTheDeviceResolutionWhereItsLayoutPutsIt) {
     EXPECT_NEAR(large.right, 2 * small.right, 2);
     EXPECT_NEAR(large.top, 2 * small.top, 2);
     EXPECT_NEAR(large.bottom, 2 * small.bottom, 2);
+}
+
+} // namespace
+
+namespace {
+
+// An icon of one colour with an image of twice its size in another.
+HICON two_size_icon(COLORREF small_colour, COLORREF large_colour) {
+    const auto image = [](int size, COLORREF colour, HBITMAP& mask, HBITMAP& bitmap) {
+        const std::vector<WORD> clear(static_cast<size_t>(size), 0); // all opaque
+        mask = CreateBitmap(size, size, 1, 1, clear.data());
+        HDC screen = GetDC(nullptr);
+        bitmap = CreateCompatibleBitmap(screen, size, size);
+        ReleaseDC(nullptr, screen);
+        HDC memory = CreateCompatibleDC(nullptr);
+        HGDIOBJ previous = SelectObject(memory, bitmap);
+        const RECT whole{0, 0, size, size};
+        PnFillSolidRect(memory, &whole, colour);
+        SetPixel(memory, size - 1, 0, RGB(0, 0, 0)); // a corner to show the image is not turned
+        SelectObject(memory, previous);
+        DeleteDC(memory);
+    };
+    HBITMAP mask, bitmap;
+    image(4, small_colour, mask, bitmap);
+    ICONINFO info{TRUE, 0, 0, mask, bitmap};
+    HICON icon = CreateIconIndirect(&info);
+    DeleteObject(mask);
+    DeleteObject(bitmap);
+    image(8, large_colour, mask, bitmap);
+    info = ICONINFO{TRUE, 0, 0, mask, bitmap};
+    EXPECT_TRUE(pn::gdi::add_icon_size(icon, &info));
+    DeleteObject(mask);
+    DeleteObject(bitmap);
+    return icon;
+}
+
+TEST(ScaledDrawing, AnIconDrawsTheImageThatFitsItsDeviceSize) {
+    HICON icon = two_size_icon(RGB(200, 0, 0), RGB(0, 0, 200));
+    struct Case {
+        int dots;
+        COLORREF colour; // of the image drawn
+        int corner;      // device column of its dark corner
+    } const cases[] = {
+        {96, RGB(200, 0, 0), 3},  // the main image fits
+        {192, RGB(0, 0, 200), 7}, // the larger one fits exactly: drawn as it is
+        {144, RGB(0, 0, 200), 5}, // none fits: the larger one, scaled down
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dots);
+        const Scale scale{c.dots};
+        ScaledCanvas canvas(4, 4, scale, {0, 0});
+        DrawIconEx(canvas.dc(), 0, 0, icon, 4, 4, 0, nullptr, DI_NORMAL);
+        EXPECT_EQ(canvas.at(0, 0), pn::raster::pixel_from_colorref(c.colour));
+        EXPECT_EQ(canvas.at(c.corner, 0), 0u);
+        EXPECT_NE(canvas.at(c.corner - 1, 0), 0u);
+    }
+    DestroyIcon(icon);
 }
 
 } // namespace

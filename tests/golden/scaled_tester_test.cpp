@@ -3,6 +3,7 @@
 // window is the 96 picture scaled, pixel for pixel away from its text, and its
 // text is drawn at the screen's resolution. Clicks at the scaled places of its
 // controls act on them; golden pictures hold the whole window at 144 and 192.
+// Icons are drawn from the image that fits their device size.
 #include "golden.h"
 #include "tester_run.h"
 
@@ -10,6 +11,7 @@
 
 #include <platform/headless.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <set>
@@ -17,27 +19,48 @@
 #include <vector>
 
 #include "gdi/scale.h"
+#include "recorder.h"
 
 namespace tester_test {
 namespace {
 
 using pn::gdi::Scale;
 
-golden::Picture tester_at(int dots_per_inch, const std::vector<std::function<void()>>& actions = {},
-                          const std::function<void()>& check = {}) {
-    EXPECT_TRUE(PnHeadlessConfigure(1920, 1080, 32, dots_per_inch));
+struct Shown {
     golden::Picture picture;
+    // Where icons were drawn, in the window's coordinates: an icon may be drawn
+    // from an image of the device's size, so it need not be the 96 one scaled.
+    std::vector<RECT> icons;
+};
+
+Shown tester_at(int dots_per_inch, const std::vector<std::function<void()>>& actions = {},
+                const std::function<void()>& check = {}) {
+    EXPECT_TRUE(PnHeadlessConfigure(1920, 1080, 32, dots_per_inch));
+    Shown shown;
+    pn::gdi::Recorder recorder;
     std::vector<Step> steps;
     for (size_t i = 0; i < actions.size(); ++i)
         steps.push_back({"action " + std::to_string(i + 1), actions[i], {}});
-    steps.push_back({"look", {}, [&] {
-                         if (check)
-                             check();
-                         picture = golden::capture_window(tester());
-                     }});
+    steps.push_back(
+        {"look", {}, [&] {
+             if (check)
+                 check();
+             shown.picture = golden::capture_window(tester());
+             // The caption's small icon is drawn on the window; the
+             // banner's on its off-screen bitmap, copied to its client.
+             const RECT outer = window_rect(tester());
+             const RECT banner = window_rect(control(IDC_BANNER));
+             for (const pn::gdi::RecordedCall& call : recorder.calls_of(pn::gdi::DrawingCall::DrawIcon)) {
+                 const auto value = [&](size_t index) { return static_cast<LONG>(call.values[index]); };
+                 RECT rect{value(0), value(1), value(0) + value(2), value(1) + value(3)};
+                 if (call.values[2] != GetSystemMetrics(SM_CXSMICON))
+                     OffsetRect(&rect, banner.left - outer.left, banner.top - outer.top);
+                 shown.icons.push_back(rect);
+             }
+         }});
     expect_clean(run_tester(steps));
     PnHeadlessConfigure(1920, 1080, 32, 96);
-    return picture;
+    return shown;
 }
 
 // Ink that only text makes: a pixel far from three of its four neighbours (the
@@ -55,7 +78,8 @@ std::vector<bool> lone_pixels(const golden::Picture& picture) {
     for (int y = 1; y + 1 < picture.height; ++y)
         for (int x = 1; x + 1 < picture.width; ++x) {
             const uint32_t pixel = picture.at(x, y);
-            const int apart = far_apart(pixel, picture.at(x - 1, y)) + far_apart(pixel, picture.at(x + 1, y)) +
+            const int apart = far_apart(pixel, picture.at(x - 1, y)) +
+                              far_apart(pixel, picture.at(x + 1, y)) +
                               far_apart(pixel, picture.at(x, y - 1)) + far_apart(pixel, picture.at(x, y + 1));
             lone[static_cast<size_t>(y) * picture.width + x] = apart >= 3;
         }
@@ -74,7 +98,9 @@ size_t distinct_columns(const golden::Picture& picture) {
 }
 
 TEST(ScaledTester, IsThe96PictureScaledWithItsTextAtTheScreensResolution) {
-    const golden::Picture logical = tester_at(96);
+    const Shown at_96 = tester_at(96);
+    const golden::Picture& logical = at_96.picture;
+    ASSERT_FALSE(at_96.icons.empty());
     ASSERT_GT(logical.width, 0);
     const std::vector<bool> lone = lone_pixels(logical);
     // Text lies within this many logical pixels of a lone pixel of its ink.
@@ -82,7 +108,7 @@ TEST(ScaledTester, IsThe96PictureScaledWithItsTextAtTheScreensResolution) {
     for (const int dots : {192, 144}) {
         SCOPED_TRACE(dots);
         const Scale scale{dots};
-        const golden::Picture scaled = tester_at(dots);
+        const golden::Picture scaled = tester_at(dots).picture;
         ASSERT_EQ(scaled.width, scale.edge(logical.width));
         ASSERT_EQ(scaled.height, scale.edge(logical.height));
         size_t differing = 0;
@@ -92,6 +118,10 @@ TEST(ScaledTester, IsThe96PictureScaledWithItsTextAtTheScreensResolution) {
                 if (scaled.at(x, y) == logical.at(from_x, from_y))
                     continue;
                 ++differing;
+                const POINT logical_point{from_x, from_y};
+                if (std::any_of(at_96.icons.begin(), at_96.icons.end(),
+                                [&](const RECT& icon) { return PtInRect(&icon, logical_point); }))
+                    continue;
                 bool near_text = false;
                 for (int dy = -text_reach; dy <= text_reach && !near_text; ++dy)
                     for (int dx = -text_reach; dx <= text_reach && !near_text; ++dx) {
@@ -120,7 +150,7 @@ TEST(ScaledTester, ClicksAtTheScaledPlacesOfTheControlsActOnThem) {
 TEST(ScaledTester, LooksAsItsGoldenPictures) {
     constexpr golden::Allowance text{160, 40};
     for (const int dots : {144, 192}) {
-        const golden::Picture picture = tester_at(dots);
+        const golden::Picture picture = tester_at(dots).picture;
         golden::expect_matches_golden("tester-left-gradient-" + std::to_string(dots), picture, text);
     }
 }

@@ -17,7 +17,9 @@ namespace pn::gdi {
 namespace {
 
 // The standard icon size of the system, which DrawIcon draws at.
-constexpr int system_icon_size = 32;
+int system_icon_size() {
+    return scaled_metric(32);
+}
 
 bool copy_pixels(const Bitmap& bitmap, int rows_from, int rows, std::vector<uint32_t>& out) {
     try {
@@ -40,18 +42,51 @@ HBITMAP bitmap_of(const std::vector<uint32_t>& pixels, int width, int height, Pi
     return handle;
 }
 
+// Which source pixel a scaled image takes: the one under the left (or top)
+// edge of each target pixel, as drawing at another size always has; or, for a
+// drawing at the device's resolution, the one under its middle, which keeps
+// the image's last column and row when it shrinks.
+enum class Sampling : uint8_t { Edge, Middle };
+
 // The icon's images scaled (nearest pixel) to width by height.
 std::vector<uint32_t> scaled(const std::vector<uint32_t>& pixels, int width, int height, int to_width,
-                             int to_height) {
+                             int to_height, Sampling sampling = Sampling::Edge) {
+    const auto source = [&](int index, int from, int to) {
+        return sampling == Sampling::Edge
+                   ? static_cast<int>(int64_t{index} * from / to)
+                   : static_cast<int>((2 * int64_t{index} + 1) * from / (2 * int64_t{to}));
+    };
     std::vector<uint32_t> out(static_cast<size_t>(to_width) * static_cast<size_t>(to_height));
     for (int y = 0; y < to_height; ++y) {
-        const int from_y = static_cast<int>(int64_t{y} * height / to_height);
+        const int from_y = source(y, height, to_height);
         for (int x = 0; x < to_width; ++x)
             out[static_cast<size_t>(y) * to_width + x] =
-                pixels[static_cast<size_t>(from_y) * width +
-                       static_cast<size_t>(int64_t{x} * width / to_width)];
+                pixels[static_cast<size_t>(from_y) * width + static_cast<size_t>(source(x, width, to_width))];
     }
     return out;
+}
+
+// Another of the icon's images that fits `width` by `height` better than its
+// main one: the same size, else the smallest larger one, else the largest;
+// null when the main image fits best.
+const Icon::Image* better_image(const Icon& icon, int width, int height) {
+    const auto rank = [&](int have_width, int have_height) -> int64_t {
+        const int64_t wanted = int64_t{width} * height;
+        const int64_t have = int64_t{have_width} * have_height;
+        if (have_width == width && have_height == height)
+            return 0;
+        if (have_width >= width && have_height >= height)
+            return 1 + (have - wanted);
+        return (int64_t{1} << 40) + (wanted - have);
+    };
+    const Icon::Image* best = nullptr;
+    int64_t best_rank = rank(icon.width, icon.height);
+    for (const Icon::Image& image : icon.other_sizes)
+        if (const int64_t candidate = rank(image.width, image.height); candidate < best_rank) {
+            best = &image;
+            best_rank = candidate;
+        }
+    return best;
 }
 
 bool draw_icon(HDC handle, int x, int y, HICON icon_handle, const Icon& icon, int width, int height,
@@ -73,7 +108,25 @@ bool draw_icon(HDC handle, int x, int y, HICON icon_handle, const Icon& icon, in
     const std::vector<uint32_t>* mask = &icon.mask;
     const std::vector<uint32_t>* colour = &icon.colour;
     try {
-        if (!dc->scale.identity()) {
+        if (const Icon::Image* image = better_image(icon, target.width(), target.height())) {
+            // Drawn from the image that fits the device pixels, scaled (with its
+            // mask alike) only as far as it does not.
+            width = target.width();
+            height = target.height();
+            mask_pixels = scaled(image->mask, image->width, image->height, width, height, Sampling::Middle);
+            colour_pixels =
+                scaled(image->colour, image->width, image->height, width, height, Sampling::Middle);
+            mask = &mask_pixels;
+            colour = &colour_pixels;
+        } else if (!dc->scale.identity() && (width != icon.width || height != icon.height)) {
+            // Scaled anyway: from the image straight to the device pixels.
+            width = target.width();
+            height = target.height();
+            mask_pixels = scaled(icon.mask, icon.width, icon.height, width, height, Sampling::Middle);
+            colour_pixels = scaled(icon.colour, icon.width, icon.height, width, height, Sampling::Middle);
+            mask = &mask_pixels;
+            colour = &colour_pixels;
+        } else if (!dc->scale.identity()) {
             // Each device pixel shows the image pixel of the logical pixel it
             // lies in; mask and colour go through the one map, so they stay
             // aligned at any scale.
@@ -238,6 +291,27 @@ BOOL DestroyIcon(HICON handle) {
     return TRUE;
 }
 
+bool pn::gdi::add_icon_size(HICON icon_handle, const ICONINFO* info) {
+    Icon* icon = icon_from_handle(icon_handle);
+    if (!icon)
+        return false;
+    const HICON made = create_icon(info, Lifetime::Counted);
+    Icon* image = icon_from_handle(made);
+    if (!image)
+        return false;
+    bool added = false;
+    if (image->colour.size() == image->mask.size()) {
+        try {
+            icon->other_sizes.push_back(
+                Icon::Image{image->width, image->height, std::move(image->mask), std::move(image->colour)});
+            added = true;
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    DestroyIcon(made);
+    return added;
+}
+
 HICON CopyIcon(HICON handle) {
     const Icon* icon = icon_from_handle(handle);
     if (!icon)
@@ -263,7 +337,8 @@ BOOL DrawIcon(HDC dc, int x, int y, HICON handle) {
     const Icon* icon = icon_from_handle(handle);
     if (!icon || !dc_from_handle(dc))
         return FALSE;
-    return draw_icon(dc, x, y, handle, *icon, system_icon_size, system_icon_size, DI_NORMAL) ? TRUE : FALSE;
+    return draw_icon(dc, x, y, handle, *icon, system_icon_size(), system_icon_size(), DI_NORMAL) ? TRUE
+                                                                                                 : FALSE;
 }
 
 BOOL DrawIconEx(HDC dc, int x, int y, HICON handle, int width, int height, UINT, HBRUSH, UINT flags) {
@@ -271,9 +346,9 @@ BOOL DrawIconEx(HDC dc, int x, int y, HICON handle, int width, int height, UINT,
     if (!icon || !dc_from_handle(dc))
         return FALSE;
     if (width == 0)
-        width = (flags & DI_DEFAULTSIZE) ? system_icon_size : icon->width;
+        width = (flags & DI_DEFAULTSIZE) ? system_icon_size() : icon->width;
     if (height == 0)
-        height = (flags & DI_DEFAULTSIZE) ? system_icon_size : icon->height;
+        height = (flags & DI_DEFAULTSIZE) ? system_icon_size() : icon->height;
     if ((flags & DI_NORMAL) == 0)
         flags |= DI_NORMAL;
     return draw_icon(dc, x, y, handle, *icon, width, height, flags) ? TRUE : FALSE;

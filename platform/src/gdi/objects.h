@@ -150,6 +150,15 @@ struct Icon {
     std::vector<uint32_t> mask;   // AND image, width * height
     std::vector<uint32_t> colour; // XOR image; empty for a monochrome icon
     PixelFormat colour_format = PixelFormat::Colour;
+    // The group's images of other sizes (the loader's icons): a drawing whose
+    // device size one of them fits better, a scaled context's, draws that one.
+    struct Image {
+        int width = 0;
+        int height = 0;
+        std::vector<uint32_t> mask;
+        std::vector<uint32_t> colour;
+    };
+    std::vector<Image> other_sizes;
 };
 
 // Inline, as the handle table's lookup is: drawing calls make these on every call.
@@ -183,6 +192,9 @@ HBITMAP create_bitmap(int width, int height, PixelFormat format,
 // rules); a permanent icon is one that DestroyIcon leaves alone (the loader's
 // shared icons).
 HICON create_icon(const ICONINFO* info, Lifetime lifetime);
+// Gives `icon` another image, of another size, from a mask and a colour bitmap
+// as create_icon takes them; false (and nothing changed) when it cannot.
+bool add_icon_size(HICON icon, const ICONINFO* info);
 
 // Stock objects by their GetStockObject index; null for an index that names none.
 HGDIOBJ stock_object(int index);
@@ -206,6 +218,12 @@ struct ScreenCaps {
 };
 const ScreenCaps& screen_caps();
 void set_window_scale(Scale scale);
+// A size that the window system draws at 96 dots per inch, at the dots per
+// inch the program sees (so unchanged for one that declared nothing), rounded.
+inline int scaled_metric(int size) {
+    const int dots = screen_caps().dots_per_inch_y;
+    return dots == Scale::logical_dots ? size : (size * dots + Scale::logical_dots / 2) / Scale::logical_dots;
+}
 // Whether the program declared that it handles the screen's density itself
 // (SetProcessDPIAware). The display layer reads it when it publishes the screen.
 bool density_aware();

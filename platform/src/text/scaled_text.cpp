@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace pn::text {
 
@@ -57,6 +58,35 @@ void fill_scaled_frame(const Canvas& canvas, const gdi::Scale& scale, const Glyp
                RECT{to_device(l), to_device(t), to_device(r), to_device(b)}, pixel);
 }
 
+// The device font of the context's record, with context.font found again.
+// The device font first: should resolving it empty the cache, the logical one
+// is found again after it, and an emptied cache keeps both. A caption drawn a
+// character at a time asks for the same pair on every call, so the last pair
+// is kept while the cache keeps its fonts.
+FontView device_font(TextContext& context) {
+    struct Pair {
+        bool valid = false;
+        LOGFONTA record{};
+        int dots = 0;
+        uint64_t generation = 0;
+        FontView logical;
+        FontView device;
+    };
+    static Pair last;
+    const int dots = context.dc->scale.dots;
+    if (!(last.valid && last.dots == dots && last.generation == font_generation() &&
+          std::memcmp(&last.record, context.record, sizeof last.record) == 0)) {
+        last.device = resolve(device_record(*context.record, context.dc->scale));
+        last.logical = resolve(*context.record);
+        last.record = *context.record;
+        last.dots = dots;
+        last.generation = font_generation();
+        last.valid = last.device.font && last.logical.font;
+    }
+    context.font = last.logical;
+    return last.device;
+}
+
 } // namespace
 
 LOGFONTA device_record(const LOGFONTA& record, const gdi::Scale& scale) {
@@ -70,8 +100,7 @@ LOGFONTA device_record(const LOGFONTA& record, const gdi::Scale& scale) {
 void fill_scaled_frame(TextContext& context, const Canvas& canvas, POINT reference, const RECT& frame,
                        uint32_t pixel) {
     const gdi::Scale scale = context.dc->scale;
-    const FontView device = resolve(device_record(*context.record, scale));
-    context.font = resolve(*context.record);
+    const FontView device = device_font(context);
     if (device.font && context.font.font)
         fill_scaled_frame(canvas, scale, *context.font.glyphs, *device.glyphs, reference, frame, pixel);
 }
@@ -81,10 +110,7 @@ void draw_scaled_run(TextContext& context, const Canvas& canvas, POINT reference
     if (!canvas.surface || !canvas.surface->pixels || canvas.clip.empty())
         return;
     const gdi::Scale scale = context.dc->scale;
-    // The device font first: should resolving it empty the cache, the logical
-    // one is found again after it, and an emptied cache keeps both.
-    const FontView device = resolve(device_record(*context.record, scale));
-    context.font = resolve(*context.record);
+    const FontView device = device_font(context);
     const FontView& logical = context.font;
     if (!device.font || !logical.font)
         return;

@@ -1,0 +1,98 @@
+// A program that declares density awareness on a screen of 144 dots per inch
+// sees the screen as it is: LOGPIXELSY, fonts, the frame's and the controls'
+// metrics at 1.5 times their 96-dpi sizes, and windows that are not scaled (it
+// draws its own pixels). Its message box is laid out at that density.
+#include <gtest/gtest.h>
+
+#include <platform/headless.h>
+#include <platform/windows.h>
+
+#include <string>
+#include <vector>
+
+#include "display/display.h"
+#include "gdi/objects.h"
+
+namespace controls_test {
+namespace {
+
+class DensityAware : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(PnHeadlessConfigure(1920, 1080, 32, 144));
+        ASSERT_TRUE(SetProcessDPIAware());
+    }
+    void TearDown() override {
+        // Awareness is for the life of a process; the next test starts afresh.
+        pn::gdi::set_density_aware(false);
+        PnHeadlessConfigure(1920, 1080, 32, 96);
+    }
+};
+
+TEST_F(DensityAware, SeesTheRealDensityAndMetricsScaledByIt) {
+    EXPECT_TRUE(IsProcessDPIAware());
+    HDC screen = GetDC(nullptr);
+    EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSY), 144);
+    EXPECT_EQ(GetDeviceCaps(screen, HORZRES), 1920);
+    ReleaseDC(nullptr, screen);
+    struct Case {
+        int index;
+        int expected;
+    } const cases[] = {
+        {SM_CYCAPTION, 29}, // 19 * 1.5, rounded
+        {SM_CXICON, 48},    {SM_CYICON, 48},      {SM_CXSMICON, 24}, {SM_CXBORDER, 2},    {SM_CXDLGFRAME, 5},
+        {SM_CXVSCROLL, 24}, {SM_CXMENUCHECK, 20}, {SM_CYMENU, 29},   {SM_CXSCREEN, 1920},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GetSystemMetrics(c.index), c.expected) << "metric " << c.index;
+}
+
+TEST_F(DensityAware, ItsWindowsHaveScaledFramesAndAreShownOneToOne) {
+    RECT rect{0, 0, 200, 100};
+    const DWORD style = WS_CAPTION | WS_SYSMENU | WS_DLGFRAME;
+    ASSERT_TRUE(AdjustWindowRectEx(&rect, style, FALSE, 0));
+    // The dialog frame (3 at 96) is 5, the caption 29.
+    EXPECT_EQ(rect.right - rect.left, 200 + 2 * 5);
+    EXPECT_EQ(rect.bottom - rect.top, 100 + 2 * 5 + 29);
+    HWND window = CreateWindowExA(0, "STATIC", "Dense", style | WS_VISIBLE, 10, 10, rect.right - rect.left,
+                                  rect.bottom - rect.top, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    PnRunUntilIdle();
+    std::vector<uint32_t> pixels;
+    int width = 0, height = 0;
+    ASSERT_TRUE(PnHeadlessCaptureWindow(window, pixels, width, height));
+    EXPECT_EQ(width, rect.right - rect.left);
+    EXPECT_EQ(height, rect.bottom - rect.top);
+    DestroyWindow(window);
+}
+
+SIZE message_box_size(int dots_per_inch, bool aware) {
+    pn::gdi::set_density_aware(aware);
+    EXPECT_TRUE(PnHeadlessConfigure(1920, 1080, 32, dots_per_inch));
+    SIZE size{};
+    PnHeadlessSetIdleHandler([&] {
+        HWND box = GetActiveWindow();
+        RECT rect{};
+        if (box && GetWindowRect(box, &rect))
+            size = SIZE{rect.right - rect.left, rect.bottom - rect.top};
+        PnHeadlessKeyPress(VK_RETURN);
+    });
+    EXPECT_EQ(
+        MessageBoxA(nullptr, "Something to say, at some length.", "Caption", MB_OKCANCEL | MB_ICONQUESTION),
+        IDOK);
+    PnHeadlessSetIdleHandler({});
+    return size;
+}
+
+TEST_F(DensityAware, TheMessageBoxIsLaidOutAtTheDensity) {
+    const SIZE dense = message_box_size(144, true);
+    const SIZE plain = message_box_size(96, false);
+    ASSERT_GT(plain.cx, 0);
+    // Its margins, buttons, icon, font and frame all grow by 1.5; the text's
+    // width is the font's, within a few pixels of that.
+    EXPECT_NEAR(dense.cx, plain.cx * 3 / 2, 12);
+    EXPECT_NEAR(dense.cy, plain.cy * 3 / 2, 6);
+}
+
+} // namespace
+} // namespace controls_test
