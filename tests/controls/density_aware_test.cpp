@@ -12,6 +12,7 @@
 
 #include "display/display.h"
 #include "gdi/objects.h"
+#include "user/frame_theme.h"
 
 namespace controls_test {
 namespace {
@@ -92,6 +93,32 @@ TEST_F(DensityAware, TheMessageBoxIsLaidOutAtTheDensity) {
     // width is the font's, within a few pixels of that.
     EXPECT_NEAR(dense.cx, plain.cx * 3 / 2, 12);
     EXPECT_NEAR(dense.cy, plain.cy * 3 / 2, 6);
+}
+
+// From 48 to 480 dots per inch, declared or not: the caption's bar holds its
+// title's font, and the check box and the combo button grow with the text.
+TEST(Density, TheFrameAndControlsHoldTheirTextAtEveryDensityInBothModes) {
+    for (const bool aware : {false, true})
+        for (const int dots : {48, 72, 96, 120, 144, 192, 300, 480}) {
+            SCOPED_TRACE(std::to_string(dots) + (aware ? " declared" : " not declared"));
+            pn::gdi::set_density_aware(aware);
+            ASSERT_TRUE(PnHeadlessConfigure(1920, 1080, 32, dots));
+            HFONT font = pn::user::create_ui_font(pn::user::FontWeight::Bold);
+            HDC screen = GetDC(nullptr);
+            HGDIOBJ previous = SelectObject(screen, font);
+            TEXTMETRICA metrics{};
+            GetTextMetricsA(screen, &metrics);
+            SelectObject(screen, previous);
+            ReleaseDC(nullptr, screen);
+            DeleteObject(font);
+            const int seen = aware ? dots : 96;
+            EXPECT_GE(GetSystemMetrics(SM_CYCAPTION) - 1, metrics.tmHeight);
+            EXPECT_GE(GetSystemMetrics(SM_CYCAPTION), 19 * seen / 96);
+            EXPECT_GE(GetSystemMetrics(SM_CXMENUCHECK), metrics.tmAscent - 1);
+            EXPECT_GE(GetSystemMetrics(SM_CXVSCROLL), metrics.tmHeight);
+        }
+    pn::gdi::set_density_aware(false);
+    PnHeadlessConfigure(1920, 1080, 32, 96);
 }
 
 } // namespace

@@ -340,3 +340,37 @@ TEST(ScaledDrawing, AnIconDrawsTheImageThatFitsItsDeviceSize) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ScaledDrawing, FarOffCoordinatesAndOddScalesDrawWithinTheSurface) {
+    for (const int dots : {97, 480}) {
+        SCOPED_TRACE(dots);
+        ScaledCanvas canvas(20, 10, Scale{dots}, {0, 0});
+        HDC dc = canvas.dc();
+        HPEN pen = CreatePen(PS_SOLID, 9, RGB(255, 0, 0));
+        HGDIOBJ old_pen = SelectObject(dc, pen);
+        MoveToEx(dc, INT32_MIN, INT32_MIN, nullptr);
+        LineTo(dc, INT32_MAX, INT32_MAX - 7);
+        LineTo(dc, INT32_MAX, 3);
+        SelectObject(dc, old_pen);
+        DeleteObject(pen);
+        HBITMAP tile = CreateBitmap(64, 63, 1, 32, nullptr);
+        HBRUSH brush = CreatePatternBrush(tile);
+        HGDIOBJ old_brush = SelectObject(dc, brush);
+        SetBrushOrgEx(dc, 7, -3, nullptr);
+        PatBlt(dc, INT32_MIN / 2, INT32_MIN / 2, INT32_MAX, INT32_MAX, PATCOPY);
+        const RECT far{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+        const std::vector<COLORREF> bands(5, RGB(1, 2, 3));
+        const RECT few{-2, 0, 3, 4};
+        EXPECT_TRUE(PnFillBands(dc, &few, bands.data(), 5, FALSE));
+        FillRect(dc, &far, brush);
+        TextOutA(dc, INT32_MAX - 3, INT32_MIN + 3, "far", 3);
+        SelectObject(dc, old_brush);
+        DeleteObject(brush);
+        DeleteObject(tile);
+        EXPECT_EQ(canvas.at(0, 0), 0u) << "the tile's black covers the surface";
+    }
+}
+
+} // namespace

@@ -55,8 +55,17 @@ std::vector<int> device_map(int first, int count, const Scale& to, int64_t to_co
 bool scaled_tile(const DeviceContext& dc, const Brush& brush, int64_t origin_x, int64_t origin_y,
                  raster::Pattern& out) {
     const Scale scale = dc.scale;
-    const int64_t period_x = scaled_period(brush.pattern_width, scale);
-    const int64_t period_y = scaled_period(brush.pattern_height, scale);
+    int64_t period_x = scaled_period(brush.pattern_width, scale);
+    int64_t period_y = scaled_period(brush.pattern_height, scale);
+    // An odd scale (97 dots per inch) repeats only after many tiles; past a
+    // sane size the tile is taken as repeating at its own width, which puts a
+    // seam of at most one device pixel between its copies.
+    constexpr int64_t largest_tile = int64_t{1} << 22;
+    if (period_x * period_y * scale.dots * scale.dots / (Scale::logical_dots * Scale::logical_dots) >
+        largest_tile) {
+        period_x = brush.pattern_width;
+        period_y = brush.pattern_height;
+    }
     const int phase_x = static_cast<int>(positive_modulo(origin_x, period_x));
     const int phase_y = static_cast<int>(positive_modulo(origin_y, period_y));
     Brush::ScaledTile& tile = brush.scaled;
@@ -103,9 +112,9 @@ void scaled_line(DeviceContext& dc, const Pen& pen, POINT from, POINT to) {
     const int after = pen.width <= 1 ? 1 : pen.width - before;
     const Scale scale = dc.scale;
     const auto fill_logical = [&](int64_t left, int64_t top, int64_t right, int64_t bottom) {
-        fill_clipped(
-            dc, raster::IntRect{scale.edge(left), scale.edge(top), scale.edge(right), scale.edge(bottom)},
-            pen.colour);
+        // Pinned first: a wide pen reaches past the pinned coordinates.
+        const auto at = [&](int64_t value) { return scale.edge(clamp_coordinate(value)); };
+        fill_clipped(dc, raster::IntRect{at(left), at(top), at(right), at(bottom)}, pen.colour);
     };
     if (x0 == x1 || y0 == y1) {
         // The run from the start up to, not including, the end; a wide pen
