@@ -366,10 +366,17 @@ TEST(ScaledDrawing, FarOffCoordinatesAndOddScalesDrawWithinTheSurface) {
         EXPECT_TRUE(PnFillBands(dc, &few, bands.data(), 5, FALSE));
         FillRect(dc, &far, brush);
         TextOutA(dc, INT32_MAX - 3, INT32_MIN + 3, "far", 3);
+        // An icon whose far edge runs past the coordinates' range, and one far
+        // larger than the surface: only what shows is made.
+        HICON icon = two_size_icon(RGB(200, 0, 0), RGB(0, 0, 200));
+        DrawIcon(dc, INT32_MAX - 5, 0, icon);
+        DrawIconEx(dc, -(1 << 27), -(1 << 27), icon, 1 << 28, 1 << 28, 0, nullptr, DI_NORMAL);
+        DestroyIcon(icon);
         SelectObject(dc, old_brush);
         DeleteObject(brush);
         DeleteObject(tile);
-        EXPECT_EQ(canvas.at(0, 0), 0u) << "the tile's black covers the surface";
+        EXPECT_EQ(canvas.at(0, 0), pn::raster::pixel_from_colorref(RGB(0, 0, 200)))
+            << "the huge icon covers the surface";
     }
 }
 

@@ -42,26 +42,16 @@ HBITMAP bitmap_of(const std::vector<uint32_t>& pixels, int width, int height, Pi
     return handle;
 }
 
-// Which source pixel a scaled image takes: the one under the left (or top)
-// edge of each target pixel, as drawing at another size always has; or, for a
-// drawing at the device's resolution, the one under its middle, which keeps
-// the image's last column and row when it shrinks.
-enum class Sampling : uint8_t { Edge, Middle };
-
 // The icon's images scaled (nearest pixel) to width by height.
 std::vector<uint32_t> scaled(const std::vector<uint32_t>& pixels, int width, int height, int to_width,
-                             int to_height, Sampling sampling = Sampling::Edge) {
-    const auto source = [&](int index, int from, int to) {
-        return sampling == Sampling::Edge
-                   ? static_cast<int>(int64_t{index} * from / to)
-                   : static_cast<int>((2 * int64_t{index} + 1) * from / (2 * int64_t{to}));
-    };
+                             int to_height) {
     std::vector<uint32_t> out(static_cast<size_t>(to_width) * static_cast<size_t>(to_height));
     for (int y = 0; y < to_height; ++y) {
-        const int from_y = source(y, height, to_height);
+        const int from_y = static_cast<int>(int64_t{y} * height / to_height);
         for (int x = 0; x < to_width; ++x)
             out[static_cast<size_t>(y) * to_width + x] =
-                pixels[static_cast<size_t>(from_y) * width + static_cast<size_t>(source(x, width, to_width))];
+                pixels[static_cast<size_t>(from_y) * width +
+                       static_cast<size_t>(int64_t{x} * width / to_width)];
     }
     return out;
 }
@@ -103,59 +93,62 @@ bool draw_icon(HDC handle, int x, int y, HICON icon_handle, const Icon& icon, in
     const raster::Surface* surface = dc->surface_within(target);
     if (!surface)
         return true;
+    if (target.empty())
+        return true;
     std::vector<uint32_t> mask_pixels;
     std::vector<uint32_t> colour_pixels;
+    raster::IntRect drawn = target; // where the images' top-left pixel goes
     const std::vector<uint32_t>* mask = &icon.mask;
     const std::vector<uint32_t>* colour = &icon.colour;
     try {
-        if (const Icon::Image* image = better_image(icon, target.width(), target.height())) {
-            // Drawn from the image that fits the device pixels, scaled (with its
-            // mask alike) only as far as it does not.
-            width = target.width();
-            height = target.height();
-            mask_pixels = scaled(image->mask, image->width, image->height, width, height, Sampling::Middle);
-            colour_pixels =
-                scaled(image->colour, image->width, image->height, width, height, Sampling::Middle);
-            mask = &mask_pixels;
-            colour = &colour_pixels;
-        } else if (!dc->scale.identity() && (width != icon.width || height != icon.height)) {
-            // Scaled anyway: from the image straight to the device pixels.
-            width = target.width();
-            height = target.height();
-            mask_pixels = scaled(icon.mask, icon.width, icon.height, width, height, Sampling::Middle);
-            colour_pixels = scaled(icon.colour, icon.width, icon.height, width, height, Sampling::Middle);
-            mask = &mask_pixels;
-            colour = &colour_pixels;
-        } else if (!dc->scale.identity()) {
-            // Each device pixel shows the image pixel of the logical pixel it
-            // lies in; mask and colour go through the one map, so they stay
-            // aligned at any scale.
+        const Icon::Image* image = better_image(icon, target.width(), target.height());
+        if (image || !dc->scale.identity()) {
+            // At the device's resolution, only the part that can show is made.
+            const raster::IntRect part = raster::intersection(target, dc->clip());
+            if (part.empty())
+                return true;
+            const int source_width = image ? image->width : icon.width;
+            const int source_height = image ? image->height : icon.height;
+            const std::vector<uint32_t>& source_mask = image ? image->mask : icon.mask;
+            const std::vector<uint32_t>& source_colour = image ? image->colour : icon.colour;
+            // The main image drawn at its own size on a scaled context: each
+            // device pixel shows the pixel of the logical one it lies in. Any
+            // other: the image that fits, scaled straight to the device pixels.
+            // Mask and colour go through one map, so they stay aligned.
+            const bool by_logical = !image && width == icon.width && height == icon.height;
             const Scale scale = dc->scale;
-            const int64_t left = moved(x, dc->origin_x()), top = moved(y, dc->origin_y());
-            const auto axis = [&](int first, int count, int64_t corner, int logical, int image) {
+            const auto axis = [&](int first, int count, int target_first, int target_extent, int64_t corner,
+                                  int logical, int source) {
                 std::vector<int> map(static_cast<size_t>(count));
-                for (int index = 0; index < count; ++index)
+                for (int index = 0; index < count; ++index) {
+                    const int64_t device = int64_t{first} + index;
                     map[static_cast<size_t>(index)] =
-                        static_cast<int>((scale.covering(first + index) - corner) * image / logical);
+                        static_cast<int>(by_logical ? (scale.covering(device) - corner) * source / logical
+                                                    : (2 * (device - target_first) + 1) * source /
+                                                          (2 * int64_t{target_extent}));
+                }
                 return map;
             };
-            const std::vector<int> columns = axis(target.left, target.width(), left, width, icon.width);
-            const std::vector<int> rows = axis(target.top, target.height(), top, height, icon.height);
+            const std::vector<int> columns = axis(part.left, part.width(), target.left, target.width(),
+                                                  moved(x, dc->origin_x()), width, source_width);
+            const std::vector<int> rows = axis(part.top, part.height(), target.top, target.height(),
+                                               moved(y, dc->origin_y()), height, source_height);
             const auto pick = [&](const std::vector<uint32_t>& from, std::vector<uint32_t>& out) {
-                out.resize(columns.size() * rows.size());
-                if (from.size() < static_cast<size_t>(icon.width) * static_cast<size_t>(icon.height))
+                out.assign(columns.size() * rows.size(), 0);
+                if (from.size() < static_cast<size_t>(source_width) * static_cast<size_t>(source_height))
                     return;
                 size_t index = 0;
                 for (const int row : rows)
                     for (const int column : columns)
-                        out[index++] = from[static_cast<size_t>(row) * icon.width + column];
+                        out[index++] = from[static_cast<size_t>(row) * source_width + column];
             };
-            pick(icon.mask, mask_pixels);
-            pick(icon.colour, colour_pixels);
+            pick(source_mask, mask_pixels);
+            pick(source_colour, colour_pixels);
             mask = &mask_pixels;
             colour = &colour_pixels;
-            width = target.width();
-            height = target.height();
+            width = part.width();
+            height = part.height();
+            drawn = part;
         } else if (width != icon.width || height != icon.height) {
             mask_pixels = scaled(icon.mask, icon.width, icon.height, width, height);
             colour_pixels = scaled(icon.colour, icon.width, icon.height, width, height);
@@ -167,9 +160,9 @@ bool draw_icon(HDC handle, int x, int y, HICON icon_handle, const Icon& icon, in
     }
     const raster::Surface mask_surface{const_cast<uint32_t*>(mask->data()), width, height, width};
     const raster::Surface colour_surface{const_cast<uint32_t*>(colour->data()), width, height, width};
-    dc->for_each_visible(target, [&](const raster::IntRect& area) {
-        const int from_x = area.left - target.left;
-        const int from_y = area.top - target.top;
+    dc->for_each_visible(drawn, [&](const raster::IntRect& area) {
+        const int from_x = area.left - drawn.left;
+        const int from_y = area.top - drawn.top;
         if ((flags & DI_NORMAL) == DI_NORMAL)
             raster::draw_masked(*surface, area, mask_surface, colour_surface, from_x, from_y);
         else if (flags & DI_MASK)
