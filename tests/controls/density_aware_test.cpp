@@ -7,6 +7,7 @@
 #include <platform/headless.h>
 #include <platform/windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,39 @@ TEST_F(DensityAware, ItsWindowsHaveScaledFramesAndAreShownOneToOne) {
     EXPECT_EQ(width, rect.right - rect.left);
     EXPECT_EQ(height, rect.bottom - rect.top);
     DestroyWindow(window);
+}
+
+// The bounds of what DrawFrameControl paints of a glyph in a 40 by 40 box.
+SIZE glyph_extent(UINT type, UINT state) {
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 40, 40);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    const RECT whole{0, 0, 40, 40};
+    PnFillSolidRect(memory, &whole, RGB(1, 2, 3));
+    RECT box = whole;
+    DrawFrameControl(memory, &box, type, state);
+    RECT ink{40, 40, 0, 0};
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            if (GetPixel(memory, x, y) != RGB(1, 2, 3))
+                ink = RECT{std::min<LONG>(ink.left, x), std::min<LONG>(ink.top, y),
+                           std::max<LONG>(ink.right, x + 1), std::max<LONG>(ink.bottom, y + 1)};
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    return SIZE{ink.right - ink.left, ink.bottom - ink.top};
+}
+
+TEST_F(DensityAware, CheckAndRadioGlyphsGrowWithTheDensity) {
+    // 12 and 13 pixels at 96 dots per inch.
+    const SIZE radio = glyph_extent(DFC_BUTTON, DFCS_BUTTONRADIO | DFCS_CHECKED);
+    EXPECT_EQ(radio.cx, 18);
+    EXPECT_EQ(radio.cy, 18);
+    const SIZE check = glyph_extent(DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_CHECKED);
+    EXPECT_EQ(check.cx, 20);
+    EXPECT_EQ(check.cy, 20);
 }
 
 SIZE message_box_size(int dots_per_inch, bool aware) {
