@@ -3,6 +3,7 @@
 // nothing outside its surface.
 #include <platform/diagnostics.h>
 #include <platform/framework.h>
+#include <platform/headless.h>
 
 #include <PennoraWnd.h>
 
@@ -23,6 +24,11 @@ struct Fixture {
     HBITMAP stale_texture = nullptr;
 
     Fixture() {
+#if defined(PENNORA_FUZZ_DOTS_PER_INCH)
+        // The same paints on a denser screen, which shows the banner scaled: at
+        // a fractional scale its off-screen copy is resampled.
+        PnHeadlessConfigure(1920, 1080, 32, PENNORA_FUZZ_DOTS_PER_INCH);
+#endif
         WNDCLASSA wc{};
         wc.lpfnWndProc = ::DefWindowProcA;
         wc.hInstance = AfxGetInstanceHandle();

@@ -10,8 +10,10 @@
 
 #include <PennoraWnd.h>
 #include <platform/framework.h>
+#include <platform/headless.h>
 
 #include "cairo_banner.h"
+#include "text/stats.h"
 
 namespace {
 
@@ -108,6 +110,8 @@ void Report(benchmark::State& state, const CSize& size, double goal_us) {
         double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+void Memset(benchmark::State& state, int width, int height);
+
 void PaintBanner(benchmark::State& state, Scene scene, double goal_us) {
     BannerOnScreen banner(scene);
     banner.Paint(); // glyphs and fonts warm, as in every later paint
@@ -136,6 +140,33 @@ void BM_Banner_Top3840x100(benchmark::State& state) {
 }
 void BM_Banner_Caption30000(benchmark::State& state) {
     PaintBanner(state, {TQPennoraWnd::POS_LEFT, 50, 1000, 30000, true, false}, 7000);
+}
+
+// The default banner on a screen of 192 dots per inch. The banner declares no
+// density, so the window system shows it at a scale of 2: its off-screen paint
+// holds four times the pixels and its text is drawn at the device's size. Goal:
+// at most 4.5 times BM_Banner_Default, beside BM_Memset_DefaultAtScale2 (the
+// same device bytes); and a steady-state paint renders no glyph and matches no
+// font, as at 1.
+void BM_Banner_DefaultAtScale2(benchmark::State& state) {
+    PnHeadlessConfigure(1920, 1080, 32, 192);
+    {
+        BannerOnScreen banner(kDefault);
+        banner.Paint();
+        const pn::text::Stats before = pn::text::stats();
+        for (auto _ : state) {
+            banner.Paint();
+        }
+        const pn::text::Stats after = pn::text::stats();
+        state.counters["glyph_renders"] = static_cast<double>(after.glyph_renders - before.glyph_renders);
+        state.counters["font_matches"] = static_cast<double>(after.font_matches - before.font_matches);
+        state.counters["goal_times_scale_1"] = 4.5;
+        Report(state, banner.size(), 0);
+    }
+    PnHeadlessConfigure(1920, 1080, 32, 96);
+}
+void BM_Memset_DefaultAtScale2(benchmark::State& state) {
+    Memset(state, 2 * 50, 2 * 400);
 }
 
 // The band-by-band gradient alone, one FillSolidRect per band, into a memory
@@ -227,6 +258,8 @@ BENCHMARK(BM_Memset_Default)->Apply(Repeated);
 BENCHMARK(BM_Banner_Default)->Apply(Repeated);
 BENCHMARK(BM_Cairo_Default)->Apply(Repeated);
 BENCHMARK(BM_Banner_DefaultBandByBand)->Apply(Repeated);
+BENCHMARK(BM_Memset_DefaultAtScale2)->Apply(Repeated);
+BENCHMARK(BM_Banner_DefaultAtScale2)->Apply(Repeated);
 BENCHMARK(BM_FillGradient_Default)->Apply(Repeated);
 BENCHMARK(BM_Memset_1920x50)->Apply(Repeated);
 BENCHMARK(BM_Banner_Top1920x50)->Apply(Repeated);

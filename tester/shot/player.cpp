@@ -200,7 +200,10 @@ void Player::click_control(const Step& step, size_t number, int button) {
         ++m_failures;
         return;
     }
-    PnHeadlessMouseClick((shown.left + shown.right) / 2, (shown.top + shown.bottom) / 2, button);
+    // The control's place is in the tester's own pixels; on a scaled screen the
+    // click lands where that place is shown.
+    const POINT at = PnHeadlessDevicePoint({(shown.left + shown.right) / 2, (shown.top + shown.bottom) / 2});
+    PnHeadlessMouseClick(at.x, at.y, button);
 }
 
 void Player::type_more() {

@@ -5,6 +5,8 @@
 #include <platform/diagnostics.h>
 #include <platform/headless.h>
 
+#include "gdi/objects.h"
+
 #include "banner_host.h"
 #include "icons.h"
 #include "screen_settings.h"
@@ -135,15 +137,19 @@ TEST(BannerObject, ARefusedRegistrationRaisesTheResourceException) {
     EXPECT_FALSE(::GetClassInfoA(AfxGetInstanceHandle(), "", &wc));
 }
 
-TEST(BannerObject, FontRecordsFollowTheScreensDotsPerInch) {
+TEST(BannerObject, FontRecordsFollowTheDotsPerInchTheProgramSees) {
+    // A program that declared nothing works at 96 dots per inch on any screen.
     struct Case {
         int dpi;
+        bool aware;
         LONG title;
         LONG caption;
-    } const cases[] = {{96, -14, -11}, {120, -18, -14}};
+    } const cases[] = {
+        {96, false, -14, -11}, {120, false, -14, -11}, {192, false, -14, -11}, {120, true, -18, -14}};
     const test::ScreenSettings settings;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dpi);
+        pn::gdi::set_density_aware(c.aware);
         ASSERT_TRUE(PnHeadlessConfigure(1920, 1080, 32, c.dpi));
         TQPennoraWnd banner;
         EXPECT_EQ(banner.m_lfTitle.lfHeight, c.title);

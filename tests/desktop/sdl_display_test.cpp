@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "display/sdl/sdl_display.h"
+#include "display/sdl/sdl_x11.h"
 #include "xvfb.h"
 
 // X's headers last: they define macros (None, Status...) that would clash.
@@ -475,6 +476,26 @@ TEST_F(Desktop, TitleIconAndClipboardSpeakTheDesktopsEncoding) {
 
     display->set_clipboard_text("na\xEFve \x80");
     EXPECT_EQ(display->clipboard_text(), "na\xEFve \x80");
+}
+
+TEST(XftResources, TheDesktopsDotsPerInchAreReadFromTheServersResources) {
+    struct Case {
+        const char* resources;
+        int dots;
+    } const cases[] = {
+        {"Xft.dpi:\t192\n", 192},
+        {"Xcursor.size:\t24\nXft.antialias:\t1\nXft.dpi:\t144\nXft.hinting:\t1\n", 144},
+        {"  Xft.dpi :  120.4", 120},
+        {"Xft.dpi:\t143.5\n", 144},
+        {"Xft.dpix:\t192\n", 0},    // another resource
+        {"Xcursor.size:\t24\n", 0}, // absent
+        {"Xft.dpi:\tlarge\n", 0},
+        {"Xft.dpi:\t4800\n", 0}, // beyond what the platform shows
+        {"Xft.dpi:\t20\n", 0},
+        {"", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pn::display::sdl::xft_dots_per_inch(c.resources), c.dots) << c.resources;
 }
 
 TEST(DesktopChoice, NoDisplayToOpenSaysWhatWasTried) {

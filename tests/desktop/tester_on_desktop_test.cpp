@@ -21,6 +21,7 @@
 
 #include "xvfb.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -60,6 +61,7 @@ private:
 
 class TesterOnDesktop : public ::testing::Test {
 protected:
+    explicit TesterOnDesktop(int width = 1024, int height = 768) : m_server(width, height) {}
     void SetUp() override {
         // Bounded: a server or tester that hangs ends the process within a minute.
         alarm(60);
@@ -209,7 +211,7 @@ protected:
         }
     }
 
-    test::Xvfb m_server{1024, 768};
+    test::Xvfb m_server;
     std::unique_ptr<test::WindowManager> m_window_manager;
     ::Display* m_x = nullptr;
 };
@@ -398,6 +400,43 @@ TEST_F(TesterOnDesktop, TheWindowManagerMinimisesAndRestoresTheTester) {
 // Without a desktop the tester ends with status 1 and nothing else: a display
 // that does not answer leaves the session bus library's buffer behind, which the
 // sanitizer build of the program knows and does not count as its own leak.
+
+// The desktop announces 192 dots per inch as desktops do, in the server's
+// resources. The tester declares nothing, so it keeps its 96-dpi layout and the
+// window system shows it at twice the size; real clicks at the scaled places of
+// its controls act on them.
+class TesterOnDenseDesktop : public TesterOnDesktop {
+protected:
+    TesterOnDenseDesktop() : TesterOnDesktop(2048, 1536) {}
+    void SetUp() override {
+        TesterOnDesktop::SetUp();
+        ASSERT_NE(m_x, nullptr);
+        const char resources[] = "Xft.dpi:\t192\n";
+        XChangeProperty(m_x, DefaultRootWindow(m_x), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(resources), sizeof resources - 1);
+        XSync(m_x, False);
+    }
+};
+
+TEST_F(TesterOnDenseDesktop, TheTesterIsTwiceItsSizeAndClicksAtTheScaledPlacesAct) {
+    Program tester(m_server, pennora);
+    const std::string window = find_window();
+    ASSERT_FALSE(window.empty());
+    settled_pixels(window);
+    const Geometry before = geometry(window);
+    EXPECT_EQ(before.width, 2 * 501);
+    EXPECT_EQ(before.height, 2 * 387);
+
+    // The middle of "^" lies at (409, 148) of the window at 96 dots per inch:
+    // that logical pixel covers device pixels (818, 296) to (819, 297).
+    xdotool({"mousemove", std::to_string(before.x + 819), std::to_string(before.y + 297), "click", "1"});
+    settled_pixels(window);
+    const Geometry after = geometry(window);
+    EXPECT_EQ(after.width, 2 * (501 - 50));
+    EXPECT_EQ(after.height, 2 * (387 + 50));
+    EXPECT_TRUE(tester.running());
+}
+
 TEST_F(TesterOnDesktop, WithoutADisplayTheTesterSaysWhatItTriedAndFails) {
     struct Case {
         const char* display; // nullptr: none

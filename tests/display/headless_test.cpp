@@ -196,9 +196,10 @@ TEST_F(Headless, ConfigurationIsCheckedAndReported) {
         EXPECT_EQ(PnHeadlessConfigure(c.width, c.height, c.bits, c.dpi), c.accepted);
         const Display& screen = current();
         HDC dc = CreateCompatibleDC(nullptr);
-        // The drawing system reports the screen the display describes.
+        // The drawing system reports the screen the display describes, at the
+        // 96 dots per inch of a program that declared nothing.
         EXPECT_EQ(GetDeviceCaps(dc, BITSPIXEL), screen.bits_per_pixel());
-        EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), screen.dots_per_inch());
+        EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 96);
         DeleteDC(dc);
         if (c.accepted) {
             EXPECT_EQ(screen.screen_width(), c.width);

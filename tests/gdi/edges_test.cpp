@@ -96,8 +96,10 @@ TEST(ScreenDepth, GetDeviceCapsReportsTheConfiguredHeadlessScreen) {
     const test::ScreenSettings settings;
     ASSERT_TRUE(PnHeadlessConfigure(800, 600, 8, 120));
     EXPECT_EQ(GetDeviceCaps(canvas.dc(), BITSPIXEL), 8);
-    EXPECT_EQ(GetDeviceCaps(canvas.dc(), LOGPIXELSY), 120);
-    EXPECT_EQ(GetDeviceCaps(canvas.dc(), HORZRES), 800);
+    // In the pixels of a program that declared nothing: 96 dots per inch, the
+    // screen's 800 device pixels at a scale of 1.25.
+    EXPECT_EQ(GetDeviceCaps(canvas.dc(), LOGPIXELSY), 96);
+    EXPECT_EQ(GetDeviceCaps(canvas.dc(), HORZRES), 640);
     ASSERT_TRUE(PnHeadlessConfigure(1920, 1080, 32, 96));
     EXPECT_EQ(GetDeviceCaps(canvas.dc(), BITSPIXEL), 32);
 }

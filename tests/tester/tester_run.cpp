@@ -168,7 +168,8 @@ std::string list_selection(int combo_id) {
 void click(HWND window) {
     ASSERT_NE(window, nullptr) << "no such window to click";
     const RECT rect = window_rect(window);
-    PnHeadlessMouseClick((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    const POINT at = PnHeadlessDevicePoint({(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+    PnHeadlessMouseClick(at.x, at.y);
 }
 
 void press(UINT virtual_key) {

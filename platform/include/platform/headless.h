@@ -34,7 +34,7 @@ BOOL PnHeadlessConfigure(int width, int height, int bits_per_pixel, int dots_per
 // TRUE while the headless screen is the display in use (the default).
 BOOL PnHeadlessActive();
 
-// Input, in screen coordinates. Each returns FALSE when the headless screen is not
+// Input, in the screen's device pixels. Each returns FALSE when the headless screen is not
 // in use. Keys are the platform's virtual keys; Shift, Ctrl and Alt pressed here
 // stay held (GetKeyState sees them) until released.
 BOOL PnHeadlessMouseMove(int x, int y);
@@ -42,6 +42,10 @@ BOOL PnHeadlessMouseDown(int x, int y, int button = PnButtonLeft);
 BOOL PnHeadlessMouseUp(int x, int y, int button = PnButtonLeft);
 // A move there, the button down and up.
 BOOL PnHeadlessMouseClick(int x, int y, int button = PnButtonLeft);
+// The screen's device pixel in the middle of a point that a program sees: on a
+// screen that shows the program's windows scaled, what to inject to point at
+// something whose place the program reports (GetWindowRect, ClientToScreen).
+POINT PnHeadlessDevicePoint(POINT program_point);
 // delta in 120ths of a notch, positive away from the user.
 BOOL PnHeadlessMouseWheel(int x, int y, int delta);
 BOOL PnHeadlessKey(UINT virtual_key, BOOL down);

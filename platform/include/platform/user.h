@@ -172,6 +172,12 @@ BOOL MessageBeep(UINT type);
 
 // System metrics and colours (see the scheme above).
 int GetSystemMetrics(int index);
+// A program that calls this before it makes its first window sees the screen's
+// real density: LOGPIXELSY, point-size fonts and dialog units follow it, and
+// the system metrics are scaled by it. Any other program works at 96 dots per
+// inch and its windows are shown scaled to the screen.
+BOOL SetProcessDPIAware();
+BOOL IsProcessDPIAware();
 DWORD GetSysColor(int index);
 HBRUSH GetSysColorBrush(int index);
 

@@ -3,6 +3,7 @@
 // is released over it after being pressed there, or when Space is released while
 // it has the focus; automatic kinds change their check first, then the parent
 // hears BN_CLICKED.
+#include "gdi/objects.h"
 #include "controls/control_common.h"
 #include "controls/dialog_state.h"
 
@@ -14,9 +15,13 @@ namespace pn::controls {
 namespace {
 
 // The check box and radio button glyph, square, in pixels.
-constexpr int kBoxSize = 13;
+int box_size() {
+    return gdi::scaled_metric(13);
+}
 // Between the glyph and the text.
-constexpr int kBoxGap = 4;
+int box_gap() {
+    return gdi::scaled_metric(4);
+}
 
 struct ButtonState {
     UINT check = BST_UNCHECKED;
@@ -210,15 +215,15 @@ void paint_box(HWND window, HDC dc, const ButtonState& state, const std::string&
     bool enabled = IsWindowEnabled(window);
     RECT rect = fill_background(window, dc, WM_CTLCOLORSTATIC);
     bool text_on_left = (style & BS_LEFTTEXT) != 0;
-    int box_top = rect.top + (rect.bottom - rect.top - kBoxSize) / 2;
+    int box_top = rect.top + (rect.bottom - rect.top - box_size()) / 2;
     RECT box{};
     RECT label = rect;
     if (text_on_left) {
-        box = {rect.right - kBoxSize, box_top, rect.right, box_top + kBoxSize};
-        label.right = box.left - kBoxGap;
+        box = {rect.right - box_size(), box_top, rect.right, box_top + box_size()};
+        label.right = box.left - box_gap();
     } else {
-        box = {rect.left, box_top, rect.left + kBoxSize, box_top + kBoxSize};
-        label.left = box.right + kBoxGap;
+        box = {rect.left, box_top, rect.left + box_size(), box_top + box_size()};
+        label.left = box.right + box_gap();
     }
     UINT glyph = is_radio(style & BS_TYPEMASK) ? DFCS_BUTTONRADIO : DFCS_BUTTONCHECK;
     if (state.check == BST_CHECKED || state.check == BST_INDETERMINATE) {

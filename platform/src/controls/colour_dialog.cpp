@@ -13,6 +13,7 @@
 #include "controls/control_common.h"
 #include "controls/colour_dialog_model.h"
 #include "controls/dialog_manager.h"
+#include "gdi/objects.h"
 
 namespace pn::controls {
 
@@ -184,7 +185,7 @@ void show_full(HWND dialog, ColourDialog& state, bool full) {
             ShowWindow(GetDlgItem(dialog, placement.id), full ? SW_SHOWNA : SW_HIDE);
     }
     EnableWindow(GetDlgItem(dialog, kDefineButton), !full && !(state.record->Flags & CC_PREVENTFULLOPEN));
-    RECT frame{0, 0, full ? kFullWidth : kLeftWidth, kClientHeight};
+    RECT frame{0, 0, gdi::scaled_metric(full ? kFullWidth : kLeftWidth), gdi::scaled_metric(kClientHeight)};
     AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongA(dialog, GWL_STYLE)), FALSE,
                        static_cast<DWORD>(GetWindowLongA(dialog, GWL_EXSTYLE)));
     SetWindowPos(dialog, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
@@ -198,7 +199,10 @@ INT_PTR CALLBACK colour_dialog_procedure(HWND dialog, UINT message, WPARAM wpara
         state = reinterpret_cast<ColourDialog*>(lparam);
         SetWindowLongPtrA(dialog, DWLP_USER, lparam);
         for (const Placement& placement : kPlacements) {
-            const RECT& box = placement.box;
+            // Laid out at 96 dots per inch; a program that declared awareness
+            // sees it at its density.
+            const RECT box{gdi::scaled_metric(placement.box.left), gdi::scaled_metric(placement.box.top),
+                           gdi::scaled_metric(placement.box.right), gdi::scaled_metric(placement.box.bottom)};
             MoveWindow(GetDlgItem(dialog, placement.id), box.left, box.top, box.right - box.left,
                        box.bottom - box.top, FALSE);
         }

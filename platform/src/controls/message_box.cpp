@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "gdi/objects.h"
 #include "controls/control_common.h"
 #include "controls/dialog_manager.h"
 #include "controls/message_box_icons.h"
@@ -17,12 +18,27 @@ namespace pn::controls {
 
 namespace {
 
-constexpr int kMargin = 11;  // pixels between the frame and the content
-constexpr int kIconGap = 12; // between the icon and the text
-constexpr int kButtonWidth = 75;
-constexpr int kButtonHeight = 23;
-constexpr int kButtonGap = 6;
-constexpr int kMaximumTextWidth = 380; // wider texts wrap at word breaks
+// pixels between the frame and the content
+int margin() {
+    return gdi::scaled_metric(11);
+}
+// between the icon and the text
+int icon_gap() {
+    return gdi::scaled_metric(12);
+}
+int button_width() {
+    return gdi::scaled_metric(75);
+}
+int button_height() {
+    return gdi::scaled_metric(23);
+}
+int button_gap() {
+    return gdi::scaled_metric(6);
+}
+// wider texts wrap at word breaks
+int maximum_text_width() {
+    return gdi::scaled_metric(380);
+}
 constexpr int kTextId = 0xFFFF;
 constexpr int kIconId = 0xFFFE;
 
@@ -87,7 +103,7 @@ void lay_out(HWND dialog, const MessageBoxSetup& setup) {
     HFONT font = reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0));
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old_font = font != nullptr ? SelectObject(dc, font) : nullptr;
-    RECT text_box{0, 0, kMaximumTextWidth, 0};
+    RECT text_box{0, 0, maximum_text_width(), 0};
     DrawTextA(dc, setup.text.c_str(), static_cast<int>(setup.text.size()), &text_box,
               DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
     TEXTMETRICA metrics{};
@@ -100,24 +116,24 @@ void lay_out(HWND dialog, const MessageBoxSetup& setup) {
     const int text_height = std::max<int>(text_box.bottom - text_box.top, metrics.tmHeight);
     const int icon_size = setup.icon != IconKind::None ? GetSystemMetrics(SM_CXICON) : 0;
     const int content_height = std::max(text_height, icon_size);
-    const int text_left = kMargin + (icon_size > 0 ? icon_size + kIconGap : 0);
-    const int text_top = kMargin + (content_height - text_height) / 2;
+    const int text_left = margin() + (icon_size > 0 ? icon_size + icon_gap() : 0);
+    const int text_top = margin() + (content_height - text_height) / 2;
 
     const int button_count = static_cast<int>(setup.buttons.size());
-    const int buttons_width = button_count * kButtonWidth + (button_count - 1) * kButtonGap;
-    const int content_width = std::max(text_left + text_width + kMargin, buttons_width + 2 * kMargin);
-    const int buttons_top = kMargin + content_height + kMargin;
+    const int buttons_width = button_count * button_width() + (button_count - 1) * button_gap();
+    const int content_width = std::max(text_left + text_width + margin(), buttons_width + 2 * margin());
+    const int buttons_top = margin() + content_height + margin();
     const int client_width = content_width;
-    const int client_height = buttons_top + kButtonHeight + kMargin;
+    const int client_height = buttons_top + button_height() + margin();
 
     if (icon_size > 0)
-        MoveWindow(GetDlgItem(dialog, kIconId), kMargin, kMargin + (content_height - icon_size) / 2,
+        MoveWindow(GetDlgItem(dialog, kIconId), margin(), margin() + (content_height - icon_size) / 2,
                    icon_size, icon_size, FALSE);
     MoveWindow(text_window, text_left, text_top, text_width, text_height, FALSE);
     int x = (client_width - buttons_width) / 2;
     for (const ButtonSpec& button : setup.buttons) {
-        MoveWindow(GetDlgItem(dialog, button.id), x, buttons_top, kButtonWidth, kButtonHeight, FALSE);
-        x += kButtonWidth + kButtonGap;
+        MoveWindow(GetDlgItem(dialog, button.id), x, buttons_top, button_width(), button_height(), FALSE);
+        x += button_width() + button_gap();
     }
 
     // The dialog keeps its frame; the client area is what was laid out above,

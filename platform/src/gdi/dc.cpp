@@ -41,6 +41,7 @@ void attach_bitmap(DeviceContext& dc, HDC handle, HBITMAP bitmap_handle, Bitmap&
     dc.state.bitmap = bitmap_handle;
     dc.selected_handle = bitmap_handle;
     dc.selected_object = &bitmap;
+    dc.scale = bitmap.scale;
     dc.device_clip = raster::surface_bounds(bitmap.surface());
     dc.state.clip = dc.device_clip;
     dc.state.holes.clear();
@@ -81,7 +82,7 @@ bool DeviceContext::visible(int x, int y) const {
     return true;
 }
 
-HDC create_window_dc(raster::Surface* surface, POINT origin, const raster::IntRect& clip) {
+HDC create_window_dc(raster::Surface* surface, POINT origin, const raster::IntRect& clip, Scale scale) {
     if (!surface)
         return nullptr;
     auto* dc = new (std::nothrow) DeviceContext;
@@ -89,8 +90,16 @@ HDC create_window_dc(raster::Surface* surface, POINT origin, const raster::IntRe
         return nullptr;
     dc->type = ContextType::Window;
     dc->window_surface = surface;
+    dc->scale = scale;
+    dc->compatible_scale = scale;
     dc->base_origin = {clamp_coordinate(origin.x), clamp_coordinate(origin.y)};
-    dc->device_clip = raster::intersection(clip, raster::surface_bounds(*surface));
+    const raster::IntRect on_device =
+        scale.identity()
+            ? clip
+            : raster::IntRect{scale.edge(clamp_coordinate(clip.left)), scale.edge(clamp_coordinate(clip.top)),
+                              scale.edge(clamp_coordinate(clip.right)),
+                              scale.edge(clamp_coordinate(clip.bottom))};
+    dc->device_clip = raster::intersection(on_device, raster::surface_bounds(*surface));
     default_state(dc->state);
     dc->state.clip = dc->device_clip;
     return add_context(dc);
@@ -110,7 +119,8 @@ using namespace pn;
 using namespace pn::gdi;
 
 HDC CreateCompatibleDC(HDC compatible_with) {
-    if (compatible_with && !dc_from_handle(compatible_with))
+    const DeviceContext* model = compatible_with ? dc_from_handle(compatible_with) : nullptr;
+    if (compatible_with && !model)
         return nullptr;
     HBITMAP bitmap = create_bitmap(1, 1, PixelFormat::Monochrome);
     if (!bitmap)
@@ -122,6 +132,8 @@ HDC CreateCompatibleDC(HDC compatible_with) {
     }
     dc->type = ContextType::Memory;
     dc->default_bitmap = bitmap;
+    if (model)
+        dc->compatible_scale = model->compatible_scale;
     default_state(dc->state);
     HDC handle = add_context(dc);
     if (!handle) {
@@ -396,8 +408,10 @@ int GetClipBox(HDC handle, LPRECT rect) {
         *rect = RECT{0, 0, 0, 0};
         return NULLREGION;
     }
-    *rect = RECT{clip.left - dc->origin_x(), clip.top - dc->origin_y(), clip.right - dc->origin_x(),
-                 clip.bottom - dc->origin_y()};
+    const Scale scale = dc->scale;
+    *rect = RECT{
+        scale.logical_edge(clip.left) - dc->origin_x(), scale.logical_edge(clip.top) - dc->origin_y(),
+        scale.logical_edge(clip.right) - dc->origin_x(), scale.logical_edge(clip.bottom) - dc->origin_y()};
     return SIMPLEREGION;
 }
 
@@ -460,8 +474,18 @@ HBITMAP CreateCompatibleBitmap(HDC handle, int width, int height) {
     // while it still holds its default bitmap).
     if (width == 0 || height == 0)
         return create_bitmap(1, 1, PixelFormat::Monochrome);
+    // A bitmap made for a scaled context holds its device pixels, so that an
+    // off-screen paint is as sharp as one straight to the window.
+    const bool holds_default = dc->type == ContextType::Memory && dc->state.bitmap == dc->default_bitmap;
+    const Bitmap* selected = dc->type == ContextType::Memory ? dc->selected_bitmap() : nullptr;
+    const Scale scale = dc->type == ContextType::Window || holds_default || !selected ? dc->compatible_scale
+                                                                                      : selected->scale;
     // Its first contents are undefined, as on the platform: the programs that
     // make one per frame paint all of it, and a recycled block then needs no
     // clearing pass.
-    return create_bitmap(width, height, dc->format(), raster::PixelContents::Unspecified);
+    const HBITMAP made = create_bitmap(scale.edge(width), scale.edge(height), dc->format(),
+                                       raster::PixelContents::Unspecified);
+    if (made)
+        bitmap_from_handle(made)->scale = scale;
+    return made;
 }

@@ -3,7 +3,9 @@
 // (0, 0) lies at base_origin + viewport on that surface. `device_clip` is the part
 // of the surface the context may ever touch, `state.clip` the part it may touch
 // now (always inside device_clip); both are surface coordinates, half-open. The
-// text layer draws through this record too.
+// text layer draws through this record too. On a scaled context (gdi/scale.h)
+// logical coordinates and base_origin are in logical pixels of the surface and
+// to_surface maps them to device pixels; both clips are device pixels.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +15,7 @@
 #include <platform/winconst.h>
 
 #include "gdi/objects.h"
+#include "gdi/scale.h"
 #include "raster/surface.h"
 
 namespace pn::gdi {
@@ -22,7 +25,7 @@ namespace pn::gdi {
 inline constexpr int64_t coordinate_limit = int64_t{1} << 28;
 
 inline int clamp_coordinate(int64_t value) {
-    return static_cast<int>(value < -coordinate_limit ? -coordinate_limit
+    return static_cast<int>(value < -coordinate_limit  ? -coordinate_limit
                             : value > coordinate_limit ? coordinate_limit
                                                        : value);
 }
@@ -59,6 +62,11 @@ struct DeviceContext {
     raster::Surface* window_surface = nullptr; // window contexts: owned by the window system
     POINT base_origin{0, 0};
     raster::IntRect device_clip;
+    // A window context: its window's scale. A memory context: its selected
+    // bitmap's, and `compatible_scale` that of the context it was made
+    // compatible with, which the bitmaps made compatible with it take.
+    Scale scale;
+    Scale compatible_scale;
     ContextState state;
     std::vector<ContextState> saved;
     HBITMAP default_bitmap = nullptr; // memory contexts: their own 1 by 1 monochrome bitmap
@@ -115,9 +123,18 @@ struct DeviceContext {
     }
     raster::IntRect to_surface(LONG left, LONG top, LONG right, LONG bottom) const {
         const int x = origin_x(), y = origin_y();
-        return {moved(left, x), moved(top, y), moved(right, x), moved(bottom, y)};
+        const raster::IntRect rect{moved(left, x), moved(top, y), moved(right, x), moved(bottom, y)};
+        return scale.identity() ? rect : to_device(rect);
     }
-    POINT to_surface(POINT point) const { return {moved(point.x, origin_x()), moved(point.y, origin_y())}; }
+    // A point on the surface: the top-left device pixel of the logical pixel.
+    POINT to_surface(POINT point) const {
+        const POINT moved_point{moved(point.x, origin_x()), moved(point.y, origin_y())};
+        return scale.identity() ? moved_point : POINT{scale.edge(moved_point.x), scale.edge(moved_point.y)};
+    }
+    // Logical surface coordinates to device ones.
+    raster::IntRect to_device(const raster::IntRect& rect) const {
+        return {scale.edge(rect.left), scale.edge(rect.top), scale.edge(rect.right), scale.edge(rect.bottom)};
+    }
     // The pixel value that a colour takes on this context's surface (monochrome
     // surfaces take the nearer of black and white).
     uint32_t device_pixel(COLORREF colour) const;

@@ -20,6 +20,13 @@ bool brush_paint(const DeviceContext& dc, HBRUSH handle, raster::Paint& paint) {
     const Brush* brush = brush_from_handle(handle);
     if (!brush || brush->style == BS_NULL)
         return false;
+    if (brush->style == BS_PATTERN && !brush->pattern.empty() && !dc.scale.identity()) {
+        if (!scaled_tile(dc, *brush, int64_t{dc.base_origin.x} + dc.state.brush_origin.x,
+                         int64_t{dc.base_origin.y} + dc.state.brush_origin.y, paint.pattern))
+            return false;
+        paint.kind = raster::Paint::Kind::Tiled;
+        return true;
+    }
     if (brush->style == BS_PATTERN && !brush->pattern.empty()) {
         paint.kind = raster::Paint::Kind::Tiled;
         paint.pattern.pixels = brush->pattern.data();
@@ -96,9 +103,35 @@ void fill_clipped(DeviceContext& dc, const raster::IntRect& rect, COLORREF colou
     fill_solid(dc, rect, colour);
 }
 
+// A copy of part of a surface in another pixel format: monochrome to colour
+// gives the destination's text colour for black and its background colour for
+// white; colour to monochrome gives white where the source has its background
+// colour and black elsewhere.
+std::vector<uint32_t> converted(const raster::Surface& source, const raster::IntRect& area,
+                                const DeviceContext& from, const DeviceContext& to) {
+    std::vector<uint32_t> pixels(static_cast<size_t>(area.width()) * static_cast<size_t>(area.height()));
+    const bool to_colour = to.format() == PixelFormat::Colour;
+    const uint32_t black = raster::pixel_from_colorref(to.state.text_colour);
+    const uint32_t white = raster::pixel_from_colorref(to.state.background_colour);
+    const uint32_t key = raster::pixel_from_colorref(from.state.background_colour);
+    size_t index = 0;
+    for (int y = area.top; y < area.bottom; ++y) {
+        const uint32_t* row = source.row(y);
+        for (int x = area.left; x < area.right; ++x) {
+            const uint32_t pixel = row[x] & 0x00FFFFFF;
+            pixels[index++] = to_colour ? (pixel ? white : black) : (pixel == key ? 0x00FFFFFF : 0);
+        }
+    }
+    return pixels;
+}
+
 // A pen of width w > 1 draws a square of w pixels around each point; the one
 // pixel pens every caller uses go straight to the rasterizer.
 void pen_line(DeviceContext& dc, const Pen& pen, POINT from, POINT to) {
+    if (!dc.scale.identity()) {
+        scaled_line(dc, pen, from, to);
+        return;
+    }
     const POINT a = dc.to_surface(from);
     const POINT b = dc.to_surface(to);
     const int64_t reach_before = pen.width <= 1 ? 0 : (int64_t{pen.width} - 1) / 2;
@@ -194,7 +227,10 @@ COLORREF SetPixel(HDC handle, int x, int y, COLORREF colour) {
     if (!target)
         return CLR_INVALID;
     const uint32_t pixel = dc->device_pixel(colour);
-    *target = pixel;
+    if (dc->scale.identity())
+        *target = pixel;
+    else // every device pixel the logical one covers
+        fill_clipped(*const_cast<DeviceContext*>(dc), dc->to_surface(x, y, x + 1, y + 1), colour);
     return raster::colorref_from_pixel(pixel);
 }
 
@@ -325,11 +361,16 @@ BOOL DrawFocusRect(HDC handle, const RECT* rect) {
     if (!surface)
         return TRUE;
     // A dotted frame drawn by inverting every other pixel, so that drawing it a
-    // second time takes it away again.
-    const raster::IntRect frame = dc->to_surface(*rect);
+    // second time takes it away again. The dots are logical pixels; on a scaled
+    // context each inverts the device pixels it covers.
+    const Scale scale = dc->scale;
+    const raster::IntRect frame{moved(rect->left, dc->origin_x()), moved(rect->top, dc->origin_y()),
+                                moved(rect->right, dc->origin_x()), moved(rect->bottom, dc->origin_y())};
     auto flip = [&](int x, int y) {
-        if (dc->visible(x, y))
-            surface->row(y)[x] ^= 0x00FFFFFF;
+        for (int device_y = scale.edge(y); device_y < scale.edge(int64_t{y} + 1); ++device_y)
+            for (int device_x = scale.edge(x); device_x < scale.edge(int64_t{x} + 1); ++device_x)
+                if (dc->visible(device_x, device_y))
+                    surface->row(device_y)[device_x] ^= 0x00FFFFFF;
     };
     if (frame.empty())
         return TRUE;
@@ -383,28 +424,6 @@ BOOL PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop) {
 }
 
 namespace {
-
-// A copy of part of a surface in another pixel format: monochrome to colour
-// gives the destination's text colour for black and its background colour for
-// white; colour to monochrome gives white where the source has its background
-// colour and black elsewhere.
-std::vector<uint32_t> converted(const raster::Surface& source, const raster::IntRect& area,
-                                const DeviceContext& from, const DeviceContext& to) {
-    std::vector<uint32_t> pixels(static_cast<size_t>(area.width()) * static_cast<size_t>(area.height()));
-    const bool to_colour = to.format() == PixelFormat::Colour;
-    const uint32_t black = raster::pixel_from_colorref(to.state.text_colour);
-    const uint32_t white = raster::pixel_from_colorref(to.state.background_colour);
-    const uint32_t key = raster::pixel_from_colorref(from.state.background_colour);
-    size_t index = 0;
-    for (int y = area.top; y < area.bottom; ++y) {
-        const uint32_t* row = source.row(y);
-        for (int x = area.left; x < area.right; ++x) {
-            const uint32_t pixel = row[x] & 0x00FFFFFF;
-            pixels[index++] = to_colour ? (pixel ? white : black) : (pixel == key ? 0x00FFFFFF : 0);
-        }
-    }
-    return pixels;
-}
 
 // Where a plain copy of a bitmap that holds pixels back can read them from
 // where they are held: an off-screen banner copied to its window.
@@ -461,6 +480,10 @@ BOOL BitBlt(HDC handle, int x, int y, int width, int height, HDC source_handle, 
                         {x, y, width, height, source_x, source_y, static_cast<long>(rop)}, 0, source_handle));
     const raster::IntRect destination =
         dc->to_surface(x, y, static_cast<LONG>(int64_t{x} + width), static_cast<LONG>(int64_t{y} + height));
+    if (!(dc->scale.identity() && source->scale.identity()) &&
+        !copies_device_pixels(*dc, *source, moved(x, dc->origin_x()), moved(y, dc->origin_y()),
+                              moved(source_x, source->origin_x()), moved(source_y, source->origin_y())))
+        return resampled_copy(*dc, *source, destination, x, y, source_x, source_y, code);
     const POINT source_corner = source->to_surface(POINT{source_x, source_y});
     if (copies_held_pixels(*dc, *source, code)) {
         copy_held(*dc, *source->selected_bitmap(), destination, source_corner);
@@ -566,6 +589,23 @@ BOOL PnFillBands(HDC handle, const RECT* rect, const COLORREF* colours, UINT cou
     if (static_cast<int64_t>(count) != extent)
         return FALSE;
     const raster::IntRect whole = dc->to_surface(*rect);
+    // On a scaled context each band covers the device rows or columns of its
+    // logical one.
+    std::vector<COLORREF> device_bands;
+    if (!dc->scale.identity()) {
+        const int64_t first_band =
+            vertical ? moved(rect->top, dc->origin_y()) : moved(rect->left, dc->origin_x());
+        const int device_first = vertical ? whole.top : whole.left;
+        try {
+            device_bands.resize(static_cast<size_t>(vertical ? whole.height() : whole.width()));
+        } catch (const std::bad_alloc&) {
+            return FALSE;
+        }
+        for (size_t index = 0; index < device_bands.size(); ++index)
+            device_bands[index] =
+                colours[dc->scale.covering(device_first + static_cast<int64_t>(index)) - first_band];
+        colours = device_bands.data();
+    }
     Bitmap* bitmap = dc->type == ContextType::Memory ? dc->selected_bitmap() : nullptr;
     // Across a bitmap, every row is the same: the bitmap holds one of them and
     // writes out only what later calls draw over or read.

@@ -2,6 +2,9 @@
 // the clipped fills everything else is built on.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include <platform/wintypes.h>
 
 #include "gdi/dc.h"
@@ -15,5 +18,22 @@ void fill_clipped(DeviceContext& dc, const raster::IntRect& rect, const raster::
 void fill_clipped(DeviceContext& dc, const raster::IntRect& rect, COLORREF colour);
 // The framework's solid fill, recorded as such.
 bool fill_solid_rect(HDC dc, const RECT& rect, COLORREF colour);
+
+// A copy of part of a surface in the other pixel format (BitBlt's colour
+// conversions).
+std::vector<uint32_t> converted(const raster::Surface& source, const raster::IntRect& area,
+                                const DeviceContext& from, const DeviceContext& to);
+
+// On a scaled context (gdi/scaled_draw.cpp): the brush's tile with its logical
+// origin at (origin_x, origin_y) of the surface, false when it cannot be had;
+// a pen's line; whether a copy is one of device pixels one for one, and the
+// copy that picks the source's pixels when it is not.
+bool scaled_tile(const DeviceContext& dc, const Brush& brush, int64_t origin_x, int64_t origin_y,
+                 raster::Pattern& out);
+void scaled_line(DeviceContext& dc, const Pen& pen, POINT from, POINT to);
+bool copies_device_pixels(const DeviceContext& dc, const DeviceContext& source, int64_t x, int64_t y,
+                          int64_t source_x, int64_t source_y);
+BOOL resampled_copy(DeviceContext& dc, DeviceContext& source, const raster::IntRect& destination, int x,
+                    int y, int source_x, int source_y, uint8_t code);
 
 } // namespace pn::gdi

@@ -100,6 +100,13 @@ constexpr const char* radio_picture[12] = {
     "SKWWWWWWWWLH", "SKWWWWWWWWLH", ".SKWWWWWWLH.", ".SLLWWWWLLH.", "..HHLLLLHH..", "....HHHH....",
 };
 
+// A glyph's size, given at 96 dots per inch, at the dots per inch the program
+// sees: a program that declared density awareness gets glyphs that grow with
+// its text; any other draws them as they are (and is shown scaled).
+LONG at_density(LONG pixels) {
+    return scaled_metric(static_cast<int>(pixels));
+}
+
 void draw_picture(DeviceContext& dc, LONG left, LONG top, const char* const* rows, int count, bool pushed) {
     for (int y = 0; y < count; ++y)
         for (int x = 0; rows[y][x]; ++x) {
@@ -123,17 +130,19 @@ void draw_picture(DeviceContext& dc, LONG left, LONG top, const char* const* row
             default:
                 continue;
             }
-            fill(dc, left + x, top + y, left + x + 1, top + y + 1, colour);
+            fill(dc, left + at_density(x), top + at_density(y), left + at_density(x + 1),
+                 top + at_density(y + 1), colour);
         }
 }
 
 void draw_check_mark(DeviceContext& dc, const RECT& box, COLORREF colour) {
     // A 7 by 7 tick, three pixels thick, centred in the box.
-    const LONG left = box.left + (box.right - box.left - 7) / 2;
-    const LONG top = box.top + (box.bottom - box.top - 7) / 2;
+    const LONG left = box.left + (box.right - box.left - at_density(7)) / 2;
+    const LONG top = box.top + (box.bottom - box.top - at_density(7)) / 2;
     for (int x = 0; x < 7; ++x) {
         const int column_top = x < 3 ? 2 + x : 4 - (x - 2);
-        fill(dc, left + x, top + column_top, left + x + 1, top + column_top + 3, colour);
+        fill(dc, left + at_density(x), top + at_density(column_top), left + at_density(x + 1),
+             top + at_density(column_top + 3), colour);
     }
 }
 
@@ -197,11 +206,12 @@ BOOL DrawFrameControl(HDC handle, LPRECT rect, UINT type, UINT state) {
     case DFC_BUTTON: {
         if (state & DFCS_BUTTONRADIO) {
             const RECT box = square_in(*rect);
-            const LONG left = box.left + (box.right - box.left - 12) / 2;
-            const LONG top = box.top + (box.bottom - box.top - 12) / 2;
+            const LONG left = box.left + (box.right - box.left - at_density(12)) / 2;
+            const LONG top = box.top + (box.bottom - box.top - at_density(12)) / 2;
             draw_picture(*dc, left, top, radio_picture, 12, pushed || (state & DFCS_INACTIVE));
             if (checked)
-                fill(*dc, left + 4, top + 4, left + 8, top + 8, mark);
+                fill(*dc, left + at_density(4), top + at_density(4), left + at_density(8),
+                     top + at_density(8), mark);
             return TRUE;
         }
         if (state & DFCS_BUTTONPUSH) {
@@ -214,8 +224,8 @@ BOOL DrawFrameControl(HDC handle, LPRECT rect, UINT type, UINT state) {
         }
         // A check box: a sunken square with a white inside and, when checked, a tick.
         RECT box = square_in(*rect);
-        box.right = box.left + std::min<LONG>(box.right - box.left, 13);
-        box.bottom = box.top + std::min<LONG>(box.bottom - box.top, 13);
+        box.right = box.left + std::min<LONG>(box.right - box.left, at_density(13));
+        box.bottom = box.top + std::min<LONG>(box.bottom - box.top, at_density(13));
         RECT inside = box;
         draw_edge(*dc, inside, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
         fill(*dc, inside.left, inside.top, inside.right, inside.bottom,

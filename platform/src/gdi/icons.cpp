@@ -17,6 +17,9 @@ namespace pn::gdi {
 namespace {
 
 // The standard icon size of the system, which DrawIcon draws at.
+int system_icon_size() {
+    return scaled_metric(kSystemIconSize);
+}
 
 bool copy_pixels(const Bitmap& bitmap, int rows_from, int rows, std::vector<uint32_t>& out) {
     try {
@@ -53,6 +56,29 @@ std::vector<uint32_t> scaled(const std::vector<uint32_t>& pixels, int width, int
     return out;
 }
 
+// Another of the icon's images that fits `width` by `height` better than its
+// main one: the same size, else the smallest larger one, else the largest;
+// null when the main image fits best.
+const Icon::Image* better_image(const Icon& icon, int width, int height) {
+    const auto rank = [&](int have_width, int have_height) -> int64_t {
+        const int64_t wanted = int64_t{width} * height;
+        const int64_t have = int64_t{have_width} * have_height;
+        if (have_width == width && have_height == height)
+            return 0;
+        if (have_width >= width && have_height >= height)
+            return 1 + (have - wanted);
+        return (int64_t{1} << 40) + (wanted - have);
+    };
+    const Icon::Image* best = nullptr;
+    int64_t best_rank = rank(icon.width, icon.height);
+    for (const Icon::Image& image : icon.other_sizes)
+        if (const int64_t candidate = rank(image.width, image.height); candidate < best_rank) {
+            best = &image;
+            best_rank = candidate;
+        }
+    return best;
+}
+
 bool draw_icon(HDC handle, int x, int y, HICON icon_handle, const Icon& icon, int width, int height,
                UINT flags) {
     DeviceContext* dc = dc_from_handle(handle);
@@ -67,12 +93,63 @@ bool draw_icon(HDC handle, int x, int y, HICON icon_handle, const Icon& icon, in
     const raster::Surface* surface = dc->surface_within(target);
     if (!surface)
         return true;
+    if (target.empty())
+        return true;
     std::vector<uint32_t> mask_pixels;
     std::vector<uint32_t> colour_pixels;
+    raster::IntRect drawn = target; // where the images' top-left pixel goes
     const std::vector<uint32_t>* mask = &icon.mask;
     const std::vector<uint32_t>* colour = &icon.colour;
     try {
-        if (width != icon.width || height != icon.height) {
+        const Icon::Image* image = better_image(icon, target.width(), target.height());
+        if (image || !dc->scale.identity()) {
+            // At the device's resolution, only the part that can show is made.
+            const raster::IntRect part = raster::intersection(target, dc->clip());
+            if (part.empty())
+                return true;
+            const int source_width = image ? image->width : icon.width;
+            const int source_height = image ? image->height : icon.height;
+            const std::vector<uint32_t>& source_mask = image ? image->mask : icon.mask;
+            const std::vector<uint32_t>& source_colour = image ? image->colour : icon.colour;
+            // The main image drawn at its own size on a scaled context: each
+            // device pixel shows the pixel of the logical one it lies in. Any
+            // other: the image that fits, scaled straight to the device pixels.
+            // Mask and colour go through one map, so they stay aligned.
+            const bool by_logical = !image && width == icon.width && height == icon.height;
+            const Scale scale = dc->scale;
+            const auto axis = [&](int first, int count, int target_first, int target_extent, int64_t corner,
+                                  int logical, int source) {
+                std::vector<int> map(static_cast<size_t>(count));
+                for (int index = 0; index < count; ++index) {
+                    const int64_t device = int64_t{first} + index;
+                    map[static_cast<size_t>(index)] =
+                        static_cast<int>(by_logical ? (scale.covering(device) - corner) * source / logical
+                                                    : (2 * (device - target_first) + 1) * source /
+                                                          (2 * int64_t{target_extent}));
+                }
+                return map;
+            };
+            const std::vector<int> columns = axis(part.left, part.width(), target.left, target.width(),
+                                                  moved(x, dc->origin_x()), width, source_width);
+            const std::vector<int> rows = axis(part.top, part.height(), target.top, target.height(),
+                                               moved(y, dc->origin_y()), height, source_height);
+            const auto pick = [&](const std::vector<uint32_t>& from, std::vector<uint32_t>& out) {
+                out.assign(columns.size() * rows.size(), 0);
+                if (from.size() < static_cast<size_t>(source_width) * static_cast<size_t>(source_height))
+                    return;
+                size_t index = 0;
+                for (const int row : rows)
+                    for (const int column : columns)
+                        out[index++] = from[static_cast<size_t>(row) * source_width + column];
+            };
+            pick(source_mask, mask_pixels);
+            pick(source_colour, colour_pixels);
+            mask = &mask_pixels;
+            colour = &colour_pixels;
+            width = part.width();
+            height = part.height();
+            drawn = part;
+        } else if (width != icon.width || height != icon.height) {
             mask_pixels = scaled(icon.mask, icon.width, icon.height, width, height);
             colour_pixels = scaled(icon.colour, icon.width, icon.height, width, height);
             mask = &mask_pixels;
@@ -83,9 +160,9 @@ bool draw_icon(HDC handle, int x, int y, HICON icon_handle, const Icon& icon, in
     }
     const raster::Surface mask_surface{const_cast<uint32_t*>(mask->data()), width, height, width};
     const raster::Surface colour_surface{const_cast<uint32_t*>(colour->data()), width, height, width};
-    dc->for_each_visible(target, [&](const raster::IntRect& area) {
-        const int from_x = area.left - target.left;
-        const int from_y = area.top - target.top;
+    dc->for_each_visible(drawn, [&](const raster::IntRect& area) {
+        const int from_x = area.left - drawn.left;
+        const int from_y = area.top - drawn.top;
         if ((flags & DI_NORMAL) == DI_NORMAL)
             raster::draw_masked(*surface, area, mask_surface, colour_surface, from_x, from_y);
         else if (flags & DI_MASK)
@@ -208,6 +285,27 @@ BOOL DestroyIcon(HICON handle) {
     return TRUE;
 }
 
+bool pn::gdi::add_icon_size(HICON icon_handle, const ICONINFO* info) {
+    Icon* icon = icon_from_handle(icon_handle);
+    if (!icon)
+        return false;
+    const HICON made = create_icon(info, Lifetime::Counted);
+    Icon* image = icon_from_handle(made);
+    if (!image)
+        return false;
+    bool added = false;
+    if (image->colour.size() == image->mask.size()) {
+        try {
+            icon->other_sizes.push_back(
+                Icon::Image{image->width, image->height, std::move(image->mask), std::move(image->colour)});
+            added = true;
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    DestroyIcon(made);
+    return added;
+}
+
 HICON CopyIcon(HICON handle) {
     const Icon* icon = icon_from_handle(handle);
     if (!icon)
@@ -233,7 +331,8 @@ BOOL DrawIcon(HDC dc, int x, int y, HICON handle) {
     const Icon* icon = icon_from_handle(handle);
     if (!icon || !dc_from_handle(dc))
         return FALSE;
-    return draw_icon(dc, x, y, handle, *icon, kSystemIconSize, kSystemIconSize, DI_NORMAL) ? TRUE : FALSE;
+    return draw_icon(dc, x, y, handle, *icon, system_icon_size(), system_icon_size(), DI_NORMAL) ? TRUE
+                                                                                                 : FALSE;
 }
 
 BOOL DrawIconEx(HDC dc, int x, int y, HICON handle, int width, int height, UINT, HBRUSH, UINT flags) {
@@ -241,9 +340,9 @@ BOOL DrawIconEx(HDC dc, int x, int y, HICON handle, int width, int height, UINT,
     if (!icon || !dc_from_handle(dc))
         return FALSE;
     if (width == 0)
-        width = (flags & DI_DEFAULTSIZE) ? kSystemIconSize : icon->width;
+        width = (flags & DI_DEFAULTSIZE) ? system_icon_size() : icon->width;
     if (height == 0)
-        height = (flags & DI_DEFAULTSIZE) ? kSystemIconSize : icon->height;
+        height = (flags & DI_DEFAULTSIZE) ? system_icon_size() : icon->height;
     if ((flags & DI_NORMAL) == 0)
         flags |= DI_NORMAL;
     return draw_icon(dc, x, y, handle, *icon, width, height, flags) ? TRUE : FALSE;

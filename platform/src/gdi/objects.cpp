@@ -109,8 +109,9 @@ void Bitmap::write_held_within(const raster::IntRect& area) const {
     // time asks for a few more columns with each call, and most calls then find
     // theirs written already.
     part.left = held.left + (part.left - held.left) / written_block * written_block;
-    part.right = held.left + std::min((part.right - held.left + written_block - 1) / written_block * written_block,
-                                      held.width());
+    part.right =
+        held.left +
+        std::min((part.right - held.left + written_block - 1) / written_block * written_block, held.width());
     if (part == held) {
         write_held();
         return;
@@ -171,7 +172,8 @@ void Bitmap::copy_to(const raster::Surface& target, const raster::IntRect& area,
             from = std::max(from, read_x);
             to = std::min(to, read_right);
             if (from < to)
-                copy_row(out + (from - read_x), is_held ? pixels + (from - held.left) : row + from, to - from);
+                copy_row(out + (from - read_x), is_held ? pixels + (from - held.left) : row + from,
+                         to - from);
         };
         const int held_until = written.left < written.right ? written.left : held.right;
         piece(read_x, held.left, false);
@@ -268,8 +270,9 @@ struct StockObjects {
         const COLORREF brush_colours[] = {RGB(255, 255, 255), RGB(192, 192, 192), RGB(128, 128, 128),
                                           RGB(64, 64, 64), RGB(0, 0, 0)};
         for (int index = WHITE_BRUSH; index <= BLACK_BRUSH; ++index)
-            objects[index] = add(ObjectKind::Brush, new Brush{BS_SOLID, brush_colours[index], {}, 0, 0});
-        objects[NULL_BRUSH] = add(ObjectKind::Brush, new Brush{BS_NULL, 0, {}, 0, 0});
+            objects[index] =
+                add(ObjectKind::Brush, new Brush{BS_SOLID, brush_colours[index], {}, 0, 0, 0, {}});
+        objects[NULL_BRUSH] = add(ObjectKind::Brush, new Brush{BS_NULL, 0, {}, 0, 0, 0, {}});
         objects[WHITE_PEN] = add(ObjectKind::Pen, new Pen{PS_SOLID, 0, RGB(255, 255, 255)});
         objects[BLACK_PEN] = add(ObjectKind::Pen, new Pen{PS_SOLID, 0, RGB(0, 0, 0)});
         objects[NULL_PEN] = add(ObjectKind::Pen, new Pen{PS_NULL, 0, 0});
@@ -334,6 +337,22 @@ void set_screen_caps(int bits_per_pixel, int dots_per_inch_x, int dots_per_inch_
     stock().refresh_fonts();
 }
 
+namespace {
+bool g_density_aware = false;
+}
+
+bool density_aware() {
+    return g_density_aware;
+}
+
+void set_density_aware(bool aware) {
+    g_density_aware = aware;
+}
+
+void set_window_scale(Scale scale) {
+    mutable_screen_caps().window_scale = scale;
+}
+
 void set_screen_size(int width, int height) {
     if (width > 0 && height > 0) {
         mutable_screen_caps().width = width;
@@ -390,8 +409,8 @@ HGDIOBJ GetStockObject(int index) {
 }
 
 HBRUSH CreateSolidBrush(COLORREF colour) {
-    return make_handle<HBRUSH>(
-        add_object(ObjectKind::Brush, new (std::nothrow) Brush{BS_SOLID, colour & 0x00FFFFFF, {}, 0, 0}));
+    return make_handle<HBRUSH>(add_object(
+        ObjectKind::Brush, new (std::nothrow) Brush{BS_SOLID, colour & 0x00FFFFFF, {}, 0, 0, 0, {}}));
 }
 
 HBRUSH CreatePatternBrush(HBITMAP bitmap) {
@@ -402,8 +421,10 @@ HBRUSH CreatePatternBrush(HBITMAP bitmap) {
     if (!brush)
         return nullptr;
     brush->style = BS_PATTERN;
-    const int width = source->width();
-    const int height = source->height();
+    // The tile is the bitmap's logical pixels: a scaled bitmap gives the first
+    // device pixel of each.
+    const int width = source->logical_width();
+    const int height = source->logical_height();
     // Rows of about 512 pixels or more, as long as the widened tile still fits
     // the second-level cache: a full-screen fill reads it once per row.
     int repeats = std::max(1, (512 + width - 1) / width);
@@ -419,11 +440,23 @@ HBRUSH CreatePatternBrush(HBITMAP bitmap) {
         delete brush;
         return nullptr;
     }
-    for (int y = 0; y < height; ++y)
-        for (int copy = 0; copy < repeats; ++copy)
-            std::memcpy(brush->pattern.data() + static_cast<size_t>(y) * brush->pattern_stride +
-                            static_cast<size_t>(copy) * width,
-                        source->surface().row(y), static_cast<size_t>(width) * sizeof(uint32_t));
+    const Scale scale = source->scale;
+    for (int y = 0; y < height; ++y) {
+        if (scale.identity()) {
+            for (int copy = 0; copy < repeats; ++copy)
+                std::memcpy(brush->pattern.data() + static_cast<size_t>(y) * brush->pattern_stride +
+                                static_cast<size_t>(copy) * width,
+                            source->surface().row(y), static_cast<size_t>(width) * sizeof(uint32_t));
+            continue;
+        }
+        uint32_t* row = brush->pattern.data() + static_cast<size_t>(y) * brush->pattern_stride;
+        const uint32_t* from = source->surface().row(scale.edge(y));
+        for (int x = 0; x < width; ++x)
+            row[x] = from[scale.edge(x)];
+        for (int copy = 1; copy < repeats; ++copy)
+            std::memcpy(row + static_cast<size_t>(copy) * width, row,
+                        static_cast<size_t>(width) * sizeof(uint32_t));
+    }
     return make_handle<HBRUSH>(add_object(ObjectKind::Brush, brush));
 }
 
@@ -436,7 +469,7 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH* brush) {
         return CreateSolidBrush(brush->lbColor);
     case BS_NULL:
         return make_handle<HBRUSH>(
-            add_object(ObjectKind::Brush, new (std::nothrow) Brush{BS_NULL, 0, {}, 0, 0}));
+            add_object(ObjectKind::Brush, new (std::nothrow) Brush{BS_NULL, 0, {}, 0, 0, 0, {}}));
     case BS_PATTERN:
         return CreatePatternBrush(reinterpret_cast<HBITMAP>(brush->lbHatch));
     default:
@@ -557,10 +590,10 @@ int GetObjectA(HGDIOBJ object, int size, LPVOID buffer) {
         const Bitmap* bitmap = bitmap_from_handle(static_cast<HBITMAP>(object));
         BITMAP record{};
         record.bmType = 0;
-        record.bmWidth = bitmap->width();
-        record.bmHeight = bitmap->height();
+        record.bmWidth = bitmap->logical_width();
+        record.bmHeight = bitmap->logical_height();
         const int bits = bitmap->format == PixelFormat::Monochrome ? 1 : 32;
-        record.bmWidthBytes = bits == 1 ? ((bitmap->width() + 15) / 16) * 2 : bitmap->width() * 4;
+        record.bmWidthBytes = bits == 1 ? ((record.bmWidth + 15) / 16) * 2 : record.bmWidth * 4;
         record.bmPlanes = 1;
         record.bmBitsPixel = static_cast<WORD>(bits);
         record.bmBits = nullptr; // device-dependent bitmaps show no bits

@@ -12,6 +12,7 @@
 #include <platform/winconst.h>
 
 #include "core/handle_table.h"
+#include "gdi/scale.h"
 #include "raster/pixel_memory.h"
 #include "raster/surface.h"
 
@@ -26,6 +27,10 @@ class Bitmap {
 public:
     PixelFormat format = PixelFormat::Colour;
     HDC selected_into = nullptr; // a bitmap is selected into at most one context
+    // A bitmap made compatible with a scaled context holds device pixels: its
+    // surface is the scaled size, and programs see logical_width() by
+    // logical_height().
+    Scale scale;
 
     // Takes ownership of pixels from raster::acquire_pixels.
     explicit Bitmap(const raster::Surface& surface) : m_surface(surface) {}
@@ -51,6 +56,8 @@ public:
     }
     int width() const { return m_surface.width; }
     int height() const { return m_surface.height; }
+    int logical_width() const { return scale.logical_edge(m_surface.width); }
+    int logical_height() const { return scale.logical_edge(m_surface.height); }
     bool holds_pixels() const { return m_held_count != 0; }
 
     // A solid fill of one column, `column` (inside the bitmap), held back when it
@@ -109,6 +116,19 @@ struct Brush {
     int pattern_width = 0;
     int pattern_height = 0;
     int pattern_stride = 0;
+    // The tile as a scaled context draws it: each logical pixel repeated over
+    // the device pixels it covers, for one scale and one phase of the brush
+    // origin (at a fractional scale the device widths depend on it). Made on
+    // first use, kept until another scale or phase asks.
+    struct ScaledTile {
+        int dots = 0;
+        int phase_x = 0;
+        int phase_y = 0;
+        int width = 0; // device pixels of one period
+        int height = 0;
+        std::vector<uint32_t> pixels;
+    };
+    mutable ScaledTile scaled;
 };
 
 struct Pen {
@@ -135,6 +155,15 @@ struct Icon {
     std::vector<uint32_t> mask;   // AND image, width * height
     std::vector<uint32_t> colour; // XOR image; empty for a monochrome icon
     PixelFormat colour_format = PixelFormat::Colour;
+    // The group's images of other sizes (the loader's icons): a drawing whose
+    // device size one of them fits better, a scaled context's, draws that one.
+    struct Image {
+        int width = 0;
+        int height = 0;
+        std::vector<uint32_t> mask;
+        std::vector<uint32_t> colour;
+    };
+    std::vector<Image> other_sizes;
 };
 
 // Inline, as the handle table's lookup is: drawing calls make these on every call.
@@ -168,13 +197,17 @@ HBITMAP create_bitmap(int width, int height, PixelFormat format,
 // rules); a permanent icon is one that DestroyIcon leaves alone (the loader's
 // shared icons).
 HICON create_icon(const ICONINFO* info, Lifetime lifetime);
+// Gives `icon` another image, of another size, from a mask and a colour bitmap
+// as create_icon takes them; false (and nothing changed) when it cannot.
+bool add_icon_size(HICON icon, const ICONINFO* info);
 
 // Stock objects by their GetStockObject index; null for an index that names none.
 HGDIOBJ stock_object(int index);
 
-// The screen as the drawing system reports it through GetDeviceCaps. The display
-// layer calls this when a display is chosen; until then 32 bits and 96 dots per
-// inch. The stock fonts follow the dots per inch.
+// The screen as the drawing system reports it through GetDeviceCaps: what the
+// program sees, in its own pixels. The display layer calls this when a display
+// is chosen; until then 32 bits and 96 dots per inch. The stock fonts follow the
+// dots per inch.
 void set_screen_caps(int bits_per_pixel, int dots_per_inch_x, int dots_per_inch_y);
 void set_screen_size(int width, int height);
 struct ScreenCaps {
@@ -183,8 +216,23 @@ struct ScreenCaps {
     int dots_per_inch_y = 96;
     int width = 1920;
     int height = 1080;
+    // The scale that the window system shows top-level windows at: identity
+    // for a program that declared density awareness or on a screen of 96 dots
+    // per inch or fewer.
+    Scale window_scale;
 };
 const ScreenCaps& screen_caps();
+void set_window_scale(Scale scale);
+// A size that the window system draws at 96 dots per inch, at the dots per
+// inch the program sees (so unchanged for one that declared nothing), rounded.
+inline int scaled_metric(int size) {
+    const int dots = screen_caps().dots_per_inch_y;
+    return dots == Scale::logical_dots ? size : (size * dots + Scale::logical_dots / 2) / Scale::logical_dots;
+}
+// Whether the program declared that it handles the screen's density itself
+// (SetProcessDPIAware). The display layer reads it when it publishes the screen.
+bool density_aware();
+void set_density_aware(bool aware);
 
 // The system colours that edges and frame controls are drawn in. The window
 // system installs its GetSysColor here; until then a fixed classic scheme.

@@ -64,26 +64,13 @@ void draw_line(const Surface& surface, IntRect clip, int x0, int y0, int x1, int
     }
     if (first >= last)
         return;
-    // The move across at step k is (2 k minor + major - 1) / (2 major), kept
-    // as a quotient and a remainder. 2 k minor reaches 2^65 for a line between
-    // far corners of the coordinate range, so the first step is worked out in
-    // 128 bits and the rest by adding 2 minor (at most 2 major) each step.
-    const int64_t divisor = 2 * major;
-    const __int128 numerator = static_cast<__int128>(2) * first * minor + major - 1;
-    int64_t moved = static_cast<int64_t>(numerator / divisor);
-    int64_t remainder = static_cast<int64_t>(numerator % divisor);
-    for (int64_t k = first; k < last; ++k) {
-        const int64_t along = major_start + major_step * k;
-        const int64_t across = minor_start + minor_step * moved;
+    for (LineSteps steps(major, minor, first); first < last; ++first, steps.next()) {
+        const int64_t along = major_start + major_step * first;
+        const int64_t across = minor_start + minor_step * steps.moved();
         const int64_t x = x_major ? along : across;
         const int64_t y = x_major ? across : along;
         if (x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom)
             surface.row(static_cast<int>(y))[x] = pixel;
-        remainder += 2 * minor;
-        if (remainder >= divisor) {
-            remainder -= divisor;
-            ++moved;
-        }
     }
 }
 

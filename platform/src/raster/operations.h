@@ -89,6 +89,35 @@ void stretch(const Surface& destination, IntRect destination_rect, IntRect clip,
 // may differ at those steps. Pixels outside `clip` are skipped.
 void draw_line(const Surface& surface, IntRect clip, int x0, int y0, int x1, int y1, uint32_t pixel);
 
+// How far a line has moved across its long axis, step by step: at step k,
+// k * minor / major rounded to the nearest pixel, where the ideal line passes
+// exactly half-way the pixel nearer the start. Starts at step `first`. 2 k minor
+// reaches 2^65 for a line between far corners of the coordinate range, so the
+// first step is worked out in 128 bits and each later one by adding.
+class LineSteps {
+public:
+    LineSteps(int64_t major, int64_t minor, int64_t first) : m_divisor(2 * major), m_increment(2 * minor) {
+        const __int128 numerator = static_cast<__int128>(2) * first * minor + major - 1;
+        m_moved = static_cast<int64_t>(numerator / m_divisor);
+        m_remainder = static_cast<int64_t>(numerator % m_divisor);
+    }
+    int64_t moved() const { return m_moved; }
+    void next() {
+        // minor <= major, so one step moves across by one pixel at most.
+        m_remainder += m_increment;
+        if (m_remainder >= m_divisor) {
+            m_remainder -= m_divisor;
+            ++m_moved;
+        }
+    }
+
+private:
+    int64_t m_divisor;
+    int64_t m_increment;
+    int64_t m_moved = 0;
+    int64_t m_remainder = 0;
+};
+
 // destination = (destination AND mask) XOR image over rect, the mask and image read
 // from (source_x, source_y) onwards: transparent where the mask is white and the
 // image black, the image's colour where the mask is black.

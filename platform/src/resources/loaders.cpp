@@ -6,6 +6,7 @@
 #include <platform/gdi.h>
 #include <platform/resources.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <tuple>
@@ -105,6 +106,36 @@ HICON builtin(uint16_t id, Kind kind, int width, int height, bool is_shared) {
     return icon;
 }
 
+// The group's best image of each other size goes with the icon, so that a
+// drawing at a scaled size can use the one that fits it. One that cannot be
+// read is left out: the icon still draws, scaled.
+void add_other_sizes(HICON icon, HMODULE module, const std::vector<GroupEntry>& group,
+                     const GroupEntry& chosen) {
+    std::vector<std::pair<int, int>> sizes{{chosen.width, chosen.height}};
+    for (const GroupEntry& entry : group) {
+        const std::pair<int, int> size{entry.width, entry.height};
+        if (std::find(sizes.begin(), sizes.end(), size) != sizes.end())
+            continue;
+        sizes.push_back(size);
+        const GroupEntry* best = choose_group_entry(group, entry.width, entry.height, screen_bits);
+        const ResourceEntry* image_entry = find_resource(module, NameOrOrdinal::from_ordinal(type_icon),
+                                                         NameOrOrdinal::from_ordinal(best->id));
+        const auto image = image_entry ? parse_icon_image(image_entry->data) : std::nullopt;
+        if (!image)
+            continue;
+        const HBITMAP colour = bitmap_from(image->colour);
+        const HBITMAP mask = mask_from(*image);
+        if (colour && mask) {
+            ICONINFO info{TRUE, 0, 0, mask, colour};
+            gdi::add_icon_size(icon, &info);
+        }
+        if (colour)
+            DeleteObject(colour);
+        if (mask)
+            DeleteObject(mask);
+    }
+}
+
 // width and height 0: the size of the group's first image.
 HICON from_resources(HMODULE module, const NameOrOrdinal& name, Kind kind, int width, int height,
                      bool is_shared) {
@@ -136,6 +167,8 @@ HICON from_resources(HMODULE module, const NameOrOrdinal& name, Kind kind, int w
     // An image of another size than asked for keeps its own; drawing at a size scales it.
     HICON icon = icon_from_bitmaps(bitmap_from(image->colour), mask_from(*image), kind, hotspot,
                                    is_shared ? Lifetime::Permanent : Lifetime::Counted);
+    if (icon && kind == Kind::Icon)
+        add_other_sizes(icon, module, *group, *chosen);
     if (icon && is_shared)
         shared()[key] = icon;
     return icon;

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "text/context.h"
+#include "text/scaled_text.h"
 #include "text/layout.h"
 
 using namespace pn;
@@ -24,7 +25,8 @@ int DrawTextA(HDC handle, LPCSTR text, int count, LPRECT rect, UINT format) {
     TextContext context;
     if (!text_context(handle, context))
         return 0;
-    const FontMetrics& metrics = context.font.metrics();
+    // A copy: drawing on a scaled context looks fonts up again.
+    const FontMetrics metrics = context.font.metrics();
     const int line_height = metrics.height + ((format & DT_EXTERNALLEADING) ? metrics.external_leading : 0);
     const int available = static_cast<int>(std::max<int64_t>(0, int64_t{rect->right} - rect->left));
     const std::vector<TextLine> lines = lay_out(
@@ -57,19 +59,28 @@ int DrawTextA(HDC handle, LPCSTR text, int count, LPRECT rect, UINT format) {
             left += (int64_t{available} - line.width) / 2;
         else if (format & DT_RIGHT)
             left = int64_t{rect->right} - line.width;
-        const POINT reference =
-            dc.to_surface(POINT{gdi::clamp_coordinate(left), gdi::clamp_coordinate(line_top)});
-        draw_run(canvas, context.font, reference, {0, 0}, reinterpret_cast<const uint8_t*>(line.text.data()),
-                 line.text.size(), ink, line.advances.data());
+        const bool scaled = !dc.scale.identity();
+        const POINT logical_reference{gdi::moved(gdi::clamp_coordinate(left), dc.origin_x()),
+                                      gdi::moved(gdi::clamp_coordinate(line_top), dc.origin_y())};
+        const POINT reference = dc.to_surface(POINT{gdi::clamp_coordinate(left), gdi::clamp_coordinate(line_top)});
+        const auto* bytes = reinterpret_cast<const uint8_t*>(line.text.data());
+        if (scaled)
+            draw_scaled_run(context, canvas, logical_reference, {0, 0}, bytes, line.text.size(), ink,
+                            line.advances.data());
+        else
+            draw_run(canvas, context.font, reference, {0, 0}, bytes, line.text.size(), ink,
+                     line.advances.data());
         if (line.underline >= 0) {
             int start = 0;
             for (int i = 0; i < line.underline; ++i)
                 start += line.advances[i];
             const int below = metrics.ascent + metrics.underline_offset;
-            fill_frame(canvas, *context.font.glyphs, reference,
-                       RECT{start, below, start + line.advances[line.underline],
-                            below + metrics.underline_thickness},
-                       ink.text);
+            const RECT frame{start, below, start + line.advances[line.underline],
+                             below + metrics.underline_thickness};
+            if (scaled)
+                fill_scaled_frame(context, canvas, logical_reference, frame, ink.text);
+            else
+                fill_frame(canvas, *context.font.glyphs, reference, frame, ink.text);
         }
         line_top += line_height;
     }

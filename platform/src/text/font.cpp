@@ -117,7 +117,9 @@ struct Engine {
         memo_valid = false;
         views.clear();
         fonts.clear();
+        ++generation;
     }
+    uint64_t generation = 0;
 };
 
 // Made on first use and torn down at exit. Every text call comes through here,
@@ -337,6 +339,10 @@ Glyph Font::rasterise(uint8_t byte, double cosine, double sine, std::vector<uint
         std::memcpy(target + row * size_t{glyph.width}, source, bitmap.width);
     }
     return glyph;
+}
+
+uint64_t font_generation() {
+    return engine().generation;
 }
 
 FontView resolve(const LOGFONTA& record) {

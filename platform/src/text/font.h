@@ -86,6 +86,9 @@ struct FontView {
 
 // Never fails while any font is installed; `font` is null only when none is.
 FontView resolve(const LOGFONTA& record);
+// Changes whenever the cache lets its fonts go: a view kept across resolves is
+// good while this stays the same.
+uint64_t font_generation();
 
 // The averages the dialog manager turns dialog units into pixels with: the mean
 // width of the 52 Latin letters, rounded, and the cell height.

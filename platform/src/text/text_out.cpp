@@ -11,6 +11,7 @@
 #include "gdi/objects.h"
 #include "gdi/recorder.h"
 #include "text/context.h"
+#include "text/scaled_text.h"
 
 namespace pn::text {
 
@@ -112,7 +113,12 @@ BOOL ExtTextOutA(HDC handle, int x, int y, UINT options, const RECT* rect, LPCST
     const bool needs_width = (align & (TA_RIGHT | TA_CENTER | TA_UPDATECP)) != 0;
     const int64_t width = needs_width ? run_width(context.font, bytes, count, dx) : 0;
     const POINT corner = aligned_corner(align, width, context.font.metrics());
-    draw_run(canvas, context.font, dc.to_surface(logical), corner, bytes, count, ink, dx);
+    if (dc.scale.identity())
+        draw_run(canvas, context.font, dc.to_surface(logical), corner, bytes, count, ink, dx);
+    else
+        draw_scaled_run(context, canvas,
+                        POINT{gdi::moved(logical.x, dc.origin_x()), gdi::moved(logical.y, dc.origin_y())},
+                        corner, bytes, count, ink, dx);
 
     if (align & TA_UPDATECP) {
         const bool centred = (align & TA_CENTER) == TA_CENTER;

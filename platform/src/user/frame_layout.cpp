@@ -2,6 +2,7 @@
 // reports: border 1, dialog frame 3, sizing frame 4, client edge 2, static edge
 // 1, caption 19 (an 18-pixel bar and a 1-pixel line under it), caption buttons
 // 16 by 14, small icon 16.
+#include "gdi/objects.h"
 #include "user/frame_layout.h"
 
 #include "gdi/objects.h"
@@ -17,9 +18,24 @@ namespace pn::user {
 
 namespace {
 
-constexpr int kCaptionLine = 1;
-constexpr int kButtonWidth = 16;
-constexpr int kButtonHeight = 14;
+int caption_line() {
+    return gdi::scaled_metric(1);
+}
+int button_width() {
+    return gdi::scaled_metric(16);
+}
+int button_height() {
+    return gdi::scaled_metric(14);
+}
+int small_icon() {
+    return gdi::scaled_metric(gdi::kSmallIconSize);
+}
+
+// The caption's small gaps, as the frame's sizes: scaled for a program that
+// declared density awareness.
+int gap(int pixels_at_96) {
+    return gdi::scaled_metric(pixels_at_96);
+}
 
 bool has_caption(DWORD style) {
     return (style & WS_CAPTION) == WS_CAPTION;
@@ -40,11 +56,11 @@ FrameKind kind_of(DWORD style, DWORD ex_style) {
 int thickness_of(FrameKind kind) {
     switch (kind) {
     case FrameKind::Border:
-        return 1;
+        return gdi::scaled_metric(1);
     case FrameKind::Dialog:
-        return 3;
+        return gdi::scaled_metric(3);
     case FrameKind::Sizing:
-        return 4;
+        return gdi::scaled_metric(4);
     case FrameKind::Iconic:
         return kIconicEdge;
     case FrameKind::None:
@@ -54,7 +70,8 @@ int thickness_of(FrameKind kind) {
 }
 
 int client_edge_of(DWORD ex_style) {
-    return ((ex_style & WS_EX_CLIENTEDGE) ? 2 : 0) + ((ex_style & WS_EX_STATICEDGE) ? 1 : 0);
+    return ((ex_style & WS_EX_CLIENTEDGE) ? gdi::scaled_metric(2) : 0) +
+           ((ex_style & WS_EX_STATICEDGE) ? gdi::scaled_metric(1) : 0);
 }
 
 bool inside(const RECT& rect, POINT point) {
@@ -102,28 +119,28 @@ FrameLayout frame_layout(DWORD style, DWORD ex_style, bool has_icon, int width, 
     layout.window = RECT{0, 0, width, height};
     const int t = layout.thickness;
     if (!iconic && has_caption(style)) {
-        const int bar = caption_height(style, ex_style) - kCaptionLine;
+        const int bar = caption_height(style, ex_style) - caption_line();
         layout.caption = RECT{t, t, std::max(t, width - t), std::min(height, t + bar)};
-        int text_left = layout.caption.left + 3;
+        int text_left = layout.caption.left + gap(3);
         if (has_icon && (style & WS_SYSMENU)) {
-            layout.icon = RECT{layout.caption.left + 2, layout.caption.top + 1,
-                               layout.caption.left + 2 + gdi::kSmallIconSize,
-                               layout.caption.top + 1 + gdi::kSmallIconSize};
-            text_left = layout.icon.right + 3;
+            layout.icon =
+                RECT{layout.caption.left + gap(2), layout.caption.top + gap(1),
+                     layout.caption.left + gap(2) + small_icon(), layout.caption.top + gap(1) + small_icon()};
+            text_left = layout.icon.right + gap(3);
         }
-        int text_right = layout.caption.right - 3;
+        int text_right = layout.caption.right - gap(3);
         if (style & WS_SYSMENU) {
-            const int top = layout.caption.top + 2;
-            int right = layout.caption.right - 2;
-            layout.close_button = RECT{right - kButtonWidth, top, right, top + kButtonHeight};
-            right = layout.close_button.left - 2;
+            const int top = layout.caption.top + gap(2);
+            int right = layout.caption.right - gap(2);
+            layout.close_button = RECT{right - button_width(), top, right, top + button_height()};
+            right = layout.close_button.left - gap(2);
             if (style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) {
-                layout.maximise_button = RECT{right - kButtonWidth, top, right, top + kButtonHeight};
-                layout.minimise_button = RECT{layout.maximise_button.left - kButtonWidth, top,
-                                              layout.maximise_button.left, top + kButtonHeight};
+                layout.maximise_button = RECT{right - button_width(), top, right, top + button_height()};
+                layout.minimise_button = RECT{layout.maximise_button.left - button_width(), top,
+                                              layout.maximise_button.left, top + button_height()};
                 right = layout.minimise_button.left;
             }
-            text_right = right - 3;
+            text_right = right - gap(3);
         }
         layout.title =
             RECT{text_left, layout.caption.top, std::max(text_left, text_right), layout.caption.bottom};

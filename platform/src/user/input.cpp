@@ -316,6 +316,7 @@ void resolve(const display::Event& event) {
 
 void take(std::vector<display::Event>& events) {
     for (display::Event& event : events) {
+        to_logical(event);
         note_async(event);
         g_events.push_back(std::move(event));
     }

@@ -3,6 +3,7 @@
 // the activation or the focus; the tracker owns the mouse capture and reads the
 // keyboard straight from the queue, the way the window system's own menu loop
 // does, so the window that opened the menu keeps its focus throughout.
+#include "gdi/objects.h"
 #include "user/menu_tracker.h"
 #include "user/window.h"
 
@@ -29,11 +30,21 @@ constexpr char kMenuClass[] = "#32768";
 // Layout of one level, in pixels of its window. The frame is a raised edge and
 // one pixel of face colour; the left column holds the check mark, the right one
 // the arrow of a pop-up entry.
-constexpr int kFrame = 3;
-constexpr int kCheckColumn = 18;
-constexpr int kArrowColumn = 16;
-constexpr int kAcceleratorGap = 16;
-constexpr int kSeparatorHeight = 9;
+int frame_size() {
+    return gdi::scaled_metric(3);
+}
+int check_column() {
+    return gdi::scaled_metric(18);
+}
+int arrow_column() {
+    return gdi::scaled_metric(16);
+}
+int accelerator_gap() {
+    return gdi::scaled_metric(16);
+}
+int separator_height() {
+    return gdi::scaled_metric(9);
+}
 
 struct Level {
     HMENU menu = nullptr;
@@ -88,16 +99,16 @@ void lay_out(Tracker& tracker, Level& level) {
     SelectObject(dc, old_font);
     DeleteDC(dc);
 
-    const int inner_width = kCheckColumn + text_width +
-                            (accelerator_width ? kAcceleratorGap + accelerator_width : 0) + kArrowColumn;
+    const int inner_width = check_column() + text_width +
+                            (accelerator_width ? accelerator_gap() + accelerator_width : 0) + arrow_column();
     level.items.clear();
-    int y = kFrame;
+    int y = frame_size();
     for (const MenuItem& item : menu->items) {
-        int height = item.is_separator() ? kSeparatorHeight : tracker.item_height;
-        level.items.push_back(RECT{kFrame, y, kFrame + inner_width, y + height});
+        int height = item.is_separator() ? separator_height() : tracker.item_height;
+        level.items.push_back(RECT{frame_size(), y, frame_size() + inner_width, y + height});
         y += height;
     }
-    level.size = SIZE{inner_width + 2 * kFrame, std::max(y, kFrame + 4) + kFrame};
+    level.size = SIZE{inner_width + 2 * frame_size(), std::max(y, frame_size() + 4) + frame_size()};
 }
 
 // Keeps a level on the screen: flipped to the other side of the point when it
@@ -163,7 +174,7 @@ void paint_level(Tracker& tracker, Level& level, HDC dc) {
         const std::pair<std::string, std::string> parts = split_accelerator(item.text);
         const std::string& label = parts.first;
         const std::string& accelerator = parts.second;
-        RECT text_box{box.left + kCheckColumn, box.top, box.right - kArrowColumn, box.bottom};
+        RECT text_box{box.left + check_column(), box.top, box.right - arrow_column(), box.bottom};
         if (item.flags & MF_DEFAULT)
             SelectObject(dc, tracker.bold_font);
         auto draw_label = [&](int colour, int offset) {
@@ -182,9 +193,9 @@ void paint_level(Tracker& tracker, Level& level, HDC dc) {
         if (item.flags & MF_DEFAULT)
             SelectObject(dc, tracker.font);
         if (item.flags & MF_CHECKED)
-            draw_check(dc, RECT{box.left, box.top, box.left + kCheckColumn, box.bottom}, text_colour);
+            draw_check(dc, RECT{box.left, box.top, box.left + check_column(), box.bottom}, text_colour);
         if (item.is_popup())
-            draw_arrow(dc, RECT{box.right - kArrowColumn, box.top, box.right, box.bottom}, text_colour);
+            draw_arrow(dc, RECT{box.right - arrow_column(), box.top, box.right, box.bottom}, text_colour);
     }
     SelectObject(dc, old_font);
 }
@@ -328,10 +339,10 @@ void open_popup_of_selection(Tracker& tracker, size_t level_index, bool select_f
     if (!entry.is_popup() || !entry.is_enabled())
         return;
     const RECT& box = level.items[static_cast<size_t>(level.selected)];
-    POINT at{level.origin.x + level.size.cx - kFrame, level.origin.y + box.top - kFrame};
+    POINT at{level.origin.x + level.size.cx - frame_size(), level.origin.y + box.top - frame_size()};
     int selected = level.selected;
-    if (!open_level(tracker, entry.popup, at, level.origin.x + kFrame, level.origin.y + box.bottom + kFrame,
-                    selected))
+    if (!open_level(tracker, entry.popup, at, level.origin.x + frame_size(),
+                    level.origin.y + box.bottom + frame_size(), selected))
         return;
     if (select_first) {
         Menu* popup = menu_from_handle(entry.popup);

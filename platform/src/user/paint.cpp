@@ -85,7 +85,8 @@ HDC make_context(Window* window, Area area, const RECT* limit_on_surface) {
         clip = intersection(clip, *limit_on_surface);
     const POINT origin = origin_on_surface(window, area);
     const HDC dc = gdi::create_window_dc(top->surface_view.get(), origin,
-                                         raster::IntRect{clip.left, clip.top, clip.right, clip.bottom});
+                                         raster::IntRect{clip.left, clip.top, clip.right, clip.bottom},
+                                         gdi::screen_caps().window_scale);
     if (dc)
         contexts()[dc] = ContextRecord{window->handle, top->handle, top->surface_view, clip};
     return dc;

@@ -18,6 +18,20 @@ raster::IntRect to_int_rect(const RECT& r) {
     return raster::IntRect{r.left, r.top, r.right, r.bottom};
 }
 
+gdi::Scale window_scale() {
+    return gdi::screen_caps().window_scale;
+}
+
+// A window's place on the device screen: its corner at the scaled place of its
+// logical one, its size the scaled logical size (so that it does not change as
+// the window moves).
+raster::IntRect device_bounds(const RECT& rect) {
+    const gdi::Scale scale = window_scale();
+    const int left = scale.edge(rect.left), top = scale.edge(rect.top);
+    return {left, top, left + scale.edge(std::max<LONG>(1, rect_width(rect))),
+            top + scale.edge(std::max<LONG>(1, rect_height(rect)))};
+}
+
 void refresh_view(Window* window) {
     if (!window->surface_view)
         return;
@@ -40,13 +54,12 @@ display::Visibility visibility_of(const Window* window) {
 void create_surface(Window* window) {
     if (window->surface_id)
         return;
-    RECT bounds = window->window_rect;
     // A pop-up without a caption (a menu, a drop-down list) must not take the
     // desktop's focus from the window it serves.
     const bool popup = (window->style & WS_POPUP) && (window->style & WS_CAPTION) != WS_CAPTION;
-    window->surface_id =
-        display::current().create_surface(to_int_rect(bounds), reinterpret_cast<uintptr_t>(window->handle),
-                                          popup ? display::SurfaceKind::Popup : display::SurfaceKind::Window);
+    window->surface_id = display::current().create_surface(
+        device_bounds(window->window_rect), reinterpret_cast<uintptr_t>(window->handle),
+        popup ? display::SurfaceKind::Popup : display::SurfaceKind::Window);
     window->surface_view = std::make_shared<raster::Surface>();
     refresh_view(window);
     sync_surface_order();
@@ -68,12 +81,12 @@ void sync_surface_geometry(Window* window) {
     if (!window->surface_id)
         return;
     display::Display& screen = display::current();
-    const RECT& rect = window->window_rect;
+    const raster::IntRect wanted = device_bounds(window->window_rect);
     const raster::IntRect current = screen.bounds(window->surface_id);
-    if (current.left != rect.left || current.top != rect.top)
-        screen.move_surface(window->surface_id, rect.left, rect.top);
-    const int width = std::max<LONG>(1, rect_width(rect));
-    const int height = std::max<LONG>(1, rect_height(rect));
+    if (current.left != wanted.left || current.top != wanted.top)
+        screen.move_surface(window->surface_id, wanted.left, wanted.top);
+    const int width = wanted.width();
+    const int height = wanted.height();
     if (current.right - current.left != width || current.bottom - current.top != height) {
         // When the new buffer cannot be had, the window keeps painting into the
         // old one, cut to what it holds.
@@ -141,7 +154,12 @@ Window* window_of_surface(uint32_t surface_id) {
 void add_dirty(Window* top_level, const RECT& rect_on_surface) {
     if (!top_level || !top_level->surface_id || rect_empty(rect_on_surface))
         return;
-    const raster::IntRect area = to_int_rect(rect_on_surface);
+    const gdi::Scale scale = window_scale();
+    const raster::IntRect logical = to_int_rect(rect_on_surface);
+    const raster::IntRect area = scale.identity()
+                                     ? logical
+                                     : raster::IntRect{scale.edge(logical.left), scale.edge(logical.top),
+                                                       scale.edge(logical.right), scale.edge(logical.bottom)};
     // Overlapping changes are merged, so the list stays short.
     for (raster::IntRect& existing : top_level->dirty) {
         if (area.left <= existing.right && area.right >= existing.left && area.top <= existing.bottom &&
@@ -160,6 +178,35 @@ void add_dirty(Window* top_level, const RECT& rect_on_surface) {
         top_level->dirty.resize(1);
     }
     top_level->dirty.push_back(area);
+}
+
+void to_logical(display::Event& event) {
+    const gdi::Scale scale = window_scale();
+    if (scale.identity())
+        return;
+    switch (event.type) {
+    case display::EventType::MouseMove:
+    case display::EventType::MouseDown:
+    case display::EventType::MouseUp:
+    case display::EventType::MouseWheel:
+        // Over a window, the point is taken relative to its surface, whose
+        // device pixels follow its own corner; elsewhere the screen's.
+        if (const Window* top = window_of_surface(event.surface)) {
+            const raster::IntRect bounds = display::current().bounds(event.surface);
+            event.x = top->window_rect.left + scale.covering(int64_t{event.x} - bounds.left);
+            event.y = top->window_rect.top + scale.covering(int64_t{event.y} - bounds.top);
+        } else {
+            event.x = scale.covering(event.x);
+            event.y = scale.covering(event.y);
+        }
+        break;
+    case display::EventType::Moved:
+        event.x = scale.logical_edge(event.x);
+        event.y = scale.logical_edge(event.y);
+        break;
+    default:
+        break;
+    }
 }
 
 void present_all() {

@@ -1,6 +1,7 @@
 // The display surfaces of top-level windows, kept in step with the windows.
 #pragma once
 
+#include "display/display.h"
 #include "user/window.h"
 
 namespace pn::user {
@@ -15,6 +16,9 @@ void sync_surface_icon(Window* window);
 // The window system activated the window: the desktop gives its surface the keyboard.
 void sync_surface_activation(Window* window);
 Window* window_of_surface(uint32_t surface_id);
+// A display event's screen points in the program's own pixels: the display
+// reports device pixels, which differ on a scaled screen.
+void to_logical(display::Event& event);
 
 // Where the top-level surfaces' changed areas wait for present.
 void add_dirty(Window* top_level, const RECT& rect_on_surface);

@@ -1,5 +1,7 @@
 // System metrics and the system colours: one fixed classic scheme, described in
-// platform/user.h. The frame sizes here are the ones the window system draws.
+// platform/user.h. The frame sizes here are the ones the window system draws,
+// given at 96 dots per inch and scaled to what a program that declared density
+// awareness sees.
 #include <array>
 
 #include "display/display.h"
@@ -11,15 +13,33 @@
 namespace pn::user {
 namespace {
 
-constexpr int kBorder = 1;
-constexpr int kDialogFrame = 3;
-constexpr int kSizingFrame = 4;
-constexpr int kEdge = 2;
-constexpr int kCaption = 19;
-constexpr int kSmallCaption = 15;
-constexpr int kCaptionButton = 18;
-constexpr int kMenu = 19;
-constexpr int kScrollBar = 16;
+int border_size() {
+    return gdi::scaled_metric(1);
+}
+int dialog_frame_size() {
+    return gdi::scaled_metric(3);
+}
+int sizing_frame_size() {
+    return gdi::scaled_metric(4);
+}
+int edge_size() {
+    return gdi::scaled_metric(2);
+}
+int caption_size() {
+    return gdi::scaled_metric(19);
+}
+int small_caption_size() {
+    return gdi::scaled_metric(15);
+}
+int caption_button_size() {
+    return gdi::scaled_metric(18);
+}
+int menu_size() {
+    return gdi::scaled_metric(19);
+}
+int scroll_bar_size() {
+    return gdi::scaled_metric(16);
+}
 
 const std::array<COLORREF, 31> kColours = {
     RGB(192, 192, 192), // COLOR_SCROLLBAR
@@ -62,15 +82,15 @@ FrameInsets frame_insets(DWORD style, DWORD ex_style) {
         return FrameInsets{kIconicEdge, kIconicEdge, kIconicEdge, kIconicEdge};
     int edge = 0;
     if (style & WS_THICKFRAME)
-        edge = kSizingFrame;
+        edge = sizing_frame_size();
     else if ((ex_style & WS_EX_DLGMODALFRAME) || (style & WS_DLGFRAME))
-        edge = kDialogFrame;
+        edge = dialog_frame_size();
     else if (style & WS_BORDER)
-        edge = kBorder;
+        edge = border_size();
     if (ex_style & WS_EX_CLIENTEDGE)
-        edge += kEdge;
+        edge += edge_size();
     if (ex_style & WS_EX_STATICEDGE)
-        edge += kBorder;
+        edge += border_size();
     FrameInsets insets{edge, edge, edge, edge};
     insets.top += caption_height(style, ex_style);
     return insets;
@@ -79,7 +99,7 @@ FrameInsets frame_insets(DWORD style, DWORD ex_style) {
 int caption_height(DWORD style, DWORD ex_style) {
     if ((style & WS_CAPTION) != WS_CAPTION)
         return 0;
-    return (ex_style & WS_EX_TOOLWINDOW) ? kSmallCaption : kCaption;
+    return (ex_style & WS_EX_TOOLWINDOW) ? small_caption_size() : caption_size();
 }
 
 RECT client_from_window(const RECT& window_rect, DWORD style, DWORD ex_style) {
@@ -99,64 +119,65 @@ RECT client_from_window(const RECT& window_rect, DWORD style, DWORD ex_style) {
 using namespace pn::user;
 
 int GetSystemMetrics(int index) {
-    const pn::display::Display& screen = pn::display::current();
+    pn::display::current(); // the screen is published once a display exists
+    const pn::gdi::ScreenCaps& caps = pn::gdi::screen_caps();
     switch (index) {
     case SM_CXSCREEN:
     case SM_CXFULLSCREEN:
-        return screen.screen_width();
+        return caps.width;
     case SM_CYSCREEN:
-        return screen.screen_height();
+        return caps.height;
     case SM_CYFULLSCREEN:
-        return screen.screen_height() - kCaption;
+        return caps.height - caption_size();
     case SM_CXVSCROLL:
     case SM_CYHSCROLL:
     case SM_CYVSCROLL:
     case SM_CXHSCROLL:
     case SM_CYVTHUMB:
     case SM_CXHTHUMB:
-        return kScrollBar;
+        return scroll_bar_size();
     case SM_CYCAPTION:
-        return kCaption;
+        return caption_size();
     case SM_CYSMCAPTION:
-        return kSmallCaption;
+        return small_caption_size();
     case SM_CXBORDER:
     case SM_CYBORDER:
-        return kBorder;
+        return border_size();
     case SM_CXDLGFRAME:
     case SM_CYDLGFRAME:
-        return kDialogFrame;
+        return dialog_frame_size();
     case SM_CXFRAME:
     case SM_CYFRAME:
-        return kSizingFrame;
+        return sizing_frame_size();
     case SM_CXEDGE:
     case SM_CYEDGE:
-        return kEdge;
+        return edge_size();
     case SM_CXICON:
     case SM_CYICON:
     case SM_CXCURSOR:
     case SM_CYCURSOR:
-        return pn::gdi::kSystemIconSize;
+        return pn::gdi::scaled_metric(pn::gdi::kSystemIconSize);
     case SM_CXSMICON:
     case SM_CYSMICON:
-        return pn::gdi::kSmallIconSize;
+        return pn::gdi::scaled_metric(pn::gdi::kSmallIconSize);
     case SM_CYMENU:
-        return kMenu;
+        return menu_size();
     case SM_CXSIZE:
     case SM_CYSIZE:
-        return kCaptionButton;
+        return caption_button_size();
     case SM_CXMIN:
     case SM_CXMINTRACK:
-        return 112;
+        return pn::gdi::scaled_metric(112);
     case SM_CYMIN:
     case SM_CYMINTRACK:
-        return kCaption + 2 * kSizingFrame;
+        return caption_size() + 2 * sizing_frame_size();
     case SM_CXMINIMIZED:
     case SM_CYMINIMIZED:
         return kIconicSize;
     case SM_CXMAXTRACK:
-        return screen.screen_width() + 2 * kSizingFrame;
+        return caps.width + 2 * sizing_frame_size();
     case SM_CYMAXTRACK:
-        return screen.screen_height() + 2 * kSizingFrame;
+        return caps.height + 2 * sizing_frame_size();
     case SM_CXDOUBLECLK:
     case SM_CYDOUBLECLK:
     case SM_CXDRAG:
@@ -164,7 +185,7 @@ int GetSystemMetrics(int index) {
         return 4;
     case SM_CXMENUCHECK:
     case SM_CYMENUCHECK:
-        return 13;
+        return pn::gdi::scaled_metric(13);
     default:
         return 0;
     }
@@ -174,6 +195,16 @@ DWORD GetSysColor(int index) {
     if (index < 0 || index >= static_cast<int>(kColours.size()))
         return 0;
     return kColours[static_cast<size_t>(index)];
+}
+
+BOOL SetProcessDPIAware() {
+    pn::gdi::set_density_aware(true);
+    pn::display::publish_screen(pn::display::current());
+    return TRUE;
+}
+
+BOOL IsProcessDPIAware() {
+    return pn::gdi::density_aware() ? TRUE : FALSE;
 }
 
 UINT GetDoubleClickTime() {

@@ -5,6 +5,7 @@
 
 #include "core/handle_table.h"
 #include "display/display.h"
+#include "gdi/objects.h"
 #include "user/window.h"
 #include "user/paint.h"
 #include "user/surfaces.h"
@@ -39,9 +40,11 @@ Window& desktop() {
         window->handle = make_handle<HWND>(handles().add(ObjectKind::Window, window, Lifetime::Permanent));
         return window;
     }();
-    // The desktop is the screen, whatever size the screen has been given.
-    const display::Display& screen = display::current();
-    record->window_rect = RECT{0, 0, screen.screen_width(), screen.screen_height()};
+    // The desktop is the screen, whatever size the screen has been given, in
+    // the program's own pixels.
+    display::current();
+    const gdi::ScreenCaps& screen = gdi::screen_caps();
+    record->window_rect = RECT{0, 0, screen.width, screen.height};
     record->client_rect = record->window_rect;
     return *record;
 }

@@ -1,6 +1,7 @@
 // Which display the process uses. The display object is never destroyed: windows
 // owned by static objects may still give their surfaces back while the process
 // ends, after any static display object would already be gone.
+#include <algorithm>
 #include <chrono>
 
 #include "core/check.h"
@@ -35,8 +36,17 @@ void set_current(std::unique_ptr<Display> display) {
 }
 
 void publish_screen(const Display& display) {
-    gdi::set_screen_caps(display.bits_per_pixel(), display.dots_per_inch(), display.dots_per_inch());
-    gdi::set_screen_size(display.screen_width(), display.screen_height());
+    // A program that declared density awareness sees the screen as it is; any
+    // other sees 96 dots per inch and a screen of its own pixels, and the
+    // window system shows its windows scaled.
+    const int device = display.dots_per_inch();
+    const bool aware = gdi::density_aware();
+    const gdi::Scale scale{aware ? gdi::Scale::logical_dots : std::max(device, gdi::Scale::logical_dots)};
+    const int seen = aware ? device : gdi::Scale::logical_dots;
+    gdi::set_screen_caps(display.bits_per_pixel(), seen, seen);
+    gdi::set_window_scale(scale);
+    gdi::set_screen_size(scale.covering(display.screen_width() - 1) + 1,
+                         scale.covering(display.screen_height() - 1) + 1);
 }
 
 void set_wait_source(WaitSource* source) {

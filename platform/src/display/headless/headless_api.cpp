@@ -2,6 +2,7 @@
 #include <platform/headless.h>
 
 #include "display/headless/headless_display.h"
+#include "gdi/dc.h"
 
 using pn::display::Event;
 using pn::display::EventType;
@@ -103,6 +104,15 @@ BOOL PnHeadlessMouseClick(int x, int y, int button) {
     if (button_from(button) == MouseButton::None)
         return FALSE;
     return PnHeadlessMouseMove(x, y) && PnHeadlessMouseDown(x, y, button) && PnHeadlessMouseUp(x, y, button);
+}
+
+POINT PnHeadlessDevicePoint(POINT program_point) {
+    const pn::gdi::Scale scale = pn::gdi::screen_caps().window_scale;
+    const auto middle = [&](LONG value) {
+        const int64_t clamped = pn::gdi::clamp_coordinate(value);
+        return static_cast<LONG>((int64_t{scale.edge(clamped)} + scale.edge(clamped + 1) - 1) / 2);
+    };
+    return POINT{middle(program_point.x), middle(program_point.y)};
 }
 
 BOOL PnHeadlessMouseWheel(int x, int y, int delta) {

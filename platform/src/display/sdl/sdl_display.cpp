@@ -112,6 +112,9 @@ std::unique_ptr<SdlDisplay> SdlDisplay::open(std::string& failure) {
         display->m_screen_width = 1920;
         display->m_screen_height = 1080;
     }
+    // Read once: a change of density while the program runs is not followed.
+    if (const int dots = x11_dots_per_inch())
+        display->m_dots_per_inch = dots;
     SDL_StartTextInput();
     install_quit_signals();
     return display;

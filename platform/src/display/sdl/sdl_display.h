@@ -24,7 +24,7 @@ public:
     int screen_width() const override { return m_screen_width; }
     int screen_height() const override { return m_screen_height; }
     int bits_per_pixel() const override { return m_bits_per_pixel; }
-    int dots_per_inch() const override { return kClassicDotsPerInch; }
+    int dots_per_inch() const override { return m_dots_per_inch; }
 
     SurfaceId create_surface(const raster::IntRect& bounds, uintptr_t owner,
                              SurfaceKind kind = SurfaceKind::Window) override;
@@ -69,6 +69,7 @@ private:
     int m_screen_width = 0;
     int m_screen_height = 0;
     int m_bits_per_pixel = 32;
+    int m_dots_per_inch = 96;
     SurfaceTable<Window> m_windows;
     SurfaceId m_reported_focus = 0;
 };

@@ -6,7 +6,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 namespace pn::display::sdl {
 
@@ -81,6 +85,49 @@ int x11_connection_for_wait(SDL_Window* window, bool& queued) {
 #else
     (void)window;
     return -1;
+#endif
+}
+
+int xft_dots_per_inch(std::string_view resources) {
+    constexpr std::string_view name = "Xft.dpi";
+    while (!resources.empty()) {
+        const size_t end = resources.find('\n');
+        std::string_view line = resources.substr(0, end);
+        resources = end == std::string_view::npos ? std::string_view{} : resources.substr(end + 1);
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+            line.remove_prefix(1);
+        if (line.substr(0, name.size()) != name)
+            continue;
+        line.remove_prefix(name.size());
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+            line.remove_prefix(1);
+        if (line.empty() || line.front() != ':')
+            continue;
+        const std::string value(line.substr(1));
+        char* rest = nullptr;
+        const double dots = std::strtod(value.c_str(), &rest);
+        if (rest == value.c_str() || !std::isfinite(dots))
+            return 0;
+        const long rounded = std::lround(dots);
+        return rounded >= 48 && rounded <= 480 ? static_cast<int>(rounded) : 0;
+    }
+    return 0;
+}
+
+int x11_dots_per_inch() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0)
+        return 0;
+    ::Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return 0;
+    const char* resources = XResourceManagerString(display);
+    const int dots = resources ? xft_dots_per_inch(resources) : 0;
+    XCloseDisplay(display);
+    return dots;
+#else
+    return 0;
 #endif
 }
 

@@ -1,8 +1,11 @@
 // What SDL2 cannot be told on X11: to map a window without giving it the focus,
-// and to outlive a request that names a window it has just destroyed.
+// to outlive a request that names a window it has just destroyed, and to read
+// the screen's density that the desktop announces.
 #pragma once
 
 #include <SDL.h>
+
+#include <string_view>
 
 namespace pn::display::sdl {
 
@@ -24,5 +27,13 @@ void x11_window_going(SDL_Window* window);
 // the window is not an X11 window. Sends what is buffered first; `queued` says
 // whether events already wait in the library's queue (no need to wait then).
 int x11_connection_for_wait(SDL_Window* window, bool& queued);
+
+// The dots per inch that the desktop gives programs: the X server's `Xft.dpi`
+// resource (in RESOURCE_MANAGER, where the desktop's settings put it). 0 when
+// it is absent, not X11, or outside the 48 to 480 that the platform shows.
+int x11_dots_per_inch();
+// The same read from the resources' text ("name:\tvalue" lines); a value with a
+// fraction is rounded.
+int xft_dots_per_inch(std::string_view resources);
 
 } // namespace pn::display::sdl

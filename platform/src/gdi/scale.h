@@ -1,0 +1,43 @@
+// How a program's logical pixels land on the screen's device pixels. A program
+// that never declared that it handles density works at 96 dots per inch; on a
+// denser screen its windows are shown at `dots` / 96, drawn at the device's own
+// resolution. Logical x has its edge at device floor(x * dots / 96), and logical
+// pixel x covers the device pixels [edge(x), edge(x + 1)). Both edges of every
+// half-open rectangle map by that one rule, so that fills side by side neither
+// gap nor overlap at a fractional scale. `dots` is never below 96: a sparser
+// screen shows such programs at 1 to 1.
+#pragma once
+
+#include <cstdint>
+
+namespace pn::gdi {
+
+struct Scale {
+    int dots = 96;
+
+    static constexpr int logical_dots = 96;
+
+    bool identity() const { return dots == logical_dots; }
+    friend bool operator==(const Scale&, const Scale&) = default;
+
+    // Arguments are coordinates pinned to +-2^28 (clamp_coordinate), so that the
+    // product fits 64 bits and the result 32.
+    int edge(int64_t logical) const { return static_cast<int>(floor_divide(logical * dots, logical_dots)); }
+    // The smallest logical edge at or after device edge `device`: the inverse of
+    // edge() on the edges it makes.
+    int logical_edge(int64_t device) const {
+        return static_cast<int>(-floor_divide(-device * logical_dots, dots));
+    }
+    // The logical pixel whose device pixels include `device`.
+    int covering(int64_t device) const {
+        return static_cast<int>(floor_divide((device + 1) * logical_dots - 1, dots));
+    }
+
+private:
+    static int64_t floor_divide(int64_t value, int64_t by) {
+        const int64_t quotient = value / by;
+        return (value % by != 0 && (value < 0) != (by < 0)) ? quotient - 1 : quotient;
+    }
+};
+
+} // namespace pn::gdi

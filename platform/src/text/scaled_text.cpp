@@ -1,0 +1,151 @@
+#include "text/scaled_text.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace pn::text {
+
+namespace {
+
+// Pen positions further out than this cannot reach any surface.
+constexpr int64_t position_limit = int64_t{1} << 28;
+
+int64_t pinned(int64_t value) {
+    return std::clamp(value, -position_limit, position_limit);
+}
+
+// A size in pixels at the device's resolution, rounded; 0 (the face's default)
+// stays 0 only for widths.
+LONG scaled_size(LONG size, const gdi::Scale& scale) {
+    const int64_t magnitude =
+        (std::llabs(int64_t{size}) * scale.dots + gdi::Scale::logical_dots / 2) / gdi::Scale::logical_dots;
+    const LONG result = static_cast<LONG>(std::clamp<int64_t>(magnitude, 1, position_limit));
+    return size < 0 ? -result : result;
+}
+
+// `frame` (logical, in the text's frame relative to the logical reference)
+// filled over the device pixels it covers. Quarter turns are exact; any other
+// angle is the device font's turned fill of the frame scaled.
+void fill_scaled_frame(const Canvas& canvas, const gdi::Scale& scale, const GlyphSet& logical,
+                       const GlyphSet& device, POINT reference, const RECT& frame, uint32_t pixel) {
+    if (frame.right <= frame.left || frame.bottom <= frame.top)
+        return;
+    const int64_t l = frame.left, t = frame.top, r = frame.right, b = frame.bottom;
+    const auto at = [&](int64_t left, int64_t top, int64_t right, int64_t bottom) {
+        fill_rect(canvas,
+                  raster::IntRect{
+                      scale.edge(pinned(reference.x + left)), scale.edge(pinned(reference.y + top)),
+                      scale.edge(pinned(reference.x + right)), scale.edge(pinned(reference.y + bottom))},
+                  pixel);
+    };
+    switch (logical.turn()) {
+    case Turn::None:
+        return at(l, t, r, b);
+    case Turn::Quarter:
+        return at(t, -r, b, -l);
+    case Turn::Half:
+        return at(-r, -b, -l, -t);
+    case Turn::ThreeQuarter:
+        return at(-b, l, -t, r);
+    case Turn::Free:
+        break;
+    }
+    const auto to_device = [&](int64_t value) {
+        return static_cast<LONG>(pinned(value * scale.dots / gdi::Scale::logical_dots));
+    };
+    fill_frame(canvas, device, POINT{scale.edge(reference.x), scale.edge(reference.y)},
+               RECT{to_device(l), to_device(t), to_device(r), to_device(b)}, pixel);
+}
+
+// The device font of the context's record, with context.font found again.
+// The device font first: should resolving it empty the cache, the logical one
+// is found again after it, and an emptied cache keeps both. A caption drawn a
+// character at a time asks for the same pair on every call, so the last pair
+// is kept while the cache keeps its fonts.
+FontView device_font(TextContext& context) {
+    struct Pair {
+        bool valid = false;
+        LOGFONTA record{};
+        int dots = 0;
+        uint64_t generation = 0;
+        FontView logical;
+        FontView device;
+    };
+    static Pair last;
+    const int dots = context.dc->scale.dots;
+    if (!(last.valid && last.dots == dots && last.generation == font_generation() &&
+          std::memcmp(&last.record, context.record, sizeof last.record) == 0)) {
+        last.device = resolve(device_record(*context.record, context.dc->scale));
+        last.logical = resolve(*context.record);
+        last.record = *context.record;
+        last.dots = dots;
+        last.generation = font_generation();
+        last.valid = last.device.font && last.logical.font;
+    }
+    context.font = last.logical;
+    return last.device;
+}
+
+} // namespace
+
+LOGFONTA device_record(const LOGFONTA& record, const gdi::Scale& scale) {
+    LOGFONTA scaled = record;
+    scaled.lfHeight = scaled_size(record.lfHeight == 0 ? default_cell_height : record.lfHeight, scale);
+    if (record.lfWidth > 0)
+        scaled.lfWidth = scaled_size(record.lfWidth, scale);
+    return scaled;
+}
+
+void fill_scaled_frame(TextContext& context, const Canvas& canvas, POINT reference, const RECT& frame,
+                       uint32_t pixel) {
+    const gdi::Scale scale = context.dc->scale;
+    const FontView device = device_font(context);
+    if (device.font && context.font.font)
+        fill_scaled_frame(canvas, scale, *context.font.glyphs, *device.glyphs, reference, frame, pixel);
+}
+
+void draw_scaled_run(TextContext& context, const Canvas& canvas, POINT reference, POINT corner,
+                     const uint8_t* text, size_t count, const Ink& ink, const INT* spacing) {
+    if (!canvas.surface || !canvas.surface->pixels || canvas.clip.empty())
+        return;
+    const gdi::Scale scale = context.dc->scale;
+    const FontView device = device_font(context);
+    const FontView& logical = context.font;
+    if (!device.font || !logical.font)
+        return;
+    const FontMetrics& metrics = logical.metrics();
+    const bool needs_width = ink.opaque || ink.underline || ink.strikeout;
+    const int64_t width = needs_width ? run_width(logical, text, count, spacing) : 0;
+    const auto frame_row = [&](int64_t top, int64_t height) {
+        return RECT{static_cast<LONG>(pinned(corner.x)), static_cast<LONG>(pinned(top)),
+                    static_cast<LONG>(pinned(corner.x + width)), static_cast<LONG>(pinned(top + height))};
+    };
+    if (ink.opaque)
+        fill_scaled_frame(canvas, scale, *logical.glyphs, *device.glyphs, reference,
+                          frame_row(corner.y, metrics.height), ink.background);
+
+    Ink glyph_ink = ink;
+    glyph_ink.opaque = glyph_ink.underline = glyph_ink.strikeout = false;
+    int64_t along = corner.x;
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t byte = text[i];
+        const POINT cell = logical.glyphs->map(static_cast<int>(pinned(along)), corner.y);
+        const POINT at{scale.edge(pinned(int64_t{reference.x} + cell.x)),
+                       scale.edge(pinned(int64_t{reference.y} + cell.y))};
+        draw_run(canvas, device, at, POINT{0, 0}, &byte, 1, glyph_ink, nullptr);
+        along += spacing ? spacing[i] : logical.advance(byte);
+    }
+
+    const int64_t baseline = int64_t{corner.y} + metrics.ascent;
+    if (ink.underline)
+        fill_scaled_frame(canvas, scale, *logical.glyphs, *device.glyphs, reference,
+                          frame_row(baseline + metrics.underline_offset, metrics.underline_thickness),
+                          ink.text);
+    if (ink.strikeout)
+        fill_scaled_frame(canvas, scale, *logical.glyphs, *device.glyphs, reference,
+                          frame_row(baseline - metrics.strikeout_offset, metrics.strikeout_thickness),
+                          ink.text);
+}
+
+} // namespace pn::text
