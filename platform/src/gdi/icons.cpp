@@ -26,8 +26,7 @@ bool copy_pixels(const Bitmap& bitmap, int rows_from, int rows, std::vector<uint
         return false;
     }
     for (int y = 0; y < rows; ++y)
-        std::memcpy(out.data() + static_cast<size_t>(y) * bitmap.width(),
-                    bitmap.surface().row(rows_from + y),
+        std::memcpy(out.data() + static_cast<size_t>(y) * bitmap.width(), bitmap.surface().row(rows_from + y),
                     static_cast<size_t>(bitmap.width()) * sizeof(uint32_t));
     return true;
 }
@@ -137,8 +136,7 @@ HICON pn::gdi::create_icon(const ICONINFO* info, Lifetime lifetime) {
         if (copied)
             for (int y = 0; y < std::min(icon->height, mask->height()); ++y)
                 std::memcpy(icon->mask.data() + static_cast<size_t>(y) * icon->width, mask->surface().row(y),
-                            static_cast<size_t>(std::min(icon->width, mask->width())) *
-                                sizeof(uint32_t));
+                            static_cast<size_t>(std::min(icon->width, mask->width())) * sizeof(uint32_t));
     } else {
         // A monochrome icon: the mask's top half is the AND image, its bottom
         // half the XOR image.
@@ -201,13 +199,20 @@ BOOL GetIconInfo(HICON handle, PICONINFO info) {
 BOOL DestroyIcon(HICON handle) {
     if (!icon_from_handle(handle))
         return FALSE;
-    // Shared icons (the loader's) live for the process: destroying one is
-    // allowed and does nothing.
+    // Shared icons (the loader's) live as long as the resources they were loaded
+    // from: destroying one is allowed and does nothing.
     if (handles().is_permanent(raw_handle(handle)))
         return TRUE;
     notify_release(handle);
     delete static_cast<Icon*>(handles().remove(raw_handle(handle), ObjectKind::Icon));
     return TRUE;
+}
+
+void pn::gdi::destroy_permanent_icon(HICON handle) {
+    if (!handles().is_permanent(raw_handle(handle)) || !icon_from_handle(handle))
+        return;
+    notify_release(handle);
+    delete static_cast<Icon*>(handles().remove_permanent(raw_handle(handle), ObjectKind::Icon));
 }
 
 HICON CopyIcon(HICON handle) {

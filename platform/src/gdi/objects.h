@@ -163,6 +163,10 @@ HBITMAP create_bitmap(int width, int height, PixelFormat format,
 // rules); a permanent icon is one that DestroyIcon leaves alone (the loader's
 // shared icons).
 HICON create_icon(const ICONINFO* info, Lifetime lifetime);
+// Destroys a permanent icon (for the loader, whose shared icons go with the
+// resources they came from); its handle is stale afterwards. Nothing for any
+// other handle.
+void destroy_permanent_icon(HICON icon);
 
 // Stock objects by their GetStockObject index; null for an index that names none.
 HGDIOBJ stock_object(int index);

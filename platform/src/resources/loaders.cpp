@@ -1,8 +1,9 @@
 // LoadIconA, LoadCursorA, LoadBitmapA and LoadImageA: resource images (or the
 // platform's own pictures, for a null module) turned into drawing objects.
-// Shared icons and cursors are made once per image and size and live for the
-// process as permanent handles: DestroyIcon leaves them alone and the live
-// object counts do not see them, as for stock objects.
+// Shared icons and cursors are made once per image and size as permanent
+// handles: DestroyIcon leaves them alone and the live object counts do not see
+// them, as for stock objects. The platform's own live for the process; a
+// module's live as long as its resources, and go when they are replaced.
 #include <platform/gdi.h>
 #include <platform/resources.h>
 
@@ -85,17 +86,18 @@ HICON icon_from_picture(const Picture& picture, Kind kind, Lifetime lifetime) {
                              picture.hotspot, lifetime);
 }
 
-// The shared handles: per resource image (or built-in id), kind and size.
-using SharedKey = std::tuple<const void*, uint16_t, Kind, int, int>;
-std::map<SharedKey, HICON>& shared() {
-    static std::map<SharedKey, HICON> handles;
+// The platform's own shared handles: per built-in id, kind and size.
+using BuiltinKey = std::tuple<uint16_t, Kind, int, int>;
+std::map<BuiltinKey, HICON>& shared_builtins() {
+    static std::map<BuiltinKey, HICON> handles;
     return handles;
 }
 
 HICON builtin(uint16_t id, Kind kind, int width, int height, bool is_shared) {
-    const SharedKey key{nullptr, id, kind, width, height};
+    auto& shared = shared_builtins();
+    const BuiltinKey key{id, kind, width, height};
     if (is_shared) {
-        if (auto found = shared().find(key); found != shared().end())
+        if (auto found = shared.find(key); found != shared.end())
             return found->second;
     }
     const auto picture = kind == Kind::Icon ? builtin_icon(id, width, height) : builtin_cursor(id);
@@ -103,7 +105,7 @@ HICON builtin(uint16_t id, Kind kind, int width, int height, bool is_shared) {
         return nullptr;
     HICON icon = icon_from_picture(*picture, kind, is_shared ? Lifetime::Permanent : Lifetime::Counted);
     if (icon && is_shared)
-        shared()[key] = icon;
+        shared[key] = icon;
     return icon;
 }
 
@@ -125,9 +127,14 @@ HICON from_resources(HMODULE module, const NameOrOrdinal& name, Kind kind, int w
                       NameOrOrdinal::from_ordinal(chosen->id));
     if (!image_entry)
         return nullptr;
-    const SharedKey key{image_entry, 0, kind, width, height};
-    if (is_shared) {
-        if (auto found = shared().find(key); found != shared().end())
+    // The image entry names the image within the module's current blob, and the
+    // keep goes with that blob, so a key never outlives the entry it points to.
+    BlobKeep* keep = is_shared ? keep_of(module) : nullptr;
+    if (is_shared && !keep)
+        return nullptr;
+    const BlobKeep::IconKey key{image_entry, kind == Kind::Cursor, width, height};
+    if (keep) {
+        if (auto found = keep->shared_icons.find(key); found != keep->shared_icons.end())
             return found->second;
     }
     POINT hotspot{};
@@ -138,8 +145,8 @@ HICON from_resources(HMODULE module, const NameOrOrdinal& name, Kind kind, int w
     // An image of another size than asked for keeps its own; drawing at a size scales it.
     HICON icon = icon_from_bitmaps(bitmap_from(image->colour), mask_from(*image), kind, hotspot,
                                    is_shared ? Lifetime::Permanent : Lifetime::Counted);
-    if (icon && is_shared)
-        shared()[key] = icon;
+    if (icon && keep)
+        keep->shared_icons[key] = icon;
     return icon;
 }
 
