@@ -164,12 +164,50 @@ HICON load(HINSTANCE instance, LPCSTR name, Kind kind, int width, int height, bo
     return from_resources(instance, *id, kind, width, height, is_shared);
 }
 
+// Images up to this many pixels keep their decoded pixels with the blob; a
+// bigger one is decoded every time rather than held twice.
+constexpr size_t largest_kept_bitmap = size_t{1} << 20;
+
+HBITMAP copy_of(const BlobKeep::Decoded& decoded) {
+    HBITMAP bitmap =
+        gdi::create_bitmap(decoded.width, decoded.height, decoded.format, raster::PixelContents::Unspecified);
+    if (!bitmap)
+        return nullptr;
+    const raster::Surface& surface = gdi::bitmap_from_handle(bitmap)->surface();
+    for (int y = 0; y < decoded.height; ++y)
+        std::memcpy(surface.row(y), decoded.pixels.data() + static_cast<size_t>(y) * decoded.width,
+                    static_cast<size_t>(decoded.width) * sizeof(uint32_t));
+    return bitmap;
+}
+
+void keep_decoded(BlobKeep& keep, const ResourceEntry* entry, HBITMAP bitmap) {
+    const gdi::Bitmap& made = *gdi::bitmap_from_handle(bitmap);
+    const raster::Surface& surface = made.surface();
+    const size_t count = static_cast<size_t>(surface.width) * static_cast<size_t>(surface.height);
+    if (count > largest_kept_bitmap)
+        return;
+    BlobKeep::Decoded decoded{surface.width, surface.height, made.format, {}};
+    decoded.pixels.reserve(count);
+    for (int y = 0; y < surface.height; ++y)
+        decoded.pixels.insert(decoded.pixels.end(), surface.row(y), surface.row(y) + surface.width);
+    keep.bitmaps.emplace(entry, std::move(decoded));
+}
+
 HBITMAP load_bitmap(HINSTANCE instance, LPCSTR name) {
     const auto id = resource_id(name);
     if (!id || instance == nullptr)
         return nullptr;
-    const auto image = parse_dib(resource_data(instance, type_bitmap, *id));
-    return image ? bitmap_from(*image) : nullptr;
+    const ResourceEntry* entry = find_resource(instance, NameOrOrdinal::from_ordinal(type_bitmap), *id);
+    BlobKeep* keep = keep_of(instance);
+    if (!entry || !keep)
+        return nullptr;
+    if (const auto found = keep->bitmaps.find(entry); found != keep->bitmaps.end())
+        return copy_of(found->second);
+    const auto image = parse_dib(entry->data);
+    HBITMAP bitmap = image ? bitmap_from(*image) : nullptr;
+    if (bitmap)
+        keep_decoded(*keep, entry, bitmap);
+    return bitmap;
 }
 
 } // namespace

@@ -11,9 +11,11 @@
 #include <span>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include <platform/wintypes.h>
 
+#include "gdi/objects.h"
 #include "resources/resource_file.h"
 
 namespace pn::res {
@@ -33,11 +35,21 @@ std::span<const uint8_t> resource_data(HMODULE module, uint16_t type, const Name
 // What the loaders make from a blob and hand out without the caller owning it:
 // shared icons and cursors (by image entry, cursor or not, width and height) and
 // the strings LoadStringA lends pointers to. They go when the blob is replaced;
-// the icons' handles are stale from then on.
+// the icons' handles are stale from then on. Beside them, the decoded pixels of
+// the bitmaps loaded so far, which each LoadBitmapA copies into a bitmap of the
+// caller's own: a dialog that loads its texture every time it opens decodes it
+// once.
 struct BlobKeep {
     using IconKey = std::tuple<const ResourceEntry*, bool, int, int>;
     std::map<IconKey, HICON> shared_icons;
     std::set<std::string, std::less<>> strings;
+    struct Decoded {
+        int width = 0;
+        int height = 0;
+        gdi::PixelFormat format = gdi::PixelFormat::Colour;
+        std::vector<uint32_t> pixels; // rows top to bottom, no padding
+    };
+    std::map<const ResourceEntry*, Decoded> bitmaps;
 
     BlobKeep() = default;
     BlobKeep(const BlobKeep&) = delete;
