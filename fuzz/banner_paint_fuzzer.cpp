@@ -1,6 +1,8 @@
 // The banner painted with whatever a host may write into its public fields, on
 // any client size: the paint must finish, leave no object behind and touch
-// nothing outside its surface.
+// nothing outside its surface. The host window, the banner and the fixture's
+// icons and bitmaps are made once and kept between inputs; before each paint
+// the host is resized and every field the paint reads is set from the input.
 #include <platform/diagnostics.h>
 #include <platform/framework.h>
 
@@ -73,8 +75,9 @@ int any_side(FuzzedDataProvider& data) {
 // Font heights and weights from tables. Every new height opens a face and
 // renders its glyphs, every new weight asks fontconfig again: with any value
 // each input would pay for that and little else, and the font cache would
-// thrash. The tables hold the sizes a host sets, both signs, the renderer's
-// clamp and the int range, so the layout's arithmetic still meets the extremes.
+// thrash. The tables hold the sizes a host sets, both signs, and the ends of
+// the int range (which the renderer clamps), so the layout's arithmetic still
+// meets the extremes.
 LONG any_height(FuzzedDataProvider& data) {
     static const LONG heights[] = {0, 1, -1, -8, -13, 16, -24, -40, INT32_MAX, INT32_MIN};
     return data.PickValueInArray(heights);
