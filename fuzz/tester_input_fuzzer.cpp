@@ -2,12 +2,23 @@
 // without modifiers, typed text, clicks on any control or anywhere on the
 // screen, the system menu and the dialogs they open. A run must end, and leave
 // no window or drawing object behind.
+//
+// What one input may leave for the next: each input starts the tester from its
+// InitInstance, so the dialog, its controls and the banner are made afresh from
+// the template and destroyed at the end (the counts below prove it). What stays
+// is what does not depend on the input: the application object, the attached
+// resources and the shared icons loaded from them, registered classes, the
+// font and glyph caches, the headless screen. Input still queued at the end is
+// dropped, modifiers are always released, and the colour dialog's custom
+// colours, which the framework keeps for the process, are put back before
+// every input, so a run depends on its own bytes only.
 #include <platform/diagnostics.h>
 #include <platform/framework.h>
 #include <platform/headless.h>
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -15,7 +26,7 @@
 namespace {
 
 // Every control of the tester dialog, OK and Cancel, and the banner.
-const int kControls[] = {1001, 1002, 1003, 1004, 1005, 1006, 1009, 1010, 1011, 1012, 1013,
+const int kControls[] = {1001, 1002, 1003, 1004, 1005, 1006, 1009, 1010, 1011, 1012,  1013,
                          1014, 1015, 1016, 1019, 1020, 1022, 1023, 1,    2,    0xFFF0};
 const UINT kKeys[] = {VK_TAB,  VK_RETURN, VK_ESCAPE, VK_SPACE, VK_BACK, VK_DELETE, VK_HOME, VK_END,
                       VK_LEFT, VK_RIGHT,  VK_UP,     VK_DOWN,  VK_F4,   'A',       'C',     'V',
@@ -80,21 +91,27 @@ void play_one(FuzzedDataProvider& input) {
         const int x = input.ConsumeIntegralInRange(0, 1023);
         const int y = input.ConsumeIntegralInRange(0, 767);
         PnHeadlessMouseDown(x, y);
-        PnHeadlessMouseMove(x + input.ConsumeIntegralInRange(-80, 80), y + input.ConsumeIntegralInRange(-80, 80));
-        PnHeadlessMouseUp(x + input.ConsumeIntegralInRange(-80, 80), y + input.ConsumeIntegralInRange(-80, 80));
+        PnHeadlessMouseMove(x + input.ConsumeIntegralInRange(-80, 80),
+                            y + input.ConsumeIntegralInRange(-80, 80));
+        PnHeadlessMouseUp(x + input.ConsumeIntegralInRange(-80, 80),
+                          y + input.ConsumeIntegralInRange(-80, 80));
         break;
     }
     }
 }
 
+COLORREF initial_custom_colours[16];
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     PnHeadlessConfigure(1024, 768, 32, 96);
+    std::copy_n(CColorDialog::GetSavedCustomColors(), 16, initial_custom_colours);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::copy_n(initial_custom_colours, 16, CColorDialog::GetSavedCustomColors());
     FuzzedDataProvider input(data, size);
     const size_t windows = PnLiveObjects(pn::ObjectKind::Window);
     const size_t drawing_objects = PnLiveDrawingObjects();

@@ -113,14 +113,31 @@ TEST(Loaders, TextureBitmap) {
         return RGB(entry.rgbRed, entry.rgbGreen, entry.rgbBlue);
     };
     HDC dc = CreateCompatibleDC(nullptr);
+    auto expect_stored_pixels = [&](HBITMAP bitmap, const char* which) {
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        for (const auto& [x, y] : {std::pair{0, 0}, {129, 0}, {0, 126}, {129, 126}, {64, 63}, {17, 101}})
+            EXPECT_EQ(GetPixel(dc, x, y), stored_colour(x, y)) << which << " at " << x << "," << y;
+        SelectObject(dc, old);
+    };
+    expect_stored_pixels(texture, "the first load");
+
+    // The second load copies the pixels decoded by the first: drawing on the
+    // first bitmap must not show in it.
     HGDIOBJ old = SelectObject(dc, texture);
-    for (const auto& [x, y] : {std::pair{0, 0}, {129, 0}, {0, 126}, {129, 126}, {64, 63}, {17, 101}})
-        EXPECT_EQ(GetPixel(dc, x, y), stored_colour(x, y)) << x << "," << y;
+    const RECT corner{0, 0, 1, 1};
+    HBRUSH odd = CreateSolidBrush(RGB(1, 2, 3)); // in no palette of the artwork
+    FillRect(dc, &corner, odd);
+    DeleteObject(odd);
     SelectObject(dc, old);
+    HBITMAP again = LoadBitmapA(application(), MAKEINTRESOURCEA(IDB_TEXTURE));
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, texture);
+    expect_stored_pixels(again, "the second load");
     DeleteDC(dc);
 
-    EXPECT_EQ(PnLiveObjects(pn::ObjectKind::Bitmap), bitmaps + 1) << "a loaded bitmap belongs to the caller";
+    EXPECT_EQ(PnLiveObjects(pn::ObjectKind::Bitmap), bitmaps + 2) << "a loaded bitmap belongs to the caller";
     DeleteObject(texture);
+    DeleteObject(again);
     EXPECT_EQ(PnLiveObjects(pn::ObjectKind::Bitmap), bitmaps);
 }
 

@@ -1,5 +1,6 @@
 // Finding resources by type, name and language in blobs attached to modules of
-// their own, and a module's own cursor.
+// their own, a module's own cursor, and a module's resources replaced.
+#include <platform/diagnostics.h>
 #include <platform/gdi.h>
 #include <platform/resources.h>
 
@@ -63,12 +64,108 @@ TEST(Lookup, NamesOrdinalsAndLanguages) {
     EXPECT_EQ(FindResourceA(module, "#1", "#10"), FindResourceA(module, MAKEINTRESOURCEA(1), RT_RCDATA));
     EXPECT_EQ(FindResourceA(module, "#1x", RT_RCDATA), nullptr) << "not a number, so a name";
     EXPECT_EQ(FindResourceA(module, nullptr, RT_RCDATA), nullptr);
+}
 
-    const auto replacement = resource_file({{.type = 10, .id = 1, .data = bytes("new")}});
-    HRSRC old = FindResourceA(module, MAKEINTRESOURCEA(1), RT_RCDATA);
-    ASSERT_TRUE(PnRegisterModuleResources(module, replacement.data(), replacement.size()));
+// An 8 by 8 icon of one colour, opaque everywhere, in its group "PICTURE"; a
+// string table whose first string is `text`; and `data` as RCDATA 1.
+std::vector<uint8_t> module_file(COLORREF colour, std::string_view text, std::string_view data) {
+    BlobWriter image;
+    image.u32(40).u32(8).u32(16).u16(1).u16(1).u32(0).u32(0).u32(0).u32(0).u32(2).u32(0);
+    image.u32(0).u32(static_cast<uint32_t>(GetRValue(colour)) << 16 | GetGValue(colour) << 8 |
+                     GetBValue(colour));
+    for (int row = 0; row < 8; ++row)
+        image.u8(0xFF).u8(0).u16(0); // every pixel the second colour
+    for (int row = 0; row < 8; ++row)
+        image.u32(0); // no pixel shows through
+    BlobWriter group;
+    group.u16(0)
+        .u16(1)
+        .u16(1)
+        .u8(8)
+        .u8(8)
+        .u8(2)
+        .u8(0)
+        .u16(1)
+        .u16(1)
+        .u32(static_cast<uint32_t>(image.size()))
+        .u16(5);
+    BlobWriter strings;
+    strings.u16(static_cast<uint16_t>(text.size()));
+    for (char c : text)
+        strings.u16(static_cast<unsigned char>(c));
+    for (int index = 1; index < 16; ++index)
+        strings.u16(0);
+    return resource_file({{.type = 3, .id = 5, .data = image.bytes()},
+                          {.type = 14, .data = group.bytes(), .name = "PICTURE"},
+                          {.type = 6, .id = 1, .data = strings.bytes()},
+                          {.type = 10, .id = 1, .data = bytes(data)}});
+}
+
+COLORREF drawn_colour(HICON icon) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP canvas = CreateBitmap(8, 8, 1, 32, nullptr);
+    HGDIOBJ old = SelectObject(dc, canvas);
+    const COLORREF colour =
+        DrawIconEx(dc, 0, 0, icon, 8, 8, 0, nullptr, DI_NORMAL) ? GetPixel(dc, 4, 4) : CLR_INVALID;
+    SelectObject(dc, old);
+    DeleteObject(canvas);
+    DeleteDC(dc);
+    return colour;
+}
+
+std::string lent_string(HMODULE module) {
+    const char* text = nullptr;
+    const int length = LoadStringA(module, 0, reinterpret_cast<LPSTR>(&text), 0);
+    return length > 0 ? std::string(text, static_cast<size_t>(length)) : std::string();
+}
+
+// A module's resources attached again: what is looked up afterwards comes from
+// the new blob, what the old one lent out is taken back (its handles find
+// nothing), and what the caller owns stays the caller's.
+TEST(Lookup, ReplacingResourcesReleasesTheEarlierOnes) {
+    const HMODULE module = fake_module(0x8000);
+    const size_t icons = PnLiveObjects(pn::ObjectKind::Icon);
+    const auto first = module_file(RGB(255, 0, 0), "first", "old");
+    ASSERT_TRUE(PnRegisterModuleResources(module, first.data(), first.size()));
+
+    HRSRC old_resource = FindResourceA(module, MAKEINTRESOURCEA(1), RT_RCDATA);
+    ASSERT_EQ(data_of(module, old_resource), "old");
+    EXPECT_EQ(FindResourceA(module, MAKEINTRESOURCEA(1), RT_RCDATA), old_resource)
+        << "one handle per resource";
+    HICON old_shared = LoadIconA(module, "PICTURE");
+    ASSERT_EQ(drawn_colour(old_shared), RGB(255, 0, 0));
+    HICON owned = static_cast<HICON>(LoadImageA(module, "PICTURE", IMAGE_ICON, 8, 8, 0));
+    ASSERT_NE(owned, nullptr);
+    EXPECT_EQ(lent_string(module), "first");
+
+    const auto second = module_file(RGB(0, 0, 255), "second", "new");
+    ASSERT_TRUE(PnRegisterModuleResources(module, second.data(), second.size()));
+
     EXPECT_EQ(data_of(module, FindResourceA(module, MAKEINTRESOURCEA(1), RT_RCDATA)), "new");
-    EXPECT_EQ(data_of(module, old), "german") << "a handle from before stays good";
+    EXPECT_EQ(LoadResource(module, old_resource), nullptr) << "a handle into the replaced blob";
+    EXPECT_EQ(SizeofResource(module, old_resource), 0u);
+    EXPECT_EQ(lent_string(module), "second");
+
+    HICON new_shared = LoadIconA(module, "PICTURE");
+    EXPECT_EQ(drawn_colour(new_shared), RGB(0, 0, 255)) << "the new blob's image, not the one shared before";
+    EXPECT_EQ(LoadIconA(module, "PICTURE"), new_shared) << "shared again";
+    ICONINFO info{};
+    EXPECT_FALSE(GetIconInfo(old_shared, &info)) << "the earlier shared icon went with its blob";
+    EXPECT_EQ(drawn_colour(old_shared), CLR_INVALID);
+    EXPECT_FALSE(DestroyIcon(old_shared));
+
+    EXPECT_EQ(drawn_colour(owned), RGB(255, 0, 0)) << "the caller's own icon stays";
+    EXPECT_TRUE(DestroyIcon(owned));
+    EXPECT_EQ(PnLiveObjects(pn::ObjectKind::Icon), icons);
+
+    // Many replacements, each with its icon loaded, end with one icon and one blob:
+    // the one attached last still answers.
+    for (int round = 0; round < 200; ++round) {
+        const auto file = module_file(RGB(0, round, 0), "round", "data");
+        ASSERT_TRUE(PnRegisterModuleResources(module, file.data(), file.size()));
+        ASSERT_EQ(drawn_colour(LoadIconA(module, "PICTURE")), RGB(0, round, 0)) << round;
+    }
+    EXPECT_EQ(drawn_colour(new_shared), CLR_INVALID);
 }
 
 TEST(Lookup, ModuleCursorWithItsHotspot) {

@@ -50,7 +50,12 @@
 // Attaches a compiled resource blob to a module; a null module means the
 // executable itself, as does the executable's own module handle. The bytes are
 // copied. FALSE (and nothing attached) when the blob is not a well-formed
-// resource file; a second blob replaces the first.
+// resource file. A second blob replaces the first and releases it, as unloading
+// the module would: resource handles found in it find nothing any more
+// (LoadResource gives null, SizeofResource 0), pointers LockResource or
+// LoadStringA gave into it must not be used again, and the shared icons and
+// cursors loaded from it are destroyed, so their handles are stale. Bitmaps and
+// unshared icons belong to the caller and stay.
 BOOL PnRegisterModuleResources(HMODULE module, const void* data, size_t size);
 
 // `name` and `type` are strings or MAKEINTRESOURCE values; "#123" names the ordinal 123.

@@ -52,10 +52,21 @@ void* HandleTable::remove(uintptr_t handle, ObjectKind kind) {
     const Slot* found = find(handle);
     if (!found || found->kind != kind || found->lifetime == Lifetime::Permanent)
         return nullptr;
+    --m_live[static_cast<size_t>(kind)];
+    return free_slot(handle);
+}
+
+void* HandleTable::remove_permanent(uintptr_t handle, ObjectKind kind) {
+    const Slot* found = find(handle);
+    if (!found || found->kind != kind || found->lifetime != Lifetime::Permanent)
+        return nullptr;
+    return free_slot(handle);
+}
+
+void* HandleTable::free_slot(uintptr_t handle) {
     const auto slot = static_cast<uint32_t>((handle >> kind_bits) & slot_mask);
     Slot& entry = m_slots[slot];
     void* object = entry.object;
-    --m_live[static_cast<size_t>(kind)];
     entry.object = nullptr;
     entry.kind = ObjectKind::None;
     // A generation never returns to a value in use soon after; 0 is skipped so

@@ -34,6 +34,9 @@ public:
     // Frees the slot and returns the object (the caller destroys it); nullptr for a
     // handle that is not live, of another kind, or permanent.
     void* remove(uintptr_t handle, ObjectKind kind);
+    // The same for a permanent handle, for the owner that made it (shared icons
+    // go when the resources they were loaded from are replaced).
+    void* remove_permanent(uintptr_t handle, ObjectKind kind);
     size_t live(ObjectKind kind) const;
 
     // Layout of a handle value: kind in bits 0-3, slot in bits 4-23, generation in
@@ -45,6 +48,8 @@ public:
     static constexpr size_t max_slots = size_t{1} << slot_bits;
 
 private:
+    void* free_slot(uintptr_t handle);
+
     struct Slot {
         void* object = nullptr;
         uint32_t generation = 1;

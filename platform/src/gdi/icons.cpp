@@ -276,8 +276,8 @@ BOOL GetIconInfo(HICON handle, PICONINFO info) {
 BOOL DestroyIcon(HICON handle) {
     if (!icon_from_handle(handle))
         return FALSE;
-    // Shared icons (the loader's) live for the process: destroying one is
-    // allowed and does nothing.
+    // Shared icons (the loader's) live as long as the resources they were loaded
+    // from: destroying one is allowed and does nothing.
     if (handles().is_permanent(raw_handle(handle)))
         return TRUE;
     notify_release(handle);
@@ -304,6 +304,13 @@ bool pn::gdi::add_icon_size(HICON icon_handle, const ICONINFO* info) {
     }
     DestroyIcon(made);
     return added;
+}
+
+void pn::gdi::destroy_permanent_icon(HICON handle) {
+    if (!handles().is_permanent(raw_handle(handle)) || !icon_from_handle(handle))
+        return;
+    notify_release(handle);
+    delete static_cast<Icon*>(handles().remove_permanent(raw_handle(handle), ObjectKind::Icon));
 }
 
 HICON CopyIcon(HICON handle) {

@@ -200,6 +200,10 @@ HICON create_icon(const ICONINFO* info, Lifetime lifetime);
 // Gives `icon` another image, of another size, from a mask and a colour bitmap
 // as create_icon takes them; false (and nothing changed) when it cannot.
 bool add_icon_size(HICON icon, const ICONINFO* info);
+// Destroys a permanent icon (for the loader, whose shared icons go with the
+// resources they came from); its handle is stale afterwards. Nothing for any
+// other handle.
+void destroy_permanent_icon(HICON icon);
 
 // Stock objects by their GetStockObject index; null for an index that names none.
 HGDIOBJ stock_object(int index);

@@ -1,8 +1,9 @@
 // LoadIconA, LoadCursorA, LoadBitmapA and LoadImageA: resource images (or the
 // platform's own pictures, for a null module) turned into drawing objects.
-// Shared icons and cursors are made once per image and size and live for the
-// process as permanent handles: DestroyIcon leaves them alone and the live
-// object counts do not see them, as for stock objects.
+// Shared icons and cursors are made once per image and size as permanent
+// handles: DestroyIcon leaves them alone and the live object counts do not see
+// them, as for stock objects. The platform's own live for the process; a
+// module's live as long as its resources, and go when they are replaced.
 #include <platform/gdi.h>
 #include <platform/resources.h>
 
@@ -84,17 +85,18 @@ HICON icon_from_picture(const Picture& picture, Kind kind, Lifetime lifetime) {
                              picture.hotspot, lifetime);
 }
 
-// The shared handles: per resource image (or built-in id), kind and size.
-using SharedKey = std::tuple<const void*, uint16_t, Kind, int, int>;
-std::map<SharedKey, HICON>& shared() {
-    static std::map<SharedKey, HICON> handles;
+// The platform's own shared handles: per built-in id, kind and size.
+using BuiltinKey = std::tuple<uint16_t, Kind, int, int>;
+std::map<BuiltinKey, HICON>& shared_builtins() {
+    static std::map<BuiltinKey, HICON> handles;
     return handles;
 }
 
 HICON builtin(uint16_t id, Kind kind, int width, int height, bool is_shared) {
-    const SharedKey key{nullptr, id, kind, width, height};
+    auto& shared = shared_builtins();
+    const BuiltinKey key{id, kind, width, height};
     if (is_shared) {
-        if (auto found = shared().find(key); found != shared().end())
+        if (auto found = shared.find(key); found != shared.end())
             return found->second;
     }
     const auto picture = kind == Kind::Icon ? builtin_icon(id, width, height) : builtin_cursor(id);
@@ -102,7 +104,7 @@ HICON builtin(uint16_t id, Kind kind, int width, int height, bool is_shared) {
         return nullptr;
     HICON icon = icon_from_picture(*picture, kind, is_shared ? Lifetime::Permanent : Lifetime::Counted);
     if (icon && is_shared)
-        shared()[key] = icon;
+        shared[key] = icon;
     return icon;
 }
 
@@ -154,9 +156,14 @@ HICON from_resources(HMODULE module, const NameOrOrdinal& name, Kind kind, int w
                       NameOrOrdinal::from_ordinal(chosen->id));
     if (!image_entry)
         return nullptr;
-    const SharedKey key{image_entry, 0, kind, width, height};
-    if (is_shared) {
-        if (auto found = shared().find(key); found != shared().end())
+    // The image entry names the image within the module's current blob, and the
+    // keep goes with that blob, so a key never outlives the entry it points to.
+    BlobKeep* keep = is_shared ? keep_of(module) : nullptr;
+    if (is_shared && !keep)
+        return nullptr;
+    const BlobKeep::IconKey key{image_entry, kind == Kind::Cursor, width, height};
+    if (keep) {
+        if (auto found = keep->shared_icons.find(key); found != keep->shared_icons.end())
             return found->second;
     }
     POINT hotspot{};
@@ -169,8 +176,8 @@ HICON from_resources(HMODULE module, const NameOrOrdinal& name, Kind kind, int w
                                    is_shared ? Lifetime::Permanent : Lifetime::Counted);
     if (icon && kind == Kind::Icon)
         add_other_sizes(icon, module, *group, *chosen);
-    if (icon && is_shared)
-        shared()[key] = icon;
+    if (icon && keep)
+        keep->shared_icons[key] = icon;
     return icon;
 }
 
@@ -188,12 +195,50 @@ HICON load(HINSTANCE instance, LPCSTR name, Kind kind, int width, int height, bo
     return from_resources(instance, *id, kind, width, height, is_shared);
 }
 
+// Images up to this many pixels keep their decoded pixels with the blob; a
+// bigger one is decoded every time rather than held twice.
+constexpr size_t largest_kept_bitmap = size_t{1} << 20;
+
+HBITMAP copy_of(const BlobKeep::Decoded& decoded) {
+    HBITMAP bitmap =
+        gdi::create_bitmap(decoded.width, decoded.height, decoded.format, raster::PixelContents::Unspecified);
+    if (!bitmap)
+        return nullptr;
+    const raster::Surface& surface = gdi::bitmap_from_handle(bitmap)->surface();
+    for (int y = 0; y < decoded.height; ++y)
+        std::memcpy(surface.row(y), decoded.pixels.data() + static_cast<size_t>(y) * decoded.width,
+                    static_cast<size_t>(decoded.width) * sizeof(uint32_t));
+    return bitmap;
+}
+
+void keep_decoded(BlobKeep& keep, const ResourceEntry* entry, HBITMAP bitmap) {
+    const gdi::Bitmap& made = *gdi::bitmap_from_handle(bitmap);
+    const raster::Surface& surface = made.surface();
+    const size_t count = static_cast<size_t>(surface.width) * static_cast<size_t>(surface.height);
+    if (count > largest_kept_bitmap)
+        return;
+    BlobKeep::Decoded decoded{surface.width, surface.height, made.format, {}};
+    decoded.pixels.reserve(count);
+    for (int y = 0; y < surface.height; ++y)
+        decoded.pixels.insert(decoded.pixels.end(), surface.row(y), surface.row(y) + surface.width);
+    keep.bitmaps.emplace(entry, std::move(decoded));
+}
+
 HBITMAP load_bitmap(HINSTANCE instance, LPCSTR name) {
     const auto id = resource_id(name);
     if (!id || instance == nullptr)
         return nullptr;
-    const auto image = parse_dib(resource_data(instance, type_bitmap, *id));
-    return image ? bitmap_from(*image) : nullptr;
+    const ResourceEntry* entry = find_resource(instance, NameOrOrdinal::from_ordinal(type_bitmap), *id);
+    BlobKeep* keep = keep_of(instance);
+    if (!entry || !keep)
+        return nullptr;
+    if (const auto found = keep->bitmaps.find(entry); found != keep->bitmaps.end())
+        return copy_of(found->second);
+    const auto image = parse_dib(entry->data);
+    HBITMAP bitmap = image ? bitmap_from(*image) : nullptr;
+    if (bitmap)
+        keep_decoded(*keep, entry, bitmap);
+    return bitmap;
 }
 
 } // namespace

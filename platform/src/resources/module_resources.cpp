@@ -1,6 +1,7 @@
 #include "resources/module_resources.h"
 
 #include "core/handle_table.h"
+#include "gdi/objects.h"
 
 #include <platform/modules.h>
 #include <platform/resources.h>
@@ -8,7 +9,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,21 +19,25 @@ namespace {
 
 struct AttachedBlob {
     HMODULE module = nullptr;
+    // Tells this blob's resource handles from those of the blobs before it.
+    uint32_t serial = 0;
     std::vector<uint8_t> bytes;
-    std::vector<ResourceEntry> entries;
+    std::vector<ResourceEntry> entries; // point into `bytes`
+    BlobKeep keep;
 };
 
 struct Registry {
-    // Every blob ever attached, oldest first; a module's current blob is its last.
-    std::deque<AttachedBlob> blobs;
-    // What resource handles point at: index + 1 into this list.
-    std::vector<const ResourceEntry*> handed_out;
+    // One blob per module, the one attached last.
+    std::vector<std::unique_ptr<AttachedBlob>> blobs;
+    uint32_t last_serial = 0;
     HINSTANCE resource_module = nullptr;
 };
 
+// Never destroyed: the shared icons in the blobs would be destroyed at exit
+// through the drawing system's release listeners, which may be gone by then.
 Registry& registry() {
-    static Registry instance;
-    return instance;
+    static Registry* instance = new Registry;
+    return *instance;
 }
 
 // The executable's module handle and a null module name the same blob.
@@ -41,12 +45,11 @@ HMODULE canonical(HMODULE module) {
     return module == GetModuleHandleA(nullptr) ? nullptr : module;
 }
 
-const AttachedBlob* blob_of(HMODULE module) {
+AttachedBlob* blob_of(HMODULE module) {
     module = canonical(module);
-    auto& blobs = registry().blobs;
-    for (auto it = blobs.rbegin(); it != blobs.rend(); ++it) {
-        if (it->module == module)
-            return &*it;
+    for (const auto& blob : registry().blobs) {
+        if (blob->module == module)
+            return blob.get();
     }
     return nullptr;
 }
@@ -55,24 +58,28 @@ uint16_t primary_language(uint16_t language) {
     return language & 0x3FF;
 }
 
-HRSRC handle_for(const ResourceEntry* entry) {
-    if (!entry)
+// A resource handle holds its blob's serial in the upper 32 bits and the entry's
+// index + 1 in the lower ones, so it needs no table that grows with lookups, and
+// a handle into a replaced blob matches no blob at all.
+HRSRC handle_for(HMODULE module, const ResourceEntry* entry) {
+    const AttachedBlob* blob = entry ? blob_of(module) : nullptr;
+    if (!blob)
         return nullptr;
-    auto& handed = registry().handed_out;
-    auto found = std::find(handed.begin(), handed.end(), entry);
-    if (found == handed.end()) {
-        handed.push_back(entry);
-        found = handed.end() - 1;
-    }
-    return make_handle<HRSRC>(static_cast<uintptr_t>(found - handed.begin()) + 1);
+    const auto index = static_cast<uintptr_t>(entry - blob->entries.data());
+    return make_handle<HRSRC>((uintptr_t{blob->serial} << 32) | (index + 1));
 }
 
 const ResourceEntry* entry_for(HRSRC resource) {
     const auto value = raw_handle(resource);
-    const auto& handed = registry().handed_out;
-    if (value == 0 || value > handed.size())
+    const auto serial = static_cast<uint32_t>(value >> 32);
+    const auto index = static_cast<uint32_t>(value);
+    if (serial == 0 || index == 0)
         return nullptr;
-    return handed[value - 1];
+    for (const auto& blob : registry().blobs) {
+        if (blob->serial == serial)
+            return index <= blob->entries.size() ? &blob->entries[index - 1] : nullptr;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -120,6 +127,16 @@ std::span<const uint8_t> resource_data(HMODULE module, uint16_t type, const Name
     return entry ? entry->data : std::span<const uint8_t>{};
 }
 
+BlobKeep::~BlobKeep() {
+    for (const auto& [key, icon] : shared_icons)
+        gdi::destroy_permanent_icon(icon);
+}
+
+BlobKeep* keep_of(HMODULE module) {
+    AttachedBlob* blob = blob_of(module);
+    return blob ? &blob->keep : nullptr;
+}
+
 } // namespace pn::res
 
 using pn::res::NameOrOrdinal;
@@ -127,16 +144,26 @@ using pn::res::NameOrOrdinal;
 BOOL PnRegisterModuleResources(HMODULE module, const void* data, size_t size) {
     if (data == nullptr && size != 0)
         return FALSE;
-    pn::res::AttachedBlob blob;
-    blob.module = pn::res::canonical(module);
-    blob.bytes.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
-    auto entries = pn::res::parse_resource_file(blob.bytes);
+    auto blob = std::make_unique<pn::res::AttachedBlob>();
+    blob->module = pn::res::canonical(module);
+    blob->bytes.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+    auto entries = pn::res::parse_resource_file(blob->bytes);
     if (!entries)
         return FALSE;
-    auto& stored = pn::res::registry().blobs.emplace_back(std::move(blob));
-    // The entries point into the stored bytes, whose buffer moved with the blob
-    // but kept its address.
-    stored.entries = std::move(*entries);
+    blob->entries = std::move(*entries);
+    auto& registry = pn::res::registry();
+    // Serial 0 is never used, so no handle value is 0.
+    if (++registry.last_serial == 0)
+        ++registry.last_serial;
+    blob->serial = registry.last_serial;
+    for (auto& attached : registry.blobs) {
+        if (attached->module == blob->module) {
+            // The earlier blob goes here, with its shared icons and lent strings.
+            attached = std::move(blob);
+            return TRUE;
+        }
+    }
+    registry.blobs.push_back(std::move(blob));
     return TRUE;
 }
 
@@ -145,7 +172,7 @@ HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type) {
     const auto type_id = pn::res::resource_id(type);
     if (!name_id || !type_id)
         return nullptr;
-    return pn::res::handle_for(pn::res::find_resource(module, *type_id, *name_id));
+    return pn::res::handle_for(module, pn::res::find_resource(module, *type_id, *name_id));
 }
 
 HRSRC FindResourceExA(HMODULE module, LPCSTR type, LPCSTR name, WORD language) {
@@ -153,7 +180,7 @@ HRSRC FindResourceExA(HMODULE module, LPCSTR type, LPCSTR name, WORD language) {
     const auto type_id = pn::res::resource_id(type);
     if (!name_id || !type_id)
         return nullptr;
-    return pn::res::handle_for(pn::res::find_resource(module, *type_id, *name_id, language));
+    return pn::res::handle_for(module, pn::res::find_resource(module, *type_id, *name_id, language));
 }
 
 HGLOBAL LoadResource(HMODULE, HRSRC resource) {

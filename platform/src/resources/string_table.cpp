@@ -3,7 +3,6 @@
 #include <platform/resources.h>
 
 #include <cstring>
-#include <set>
 
 #include "resources/byte_reader.h"
 #include "resources/module_resources.h"
@@ -37,11 +36,11 @@ int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int buffer_max) {
     const auto text = block.empty() ? std::nullopt : pn::res::string_from_block(block, id & 15);
     if (buffer_max == 0) {
         // The caller wants a pointer to the string itself; ours are narrowed from
-        // UTF-16, so the narrowed copy is kept for the life of the process.
-        static std::set<std::string> kept;
-        if (!text || text->empty())
+        // UTF-16, so the narrowed copy is kept as long as the module's resources.
+        pn::res::BlobKeep* keep = pn::res::keep_of(instance);
+        if (!text || text->empty() || !keep)
             return 0;
-        const std::string& stored = *kept.insert(*text).first;
+        const std::string& stored = *keep->strings.insert(*text).first;
         *reinterpret_cast<const char**>(buffer) = stored.c_str();
         return static_cast<int>(stored.size());
     }

@@ -1,5 +1,7 @@
 #include "display/common/surface_table.h"
 
+#include "raster/pixel_memory.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -19,9 +21,10 @@ bool size_allowed(int width, int height) {
            int64_t{width} * height <= max_pixels;
 }
 
+// From the bitmaps' free list: a dialog grows through the same few sizes every
+// time it is made, and fresh blocks of that size would fault in every page again.
 uint32_t* allocate_pixels(int width, int height) {
-    // calloc hands out fresh zero pages for large blocks without touching them.
-    return static_cast<uint32_t*>(std::calloc(static_cast<size_t>(width) * static_cast<size_t>(height), 4));
+    return raster::acquire_pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
 }
 
 } // namespace
@@ -43,7 +46,7 @@ SurfaceBuffer& SurfaceBuffer::operator=(SurfaceBuffer&& other) noexcept {
 }
 
 void SurfaceBuffer::release() {
-    std::free(m_surface.pixels);
+    raster::release_pixels(m_surface.pixels, static_cast<size_t>(m_surface.stride) * m_surface.height);
     m_surface = {};
 }
 
