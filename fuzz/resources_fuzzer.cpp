@@ -57,12 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                   static_cast<const uint8_t*>(LockResource(LoadResource(self, found))))))
             std::abort(); // an entry of the attached blob that its lookup does not give back
         char text[256];
-        switch (entry.type.ordinal) {
-        case 2:
+        const LPCSTR type = MAKEINTRESOURCEA(entry.type.ordinal);
+        if (type == RT_BITMAP) {
             if (HBITMAP bitmap = LoadBitmapA(self, MAKEINTRESOURCEA(id)))
                 DeleteObject(bitmap);
-            break;
-        case 6:
+        } else if (type == RT_STRING) {
             for (UINT index = 0; index < 16; ++index) {
                 const UINT string_id = (static_cast<UINT>(id) - 1) * 16 + index;
                 LoadStringA(nullptr, string_id, text, sizeof text);
@@ -71,22 +70,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     lent[0] == '\xFF')
                     text[0] = 0; // reads the lent string's first byte
             }
-            break;
-        case 12:
+        } else if (type == RT_GROUP_CURSOR) {
             (void)LoadCursorA(self, MAKEINTRESOURCEA(id));
             if (HANDLE cursor = LoadImageA(self, MAKEINTRESOURCEA(id), IMAGE_CURSOR, 0, 0, 0))
                 DestroyIcon(static_cast<HICON>(cursor));
-            break;
-        case 14:
+        } else if (type == RT_GROUP_ICON) {
             // Shared: it goes when the next input's blob replaces this one.
             (void)LoadIconA(self, MAKEINTRESOURCEA(id));
             if (HANDLE icon = LoadImageA(self, MAKEINTRESOURCEA(id), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE))
                 DestroyIcon(static_cast<HICON>(icon));
             if (HANDLE icon = LoadImageA(self, MAKEINTRESOURCEA(id), IMAGE_ICON, 16, 16, 0))
                 DestroyIcon(static_cast<HICON>(icon));
-            break;
-        default:
-            break;
         }
     }
     return 0;
