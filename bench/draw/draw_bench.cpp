@@ -206,7 +206,7 @@ void pattern_pixman(benchmark::State& state, Size size) {
 }
 
 // --- icons: 32 by 32, half of it transparent
-constexpr Size icon_size{32, 32};
+constexpr Size kIconSize{32, 32};
 
 HICON make_icon() {
     std::vector<uint32_t> colour(32 * 32);
@@ -235,7 +235,7 @@ void icon_ours(benchmark::State& state, Size size) {
         benchmark::ClobberMemory();
     }
     DestroyIcon(icon);
-    finish(state, icon_size);
+    finish(state, kIconSize);
 }
 void icon_memcpy(benchmark::State& state, Size) {
     std::vector<uint32_t> source(32 * 32, 1), destination(source.size());
@@ -244,7 +244,7 @@ void icon_memcpy(benchmark::State& state, Size) {
         benchmark::DoNotOptimize(destination.data());
         benchmark::ClobberMemory();
     }
-    finish(state, icon_size);
+    finish(state, kIconSize);
 }
 void icon_pixman(benchmark::State& state, Size size) {
     PixmanImage destination(size.width, size.height);
@@ -261,7 +261,7 @@ void icon_pixman(benchmark::State& state, Size size) {
         benchmark::ClobberMemory();
     }
     pixman_image_unref(mask);
-    finish(state, icon_size);
+    finish(state, kIconSize);
 }
 
 // --- the banner's frame: an off-screen bitmap made, painted, copied, deleted

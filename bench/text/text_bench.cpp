@@ -29,18 +29,18 @@
 
 namespace {
 
-constexpr int surface_size = 320;
-constexpr int caption_length = 1000;
-constexpr const char* dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* dejavu_bold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr int kSurfaceSize = 320;
+constexpr int kCaptionLength = 1000;
+constexpr const char* kDejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kDejavuBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
 std::string caption_text() {
     const std::string words =
         "Pennora banners dock to any edge and turn their words to run along the strip. ";
     std::string text;
-    while (text.size() < caption_length)
+    while (text.size() < kCaptionLength)
         text += words;
-    text.resize(caption_length);
+    text.resize(kCaptionLength);
     return text;
 }
 
@@ -96,7 +96,7 @@ struct Target {
 
     Target() {
         dc = CreateCompatibleDC(nullptr);
-        bitmap = pn::gdi::create_bitmap(surface_size, surface_size, pn::gdi::PixelFormat::Colour);
+        bitmap = pn::gdi::create_bitmap(kSurfaceSize, kSurfaceSize, pn::gdi::PixelFormat::Colour);
         previous = SelectObject(dc, bitmap);
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, RGB(0x20, 0x20, 0x60));
@@ -124,7 +124,7 @@ void caption(HDC dc, const std::string& text, bool turned) {
     int widths[256];
     GetCharWidthA(dc, 0, 255, widths);
     const int pitch = 11;
-    int x = turned ? 4 : 4, y = turned ? surface_size - 4 : 4;
+    int x = turned ? 4 : 4, y = turned ? kSurfaceSize - 4 : 4;
     const int start_x = x, start_y = y;
     int line = 0;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -136,7 +136,7 @@ void caption(HDC dc, const std::string& text, bool turned) {
                 ++line, x = start_x + line * pitch, y = start_y;
         } else {
             x += widths[c];
-            if (i + 1 < text.size() && x + widths[static_cast<unsigned char>(text[i + 1])] > surface_size)
+            if (i + 1 < text.size() && x + widths[static_cast<unsigned char>(text[i + 1])] > kSurfaceSize)
                 ++line, x = start_x, y = start_y + line * pitch;
         }
     }
@@ -159,7 +159,7 @@ void platform_caption(benchmark::State& state, bool turned) {
     Clock clock;
     for (auto _ : state)
         paint();
-    clock.finish(state, turned ? "platform caption turned 900" : "platform caption upright", caption_length);
+    clock.finish(state, turned ? "platform caption turned 900" : "platform caption upright", kCaptionLength);
     steady.report(state);
 }
 
@@ -200,7 +200,7 @@ struct CairoTarget {
         FT_Init_FreeType(&library);
         FT_New_Face(library, file, 0, &face);
         font_face = cairo_ft_font_face_create_for_ft_face(face, 0);
-        surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, surface_size, surface_size);
+        surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kSurfaceSize, kSurfaceSize);
         cr = cairo_create(surface);
         cairo_set_font_face(cr, font_face);
         cairo_set_font_size(cr, pixels);
@@ -230,7 +230,7 @@ struct CairoTarget {
                 cairo_text_extents_t advance;
                 cairo_scaled_font_glyph_extents(font, glyphs, 1, &advance);
                 const double step = std::round(advance.x_advance);
-                if (x + step > surface_size)
+                if (x + step > kSurfaceSize)
                     result.emplace_back(), x = 4, y += 11;
                 result.back().push_back({glyphs[0].index, x, y});
                 x += step;
@@ -242,9 +242,9 @@ struct CairoTarget {
 };
 
 void cairo_caption(benchmark::State& state, bool turned, bool per_line) {
-    CairoTarget target(dejavu, 11);
+    CairoTarget target(kDejavu, 11);
     if (turned) {
-        cairo_translate(target.cr, 0, surface_size);
+        cairo_translate(target.cr, 0, kSurfaceSize);
         cairo_rotate(target.cr, -M_PI / 2);
     }
     const auto lines = target.lines(caption_text());
@@ -265,7 +265,7 @@ void cairo_caption(benchmark::State& state, bool turned, bool per_line) {
     const char* name = per_line ? (turned ? "cairo caption turned 900, one call per line"
                                           : "cairo caption upright, one call per line")
                                 : (turned ? "cairo caption turned 900" : "cairo caption upright");
-    clock.finish(state, name, caption_length);
+    clock.finish(state, name, kCaptionLength);
 }
 
 void BM_CairoCaptionUpright(benchmark::State& state) {
@@ -279,7 +279,7 @@ void BM_CairoCaptionUprightPerLine(benchmark::State& state) {
 }
 
 void BM_CairoBoldTitle(benchmark::State& state) {
-    CairoTarget target(dejavu_bold, 14);
+    CairoTarget target(kDejavuBold, 14);
     auto lines = target.lines(title_text);
     const auto& line = lines.front();
     Clock clock;
@@ -289,14 +289,14 @@ void BM_CairoBoldTitle(benchmark::State& state) {
     state.counters["us_per_title"] = state.counters["ns_per_char"] * double(title_text.size()) / 1000.0;
 }
 
-constexpr int repetitions = 5;
-BENCHMARK(BM_PlatformCaptionUpright)->Repetitions(repetitions)->ReportAggregatesOnly(true);
-BENCHMARK(BM_PlatformCaptionTurned900)->Repetitions(repetitions)->ReportAggregatesOnly(true);
-BENCHMARK(BM_PlatformBoldTitle)->Repetitions(repetitions)->ReportAggregatesOnly(true);
-BENCHMARK(BM_CairoCaptionUpright)->Repetitions(repetitions)->ReportAggregatesOnly(true);
-BENCHMARK(BM_CairoCaptionTurned900)->Repetitions(repetitions)->ReportAggregatesOnly(true);
-BENCHMARK(BM_CairoCaptionUprightPerLine)->Repetitions(repetitions)->ReportAggregatesOnly(true);
-BENCHMARK(BM_CairoBoldTitle)->Repetitions(repetitions)->ReportAggregatesOnly(true);
+constexpr int kRepetitions = 5;
+BENCHMARK(BM_PlatformCaptionUpright)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PlatformCaptionTurned900)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PlatformBoldTitle)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CairoCaptionUpright)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CairoCaptionTurned900)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CairoCaptionUprightPerLine)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CairoBoldTitle)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
 } // namespace
 
@@ -307,7 +307,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     auto& table = results();
-    std::printf("\nSummary (processor nanoseconds per character, fastest of %d runs):\n", repetitions);
+    std::printf("\nSummary (processor nanoseconds per character, fastest of %d runs):\n", kRepetitions);
     for (const auto& [name, value] : table)
         std::printf("  %-46s %8.1f\n", name.c_str(), value);
     const auto ratio = [&](const char* over, const char* under) {

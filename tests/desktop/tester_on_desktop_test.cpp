@@ -220,7 +220,7 @@ protected:
 // both displays centre the tester alike: "^", then (with the banner on top, the
 // controls 50 pixels further left and down) the title edit, and last the
 // Gradient radio button, so that no caret blinks in the picture.
-constexpr const char* steps = "click @694,338; click @560,282; key end; text XY; click @424,415";
+constexpr const char* kSteps = "click @694,338; click @560,282; key end; text XY; click @424,415";
 
 TEST_F(TesterOnDesktop, RealInputMovesTheBannerAndTheScreenMatchesTheHeadlessOne) {
     Program tester(m_server, pennora);
@@ -250,7 +250,7 @@ TEST_F(TesterOnDesktop, RealInputMovesTheBannerAndTheScreenMatchesTheHeadlessOne
     EXPECT_TRUE(tester.running());
 
     // The same steps on the headless screen.
-    expect_screen_matches_shot(window, steps);
+    expect_screen_matches_shot(window, kSteps);
 }
 
 // A pop-up as the user works it: what opens it, the keys or the click that

@@ -21,7 +21,7 @@ namespace {
 using namespace pn::display;
 namespace fs = std::filesystem;
 
-constexpr uint32_t desktop = HeadlessDisplay::desktop_colour;
+constexpr uint32_t kDesktop = HeadlessDisplay::kDesktopColour;
 
 void fill(SurfaceId id, uint32_t colour) {
     pn::raster::Surface* surface = current().pixels(id);
@@ -70,7 +70,7 @@ std::string picture(const std::vector<uint32_t>& pixels, int width, int x0, int 
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
             const uint32_t p = pixels[static_cast<size_t>(y) * width + x];
-            rows += p == desktop ? '.' : p == 0xAA0000 ? 'a' : p == 0x00BB00 ? 'b' : '?';
+            rows += p == kDesktop ? '.' : p == 0xAA0000 ? 'a' : p == 0x00BB00 ? 'b' : '?';
         }
         rows += '\n';
     }

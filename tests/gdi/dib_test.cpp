@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr uint32_t red = 0xFF0000, green = 0x00FF00, blue = 0x0000FF, white = 0xFFFFFF;
+constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kWhite = 0xFFFFFF;
 
 BITMAPINFOHEADER header(LONG width, LONG height, WORD depth) {
     BITMAPINFOHEADER h{};
@@ -38,7 +38,7 @@ std::vector<uint32_t> read_back(HBITMAP bitmap, int width, int height) {
 
 TEST(Dib, EveryDepthReadsIntoTheSamePixels) {
     // A 3 by 2 image, top row red green blue, bottom row white red green.
-    const std::vector<uint32_t> expected{red, green, blue, white, red, green};
+    const std::vector<uint32_t> expected{kRed, kGreen, kBlue, kWhite, kRed, kGreen};
     const RGBQUAD palette[4] = {{0, 0, 255, 0}, {0, 255, 0, 0}, {255, 0, 0, 0}, {255, 255, 255, 0}};
     struct Case {
         const char* name;
@@ -77,11 +77,11 @@ TEST(Dib, OneBitBlackAndWhiteStaysMonochromeAndOtherPalettesBecomeColour) {
     HBITMAP mono = pn::gdi::create_bitmap_from_dib(h, black_white, 2, bits, sizeof bits);
     GetObjectA(mono, sizeof record, &record);
     EXPECT_EQ(record.bmBitsPixel, 1);
-    EXPECT_EQ(read_back(mono, 3, 1), (std::vector<uint32_t>{white, 0, white}));
+    EXPECT_EQ(read_back(mono, 3, 1), (std::vector<uint32_t>{kWhite, 0, kWhite}));
     HBITMAP colour = pn::gdi::create_bitmap_from_dib(h, red_blue, 2, bits, sizeof bits);
     GetObjectA(colour, sizeof record, &record);
     EXPECT_EQ(record.bmBitsPixel, 32);
-    EXPECT_EQ(read_back(colour, 3, 1), (std::vector<uint32_t>{blue, red, blue}));
+    EXPECT_EQ(read_back(colour, 3, 1), (std::vector<uint32_t>{kBlue, kRed, kBlue}));
     DeleteObject(mono);
     DeleteObject(colour);
 }
@@ -136,10 +136,10 @@ TEST(Dib, CreateDIBitmapAndSetDIBitsReadTheSameImage) {
     const auto* as_info = reinterpret_cast<const BITMAPINFO*>(&info);
     HBITMAP bitmap = CreateDIBitmap(nullptr, &info.header, CBM_INIT, bits, as_info, DIB_RGB_COLORS);
     ASSERT_NE(bitmap, nullptr);
-    EXPECT_EQ(read_back(bitmap, 2, 2), (std::vector<uint32_t>{green, red, red, green}));
+    EXPECT_EQ(read_back(bitmap, 2, 2), (std::vector<uint32_t>{kGreen, kRed, kRed, kGreen}));
     const uint8_t other[] = {0x00, 0, 0, 0, 0x00, 0, 0, 0};
     EXPECT_EQ(SetDIBits(nullptr, bitmap, 0, 2, other, as_info, DIB_RGB_COLORS), 2);
-    EXPECT_EQ(read_back(bitmap, 2, 2), (std::vector<uint32_t>{red, red, red, red}));
+    EXPECT_EQ(read_back(bitmap, 2, 2), (std::vector<uint32_t>{kRed, kRed, kRed, kRed}));
     EXPECT_EQ(SetDIBits(nullptr, bitmap, 5, 2, other, as_info, DIB_RGB_COLORS), 0) << "start past the image";
     DeleteObject(bitmap);
     EXPECT_EQ(CreateDIBitmap(nullptr, &info.header, CBM_INIT, nullptr, as_info, DIB_RGB_COLORS), nullptr);

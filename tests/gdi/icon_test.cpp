@@ -13,8 +13,8 @@ namespace {
 using test::Canvas;
 using test::pixel;
 
-constexpr COLORREF red = RGB(255, 0, 0);
-constexpr COLORREF screen = RGB(0, 128, 0);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kScreen = RGB(0, 128, 0);
 
 // A size by size icon: opaque red in its left half, transparent in its right
 // half, except one opaque black pixel at the top right.
@@ -42,28 +42,28 @@ HICON make_icon(int size) {
 TEST(Icons, DrawIconShowsTheColourWhereTheMaskIsBlackAndTheScreenElsewhere) {
     HICON icon = make_icon(32);
     ASSERT_NE(icon, nullptr);
-    Canvas canvas(40, 40, screen);
+    Canvas canvas(40, 40, kScreen);
     ASSERT_TRUE(DrawIcon(canvas.dc(), 4, 2, icon));
-    EXPECT_EQ(pixel(canvas, 3, 2), screen) << "left of the icon";
-    EXPECT_EQ(pixel(canvas, 4, 2), red) << "top-left corner at (x, y)";
-    EXPECT_EQ(pixel(canvas, 19, 33), red);
-    EXPECT_EQ(pixel(canvas, 20, 33), screen) << "transparent half";
+    EXPECT_EQ(pixel(canvas, 3, 2), kScreen) << "left of the icon";
+    EXPECT_EQ(pixel(canvas, 4, 2), kRed) << "top-left corner at (x, y)";
+    EXPECT_EQ(pixel(canvas, 19, 33), kRed);
+    EXPECT_EQ(pixel(canvas, 20, 33), kScreen) << "transparent half";
     EXPECT_EQ(pixel(canvas, 35, 2), RGB(0, 0, 0)) << "opaque black";
-    EXPECT_EQ(pixel(canvas, 35, 3), screen);
-    EXPECT_EQ(pixel(canvas, 19, 34), screen) << "below the icon";
+    EXPECT_EQ(pixel(canvas, 35, 3), kScreen);
+    EXPECT_EQ(pixel(canvas, 19, 34), kScreen) << "below the icon";
     DestroyIcon(icon);
 }
 
 TEST(Icons, DrawIconDrawsAtTheSystemSizeAndDrawIconExAtTheSizeAsked) {
     HICON small = make_icon(16);
-    Canvas canvas(40, 40, screen);
+    Canvas canvas(40, 40, kScreen);
     DrawIcon(canvas.dc(), 0, 0, small);
-    EXPECT_EQ(pixel(canvas, 15, 31), red) << "a 16 by 16 icon is drawn 32 by 32";
-    EXPECT_EQ(pixel(canvas, 16, 31), screen);
-    Canvas other(40, 40, screen);
+    EXPECT_EQ(pixel(canvas, 15, 31), kRed) << "a 16 by 16 icon is drawn 32 by 32";
+    EXPECT_EQ(pixel(canvas, 16, 31), kScreen);
+    Canvas other(40, 40, kScreen);
     ASSERT_TRUE(DrawIconEx(other.dc(), 0, 0, small, 16, 16, 0, nullptr, DI_NORMAL));
-    EXPECT_EQ(pixel(other, 7, 15), red);
-    EXPECT_EQ(pixel(other, 7, 16), screen);
+    EXPECT_EQ(pixel(other, 7, 15), kRed);
+    EXPECT_EQ(pixel(other, 7, 16), kScreen);
     DestroyIcon(small);
 }
 
@@ -108,11 +108,11 @@ TEST(Icons, BadInputIsRefusedAndDestroyedIconsAreStale) {
     EXPECT_TRUE(DestroyIcon(icon));
     EXPECT_EQ(PnLiveObjects(pn::ObjectKind::Icon), icons);
     EXPECT_FALSE(DestroyIcon(icon));
-    Canvas canvas(4, 4, screen);
+    Canvas canvas(4, 4, kScreen);
     EXPECT_FALSE(DrawIcon(canvas.dc(), 0, 0, icon));
     ICONINFO info{};
     EXPECT_FALSE(GetIconInfo(icon, &info));
-    EXPECT_EQ(pixel(canvas, 0, 0), screen);
+    EXPECT_EQ(pixel(canvas, 0, 0), kScreen);
 }
 
 TEST(Icons, DrawingIsRecordedWithItsPlace) {

@@ -50,9 +50,9 @@ private:
     HDC m_dc = nullptr;
 };
 
-constexpr int logical_width = 40;
-constexpr int logical_height = 30;
-constexpr POINT origin{3, 5}; // odd, so that a fractional scale meets every phase
+constexpr int kLogicalWidth = 40;
+constexpr int kLogicalHeight = 30;
+constexpr POINT kOrigin{3, 5}; // odd, so that a fractional scale meets every phase
 
 HICON make_icon() {
     // A 4 by 4 icon: a transparent ring of mask around a solid square of colour.
@@ -183,10 +183,10 @@ TEST(ScaledDrawing, EveryShapeCoversTheDevicePixelsOfItsLogicalOnes) {
             SCOPED_TRACE(std::string(scene.name) + " at " + std::to_string(dots));
             // The canvases hold the surface from the origin on, so that the
             // phase of the origin shows; logical (0, 0) is its top-left pixel.
-            ScaledCanvas logical(logical_width + origin.x, logical_height + origin.y, Scale{}, {0, 0});
-            ScaledCanvas scaled(logical_width + origin.x, logical_height + origin.y, scale, {0, 0});
+            ScaledCanvas logical(kLogicalWidth + kOrigin.x, kLogicalHeight + kOrigin.y, Scale{}, {0, 0});
+            ScaledCanvas scaled(kLogicalWidth + kOrigin.x, kLogicalHeight + kOrigin.y, scale, {0, 0});
             for (HDC dc : {logical.dc(), scaled.dc()}) {
-                SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
+                SetViewportOrgEx(dc, kOrigin.x, kOrigin.y, nullptr);
                 scene.draw(dc);
             }
             int painted = 0;
@@ -194,9 +194,9 @@ TEST(ScaledDrawing, EveryShapeCoversTheDevicePixelsOfItsLogicalOnes) {
                 for (int x = 0; x < logical.width(); ++x)
                     painted += logical.at(x, y) != 0x00FFFFFF;
             ASSERT_GT(painted, 20) << "the scene draws";
-            for (int y = 0; y < scale.edge(logical_height); ++y)
-                for (int x = 0; x < scale.edge(logical_width); ++x) {
-                    const int device_x = x + scale.edge(origin.x), device_y = y + scale.edge(origin.y);
+            for (int y = 0; y < scale.edge(kLogicalHeight); ++y)
+                for (int x = 0; x < scale.edge(kLogicalWidth); ++x) {
+                    const int device_x = x + scale.edge(kOrigin.x), device_y = y + scale.edge(kOrigin.y);
                     const int from_x = scale.covering(device_x), from_y = scale.covering(device_y);
                     ASSERT_EQ(scaled.at(device_x, device_y), logical.at(from_x, from_y))
                         << "device (" << device_x << ", " << device_y << ") of logical (" << from_x << ", "

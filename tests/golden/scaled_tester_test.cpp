@@ -107,7 +107,7 @@ TEST(ScaledTester, IsThe96PictureScaledWithItsTextAtTheScreensResolution) {
     // Text lies within this many logical pixels of a lone pixel of its ink: a
     // hinted glyph drawn at the device size is not its 96 one scaled, and may
     // reach past it by up to about a letter.
-    constexpr int text_reach = 8;
+    constexpr int kTextReach = 8;
     for (const int dots : {192, 144}) {
         SCOPED_TRACE(dots);
         const Scale scale{dots};
@@ -126,8 +126,8 @@ TEST(ScaledTester, IsThe96PictureScaledWithItsTextAtTheScreensResolution) {
                                 [&](const RECT& icon) { return PtInRect(&icon, logical_point); }))
                     continue;
                 bool near_text = false;
-                for (int dy = -text_reach; dy <= text_reach && !near_text; ++dy)
-                    for (int dx = -text_reach; dx <= text_reach && !near_text; ++dx) {
+                for (int dy = -kTextReach; dy <= kTextReach && !near_text; ++dy)
+                    for (int dx = -kTextReach; dx <= kTextReach && !near_text; ++dx) {
                         const int nx = from_x + dx, ny = from_y + dy;
                         near_text = nx >= 0 && ny >= 0 && nx < logical.width && ny < logical.height &&
                                     lone[static_cast<size_t>(ny) * logical.width + nx];
@@ -151,10 +151,10 @@ TEST(ScaledTester, ClicksAtTheScaledPlacesOfTheControlsActOnThem) {
 }
 
 TEST(ScaledTester, LooksAsItsGoldenPictures) {
-    constexpr golden::Allowance text{160, 40};
+    constexpr golden::Allowance kText{160, 40};
     for (const int dots : {144, 192}) {
         const Picture picture = tester_at(dots).picture;
-        golden::expect_matches_golden("tester-left-gradient-" + std::to_string(dots), picture, text);
+        golden::expect_matches_golden("tester-left-gradient-" + std::to_string(dots), picture, kText);
     }
 }
 

@@ -214,7 +214,7 @@ TEST(Modules, AFileThatIsNoSharedObjectOfThisMachineIsRefused) {
 TEST(Modules, AFileOrFolderOfAnotherOwnerIsRefused) {
     if (geteuid() != 0)
         GTEST_SKIP() << "only root can give a file to another user";
-    constexpr uid_t stranger = 4242;
+    constexpr uid_t kStranger = 4242;
     TemporaryFolder folder;
     const fs::path inner = folder.path / "inner";
     const fs::path elsewhere = folder.path / "elsewhere";
@@ -243,7 +243,7 @@ TEST(Modules, AFileOrFolderOfAnotherOwnerIsRefused) {
     };
     for (const Case& c : cases) {
         if (!c.owned_by_stranger.empty()) {
-            ASSERT_EQ(lchown(c.owned_by_stranger.c_str(), stranger, stranger), 0);
+            ASSERT_EQ(lchown(c.owned_by_stranger.c_str(), kStranger, kStranger), 0);
         }
         HMODULE module = LoadLibraryA(c.loaded.c_str());
         EXPECT_EQ(module != nullptr, c.loads) << c.what;

@@ -137,7 +137,7 @@ TEST(PixelMemory, AFreedBlockIsHandedOutAgainZeroed) {
 
 TEST(PixelMemory, RefusesSizesItCannotHold) {
     EXPECT_EQ(pn::raster::acquire_pixels(0), nullptr);
-    EXPECT_EQ(pn::raster::acquire_pixels(pn::raster::max_pixel_count + 1), nullptr);
+    EXPECT_EQ(pn::raster::acquire_pixels(pn::raster::kMaxPixelCount + 1), nullptr);
     EXPECT_EQ(pn::raster::acquire_pixels(SIZE_MAX), nullptr);
 }
 

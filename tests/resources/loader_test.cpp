@@ -16,7 +16,7 @@ namespace {
 
 using namespace test;
 
-constexpr COLORREF magenta = RGB(255, 0, 255);
+constexpr COLORREF kMagenta = RGB(255, 0, 255);
 
 SIZE icon_size(HICON icon) {
     ICONINFO info{};
@@ -41,14 +41,14 @@ TEST(Loaders, ApplicationIconAsDrawn) {
         const SIZE size = icon_size(icon);
         EXPECT_EQ(size.cx, 32);
         EXPECT_EQ(size.cy, 32);
-        Canvas canvas(32, 32, magenta);
+        Canvas canvas(32, 32, kMagenta);
         ASSERT_TRUE(DrawIcon(canvas.dc(), 0, 0, icon));
         const struct {
             const char* what;
             int x, y;
             COLORREF colour;
         } expected[] = {
-            {"the corner shows through", 0, 0, magenta},
+            {"the corner shows through", 0, 0, kMagenta},
             {"the frame", 1, 3, RGB(0, 0, 0)},
             {"the title bar", 5, 5, RGB(40, 90, 210)},
             {"the title bar's lower half", 5, 8, RGB(0, 0, 128)},
@@ -72,9 +72,9 @@ TEST(Loaders, SampleIconAtBothSizes) {
     EXPECT_EQ(icon_size(large).cx, 32) << "LoadIconA takes the system's large size";
     EXPECT_EQ(icon_size(small).cx, 16);
     for (const auto& [icon, size] : {std::pair{large, 32}, std::pair{small, 16}}) {
-        Canvas canvas(size, size, magenta);
+        Canvas canvas(size, size, kMagenta);
         DrawIconEx(canvas.dc(), 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
-        EXPECT_EQ(pixel(canvas, 0, 0), magenta) << size << ": the corner shows through";
+        EXPECT_EQ(pixel(canvas, 0, 0), kMagenta) << size << ": the corner shows through";
         EXPECT_EQ(pixel(canvas, size / 2, size / 2), RGB(255, 255, 255)) << size << ": the white hub";
         EXPECT_EQ(pixel(canvas, size / 2, 1), RGB(0, 0, 0)) << size << ": the dark rim";
     }
@@ -154,11 +154,11 @@ TEST(Loaders, PlatformCursorsAndIcons) {
     DeleteObject(info.hbmColor);
     DeleteObject(info.hbmMask);
     {
-        Canvas canvas(32, 32, magenta);
+        Canvas canvas(32, 32, kMagenta);
         DrawIcon(canvas.dc(), 0, 0, arrow);
         EXPECT_EQ(pixel(canvas, 0, 0), RGB(0, 0, 0)) << "the tip";
         EXPECT_EQ(pixel(canvas, 1, 2), RGB(255, 255, 255)) << "inside the arrow";
-        EXPECT_EQ(pixel(canvas, 20, 5), magenta) << "beside it";
+        EXPECT_EQ(pixel(canvas, 20, 5), kMagenta) << "beside it";
     }
     for (LPCSTR id : {IDC_IBEAM, IDC_CROSS, IDC_WAIT, IDC_SIZEWE})
         EXPECT_NE(LoadCursorA(nullptr, id), nullptr);

@@ -31,68 +31,68 @@ struct ExpectedControl {
     int16_t x, y, cx, cy;
 };
 
-constexpr uint16_t button = 0x80, edit = 0x81, label = 0x82, combo = 0x85;
-constexpr uint32_t child = WS_CHILD | WS_VISIBLE;
-constexpr uint32_t edit_style = child | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
-constexpr uint32_t digits = edit_style | ES_NUMBER;
-constexpr uint32_t radio = child | BS_AUTORADIOBUTTON | BS_LEFTTEXT | BS_RIGHT;
-constexpr uint32_t swatch = child | SS_CENTER | SS_SUNKEN | SS_NOTIFY | WS_GROUP;
-constexpr uint32_t list = child | CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP;
-constexpr uint32_t push = child | BS_PUSHBUTTON | WS_TABSTOP;
-constexpr uint32_t default_push = child | BS_DEFPUSHBUTTON | WS_TABSTOP;
-constexpr uint32_t right_text = child | SS_RIGHT | WS_GROUP;
-constexpr uint32_t left_text = child | SS_LEFT | WS_GROUP;
-constexpr uint32_t etched = child | SS_ETCHEDHORZ;
-constexpr uint32_t none32 = 0xFFFFFFFF; // -1 in the extended form
-constexpr uint32_t none16 = 0xFFFF;     // -1 in the plain form
+constexpr uint16_t kButton = 0x80, kEdit = 0x81, kLabel = 0x82, kCombo = 0x85;
+constexpr uint32_t kChild = WS_CHILD | WS_VISIBLE;
+constexpr uint32_t kEditStyle = kChild | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
+constexpr uint32_t kDigits = kEditStyle | ES_NUMBER;
+constexpr uint32_t kRadio = kChild | BS_AUTORADIOBUTTON | BS_LEFTTEXT | BS_RIGHT;
+constexpr uint32_t kSwatch = kChild | SS_CENTER | SS_SUNKEN | SS_NOTIFY | WS_GROUP;
+constexpr uint32_t kList = kChild | CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP;
+constexpr uint32_t kPush = kChild | BS_PUSHBUTTON | WS_TABSTOP;
+constexpr uint32_t kDefaultPush = kChild | BS_DEFPUSHBUTTON | WS_TABSTOP;
+constexpr uint32_t kRightText = kChild | SS_RIGHT | WS_GROUP;
+constexpr uint32_t kLeftText = kChild | SS_LEFT | WS_GROUP;
+constexpr uint32_t kEtched = kChild | SS_ETCHEDHORZ;
+constexpr uint32_t kNone32 = 0xFFFFFFFF; // -1 in the extended form
+constexpr uint32_t kNone16 = 0xFFFF;     // -1 in the plain form
 
 const ExpectedControl tester_controls[] = {
-    {edit, IDC_TITLE, "", edit_style, 72, 7, 175, 12},
-    {edit, IDC_CAPTION, "", edit_style, 72, 22, 175, 12},
-    {edit, IDC_EDGE_X, "", digits, 82, 45, 24, 12},
-    {edit, IDC_CAPTION_X, "", digits, 82, 58, 24, 12},
-    {edit, IDC_EDGE_Y, "", digits, 120, 45, 24, 12},
-    {edit, IDC_CAPTION_Y, "", digits, 120, 58, 24, 12},
-    {button, IDC_FILL_FLAT, "Flat :", radio | WS_GROUP | WS_TABSTOP, 37, 79, 44, 10},
-    {button, IDC_FILL_GRADIENT, "Gradient :", radio, 37, 90, 44, 10},
-    {button, IDC_FILL_TEXTURE, "Texture :", radio, 37, 101, 44, 10},
-    {edit, IDC_SIZE, "", digits, 72, 121, 37, 12},
-    {label, IDC_COLOUR1, "Colour 1", swatch, 17, 146, 108, 10},
-    {label, IDC_COLOUR2, "Colour 2", swatch, 129, 146, 108, 10},
-    {combo, IDC_HORZ_ALIGN, "", list, 17, 175, 108, 58},
-    {combo, IDC_VERT_ALIGN, "", list, 129, 175, 108, 61},
-    {button, IDC_POS_LEFT, "<", push, 180, 83, 15, 12},
-    {button, IDC_POS_TOP, "^", push, 196, 72, 15, 12},
-    {button, IDC_POS_RIGHT, ">", push, 210, 83, 15, 12},
-    {button, IDC_POS_BOTTOM, "v", push, 196, 96, 15, 12},
-    {button, IDOK, "OK", default_push, 145, 202, 50, 14},
-    {button, IDCANCEL, "Cancel", push, 197, 202, 50, 14},
-    {label, none32, "Caption :", right_text, 39, 24, 29, 8},
-    {label, none32, "Title :", right_text, 39, 8, 29, 8},
-    {button, none32, " Position Setting ", child | BS_GROUPBOX, 166, 54, 71, 69},
-    {label, none32, "Edge Offset :", right_text, 7, 47, 62, 8},
-    {label, none32, "Caption Offset :", right_text, 7, 60, 62, 8},
-    {label, none32, "X", left_text, 73, 47, 8, 8},
-    {label, none32, "Y", left_text, 111, 47, 8, 8},
-    {label, none32, "X", left_text, 73, 60, 8, 8},
-    {label, none32, "Y", left_text, 111, 60, 8, 8},
-    {label, none32, "Banner Size :", right_text, 7, 122, 62, 8},
-    {label, none32, "", etched, 7, 74, 153, 1},
-    {label, none32, "", etched, 7, 115, 152, 1},
-    {label, none32, "", etched, 7, 138, 240, 1},
-    {label, none32, "", etched, 7, 39, 240, 1},
-    {label, none32, "", etched, 7, 162, 239, 1},
-    {label, none32, "", etched, 7, 194, 238, 1},
-    {label, none32, "Horz. Icon Alignment", left_text, 18, 166, 66, 8},
-    {label, none32, "Vert. Icon Alignment", left_text, 130, 166, 64, 8},
+    {kEdit, IDC_TITLE, "", kEditStyle, 72, 7, 175, 12},
+    {kEdit, IDC_CAPTION, "", kEditStyle, 72, 22, 175, 12},
+    {kEdit, IDC_EDGE_X, "", kDigits, 82, 45, 24, 12},
+    {kEdit, IDC_CAPTION_X, "", kDigits, 82, 58, 24, 12},
+    {kEdit, IDC_EDGE_Y, "", kDigits, 120, 45, 24, 12},
+    {kEdit, IDC_CAPTION_Y, "", kDigits, 120, 58, 24, 12},
+    {kButton, IDC_FILL_FLAT, "Flat :", kRadio | WS_GROUP | WS_TABSTOP, 37, 79, 44, 10},
+    {kButton, IDC_FILL_GRADIENT, "Gradient :", kRadio, 37, 90, 44, 10},
+    {kButton, IDC_FILL_TEXTURE, "Texture :", kRadio, 37, 101, 44, 10},
+    {kEdit, IDC_SIZE, "", kDigits, 72, 121, 37, 12},
+    {kLabel, IDC_COLOUR1, "Colour 1", kSwatch, 17, 146, 108, 10},
+    {kLabel, IDC_COLOUR2, "Colour 2", kSwatch, 129, 146, 108, 10},
+    {kCombo, IDC_HORZ_ALIGN, "", kList, 17, 175, 108, 58},
+    {kCombo, IDC_VERT_ALIGN, "", kList, 129, 175, 108, 61},
+    {kButton, IDC_POS_LEFT, "<", kPush, 180, 83, 15, 12},
+    {kButton, IDC_POS_TOP, "^", kPush, 196, 72, 15, 12},
+    {kButton, IDC_POS_RIGHT, ">", kPush, 210, 83, 15, 12},
+    {kButton, IDC_POS_BOTTOM, "v", kPush, 196, 96, 15, 12},
+    {kButton, IDOK, "OK", kDefaultPush, 145, 202, 50, 14},
+    {kButton, IDCANCEL, "Cancel", kPush, 197, 202, 50, 14},
+    {kLabel, kNone32, "Caption :", kRightText, 39, 24, 29, 8},
+    {kLabel, kNone32, "Title :", kRightText, 39, 8, 29, 8},
+    {kButton, kNone32, " Position Setting ", kChild | BS_GROUPBOX, 166, 54, 71, 69},
+    {kLabel, kNone32, "Edge Offset :", kRightText, 7, 47, 62, 8},
+    {kLabel, kNone32, "Caption Offset :", kRightText, 7, 60, 62, 8},
+    {kLabel, kNone32, "X", kLeftText, 73, 47, 8, 8},
+    {kLabel, kNone32, "Y", kLeftText, 111, 47, 8, 8},
+    {kLabel, kNone32, "X", kLeftText, 73, 60, 8, 8},
+    {kLabel, kNone32, "Y", kLeftText, 111, 60, 8, 8},
+    {kLabel, kNone32, "Banner Size :", kRightText, 7, 122, 62, 8},
+    {kLabel, kNone32, "", kEtched, 7, 74, 153, 1},
+    {kLabel, kNone32, "", kEtched, 7, 115, 152, 1},
+    {kLabel, kNone32, "", kEtched, 7, 138, 240, 1},
+    {kLabel, kNone32, "", kEtched, 7, 39, 240, 1},
+    {kLabel, kNone32, "", kEtched, 7, 162, 239, 1},
+    {kLabel, kNone32, "", kEtched, 7, 194, 238, 1},
+    {kLabel, kNone32, "Horz. Icon Alignment", kLeftText, 18, 166, 66, 8},
+    {kLabel, kNone32, "Vert. Icon Alignment", kLeftText, 130, 166, 64, 8},
 };
 
 // The About box's icon static names its icon by ordinal; nullptr marks it.
 const ExpectedControl about_controls[] = {
-    {label, none16, nullptr, child | SS_ICON, 11, 17, 20, 20},
-    {label, none16, "Pennora Version 1.0", left_text | SS_NOPREFIX, 40, 10, 119, 8},
-    {label, none16, "Copyright (C) 2026", left_text, 40, 25, 119, 8},
-    {button, IDOK, "OK", default_push | WS_GROUP, 178, 7, 50, 14},
+    {kLabel, kNone16, nullptr, kChild | SS_ICON, 11, 17, 20, 20},
+    {kLabel, kNone16, "Pennora Version 1.0", kLeftText | SS_NOPREFIX, 40, 10, 119, 8},
+    {kLabel, kNone16, "Copyright (C) 2026", kLeftText, 40, 25, 119, 8},
+    {kButton, IDOK, "OK", kDefaultPush | WS_GROUP, 178, 7, 50, 14},
 };
 
 // The class may be written as an atom or as the standard class's name.

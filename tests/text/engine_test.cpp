@@ -263,7 +263,7 @@ TEST(Drawing, OpaqueFillsExactlyTheCells) {
             for (int x = 0; x < 60; ++x) {
                 const bool inside = x >= reference.x + c.cells.left && x < reference.x + c.cells.right &&
                                     y >= reference.y + c.cells.top && y < reference.y + c.cells.bottom;
-                ASSERT_EQ(test::pixel(canvas, x, y) != test::white, inside)
+                ASSERT_EQ(test::pixel(canvas, x, y) != test::kWhite, inside)
                     << c.escapement << " at " << x << ", " << y << "\n"
                     << test::sketch(canvas.capture());
             }

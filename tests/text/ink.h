@@ -10,9 +10,9 @@
 
 namespace test {
 
-constexpr COLORREF white = RGB(255, 255, 255);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
 
-inline bool inked(const Picture& picture, int x, int y, COLORREF paper = white) {
+inline bool inked(const Picture& picture, int x, int y, COLORREF paper = kWhite) {
     return pixel(picture, x, y) != paper;
 }
 
@@ -22,7 +22,7 @@ struct Box {
 };
 
 // The bounding box of every pixel that is not the paper colour.
-inline Box ink_box(const Picture& picture, COLORREF paper = white) {
+inline Box ink_box(const Picture& picture, COLORREF paper = kWhite) {
     Box box;
     for (int y = 0; y < picture.height; ++y)
         for (int x = 0; x < picture.width; ++x)
@@ -33,7 +33,7 @@ inline Box ink_box(const Picture& picture, COLORREF paper = white) {
     return box;
 }
 
-inline long ink_count(const Picture& picture, COLORREF paper = white) {
+inline long ink_count(const Picture& picture, COLORREF paper = kWhite) {
     long count = 0;
     for (int y = 0; y < picture.height; ++y)
         for (int x = 0; x < picture.width; ++x)
@@ -42,7 +42,7 @@ inline long ink_count(const Picture& picture, COLORREF paper = white) {
 }
 
 // For failure messages: the picture as characters, '#' for ink.
-inline std::string sketch(const Picture& picture, COLORREF paper = white) {
+inline std::string sketch(const Picture& picture, COLORREF paper = kWhite) {
     std::string out;
     for (int y = 0; y < picture.height; ++y) {
         for (int x = 0; x < picture.width; ++x)

@@ -151,7 +151,7 @@ TEST(CharWidths, AgreeWithTheAdvanceOfTextOutForEveryByte) {
         ASSERT_TRUE(GetCharWidthA(two_calls.dc(), 0, 255, widths));
         for (int byte = 0; byte < 256; ++byte) {
             ASSERT_GT(widths[byte], 0) << byte;
-            one_call.fill(test::white), two_calls.fill(test::white);
+            one_call.fill(test::kWhite), two_calls.fill(test::kWhite);
             const char pair[2] = {char(byte), 'H'};
             const int x = 6, y = 40;
             TextOutA(one_call.dc(), x, y, pair, 2);
@@ -208,7 +208,7 @@ TEST(Glyphs, StemsLandOnWholePixels) {
         ASSERT_GT(test::ink_count(picture), 0);
         for (int y = 0; y < picture.height; ++y)
             for (int x = 0; x < picture.width; ++x)
-                ASSERT_TRUE(pixel(picture, x, y) == RGB(0, 0, 0) || pixel(picture, x, y) == test::white)
+                ASSERT_TRUE(pixel(picture, x, y) == RGB(0, 0, 0) || pixel(picture, x, y) == test::kWhite)
                     << face << ": grey at (" << x << ", " << y << ")\n"
                     << test::sketch(picture);
     }
@@ -466,11 +466,11 @@ TEST(ExtTextOut, OpaqueRectangleAndClipping) {
     EXPECT_EQ(box.top, 10);
     EXPECT_EQ(box.right, 40);
     EXPECT_EQ(box.bottom, 20);
-    EXPECT_EQ(pixel(picture, 20, 10) == RGB(0, 255, 0) || pixel(picture, 20, 10) != test::white, true);
+    EXPECT_EQ(pixel(picture, 20, 10) == RGB(0, 255, 0) || pixel(picture, 20, 10) != test::kWhite, true);
 }
 
 TEST(TextOut, MonochromeSurfacesGetNoGreys) {
-    Canvas paper(60, 30, test::white, pn::gdi::PixelFormat::Monochrome);
+    Canvas paper(60, 30, test::kWhite, pn::gdi::PixelFormat::Monochrome);
     Selected font(paper.dc(), record("Tahoma", -14));
     SetBkMode(paper.dc(), TRANSPARENT);
     TextOutA(paper.dc(), 3, 3, "Banner", 6);

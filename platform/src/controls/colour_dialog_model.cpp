@@ -15,13 +15,13 @@ constexpr int kRgbMax = 255;
 // sixth, flat at `high` to the half, back down to `low` by two thirds.
 int hue_channel(int low, int high, int hue) {
     hue = ((hue % kHlsMax) + kHlsMax) % kHlsMax;
-    constexpr int sixth = kHlsMax / 6;
-    if (hue < sixth)
-        return low + ((high - low) * hue + sixth / 2) / sixth;
+    constexpr int kSixth = kHlsMax / 6;
+    if (hue < kSixth)
+        return low + ((high - low) * hue + kSixth / 2) / kSixth;
     if (hue < kHlsMax / 2)
         return high;
     if (hue < kHlsMax * 2 / 3)
-        return low + ((high - low) * (kHlsMax * 2 / 3 - hue) + sixth / 2) / sixth;
+        return low + ((high - low) * (kHlsMax * 2 / 3 - hue) + kSixth / 2) / kSixth;
     return low;
 }
 

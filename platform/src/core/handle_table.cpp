@@ -6,13 +6,13 @@ namespace pn {
 constinit detail::HandleTableStorage detail::handle_table_storage;
 
 namespace {
-static_assert(static_cast<unsigned>(ObjectKind::Count) <= (1u << HandleTable::kind_bits));
+static_assert(static_cast<unsigned>(ObjectKind::Count) <= (1u << HandleTable::kKindBits));
 static_assert(sizeof(uintptr_t) == 8, "handles pack 56 bits into a pointer-sized value");
 
 uintptr_t pack(ObjectKind kind, uint32_t slot, uint32_t generation) {
-    constexpr unsigned kind_bits = HandleTable::kind_bits;
-    return static_cast<uintptr_t>(kind) | (static_cast<uintptr_t>(slot) << kind_bits) |
-           (static_cast<uintptr_t>(generation) << (kind_bits + HandleTable::slot_bits));
+    constexpr unsigned kKindBits = HandleTable::kKindBits;
+    return static_cast<uintptr_t>(kind) | (static_cast<uintptr_t>(slot) << kKindBits) |
+           (static_cast<uintptr_t>(generation) << (kKindBits + HandleTable::kSlotBits));
 }
 } // namespace
 
@@ -24,7 +24,7 @@ uintptr_t HandleTable::add(ObjectKind kind, void* object, Lifetime lifetime) {
         slot = m_free.back();
         m_free.pop_back();
     } else {
-        if (m_slots.size() >= max_slots)
+        if (m_slots.size() >= kMaxSlots)
             return 0;
         slot = static_cast<uint32_t>(m_slots.size());
         m_slots.emplace_back();
@@ -64,7 +64,7 @@ void* HandleTable::remove_permanent(uintptr_t handle, ObjectKind kind) {
 }
 
 void* HandleTable::free_slot(uintptr_t handle) {
-    const auto slot = static_cast<uint32_t>((handle >> kind_bits) & slot_mask);
+    const auto slot = static_cast<uint32_t>((handle >> kKindBits) & kSlotMask);
     Slot& entry = m_slots[slot];
     void* object = entry.object;
     entry.object = nullptr;

@@ -42,10 +42,10 @@ public:
     // Layout of a handle value: kind in bits 0-3, slot in bits 4-23, generation in
     // bits 24-55. Generations start at 1, so no live handle is ever 0; at 32 bits a
     // slot must be reused four billion times before a stale handle could match again.
-    static constexpr unsigned kind_bits = 4;
-    static constexpr unsigned slot_bits = 20;
-    static constexpr uintptr_t slot_mask = (uintptr_t{1} << slot_bits) - 1;
-    static constexpr size_t max_slots = size_t{1} << slot_bits;
+    static constexpr unsigned kKindBits = 4;
+    static constexpr unsigned kSlotBits = 20;
+    static constexpr uintptr_t kSlotMask = (uintptr_t{1} << kSlotBits) - 1;
+    static constexpr size_t kMaxSlots = size_t{1} << kSlotBits;
 
 private:
     void* free_slot(uintptr_t handle);
@@ -57,11 +57,11 @@ private:
         Lifetime lifetime = Lifetime::Counted;
     };
     const Slot* find(uintptr_t handle) const {
-        if (handle == 0 || (handle >> (kind_bits + slot_bits + 32)) != 0)
+        if (handle == 0 || (handle >> (kKindBits + kSlotBits + 32)) != 0)
             return nullptr;
-        const auto kind = static_cast<ObjectKind>(handle & ((1u << kind_bits) - 1));
-        const auto slot = static_cast<uint32_t>((handle >> kind_bits) & slot_mask);
-        const auto generation = static_cast<uint32_t>(handle >> (kind_bits + slot_bits));
+        const auto kind = static_cast<ObjectKind>(handle & ((1u << kKindBits) - 1));
+        const auto slot = static_cast<uint32_t>((handle >> kKindBits) & kSlotMask);
+        const auto generation = static_cast<uint32_t>(handle >> (kKindBits + kSlotBits));
         if (slot >= m_slots.size())
             return nullptr;
         const Slot& entry = m_slots[slot];

@@ -126,21 +126,21 @@ bool trusted_folder(const std::string& folder) {
 }
 
 #if defined(__x86_64__)
-constexpr int native_machine = EM_X86_64;
+constexpr int kNativeMachine = EM_X86_64;
 #elif defined(__aarch64__)
-constexpr int native_machine = EM_AARCH64;
+constexpr int kNativeMachine = EM_AARCH64;
 #elif defined(__i386__)
-constexpr int native_machine = EM_386;
+constexpr int kNativeMachine = EM_386;
 #elif defined(__arm__)
-constexpr int native_machine = EM_ARM;
+constexpr int kNativeMachine = EM_ARM;
 #elif defined(__riscv)
-constexpr int native_machine = EM_RISCV;
+constexpr int kNativeMachine = EM_RISCV;
 #else
-constexpr int native_machine = EM_NONE; // the loader checks the machine itself
+constexpr int kNativeMachine = EM_NONE; // the loader checks the machine itself
 #endif
 
-constexpr unsigned char native_class = sizeof(void*) == 8 ? ELFCLASS64 : ELFCLASS32;
-constexpr unsigned char native_data = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? ELFDATA2LSB : ELFDATA2MSB;
+constexpr unsigned char kNativeClass = sizeof(void*) == 8 ? ELFCLASS64 : ELFCLASS32;
+constexpr unsigned char kNativeData = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? ELFDATA2LSB : ELFDATA2MSB;
 
 bool read_at(int fd, void* buffer, size_t size, uint64_t offset) {
     return pread(fd, buffer, size, static_cast<off_t>(offset)) == static_cast<ssize_t>(size);
@@ -158,10 +158,10 @@ bool whole_shared_object(int fd, uint64_t size) {
     ElfW(Ehdr) header{};
     if (size < sizeof header || !read_at(fd, &header, sizeof header, 0))
         return false;
-    if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != native_class ||
-        header.e_ident[EI_DATA] != native_data || header.e_ident[EI_VERSION] != EV_CURRENT ||
+    if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != kNativeClass ||
+        header.e_ident[EI_DATA] != kNativeData || header.e_ident[EI_VERSION] != EV_CURRENT ||
         header.e_type != ET_DYN || header.e_version != EV_CURRENT ||
-        (native_machine != EM_NONE && header.e_machine != native_machine))
+        (kNativeMachine != EM_NONE && header.e_machine != kNativeMachine))
         return false;
     if (header.e_phentsize != sizeof(ElfW(Phdr)) || header.e_phnum == 0 || header.e_phnum == PN_XNUM ||
         !within(header.e_phoff, uint64_t{header.e_phnum} * sizeof(ElfW(Phdr)), size))

@@ -22,11 +22,11 @@ namespace pn::gdi {
 
 // Coordinates far outside any surface are pinned here before they are moved by
 // an origin, so no sum overflows; nothing this far out is ever drawn.
-inline constexpr int64_t coordinate_limit = int64_t{1} << 28;
+inline constexpr int64_t kCoordinateLimit = int64_t{1} << 28;
 
 inline int clamp_coordinate(int64_t value) {
-    return static_cast<int>(value < -coordinate_limit  ? -coordinate_limit
-                            : value > coordinate_limit ? coordinate_limit
+    return static_cast<int>(value < -kCoordinateLimit  ? -kCoordinateLimit
+                            : value > kCoordinateLimit ? kCoordinateLimit
                                                        : value);
 }
 
@@ -113,7 +113,7 @@ struct DeviceContext {
     template <typename Draw> void for_each_visible(const raster::IntRect& rect, Draw&& draw) const;
     bool visible(int x, int y) const;
 
-    // Both terms are pinned to coordinate_limit when set, so the sum cannot overflow.
+    // Both terms are pinned to kCoordinateLimit when set, so the sum cannot overflow.
     int origin_x() const { return base_origin.x + state.viewport.x; }
     int origin_y() const { return base_origin.y + state.viewport.y; }
     // A logical rectangle on the surface, with coordinates clamped so that far-off

@@ -95,7 +95,7 @@ RECT square_in(const RECT& rect) {
 
 // Rows of a 12 by 12 radio button: each character names the colour of one
 // pixel ('.' leaves it alone).
-constexpr const char* radio_picture[12] = {
+constexpr const char* kRadioPicture[12] = {
     "....SSSS....", "..SSKKKKSS..", ".SKKWWWWKKH.", ".SKWWWWWWLH.", "SKWWWWWWWWLH", "SKWWWWWWWWLH",
     "SKWWWWWWWWLH", "SKWWWWWWWWLH", ".SKWWWWWWLH.", ".SLLWWWWLLH.", "..HHLLLLHH..", "....HHHH....",
 };
@@ -208,7 +208,7 @@ BOOL DrawFrameControl(HDC handle, LPRECT rect, UINT type, UINT state) {
             const RECT box = square_in(*rect);
             const LONG left = box.left + (box.right - box.left - at_density(12)) / 2;
             const LONG top = box.top + (box.bottom - box.top - at_density(12)) / 2;
-            draw_picture(*dc, left, top, radio_picture, 12, pushed || (state & DFCS_INACTIVE));
+            draw_picture(*dc, left, top, kRadioPicture, 12, pushed || (state & DFCS_INACTIVE));
             if (checked)
                 fill(*dc, left + at_density(4), top + at_density(4), left + at_density(8),
                      top + at_density(8), mark);

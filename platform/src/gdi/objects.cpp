@@ -18,9 +18,9 @@ namespace pn::gdi {
 
 namespace {
 // Columns held back at most at a time: enough for the widest screens in one go.
-constexpr int held_capacity = 4096;
+constexpr int kHeldCapacity = 4096;
 // Held columns written out at a time (see write_held_within).
-constexpr int written_block = 64;
+constexpr int kWrittenBlock = 64;
 
 void copy_row(uint32_t* destination, const uint32_t* source, int count) {
     if (count > 0)
@@ -46,13 +46,13 @@ bool Bitmap::ensure_held_capacity(int count) {
 }
 
 void Bitmap::fill_column(const raster::IntRect& column, uint32_t pixel) {
-    const bool continues = m_held_count != 0 && !m_partly_written && m_held_count < held_capacity &&
+    const bool continues = m_held_count != 0 && !m_partly_written && m_held_count < kHeldCapacity &&
                            column.left == m_held.left + m_held_count && column.top == m_held.top &&
                            column.bottom == m_held.bottom;
     if (!continues) {
         if (m_held_count != 0)
             write_held();
-        if (!ensure_held_capacity(held_capacity)) {
+        if (!ensure_held_capacity(kHeldCapacity)) {
             raster::fill_rect(m_surface, column, pixel);
             return;
         }
@@ -108,10 +108,10 @@ void Bitmap::write_held_within(const raster::IntRect& area) const {
     // Columns are written out in whole blocks: a caption drawn a character at a
     // time asks for a few more columns with each call, and most calls then find
     // theirs written already.
-    part.left = held.left + (part.left - held.left) / written_block * written_block;
+    part.left = held.left + (part.left - held.left) / kWrittenBlock * kWrittenBlock;
     part.right =
         held.left +
-        std::min((part.right - held.left + written_block - 1) / written_block * written_block, held.width());
+        std::min((part.right - held.left + kWrittenBlock - 1) / kWrittenBlock * kWrittenBlock, held.width());
     if (part == held) {
         write_held();
         return;
@@ -190,7 +190,7 @@ HBITMAP create_bitmap(int width, int height, PixelFormat format, raster::PixelCo
     if (width <= 0 || height <= 0)
         return nullptr;
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-    if (count / static_cast<size_t>(width) != static_cast<size_t>(height) || count > raster::max_pixel_count)
+    if (count / static_cast<size_t>(width) != static_cast<size_t>(height) || count > raster::kMaxPixelCount)
         return nullptr;
     uint32_t* pixels = raster::acquire_pixels(count, contents);
     if (!pixels)
@@ -238,7 +238,7 @@ struct StockFontEntry {
     BYTE pitch_and_family;
 };
 
-constexpr StockFontEntry stock_font_entries[] = {
+constexpr StockFontEntry kStockFontEntries[] = {
     {OEM_FIXED_FONT, "Terminal", 0, 12, FW_NORMAL, OEM_CHARSET, FIXED_PITCH | FF_MODERN},
     {ANSI_FIXED_FONT, "Courier", 0, 13, FW_NORMAL, ANSI_CHARSET, FIXED_PITCH | FF_MODERN},
     {ANSI_VAR_FONT, "MS Sans Serif", 0, 13, FW_NORMAL, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS},
@@ -260,11 +260,11 @@ LOGFONTA stock_font_record(const StockFontEntry& entry) {
     return record;
 }
 
-constexpr int stock_count = DEFAULT_GUI_FONT + 1;
+constexpr int kStockCount = DEFAULT_GUI_FONT + 1;
 
 struct StockObjects {
-    HGDIOBJ objects[stock_count] = {};
-    Font* fonts[stock_count] = {};
+    HGDIOBJ objects[kStockCount] = {};
+    Font* fonts[kStockCount] = {};
 
     StockObjects() {
         const COLORREF brush_colours[] = {RGB(255, 255, 255), RGB(192, 192, 192), RGB(128, 128, 128),
@@ -276,7 +276,7 @@ struct StockObjects {
         objects[WHITE_PEN] = add(ObjectKind::Pen, new Pen{PS_SOLID, 0, RGB(255, 255, 255)});
         objects[BLACK_PEN] = add(ObjectKind::Pen, new Pen{PS_SOLID, 0, RGB(0, 0, 0)});
         objects[NULL_PEN] = add(ObjectKind::Pen, new Pen{PS_NULL, 0, 0});
-        for (const StockFontEntry& entry : stock_font_entries) {
+        for (const StockFontEntry& entry : kStockFontEntries) {
             fonts[entry.index] = new Font{stock_font_record(entry)};
             objects[entry.index] = add(ObjectKind::Font, fonts[entry.index]);
         }
@@ -284,7 +284,7 @@ struct StockObjects {
 
     // The records stay reachable from here as well as from the handle table,
     // which goes away at exit before the leak checker looks.
-    void* records[stock_count] = {};
+    void* records[kStockCount] = {};
 
     template <typename T> HGDIOBJ add(ObjectKind kind, T* object) {
         const HGDIOBJ handle = reinterpret_cast<HGDIOBJ>(add_object(kind, object, Lifetime::Permanent));
@@ -297,7 +297,7 @@ struct StockObjects {
     }
 
     void refresh_fonts() {
-        for (const StockFontEntry& entry : stock_font_entries)
+        for (const StockFontEntry& entry : kStockFontEntries)
             fonts[entry.index]->record = stock_font_record(entry);
     }
 };
@@ -321,7 +321,7 @@ ReleaseListener& release_listener() {
 } // namespace
 
 HGDIOBJ stock_object(int index) {
-    if (index < 0 || index >= stock_count)
+    if (index < 0 || index >= kStockCount)
         return nullptr;
     return stock().objects[index];
 }

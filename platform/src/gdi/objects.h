@@ -231,7 +231,7 @@ void set_window_scale(Scale scale);
 // inch the program sees (so unchanged for one that declared nothing), rounded.
 inline int scaled_metric(int size) {
     const int dots = screen_caps().dots_per_inch_y;
-    return dots == Scale::logical_dots ? size : (size * dots + Scale::logical_dots / 2) / Scale::logical_dots;
+    return dots == Scale::kLogicalDots ? size : (size * dots + Scale::kLogicalDots / 2) / Scale::kLogicalDots;
 }
 // Whether the program declared that it handles the screen's density itself
 // (SetProcessDPIAware). The display layer reads it when it publishes the screen.

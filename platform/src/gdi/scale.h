@@ -15,22 +15,22 @@ namespace pn::gdi {
 struct Scale {
     int dots = 96;
 
-    static constexpr int logical_dots = 96;
+    static constexpr int kLogicalDots = 96;
 
-    bool identity() const { return dots == logical_dots; }
+    bool identity() const { return dots == kLogicalDots; }
     friend bool operator==(const Scale&, const Scale&) = default;
 
     // Arguments are coordinates pinned to +-2^28 (clamp_coordinate), so that the
     // product fits 64 bits and the result 32.
-    int edge(int64_t logical) const { return static_cast<int>(floor_divide(logical * dots, logical_dots)); }
+    int edge(int64_t logical) const { return static_cast<int>(floor_divide(logical * dots, kLogicalDots)); }
     // The smallest logical edge at or after device edge `device`: the inverse of
     // edge() on the edges it makes.
     int logical_edge(int64_t device) const {
-        return static_cast<int>(-floor_divide(-device * logical_dots, dots));
+        return static_cast<int>(-floor_divide(-device * kLogicalDots, dots));
     }
     // The logical pixel whose device pixels include `device`.
     int covering(int64_t device) const {
-        return static_cast<int>(floor_divide((device + 1) * logical_dots - 1, dots));
+        return static_cast<int>(floor_divide((device + 1) * kLogicalDots - 1, dots));
     }
 
 private:

@@ -25,7 +25,7 @@ int64_t positive_modulo(int64_t value, int64_t by) {
 // of device pixels, so that the scaled tile repeats exactly.
 int64_t scaled_period(int size, const Scale& scale) {
     return int64_t{size} *
-           (Scale::logical_dots / std::gcd(int64_t{size} * scale.dots, int64_t{Scale::logical_dots}));
+           (Scale::kLogicalDots / std::gcd(int64_t{size} * scale.dots, int64_t{Scale::kLogicalDots}));
 }
 
 // For each device pixel along one axis of the destination from `first`, the
@@ -60,9 +60,9 @@ bool scaled_tile(const DeviceContext& dc, const Brush& brush, int64_t origin_x, 
     // An odd scale (97 dots per inch) repeats only after many tiles; past a
     // sane size the tile is taken as repeating at its own width, which puts a
     // seam of at most one device pixel between its copies.
-    constexpr int64_t largest_tile = int64_t{1} << 22;
-    if (period_x * period_y * scale.dots * scale.dots / (Scale::logical_dots * Scale::logical_dots) >
-        largest_tile) {
+    constexpr int64_t kLargestTile = int64_t{1} << 22;
+    if (period_x * period_y * scale.dots * scale.dots / (Scale::kLogicalDots * Scale::kLogicalDots) >
+        kLargestTile) {
         period_x = brush.pattern_width;
         period_y = brush.pattern_height;
     }
@@ -178,7 +178,7 @@ bool copies_device_pixels(const DeviceContext& dc, const DeviceContext& source, 
     if (dc.scale != source.scale)
         return false;
     const int64_t period =
-        Scale::logical_dots / std::gcd(int64_t{dc.scale.dots}, int64_t{Scale::logical_dots});
+        Scale::kLogicalDots / std::gcd(int64_t{dc.scale.dots}, int64_t{Scale::kLogicalDots});
     return period == 1 || ((x - source_x) % period == 0 && (y - source_y) % period == 0);
 }
 

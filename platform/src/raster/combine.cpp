@@ -16,7 +16,7 @@ namespace pn::raster {
 
 namespace {
 
-constexpr uint32_t colour_bits = 0x00FFFFFF;
+constexpr uint32_t kColourBits = 0x00FFFFFF;
 
 uint32_t evaluate(uint8_t code, uint32_t pattern, uint32_t source, uint32_t destination) {
     uint32_t result = 0;
@@ -26,7 +26,7 @@ uint32_t evaluate(uint8_t code, uint32_t pattern, uint32_t source, uint32_t dest
         result |= ((term & 4) ? pattern : ~pattern) & ((term & 2) ? source : ~source) &
                   ((term & 1) ? destination : ~destination);
     }
-    return result & colour_bits;
+    return result & kColourBits;
 }
 
 enum class Binary : uint8_t { And, Or, Xor };
@@ -60,7 +60,7 @@ template <Binary op> void binary_span(uint32_t* destination, const uint32_t* sou
 
 void not_copy_span(uint32_t* destination, const uint32_t* source, size_t count) {
     for (size_t index = 0; index < count; ++index)
-        destination[index] = ~source[index] & colour_bits;
+        destination[index] = ~source[index] & kColourBits;
 }
 
 void xor_value_span(uint32_t* destination, size_t count, uint32_t value) {
@@ -110,13 +110,13 @@ void combine_row(uint8_t code, uint32_t* destination, const uint32_t* source, co
         not_copy_span(destination, source, count);
         return;
     case ternary::kDestinationInvert:
-        xor_value_span(destination, count, colour_bits);
+        xor_value_span(destination, count, kColourBits);
         return;
     case ternary::kBlackness:
         fill_span(destination, count, 0);
         return;
     case ternary::kWhiteness:
-        fill_span(destination, count, colour_bits);
+        fill_span(destination, count, kColourBits);
         return;
     case ternary::kPatternCopy:
         copy_span(destination, pattern, count);

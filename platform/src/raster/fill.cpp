@@ -24,7 +24,7 @@ int wrap(int value, int origin, int size) {
 
 void fill_rect_inside(const Surface& surface, IntRect rect, uint32_t pixel) {
     const size_t width = static_cast<size_t>(rect.width());
-    if (rect.height() == 1 && width * sizeof(uint32_t) < min_streaming_bytes) {
+    if (rect.height() == 1 && width * sizeof(uint32_t) < kMinStreamingBytes) {
         // One row: a band of a gradient down the banner.
         fill_span(surface.row(rect.top) + rect.left, width, pixel);
         return;

@@ -14,11 +14,11 @@ struct FreeBlock {
 
 // A handful of blocks covers a paint that makes a bitmap or two per frame; the
 // byte cap keeps a burst of big bitmaps from pinning memory forever.
-constexpr size_t max_free_blocks = 8;
-constexpr size_t max_free_bytes = size_t{64} << 20;
+constexpr size_t kMaxFreeBlocks = 8;
+constexpr size_t kMaxFreeBytes = size_t{64} << 20;
 
 struct FreeList {
-    FreeBlock blocks[max_free_blocks];
+    FreeBlock blocks[kMaxFreeBlocks];
     size_t used = 0;
     size_t bytes = 0;
 
@@ -36,7 +36,7 @@ FreeList& free_list() {
 } // namespace
 
 uint32_t* acquire_pixels(size_t count, PixelContents contents) {
-    if (count == 0 || count > max_pixel_count)
+    if (count == 0 || count > kMaxPixelCount)
         return nullptr;
     FreeList& list = free_list();
     for (size_t index = 0; index < list.used; ++index) {
@@ -57,17 +57,17 @@ void release_pixels(uint32_t* pixels, size_t count) {
         return;
     FreeList& list = free_list();
     const size_t bytes = count * sizeof(uint32_t);
-    if (list.used == max_free_blocks || list.bytes + bytes > max_free_bytes) {
+    if (list.used == kMaxFreeBlocks || list.bytes + bytes > kMaxFreeBytes) {
         // Make room by dropping the oldest block rather than refusing the newest:
         // the newest is the size the program is making now.
-        if (list.used > 0 && bytes <= max_free_bytes) {
-            while (list.used > 0 && (list.used == max_free_blocks || list.bytes + bytes > max_free_bytes)) {
+        if (list.used > 0 && bytes <= kMaxFreeBytes) {
+            while (list.used > 0 && (list.used == kMaxFreeBlocks || list.bytes + bytes > kMaxFreeBytes)) {
                 list.bytes -= list.blocks[0].count * sizeof(uint32_t);
                 std::free(list.blocks[0].pixels);
                 list.blocks[0] = list.blocks[--list.used];
             }
         }
-        if (list.used == max_free_blocks || list.bytes + bytes > max_free_bytes) {
+        if (list.used == kMaxFreeBlocks || list.bytes + bytes > kMaxFreeBytes) {
             std::free(pixels);
             return;
         }

@@ -22,6 +22,6 @@ void release_pixels(uint32_t* pixels, size_t count);
 
 // The largest pixel count acquire_pixels will try (a guard against sizes that
 // would overflow or exhaust the machine).
-inline constexpr size_t max_pixel_count = size_t{1} << 28;
+inline constexpr size_t kMaxPixelCount = size_t{1} << 28;
 
 } // namespace pn::raster

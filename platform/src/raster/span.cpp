@@ -68,7 +68,7 @@ void fill_span_string(uint32_t* destination, size_t count, uint32_t pixel) {
     asm volatile("rep stosl" : "+D"(destination), "+c"(count) : "a"(pixel) : "memory");
 }
 
-constexpr size_t string_fill_bytes = size_t{1} << 20;
+constexpr size_t kStringFillBytes = size_t{1} << 20;
 
 bool has_fast_string_stores() {
     unsigned int eax = 0, ebx = 0, ecx = 0, edx = 0;
@@ -103,7 +103,7 @@ void long_fill(uint32_t* destination, size_t count, uint32_t pixel) {
     // loaded finds it ready.
     static const FillFunction chosen = choose_fill();
     static const bool string_stores = has_fast_string_stores();
-    if (string_stores && count * sizeof(uint32_t) >= string_fill_bytes)
+    if (string_stores && count * sizeof(uint32_t) >= kStringFillBytes)
         fill_span_string(destination, count, pixel);
     else
         chosen(destination, count, pixel);
@@ -208,7 +208,7 @@ size_t last_level_cache_bytes() {
 } // namespace
 
 size_t streaming_bytes() {
-    static const size_t bytes = std::max(min_streaming_bytes, last_level_cache_bytes());
+    static const size_t bytes = std::max(kMinStreamingBytes, last_level_cache_bytes());
     return bytes;
 }
 

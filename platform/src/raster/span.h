@@ -53,8 +53,8 @@ void finish_streaming();
 // ordinary stores are three times faster than streaming ones; beyond it every
 // store reaches memory anyway, and streaming saves reading each line first.
 // The size is read once from the kernel's description of the caches; where
-// it says nothing, min_streaming_bytes stands in.
-inline constexpr size_t min_streaming_bytes = size_t{4} << 20;
+// it says nothing, kMinStreamingBytes stands in.
+inline constexpr size_t kMinStreamingBytes = size_t{4} << 20;
 size_t streaming_bytes();
 // Overlapping runs are allowed (the copy behaves as memmove).
 void copy_span(uint32_t* destination, const uint32_t* source, size_t count);

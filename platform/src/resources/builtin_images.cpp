@@ -8,24 +8,24 @@ namespace pn::res {
 
 namespace {
 
-constexpr uint32_t black = 0x000000;
-constexpr uint32_t white = 0xFFFFFF;
-constexpr uint32_t transparent = 0xFFFFFF; // in the mask
+constexpr uint32_t kBlack = 0x000000;
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kTransparent = 0xFFFFFF; // in the mask
 
 // 'X' black, '.' white, anything else transparent; rows top-down.
 Picture from_rows(std::initializer_list<std::string_view> rows, POINT hotspot) {
-    constexpr int size = 32;
-    Picture picture{size, size, hotspot, std::vector<uint32_t>(size * size, black),
-                    std::vector<uint32_t>(size * size, transparent)};
+    constexpr int kSize = 32;
+    Picture picture{kSize, kSize, hotspot, std::vector<uint32_t>(kSize * kSize, kBlack),
+                    std::vector<uint32_t>(kSize * kSize, kTransparent)};
     int y = 0;
     for (std::string_view row : rows) {
-        for (int x = 0; x < static_cast<int>(row.size()) && x < size; ++x) {
+        for (int x = 0; x < static_cast<int>(row.size()) && x < kSize; ++x) {
             if (row[x] == 'X' || row[x] == '.') {
-                picture.colour[y * size + x] = row[x] == 'X' ? black : white;
-                picture.mask[y * size + x] = 0;
+                picture.colour[y * kSize + x] = row[x] == 'X' ? kBlack : kWhite;
+                picture.mask[y * kSize + x] = 0;
             }
         }
-        if (++y == size)
+        if (++y == kSize)
             break;
     }
     return picture;
@@ -99,12 +99,12 @@ Picture cross() {
 // clang-format on
 
 // Five by seven glyphs for the marks on the message icons.
-constexpr std::string_view question_mark[7] = {" XXX ", "X   X", "    X", "   X ", "  X  ", "     ", "  X  "};
-constexpr std::string_view exclamation_mark[7] = {"  X  ", "  X  ", "  X  ", "  X  ",
+constexpr std::string_view kQuestionMark[7] = {" XXX ", "X   X", "    X", "   X ", "  X  ", "     ", "  X  "};
+constexpr std::string_view kExclamationMark[7] = {"  X  ", "  X  ", "  X  ", "  X  ",
                                                   "  X  ", "     ", "  X  "};
-constexpr std::string_view information_mark[7] = {"  X  ", "     ", " XX  ", "  X  ",
+constexpr std::string_view kInformationMark[7] = {"  X  ", "     ", " XX  ", "  X  ",
                                                   "  X  ", "  X  ", " XXX "};
-constexpr std::string_view cross_mark[7] = {"X   X", " X X ", "  X  ", "  X  ", " X X ", "X   X", "     "};
+constexpr std::string_view kCrossMark[7] = {"X   X", " X X ", "  X  ", "  X  ", " X X ", "X   X", "     "};
 
 enum class Shape { Circle, Triangle, Window };
 
@@ -138,8 +138,8 @@ Picture draw_icon(const IconDesign& design, int width, int height) {
     Picture picture{width,
                     height,
                     {width / 2, height / 2},
-                    std::vector<uint32_t>(static_cast<size_t>(width) * height, black),
-                    std::vector<uint32_t>(static_cast<size_t>(width) * height, transparent)};
+                    std::vector<uint32_t>(static_cast<size_t>(width) * height, kBlack),
+                    std::vector<uint32_t>(static_cast<size_t>(width) * height, kTransparent)};
     // A one-pixel dark outline: a pixel inside whose neighbour is outside.
     auto in = [&](int x, int y) {
         return x >= 0 && y >= 0 && x < width && y < height &&
@@ -156,7 +156,7 @@ Picture draw_icon(const IconDesign& design, int width, int height) {
             const size_t at = static_cast<size_t>(y) * width + x;
             picture.mask[at] = 0;
             const bool edge = !in(x - 1, y) || !in(x + 1, y) || !in(x, y - 1) || !in(x, y + 1);
-            uint32_t colour = edge ? black : design.fill;
+            uint32_t colour = edge ? kBlack : design.fill;
             if (design.shape == Shape::Window && !edge && y < height * 0.3)
                 colour = 0x000080; // the title bar
             if (design.mark && !edge) {
@@ -201,15 +201,15 @@ std::optional<Picture> builtin_icon(uint16_t id, int width, int height) {
         return std::nullopt;
     switch (id) {
     case 32512: // IDI_APPLICATION
-        return draw_icon({Shape::Window, white, black, nullptr}, width, height);
+        return draw_icon({Shape::Window, kWhite, kBlack, nullptr}, width, height);
     case 32513: // IDI_HAND, IDI_ERROR
-        return draw_icon({Shape::Circle, 0xE00000, white, cross_mark}, width, height);
+        return draw_icon({Shape::Circle, 0xE00000, kWhite, kCrossMark}, width, height);
     case 32514: // IDI_QUESTION
-        return draw_icon({Shape::Circle, 0x0050C8, white, question_mark}, width, height);
+        return draw_icon({Shape::Circle, 0x0050C8, kWhite, kQuestionMark}, width, height);
     case 32515: // IDI_EXCLAMATION, IDI_WARNING
-        return draw_icon({Shape::Triangle, 0xFFD800, black, exclamation_mark}, width, height);
+        return draw_icon({Shape::Triangle, 0xFFD800, kBlack, kExclamationMark}, width, height);
     case 32516: // IDI_ASTERISK, IDI_INFORMATION
-        return draw_icon({Shape::Circle, 0x0050C8, white, information_mark}, width, height);
+        return draw_icon({Shape::Circle, 0x0050C8, kWhite, kInformationMark}, width, height);
     default:
         return std::nullopt;
     }

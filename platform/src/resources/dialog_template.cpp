@@ -6,7 +6,7 @@ namespace pn::res {
 
 namespace {
 
-constexpr uint16_t extended_signature = 0xFFFF;
+constexpr uint16_t kExtendedSignature = 0xFFFF;
 
 // The part of the font record that both forms share, then what only the extended form holds.
 std::optional<DialogFont> read_font(ByteReader& reader, bool extended) {
@@ -74,7 +74,7 @@ std::optional<DialogTemplate> parse_dialog_template(std::span<const uint8_t> byt
     DialogTemplate dialog;
     const uint16_t version = reader.u16();
     const uint16_t signature = reader.u16();
-    if (reader.ok() && signature == extended_signature) {
+    if (reader.ok() && signature == kExtendedSignature) {
         if (version != 1)
             return std::nullopt;
         dialog.extended = true;

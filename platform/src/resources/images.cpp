@@ -12,12 +12,12 @@ namespace pn::res {
 
 namespace {
 
-constexpr uint32_t info_header_size = 40;
+constexpr uint32_t kInfoHeaderSize = 40;
 // The later, larger headers begin with the same 40 bytes; the rest (colour
 // masks, colour space) does not change how the pixels read.
-constexpr uint32_t v4_header_size = 108;
-constexpr uint32_t v5_header_size = 124;
-constexpr int largest_side = 1 << 15;
+constexpr uint32_t kV4HeaderSize = 108;
+constexpr uint32_t kV5HeaderSize = 124;
+constexpr int kLargestSide = 1 << 15;
 
 bool supported_depth(int bits) {
     return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
@@ -45,14 +45,14 @@ std::optional<DibImage> read_header_and_palette(ByteReader& reader) {
     header.biClrImportant = reader.u32();
     if (!reader.ok())
         return std::nullopt;
-    if (header.biSize != info_header_size && header.biSize != v4_header_size &&
-        header.biSize != v5_header_size)
+    if (header.biSize != kInfoHeaderSize && header.biSize != kV4HeaderSize &&
+        header.biSize != kV5HeaderSize)
         return std::nullopt;
-    reader.skip(header.biSize - info_header_size);
+    reader.skip(header.biSize - kInfoHeaderSize);
     if (header.biPlanes != 1 || !supported_depth(header.biBitCount))
         return std::nullopt;
-    if (header.biWidth <= 0 || header.biWidth > largest_side || header.biHeight == 0 ||
-        header.biHeight == std::numeric_limits<LONG>::min() || std::abs(header.biHeight) > 2 * largest_side)
+    if (header.biWidth <= 0 || header.biWidth > kLargestSide || header.biHeight == 0 ||
+        header.biHeight == std::numeric_limits<LONG>::min() || std::abs(header.biHeight) > 2 * kLargestSide)
         return std::nullopt;
     // Sixteen and thirty-two bits per pixel may name their channels with three
     // masks after the header; only the standard 5-5-5 and 8-8-8 layouts are taken.

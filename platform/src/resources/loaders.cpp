@@ -25,10 +25,10 @@ namespace {
 
 // Icons are chosen as for a true-colour screen: ours hold 16 colours at most,
 // which every screen depth the platform offers shows.
-constexpr int screen_bits = 32;
+constexpr int kScreenBits = 32;
 
-constexpr uint16_t type_cursor = 1, type_bitmap = 2, type_icon = 3, type_group_cursor = 12,
-                   type_group_icon = 14;
+constexpr uint16_t kTypeCursor = 1, kTypeBitmap = 2, kTypeIcon = 3, kTypeGroupCursor = 12,
+                   kTypeGroupIcon = 14;
 
 enum class Kind { Icon, Cursor };
 
@@ -119,8 +119,8 @@ void add_other_sizes(HICON icon, HMODULE module, const std::vector<GroupEntry>& 
         if (std::find(sizes.begin(), sizes.end(), size) != sizes.end())
             continue;
         sizes.push_back(size);
-        const GroupEntry* best = choose_group_entry(group, entry.width, entry.height, screen_bits);
-        const ResourceEntry* image_entry = find_resource(module, NameOrOrdinal::from_ordinal(type_icon),
+        const GroupEntry* best = choose_group_entry(group, entry.width, entry.height, kScreenBits);
+        const ResourceEntry* image_entry = find_resource(module, NameOrOrdinal::from_ordinal(kTypeIcon),
                                                          NameOrOrdinal::from_ordinal(best->id));
         const auto image = image_entry ? parse_icon_image(image_entry->data) : std::nullopt;
         if (!image)
@@ -142,7 +142,7 @@ void add_other_sizes(HICON icon, HMODULE module, const std::vector<GroupEntry>& 
 HICON from_resources(HMODULE module, const NameOrOrdinal& name, Kind kind, int width, int height,
                      bool is_shared) {
     const auto group_data =
-        resource_data(module, kind == Kind::Icon ? type_group_icon : type_group_cursor, name);
+        resource_data(module, kind == Kind::Icon ? kTypeGroupIcon : kTypeGroupCursor, name);
     const auto group = parse_group(group_data, kind == Kind::Icon ? GroupKind::Icon : GroupKind::Cursor);
     if (!group || group->empty())
         return nullptr;
@@ -150,9 +150,9 @@ HICON from_resources(HMODULE module, const NameOrOrdinal& name, Kind kind, int w
         width = group->front().width;
         height = group->front().height;
     }
-    const GroupEntry* chosen = choose_group_entry(*group, width, height, screen_bits);
+    const GroupEntry* chosen = choose_group_entry(*group, width, height, kScreenBits);
     const ResourceEntry* image_entry =
-        find_resource(module, NameOrOrdinal::from_ordinal(kind == Kind::Icon ? type_icon : type_cursor),
+        find_resource(module, NameOrOrdinal::from_ordinal(kind == Kind::Icon ? kTypeIcon : kTypeCursor),
                       NameOrOrdinal::from_ordinal(chosen->id));
     if (!image_entry)
         return nullptr;
@@ -197,7 +197,7 @@ HICON load(HINSTANCE instance, LPCSTR name, Kind kind, int width, int height, bo
 
 // Images up to this many pixels keep their decoded pixels with the blob; a
 // bigger one is decoded every time rather than held twice.
-constexpr size_t largest_kept_bitmap = size_t{1} << 20;
+constexpr size_t kLargestKeptBitmap = size_t{1} << 20;
 
 HBITMAP copy_of(const BlobKeep::Decoded& decoded) {
     HBITMAP bitmap =
@@ -215,7 +215,7 @@ void keep_decoded(BlobKeep& keep, const ResourceEntry* entry, HBITMAP bitmap) {
     const gdi::Bitmap& made = *gdi::bitmap_from_handle(bitmap);
     const raster::Surface& surface = made.surface();
     const size_t count = static_cast<size_t>(surface.width) * static_cast<size_t>(surface.height);
-    if (count > largest_kept_bitmap)
+    if (count > kLargestKeptBitmap)
         return;
     BlobKeep::Decoded decoded{surface.width, surface.height, made.format, {}};
     decoded.pixels.reserve(count);
@@ -228,7 +228,7 @@ HBITMAP load_bitmap(HINSTANCE instance, LPCSTR name) {
     const auto id = resource_id(name);
     if (!id || instance == nullptr)
         return nullptr;
-    const ResourceEntry* entry = find_resource(instance, NameOrOrdinal::from_ordinal(type_bitmap), *id);
+    const ResourceEntry* entry = find_resource(instance, NameOrOrdinal::from_ordinal(kTypeBitmap), *id);
     BlobKeep* keep = keep_of(instance);
     if (!entry || !keep)
         return nullptr;

@@ -7,7 +7,7 @@ namespace pn::res {
 namespace {
 // Data size and header size, two empty names, data version, flags, language,
 // version and characteristics: the smallest header there is.
-constexpr uint32_t smallest_header = 32;
+constexpr uint32_t kSmallestHeader = 32;
 } // namespace
 
 std::optional<std::vector<ResourceEntry>> parse_resource_file(std::span<const uint8_t> bytes) {
@@ -27,7 +27,7 @@ std::optional<std::vector<ResourceEntry>> parse_resource_file(std::span<const ui
         entry.language = reader.u16();
         reader.u32(); // version
         reader.u32(); // characteristics
-        if (!reader.ok() || header_size < smallest_header || header_size % 4 != 0 ||
+        if (!reader.ok() || header_size < kSmallestHeader || header_size % 4 != 0 ||
             header_size > bytes.size() - header_start || reader.offset() > header_start + header_size)
             return std::nullopt;
         reader.seek(header_start + header_size);

@@ -8,8 +8,8 @@ namespace pn::res {
 
 namespace {
 
-constexpr uint32_t fixed_info_signature = 0xFEEF04BD;
-constexpr size_t fixed_info_size = 52;
+constexpr uint32_t kFixedInfoSignature = 0xFEEF04BD;
+constexpr size_t kFixedInfoSize = 52;
 
 struct Node {
     std::string key;
@@ -95,7 +95,7 @@ const std::string* VersionStringTable::find(std::string_view key) const {
 std::optional<VersionInfo> parse_version_info(std::span<const uint8_t> bytes) {
     ByteReader reader(bytes);
     const auto root = read_node(reader, bytes);
-    if (!root || root->key != "VS_VERSION_INFO" || root->text || root->value.size() < fixed_info_size)
+    if (!root || root->key != "VS_VERSION_INFO" || root->text || root->value.size() < kFixedInfoSize)
         return std::nullopt;
     VersionInfo info;
     ByteReader fixed(root->value);
@@ -104,7 +104,7 @@ std::optional<VersionInfo> parse_version_info(std::span<const uint8_t> bytes) {
          {&f.signature, &f.struct_version, &f.file_version_ms, &f.file_version_ls, &f.product_version_ms,
           &f.product_version_ls, &f.flags_mask, &f.flags, &f.os, &f.type, &f.subtype, &f.date_ms, &f.date_ls})
         *field = fixed.u32();
-    if (f.signature != fixed_info_signature)
+    if (f.signature != kFixedInfoSignature)
         return std::nullopt;
 
     const auto blocks = read_children(bytes, root->children);

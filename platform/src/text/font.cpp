@@ -30,14 +30,14 @@ namespace {
 
 // Pixel sizes beyond this are clamped: a record may ask for anything, and a
 // glyph bitmap must stay a sane allocation.
-constexpr double largest_em = 1000.0;
+constexpr double kLargestEm = 1000.0;
 
-constexpr size_t font_cache_limit = 64;
+constexpr size_t kFontCacheLimit = 64;
 
 // Full hinting of the outlines (a face's own instructions, or the auto-hinter
 // for a face without them), never the embedded bitmaps: advances and glyphs
 // both come from the hinted outline.
-constexpr FT_Int32 glyph_load_flags = FT_LOAD_TARGET_NORMAL | FT_LOAD_NO_BITMAP;
+constexpr FT_Int32 kGlyphLoadFlags = FT_LOAD_TARGET_NORMAL | FT_LOAD_NO_BITMAP;
 
 // The record fields that change what a font draws, normalised so that records
 // differing only in ignored fields or in the case of the face name share a font.
@@ -73,7 +73,7 @@ RecordKey key_of(const LOGFONTA& record) {
     const size_t length = strnlen(record.lfFaceName, LF_FACESIZE);
     for (size_t i = 0; i < length && i < LF_FACESIZE - 1; ++i)
         key.face[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(record.lfFaceName[i])));
-    key.height = record.lfHeight == 0 ? default_cell_height : record.lfHeight;
+    key.height = record.lfHeight == 0 ? kDefaultCellHeight : record.lfHeight;
     key.width = std::max<int32_t>(record.lfWidth, 0);
     key.escapement = normalised_angle(record.lfEscapement);
     key.weight = std::clamp<int32_t>(record.lfWeight, 0, 1000);
@@ -142,7 +142,7 @@ Font* font_for(const FaceChoice& choice, int32_t height, int32_t width) {
     FontKey key{choice.file, choice.index, choice.embolden, choice.slant, height, width};
     if (const auto found = state.fonts.find(key); found != state.fonts.end())
         return found->second.get();
-    if (state.fonts.size() >= font_cache_limit)
+    if (state.fonts.size() >= kFontCacheLimit)
         state.forget_everything();
     std::unique_ptr<Font> font = Font::open(choice, height, width);
     if (!font)
@@ -212,14 +212,14 @@ bool Font::set_size(int32_t height, int32_t width) {
     // Negative heights ask for the em (character height), positive ones for the cell.
     const int64_t asked = height;
     const double em = std::clamp(asked < 0 ? static_cast<double>(-asked) : asked * units_per_em / cell_units,
-                                 1.0, largest_em);
+                                 1.0, kLargestEm);
     double average_units = os2 && os2->xAvgCharWidth > 0 ? os2->xAvgCharWidth : units_per_em / 2;
-    const double x_em = width > 0 ? std::clamp(width * units_per_em / average_units, 1.0, largest_em) : em;
+    const double x_em = width > 0 ? std::clamp(width * units_per_em / average_units, 1.0, kLargestEm) : em;
     if (FT_Set_Char_Size(face, std::lround(x_em * 64), std::lround(em * 64), 72, 72) != 0)
         return false;
 
     FontMetrics& metrics = m_metrics;
-    if (asked > 0 && em < largest_em) {
+    if (asked > 0 && em < kLargestEm) {
         metrics.ascent = static_cast<int>(std::lround(win_ascent * asked / cell_units));
         metrics.descent = static_cast<int>(asked) - metrics.ascent;
     } else {
@@ -281,7 +281,7 @@ bool Font::set_size(int32_t height, int32_t width) {
         // Loaded exactly as `rasterise` loads the glyph, so that a byte's box is
         // as wide as the hinted outline drawn into it.
         FT_Fixed advance = 0;
-        if (FT_Get_Advance(face, index, glyph_load_flags, &advance) != 0)
+        if (FT_Get_Advance(face, index, kGlyphLoadFlags, &advance) != 0)
             advance = 0;
         m_advances[byte] = static_cast<int>(std::lround(advance / 65536.0 + embolden_pixels));
         if (index == substitute)
@@ -305,7 +305,7 @@ Glyph Font::rasterise(uint8_t byte, double cosine, double sine, std::vector<uint
     Glyph glyph;
     glyph.offset = static_cast<uint32_t>(store.size());
     FT_Face face = m_face;
-    if (FT_Load_Glyph(face, m_glyph_index[byte], glyph_load_flags) != 0)
+    if (FT_Load_Glyph(face, m_glyph_index[byte], kGlyphLoadFlags) != 0)
         return glyph;
     FT_GlyphSlot slot = face->glyph;
     if (slot->format != FT_GLYPH_FORMAT_OUTLINE)
@@ -368,16 +368,16 @@ FontView resolve(const LOGFONTA& record) {
         }
         // A program sweeping through angles must not grow a font without end;
         // starting afresh is rare enough to be the simple answer.
-        constexpr size_t angle_limit = 32;
-        if (font && !font->has_angle(key.escapement) && font->angle_count() >= angle_limit) {
+        constexpr size_t kAngleLimit = 32;
+        if (font && !font->has_angle(key.escapement) && font->angle_count() >= kAngleLimit) {
             state.forget_everything();
             font = font_for(match_face(request), key.height, key.width);
         }
         if (!font)
             return {};
         view = {font, &font->turned(key.escapement)};
-        constexpr size_t view_limit = 4096;
-        if (state.views.size() >= view_limit)
+        constexpr size_t kViewLimit = 4096;
+        if (state.views.size() >= kViewLimit)
             state.views.clear();
         state.views.emplace(key, view);
     }

@@ -95,6 +95,6 @@ uint64_t font_generation();
 SIZE dialog_base_units(const LOGFONTA& record);
 
 // The size asked for when a record leaves lfHeight 0.
-constexpr int32_t default_cell_height = 16;
+constexpr int32_t kDefaultCellHeight = 16;
 
 } // namespace pn::text

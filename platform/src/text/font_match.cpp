@@ -89,7 +89,7 @@ struct StyleWord {
 };
 
 // Longest first, so "Bold Italic" is not read as "Italic" after a family "X Bold".
-constexpr StyleWord style_words[] = {
+constexpr StyleWord kStyleWords[] = {
     {" bold italic", true, true},
     {" bold", true, false},
     {" italic", false, true},
@@ -176,7 +176,7 @@ FaceChoice match_uncached(const FaceRequest& request) {
                 return choice;
         }
         const std::string lower = lowercase(name);
-        for (const StyleWord& word : style_words) {
+        for (const StyleWord& word : kStyleWords) {
             const std::string suffix = word.suffix;
             if (lower.size() > suffix.size() && lower.ends_with(suffix)) {
                 const std::string base = trimmed(name.substr(0, name.size() - suffix.size()));
@@ -197,8 +197,8 @@ const FaceChoice& match_face(const FaceRequest& request) {
     if (const auto found = cache.find(key); found != cache.end())
         return found->second;
     // Names come from records a program makes up; keep the memory bounded.
-    constexpr size_t cache_limit = 1024;
-    if (cache.size() >= cache_limit)
+    constexpr size_t kCacheLimit = 1024;
+    if (cache.size() >= kCacheLimit)
         cache.clear();
     return cache.emplace(std::move(key), match_uncached(request)).first->second;
 }

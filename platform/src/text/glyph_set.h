@@ -27,10 +27,10 @@ struct Glyph {
 
 // Coverage rows are padded with empty columns to a multiple of this, so that the
 // blender works on whole groups of pixels.
-constexpr int coverage_row_alignment = 4;
+constexpr int kCoverageRowAlignment = 4;
 inline uint16_t padded_width(int width) {
-    return static_cast<uint16_t>((width + coverage_row_alignment - 1) / coverage_row_alignment *
-                                 coverage_row_alignment);
+    return static_cast<uint16_t>((width + kCoverageRowAlignment - 1) / kCoverageRowAlignment *
+                                 kCoverageRowAlignment);
 }
 
 enum class Turn : uint8_t { None, Quarter, Half, ThreeQuarter, Free };

@@ -6,7 +6,7 @@ namespace pn::text {
 
 namespace {
 
-constexpr int tab_stop_in_characters = 8;
+constexpr int kTabStopInCharacters = 8;
 
 struct Paragraph {
     std::string text;
@@ -56,7 +56,7 @@ Paragraph without_prefixes(std::string_view text, UINT format) {
 
 TextLine measured(const FontView& font, std::string text, int underline, UINT format) {
     TextLine line;
-    const int tab = std::max(1, font.metrics().average_width * tab_stop_in_characters);
+    const int tab = std::max(1, font.metrics().average_width * kTabStopInCharacters);
     line.advances.reserve(text.size());
     for (char& c : text) {
         int advance = font.advance(static_cast<uint8_t>(c));

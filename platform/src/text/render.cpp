@@ -23,7 +23,7 @@ void prepare(const Canvas& canvas, const raster::IntRect& area) {
 
 // Pen positions further out than this cannot reach any surface; clamping keeps
 // the arithmetic of a long run with huge spacing inside 32 bits.
-constexpr int64_t pen_limit = int64_t{1} << 28;
+constexpr int64_t kPenLimit = int64_t{1} << 28;
 
 inline uint32_t blend(uint32_t below, uint32_t above, uint32_t alpha) {
     const uint32_t inverse = 255 - alpha;
@@ -192,7 +192,7 @@ void blit(const Canvas& canvas, int64_t x, int64_t y, const Glyph& glyph, const 
 }
 
 int64_t clamped(int64_t value) {
-    return std::clamp(value, -pen_limit, pen_limit);
+    return std::clamp(value, -kPenLimit, kPenLimit);
 }
 
 } // namespace

@@ -9,18 +9,18 @@ namespace pn::text {
 namespace {
 
 // Pen positions further out than this cannot reach any surface.
-constexpr int64_t position_limit = int64_t{1} << 28;
+constexpr int64_t kPositionLimit = int64_t{1} << 28;
 
 int64_t pinned(int64_t value) {
-    return std::clamp(value, -position_limit, position_limit);
+    return std::clamp(value, -kPositionLimit, kPositionLimit);
 }
 
 // A size in pixels at the device's resolution, rounded; 0 (the face's default)
 // stays 0 only for widths.
 LONG scaled_size(LONG size, const gdi::Scale& scale) {
     const int64_t magnitude =
-        (std::llabs(int64_t{size}) * scale.dots + gdi::Scale::logical_dots / 2) / gdi::Scale::logical_dots;
-    const LONG result = static_cast<LONG>(std::clamp<int64_t>(magnitude, 1, position_limit));
+        (std::llabs(int64_t{size}) * scale.dots + gdi::Scale::kLogicalDots / 2) / gdi::Scale::kLogicalDots;
+    const LONG result = static_cast<LONG>(std::clamp<int64_t>(magnitude, 1, kPositionLimit));
     return size < 0 ? -result : result;
 }
 
@@ -52,7 +52,7 @@ void fill_scaled_frame(const Canvas& canvas, const gdi::Scale& scale, const Glyp
         break;
     }
     const auto to_device = [&](int64_t value) {
-        return static_cast<LONG>(pinned(value * scale.dots / gdi::Scale::logical_dots));
+        return static_cast<LONG>(pinned(value * scale.dots / gdi::Scale::kLogicalDots));
     };
     fill_frame(canvas, device, POINT{scale.edge(reference.x), scale.edge(reference.y)},
                RECT{to_device(l), to_device(t), to_device(r), to_device(b)}, pixel);
@@ -91,7 +91,7 @@ FontView device_font(TextContext& context) {
 
 LOGFONTA device_record(const LOGFONTA& record, const gdi::Scale& scale) {
     LOGFONTA scaled = record;
-    scaled.lfHeight = scaled_size(record.lfHeight == 0 ? default_cell_height : record.lfHeight, scale);
+    scaled.lfHeight = scaled_size(record.lfHeight == 0 ? kDefaultCellHeight : record.lfHeight, scale);
     if (record.lfWidth > 0)
         scaled.lfWidth = scaled_size(record.lfWidth, scale);
     return scaled;

@@ -21,7 +21,7 @@ namespace {
 const LOGFONTA& fallback_record() {
     static const LOGFONTA record = [] {
         LOGFONTA font{};
-        font.lfHeight = default_cell_height;
+        font.lfHeight = kDefaultCellHeight;
         font.lfWeight = FW_BOLD;
         font.lfCharSet = DEFAULT_CHARSET;
         std::strcpy(font.lfFaceName, "System");
@@ -124,14 +124,14 @@ BOOL ExtTextOutA(HDC handle, int x, int y, UINT options, const RECT* rect, LPCST
         const bool centred = (align & TA_CENTER) == TA_CENTER;
         if (!centred) {
             // Kept within reach of any surface, so repeated calls never overflow.
-            constexpr int64_t limit = int64_t{1} << 28;
+            constexpr int64_t kLimit = int64_t{1} << 28;
             const int64_t signed_width =
-                std::clamp<int64_t>((align & TA_RIGHT) ? -width : width, -limit, limit);
+                std::clamp<int64_t>((align & TA_RIGHT) ? -width : width, -kLimit, kLimit);
             const POINT step = context.font.glyphs->map(static_cast<int>(signed_width), 0);
             dc.state.position.x =
-                static_cast<LONG>(std::clamp<int64_t>(int64_t{dc.state.position.x} + step.x, -limit, limit));
+                static_cast<LONG>(std::clamp<int64_t>(int64_t{dc.state.position.x} + step.x, -kLimit, kLimit));
             dc.state.position.y =
-                static_cast<LONG>(std::clamp<int64_t>(int64_t{dc.state.position.y} + step.y, -limit, limit));
+                static_cast<LONG>(std::clamp<int64_t>(int64_t{dc.state.position.y} + step.y, -kLimit, kLimit));
         }
     }
     return TRUE;

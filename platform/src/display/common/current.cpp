@@ -41,8 +41,8 @@ void publish_screen(const Display& display) {
     // window system shows its windows scaled.
     const int device = display.dots_per_inch();
     const bool aware = gdi::density_aware();
-    const gdi::Scale scale{aware ? gdi::Scale::logical_dots : std::max(device, gdi::Scale::logical_dots)};
-    const int seen = aware ? device : gdi::Scale::logical_dots;
+    const gdi::Scale scale{aware ? gdi::Scale::kLogicalDots : std::max(device, gdi::Scale::kLogicalDots)};
+    const int seen = aware ? device : gdi::Scale::kLogicalDots;
     gdi::set_screen_caps(display.bits_per_pixel(), seen, seen);
     gdi::set_window_scale(scale);
     gdi::set_screen_size(scale.covering(display.screen_width() - 1) + 1,

@@ -13,12 +13,12 @@ namespace {
 // The largest surface a display hands out: a side of 16384 pixels and 2^26
 // pixels (256 MiB) in all. A request beyond that fails cleanly instead of asking
 // the allocator for gigabytes.
-constexpr int max_side = 16384;
-constexpr int64_t max_pixels = int64_t{1} << 26;
+constexpr int kMaxSide = 16384;
+constexpr int64_t kMaxPixels = int64_t{1} << 26;
 
 bool size_allowed(int width, int height) {
-    return width >= 1 && height >= 1 && width <= max_side && height <= max_side &&
-           int64_t{width} * height <= max_pixels;
+    return width >= 1 && height >= 1 && width <= kMaxSide && height <= kMaxSide &&
+           int64_t{width} * height <= kMaxPixels;
 }
 
 // From the bitmaps' free list: a dialog grows through the same few sizes every

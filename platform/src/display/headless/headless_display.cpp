@@ -200,7 +200,7 @@ SurfaceId HeadlessDisplay::surface_at(int x, int y) const {
 std::vector<uint32_t> HeadlessDisplay::compose_screen() const {
     const int width = m_settings.width;
     const int height = m_settings.height;
-    std::vector<uint32_t> screen(static_cast<size_t>(width) * static_cast<size_t>(height), desktop_colour);
+    std::vector<uint32_t> screen(static_cast<size_t>(width) * static_cast<size_t>(height), kDesktopColour);
     const raster::IntRect screen_rect{0, 0, width, height};
     for (auto id = m_z_order.rbegin(); id != m_z_order.rend(); ++id) {
         const Record* record = m_surfaces.find(*id);
@@ -254,9 +254,9 @@ void HeadlessDisplay::inject(Event event) {
 PumpResult HeadlessDisplay::pump_events(int timeout_ms, std::vector<Event>& out) {
     // Nested modal loops wait inside an idle handler's work; past this depth the
     // handler is taken to be looping on itself and the wait reports starvation.
-    constexpr int max_idle_depth = 16;
+    constexpr int kMaxIdleDepth = 16;
     if (m_queue.empty() && timeout_ms != 0) {
-        if (!m_idle_handler || m_idle_depth >= max_idle_depth)
+        if (!m_idle_handler || m_idle_depth >= kMaxIdleDepth)
             return PumpResult::Starved;
         // Copied so that a handler may replace itself while it runs.
         auto handler = m_idle_handler;

@@ -75,7 +75,7 @@ public:
     void reset_presented();
     uint8_t modifiers() const { return m_modifiers; }
 
-    static constexpr uint32_t desktop_colour = 0x008080; // 0x00RRGGBB: the classic teal
+    static constexpr uint32_t kDesktopColour = 0x008080; // 0x00RRGGBB: the classic teal
 
 private:
     struct Record {

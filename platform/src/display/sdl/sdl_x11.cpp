@@ -89,16 +89,16 @@ int x11_connection_for_wait(SDL_Window* window, bool& queued) {
 }
 
 int xft_dots_per_inch(std::string_view resources) {
-    constexpr std::string_view name = "Xft.dpi";
+    constexpr std::string_view kName = "Xft.dpi";
     while (!resources.empty()) {
         const size_t end = resources.find('\n');
         std::string_view line = resources.substr(0, end);
         resources = end == std::string_view::npos ? std::string_view{} : resources.substr(end + 1);
         while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
             line.remove_prefix(1);
-        if (line.substr(0, name.size()) != name)
+        if (line.substr(0, kName.size()) != kName)
             continue;
-        line.remove_prefix(name.size());
+        line.remove_prefix(kName.size());
         while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
             line.remove_prefix(1);
         if (line.empty() || line.front() != ':')
