@@ -46,9 +46,9 @@ bool Bitmap::ensure_held_capacity(int count) {
 }
 
 void Bitmap::fill_column(const raster::IntRect& column, uint32_t pixel) {
-    const bool continues = m_held_count != 0 && !m_partly_written && m_held_count < held_capacity &&
-                           column.left == m_held.left + m_held_count && column.top == m_held.top &&
-                           column.bottom == m_held.bottom;
+    const bool continues = m_held_count != 0 && m_held_axis == HeldAxis::Across && !m_partly_written &&
+                           m_held_count < held_capacity && column.left == m_held.left + m_held_count &&
+                           column.top == m_held.top && column.bottom == m_held.bottom;
     if (!continues) {
         if (m_held_count != 0)
             write_held();
@@ -57,44 +57,72 @@ void Bitmap::fill_column(const raster::IntRect& column, uint32_t pixel) {
             return;
         }
         m_held = column;
+        m_held_axis = HeldAxis::Across;
     }
     m_held_pixels[m_held_count++] = pixel;
 }
 
-uint32_t* Bitmap::hold_rows(const raster::IntRect& area) {
+void Bitmap::fill_row(const raster::IntRect& row, uint32_t pixel) {
+    const bool continues = m_held_count != 0 && m_held_axis == HeldAxis::Down && !m_partly_written &&
+                           m_held_count < held_capacity && row.top == m_held.top + m_held_count &&
+                           row.left == m_held.left && row.right == m_held.right;
+    if (!continues) {
+        if (m_held_count != 0)
+            write_held();
+        if (!ensure_held_capacity(held_capacity)) {
+            raster::fill_span(m_surface.row(row.top) + row.left, static_cast<size_t>(row.width()), pixel);
+            return;
+        }
+        m_held = row;
+        m_held_axis = HeldAxis::Down;
+        m_partly_written = false;
+    }
+    m_held_pixels[m_held_count++] = pixel;
+}
+
+uint32_t* Bitmap::hold(const raster::IntRect& area, HeldAxis axis) {
     // Held pixels the new fill covers entirely need never be written.
     if (m_held_count != 0 && raster::intersection(held_rect(), area) != held_rect())
         write_held();
     m_held_count = 0;
     m_partly_written = false;
-    if (area.empty() || !ensure_held_capacity(area.width()))
+    const int count = axis == HeldAxis::Across ? area.width() : area.height();
+    if (area.empty() || !ensure_held_capacity(count))
         return nullptr;
     m_held = area;
-    m_held_count = area.width();
+    m_held_axis = axis;
+    m_held_count = count;
     return m_held_pixels.get();
 }
 
+void Bitmap::put_held(uint32_t* out, int y, int from, int to) const {
+    if (to <= from)
+        return;
+    if (m_held_axis == HeldAxis::Down)
+        raster::fill_span(out, static_cast<size_t>(to - from), m_held_pixels[y - m_held.top]);
+    else
+        copy_row(out, m_held_pixels.get() + (from - m_held.left), to - from);
+}
+
 void Bitmap::write_held() const {
-    const uint32_t* held = m_held_pixels.get();
-    const int left = m_held.left;
-    const int right = m_held.left + m_held_count;
     const raster::IntRect area = held_rect();
-    if (!m_partly_written && raster::rows_repeat_cheaply(m_surface, area)) {
+    if (!m_partly_written && m_held_axis == HeldAxis::Across &&
+        raster::rows_repeat_cheaply(m_surface, area)) {
         // Narrow whole rows: one row, then copies of ever more rows at a time.
-        copy_row(m_surface.row(area.top) + left, held, right - left);
+        copy_row(m_surface.row(area.top) + area.left, m_held_pixels.get(), area.width());
         raster::repeat_rows(m_surface, area, 1);
         m_held_count = 0;
         return;
     }
-    for (int y = m_held.top; y < m_held.bottom; ++y) {
+    for (int y = area.top; y < area.bottom; ++y) {
         uint32_t* row = m_surface.row(y);
-        const Written written = m_partly_written ? m_written[y - m_held.top] : Written{};
+        const Written written = m_partly_written ? m_written[y - area.top] : Written{};
         if (written.left >= written.right) {
-            copy_row(row + left, held, right - left);
+            put_held(row + area.left, y, area.left, area.right);
             continue;
         }
-        copy_row(row + left, held, written.left - left);
-        copy_row(row + written.right, held + (written.right - left), right - written.right);
+        put_held(row + area.left, y, area.left, written.left);
+        put_held(row + written.right, y, written.right, area.right);
     }
     m_held_count = 0;
     m_partly_written = false;
@@ -109,8 +137,9 @@ void Bitmap::write_held_within(const raster::IntRect& area) const {
     // time asks for a few more columns with each call, and most calls then find
     // theirs written already.
     part.left = held.left + (part.left - held.left) / written_block * written_block;
-    part.right = held.left + std::min((part.right - held.left + written_block - 1) / written_block * written_block,
-                                      held.width());
+    part.right =
+        held.left +
+        std::min((part.right - held.left + written_block - 1) / written_block * written_block, held.width());
     if (part == held) {
         write_held();
         return;
@@ -129,23 +158,22 @@ void Bitmap::write_held_within(const raster::IntRect& area) const {
         std::fill_n(m_written.get(), rows, Written{});
         m_partly_written = true;
     }
-    const uint32_t* pixels = m_held_pixels.get();
     for (int y = part.top; y < part.bottom; ++y) {
         uint32_t* row = m_surface.row(y);
         Written& written = m_written[y - held.top];
         if (written.left >= written.right) {
-            copy_row(row + part.left, pixels + (part.left - held.left), part.width());
+            put_held(row + part.left, y, part.left, part.right);
             written = {part.left, part.right};
             continue;
         }
         // The run grows to cover both, gap and all: one run per row is enough
         // for the few calls that draw over a fill.
         if (part.left < written.left) {
-            copy_row(row + part.left, pixels + (part.left - held.left), written.left - part.left);
+            put_held(row + part.left, y, part.left, written.left);
             written.left = part.left;
         }
         if (part.right > written.right) {
-            copy_row(row + written.right, pixels + (written.right - held.left), part.right - written.right);
+            put_held(row + written.right, y, written.right, part.right);
             written.right = part.right;
         }
     }
@@ -154,7 +182,6 @@ void Bitmap::write_held_within(const raster::IntRect& area) const {
 void Bitmap::copy_to(const raster::Surface& target, const raster::IntRect& area, int read_x,
                      int read_y) const {
     const raster::IntRect held = held_rect();
-    const uint32_t* pixels = m_held_pixels.get();
     const int read_right = read_x + area.width();
     for (int y = area.top; y < area.bottom; ++y) {
         const int source_y = read_y + (y - area.top);
@@ -170,8 +197,12 @@ void Bitmap::copy_to(const raster::Surface& target, const raster::IntRect& area,
         const auto piece = [&](int from, int to, bool is_held) {
             from = std::max(from, read_x);
             to = std::min(to, read_right);
-            if (from < to)
-                copy_row(out + (from - read_x), is_held ? pixels + (from - held.left) : row + from, to - from);
+            if (from >= to)
+                return;
+            if (is_held)
+                put_held(out + (from - read_x), source_y, from, to);
+            else
+                copy_row(out + (from - read_x), row + from, to - from);
         };
         const int held_until = written.left < written.right ? written.left : held.right;
         piece(read_x, held.left, false);
