@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include <platform/diagnostics.h>
@@ -273,6 +274,55 @@ TEST(HeldColumns, EveryDrawingCallAndEveryReaderSeesTheColumnsInOrder) {
                 EXPECT_EQ(Draw(fill, between, look),
                           Draw(fill.down ? kReferenceDown : kReference, between, look));
             }
+}
+
+TEST(HeldColumns, RowsHeldDownKeepWhatIsDrawnFarApartOnThem) {
+    // Rows wide enough that small drawings far apart write out runs of their
+    // own; a third between two is joined to the nearer.
+    const int width = 600, height = 5;
+    const std::vector<std::vector<int>> orders = {
+        {590, 3}, {3, 590}, {590, 3, 300}, {3, 590, 80}, {3, 590, 520}, {300, 3, 590, 150, 450}, {70, 130, 3},
+    };
+    for (const std::vector<int>& order : orders) {
+        for (const bool band_by_band : {false, true}) {
+            const auto draw = [&](bool reference, int copy_x, int copy_width) {
+                HDC dc = CreateCompatibleDC(nullptr);
+                HBITMAP bitmap = CreateBitmap(width, height, 1, 32, nullptr);
+                HGDIOBJ old = SelectObject(dc, bitmap);
+                for (int y = 0; y < height; ++y) {
+                    if (reference)
+                        BrushRow(dc, y, 0, width, Shade(y));
+                    else if (band_by_band)
+                        SolidRow(dc, y, 0, width, Shade(y));
+                }
+                if (!reference && !band_by_band)
+                    BandsDown(dc, 0, height, 0, width);
+                for (const int x : order) {
+                    const RECT block{x, 1, x + 4, 4};
+                    PnFillSolidRect(dc, &block, RGB(x % 256, 9, 9));
+                }
+                test::Canvas canvas(width, height);
+                BitBlt(canvas.dc(), 7, 0, copy_width, height, dc, copy_x, 0, SRCCOPY);
+                std::vector<COLORREF> seen;
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x)
+                        seen.push_back(canvas.at(x, y));
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x)
+                        seen.push_back(GetPixel(dc, x, y));
+                SelectObject(dc, old);
+                DeleteObject(bitmap);
+                DeleteDC(dc);
+                return seen;
+            };
+            for (const auto& [copy_x, copy_width] : {std::pair{0, width}, std::pair{101, 333}}) {
+                SCOPED_TRACE("drawn at " + ::testing::PrintToString(order) +
+                             (band_by_band ? ", rows" : ", bands") + ", copied from " +
+                             std::to_string(copy_x));
+                EXPECT_EQ(draw(false, copy_x, copy_width), draw(true, copy_x, copy_width));
+            }
+        }
+    }
 }
 
 TEST(HeldColumns, MoreColumnsThanAreHeldAtOnceAllArrive) {

@@ -104,6 +104,23 @@ void Bitmap::put_held(uint32_t* out, int y, int from, int to) const {
         copy_row(out, m_held_pixels.get() + (from - m_held.left), to - from);
 }
 
+template <typename Piece>
+void Bitmap::for_each_piece(const Written& written, int left, int right, Piece&& piece) {
+    int at = left;
+    for (int index = 0; index < written.count; ++index) {
+        const int run_left = std::max(written.runs[index].left, left);
+        const int run_right = std::min(written.runs[index].right, right);
+        if (run_left >= run_right)
+            continue;
+        if (at < run_left)
+            piece(at, run_left, true);
+        piece(run_left, run_right, false);
+        at = run_right;
+    }
+    if (at < right)
+        piece(at, right, true);
+}
+
 void Bitmap::write_held() const {
     const raster::IntRect area = held_rect();
     if (!m_partly_written && m_held_axis == HeldAxis::Across &&
@@ -116,16 +133,75 @@ void Bitmap::write_held() const {
     }
     for (int y = area.top; y < area.bottom; ++y) {
         uint32_t* row = m_surface.row(y);
-        const Written written = m_partly_written ? m_written[y - area.top] : Written{};
-        if (written.left >= written.right) {
+        if (!m_partly_written) {
             put_held(row + area.left, y, area.left, area.right);
             continue;
         }
-        put_held(row + area.left, y, area.left, written.left);
-        put_held(row + written.right, y, written.right, area.right);
+        for_each_piece(m_written[y - area.top], area.left, area.right, [&](int from, int to, bool held) {
+            if (held)
+                put_held(row + from, y, from, to);
+        });
     }
     m_held_count = 0;
     m_partly_written = false;
+}
+
+void Bitmap::write_run(int y, Written& written, int from, int to) const {
+    uint32_t* row = m_surface.row(y);
+    Written::Run& first = written.runs[0];
+    if (written.count == 0) {
+        put_held(row + from, y, from, to);
+        first = {from, to};
+        written.count = 1;
+        return;
+    }
+    if (written.count == 1 && from <= first.right && to >= first.left) {
+        // Touching or overlapping the one run: it grows on either side.
+        if (from < first.left) {
+            put_held(row + from, y, from, first.left);
+            first.left = from;
+        }
+        if (to > first.right) {
+            put_held(row + first.right, y, first.right, to);
+            first.right = to;
+        }
+        return;
+    }
+    for_each_piece(written, from, to, [&](int left, int right, bool held) {
+        if (held)
+            put_held(row + left, y, left, right);
+    });
+    // The runs with [from, to) among them, those that touch or overlap merged.
+    Written::Run runs[3];
+    int count = 0;
+    bool placed = false;
+    const auto add = [&](Written::Run run) {
+        if (count > 0 && run.left <= runs[count - 1].right)
+            runs[count - 1].right = std::max(runs[count - 1].right, run.right);
+        else
+            runs[count++] = run;
+    };
+    for (int index = 0; index < written.count; ++index) {
+        if (!placed && from < written.runs[index].left) {
+            add({from, to});
+            placed = true;
+        }
+        add(written.runs[index]);
+    }
+    if (!placed)
+        add({from, to});
+    if (count == 3) {
+        // Three runs apart: the narrower gap is written out and its runs joined.
+        const int joined = runs[1].left - runs[0].right <= runs[2].left - runs[1].right ? 0 : 1;
+        put_held(row + runs[joined].right, y, runs[joined].right, runs[joined + 1].left);
+        runs[joined].right = runs[joined + 1].right;
+        if (joined == 0)
+            runs[1] = runs[2];
+        count = 2;
+    }
+    written.count = count;
+    for (int index = 0; index < count; ++index)
+        written.runs[index] = runs[index];
 }
 
 void Bitmap::write_held_within(const raster::IntRect& area) const {
@@ -159,23 +235,13 @@ void Bitmap::write_held_within(const raster::IntRect& area) const {
         m_partly_written = true;
     }
     for (int y = part.top; y < part.bottom; ++y) {
-        uint32_t* row = m_surface.row(y);
         Written& written = m_written[y - held.top];
-        if (written.left >= written.right) {
-            put_held(row + part.left, y, part.left, part.right);
-            written = {part.left, part.right};
-            continue;
-        }
-        // The run grows to cover both, gap and all: one run per row is enough
-        // for the few calls that draw over a fill.
-        if (part.left < written.left) {
-            put_held(row + part.left, y, part.left, written.left);
-            written.left = part.left;
-        }
-        if (part.right > written.right) {
-            put_held(row + written.right, y, written.right, part.right);
-            written.right = part.right;
-        }
+        const bool covered =
+            written.count > 0 &&
+            ((written.runs[0].left <= part.left && written.runs[0].right >= part.right) ||
+             (written.count > 1 && written.runs[1].left <= part.left && written.runs[1].right >= part.right));
+        if (!covered)
+            write_run(y, written, part.left, part.right);
     }
 }
 
@@ -191,9 +257,8 @@ void Bitmap::copy_to(const raster::Surface& target, const raster::IntRect& area,
             copy_row(out, row + read_x, area.width());
             continue;
         }
-        // Left to right: the bitmap's own pixels, the held ones less the run
+        // Left to right: the bitmap's own pixels, the held ones less the runs
         // written out (which the bitmap has, perhaps drawn over), the bitmap's.
-        const Written written = m_partly_written ? m_written[source_y - held.top] : Written{};
         const auto piece = [&](int from, int to, bool is_held) {
             from = std::max(from, read_x);
             to = std::min(to, read_right);
@@ -204,13 +269,12 @@ void Bitmap::copy_to(const raster::Surface& target, const raster::IntRect& area,
             else
                 copy_row(out + (from - read_x), row + from, to - from);
         };
-        const int held_until = written.left < written.right ? written.left : held.right;
         piece(read_x, held.left, false);
-        piece(held.left, held_until, true);
-        if (written.left < written.right) {
-            piece(written.left, written.right, false);
-            piece(written.right, held.right, true);
-        }
+        if (m_partly_written)
+            for_each_piece(m_written[source_y - held.top], std::max(held.left, read_x),
+                           std::min(held.right, read_right), piece);
+        else
+            piece(held.left, held.right, true);
         piece(held.right, read_right, false);
     }
 }

@@ -78,10 +78,17 @@ public:
     void copy_to(const raster::Surface& target, const raster::IntRect& area, int read_x, int read_y) const;
 
 private:
-    // A run of columns of one held row that has been written out, [left, right).
+    // The runs of columns of one held row that have been written out, each
+    // [left, right), in order and apart. Two: a left banner's text and its edge
+    // line lie at opposite ends of a row, and one run spanning both would write
+    // out the whole row between them.
     struct Written {
-        int left = 0;
-        int right = 0;
+        struct Run {
+            int left = 0;
+            int right = 0;
+        };
+        Run runs[2];
+        int count = 0;
     };
 
     // What m_held_pixels gives: one pixel per column, the same in every row
@@ -91,6 +98,13 @@ private:
     uint32_t* hold(const raster::IntRect& area, HeldAxis axis);
     // Writes the held pixels of row y, columns [from, to), to out.
     void put_held(uint32_t* out, int y, int from, int to) const;
+    // Calls piece(from, to, held) for each part of [left, right), left to right:
+    // held for the held columns outside the written runs, not for the runs.
+    template <typename Piece>
+    static void for_each_piece(const Written& written, int left, int right, Piece&& piece);
+    // Writes out the held pixels of row y in [from, to) that are not yet, and
+    // records them as written.
+    void write_run(int y, Written& written, int from, int to) const;
     // Const: writing held pixels out changes nothing anyone can observe.
     void write_held() const;
     void write_held_within(const raster::IntRect& area) const;
@@ -112,8 +126,8 @@ private:
     std::unique_ptr<uint32_t[]> m_held_pixels;
     int m_held_capacity = 0;
     // Once a call has asked for part of the held pixels, each held row records
-    // the one run of it that has been written out (the hull of what was asked
-    // for); the rest of the row is still only held. Null until then.
+    // the runs of it that have been written out (at most two, so the hull of
+    // the nearer ones); the rest of the row is still only held. Null until then.
     mutable std::unique_ptr<Written[]> m_written;
     mutable int m_written_capacity = 0;
     mutable bool m_partly_written = false;
