@@ -278,10 +278,11 @@ TEST(HeldColumns, EveryDrawingCallAndEveryReaderSeesTheColumnsInOrder) {
 
 TEST(HeldColumns, RowsHeldDownKeepWhatIsDrawnFarApartOnThem) {
     // Rows wide enough that small drawings far apart write out runs of their
-    // own; a third between two is joined to the nearer.
+    // own; a third between two is joined to the nearer. Odd places get a line
+    // down the rows (one column, written out alone), even ones a block.
     const int width = 600, height = 5;
     const std::vector<std::vector<int>> orders = {
-        {590, 3}, {3, 590}, {590, 3, 300}, {3, 590, 80}, {3, 590, 520}, {300, 3, 590, 150, 450}, {70, 130, 3},
+        {591, 3}, {3, 590}, {590, 3, 301}, {3, 591, 80}, {3, 590, 521}, {301, 3, 590, 150, 451}, {70, 131, 3},
     };
     for (const std::vector<int>& order : orders) {
         for (const bool band_by_band : {false, true}) {
@@ -298,6 +299,11 @@ TEST(HeldColumns, RowsHeldDownKeepWhatIsDrawnFarApartOnThem) {
                 if (!reference && !band_by_band)
                     BandsDown(dc, 0, height, 0, width);
                 for (const int x : order) {
+                    if (x % 2 == 1) {
+                        MoveToEx(dc, x, 0, nullptr);
+                        LineTo(dc, x, height);
+                        continue;
+                    }
                     const RECT block{x, 1, x + 4, 4};
                     PnFillSolidRect(dc, &block, RGB(x % 256, 9, 9));
                 }

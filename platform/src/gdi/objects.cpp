@@ -211,15 +211,21 @@ void Bitmap::write_held_within(const raster::IntRect& area) const {
         return;
     // Columns are written out in whole blocks: a caption drawn a character at a
     // time asks for a few more columns with each call, and most calls then find
-    // theirs written already.
-    part.left = held.left + (part.left - held.left) / written_block * written_block;
-    part.right =
+    // theirs written already. One column down rows held down (the edge line of
+    // a left banner) is written out alone unless its block is all there is: a
+    // block would be written to every row of the bitmap and copied back for
+    // one pixel each.
+    raster::IntRect block = part;
+    block.left = held.left + (part.left - held.left) / written_block * written_block;
+    block.right =
         held.left +
         std::min((part.right - held.left + written_block - 1) / written_block * written_block, held.width());
-    if (part == held) {
+    if (block == held) {
         write_held();
         return;
     }
+    if (m_held_axis == HeldAxis::Across || part.width() > 1)
+        part = block;
     if (!m_partly_written) {
         const int rows = held.height();
         if (rows > m_written_capacity) {
