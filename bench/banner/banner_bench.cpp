@@ -2,9 +2,12 @@
 // surface and cairo drawing the same banner, in one run. Each figure is the time
 // of one full paint: WM_PAINT through the off-screen bitmap to the window's copy.
 #include <benchmark/benchmark.h>
+#include <pixman.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,8 @@
 
 #include "cairo_banner.h"
 #include "text/stats.h"
+#include "gdi/window_dc.h"
+#include "raster/surface.h"
 
 namespace {
 
@@ -240,6 +245,134 @@ void BM_Cairo_Caption30000(benchmark::State& state) {
     Cairo(state, {50, 1000, true, "This is the sample title", Caption(30000), 1});
 }
 
+// Left and top banners of the same pixel count, and a left one twice as tall,
+// whose difference from the default is the cost of the added rows.
+void BM_Banner_Left50x800(benchmark::State& state) {
+    PaintBanner(state, {TQPennoraWnd::POS_LEFT, 50, 800, 100, true, true}, 0);
+}
+void BM_Banner_Top400x50(benchmark::State& state) {
+    PaintBanner(state, {TQPennoraWnd::POS_TOP, 400, 50, 100, true, true}, 0);
+}
+void BM_Banner_Left100x800(benchmark::State& state) {
+    PaintBanner(state, {TQPennoraWnd::POS_LEFT, 100, 800, 100, true, true}, 0);
+}
+void BM_Banner_Top800x100(benchmark::State& state) {
+    PaintBanner(state, {TQPennoraWnd::POS_TOP, 800, 100, 100, true, true}, 0);
+}
+void BM_Banner_Left1080x1920(benchmark::State& state) {
+    PaintBanner(state, {TQPennoraWnd::POS_LEFT, 1080, 1920, 100, true, true}, 0);
+}
+void BM_Banner_Top1920x1080(benchmark::State& state) {
+    PaintBanner(state, {TQPennoraWnd::POS_TOP, 1920, 1080, 100, true, true}, 0);
+}
+void BM_Memset_50x800(benchmark::State& state) {
+    Memset(state, 50, 800);
+}
+void BM_Memset_100x800(benchmark::State& state) {
+    Memset(state, 100, 800);
+}
+void BM_Memset_1080x1920(benchmark::State& state) {
+    Memset(state, 1080, 1920);
+}
+CairoBannerScene CairoScene(int width, int height, bool vertical) {
+    return {width, height, vertical, "This is the sample title", Caption(100), 32};
+}
+void BM_Cairo_Top400x50(benchmark::State& state) {
+    Cairo(state, CairoScene(400, 50, false));
+}
+void BM_Cairo_Left100x800(benchmark::State& state) {
+    Cairo(state, CairoScene(100, 800, true));
+}
+void BM_Cairo_Top800x100(benchmark::State& state) {
+    Cairo(state, CairoScene(800, 100, false));
+}
+void BM_Cairo_Left1080x1920(benchmark::State& state) {
+    Cairo(state, CairoScene(1080, 1920, true));
+}
+void BM_Cairo_Top1920x1080(benchmark::State& state) {
+    Cairo(state, CairoScene(1920, 1080, false));
+}
+
+// The final copy of a paint alone: an off-screen bitmap of the banner's size to a
+// window 200 pixels wider, beside memcpy of the same rows between the same
+// strides.
+constexpr int kWindowExtra = 200;
+
+void CopyToWindow(benchmark::State& state, int width, int height) {
+    std::vector<uint32_t> window_pixels(size_t(width + kWindowExtra) * height);
+    pn::raster::Surface window{window_pixels.data(), width + kWindowExtra, height, width + kWindowExtra};
+    HDC paint = pn::gdi::create_window_dc(&window, POINT{0, 0}, {0, 0, window.width, height});
+    HDC memory = ::CreateCompatibleDC(paint);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(paint, width, height);
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    const RECT all{0, 0, width, height};
+    ::PnFillSolidRect(memory, &all, RGB(1, 2, 3));
+    ::GetPixel(memory, 0, 0); // every pixel in the bitmap itself
+    for (auto _ : state) {
+        ::BitBlt(paint, 0, 0, width, height, memory, 0, 0, SRCCOPY);
+        benchmark::ClobberMemory();
+    }
+    ::SelectObject(memory, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    pn::gdi::release_window_dc(paint);
+    Report(state, CSize(width, height), 0);
+}
+void MemcpyRows(benchmark::State& state, int width, int height) {
+    std::vector<uint32_t> window(size_t(width + kWindowExtra) * height);
+    std::vector<uint32_t> bitmap(size_t(width) * height, 0x010203);
+    for (auto _ : state) {
+        for (int y = 0; y < height; ++y)
+            std::memcpy(window.data() + size_t(y) * (width + kWindowExtra), bitmap.data() + size_t(y) * width,
+                        size_t(width) * 4);
+        benchmark::DoNotOptimize(window.data());
+        benchmark::ClobberMemory();
+    }
+    Report(state, CSize(width, height), 0);
+}
+void BM_Copy_50x400(benchmark::State& state) {
+    CopyToWindow(state, 50, 400);
+}
+void BM_MemcpyRows_50x400(benchmark::State& state) {
+    MemcpyRows(state, 50, 400);
+}
+void BM_Copy_400x50(benchmark::State& state) {
+    CopyToWindow(state, 400, 50);
+}
+void BM_MemcpyRows_400x50(benchmark::State& state) {
+    MemcpyRows(state, 400, 50);
+}
+void BM_Copy_1080x1920(benchmark::State& state) {
+    CopyToWindow(state, 1080, 1920);
+}
+void BM_MemcpyRows_1080x1920(benchmark::State& state) {
+    MemcpyRows(state, 1080, 1920);
+}
+void BM_Copy_1920x1080(benchmark::State& state) {
+    CopyToWindow(state, 1920, 1080);
+}
+void BM_MemcpyRows_1920x1080(benchmark::State& state) {
+    MemcpyRows(state, 1920, 1080);
+}
+
+// pixman drawing the default banner's band-by-band gradient: one fill per row.
+void BM_PixmanFillRows_Default(benchmark::State& state) {
+    const int width = 50, height = 400;
+    std::vector<uint32_t> bits(size_t(width) * height);
+    pixman_image_t* image = pixman_image_create_bits(PIXMAN_x8r8g8b8, width, height, bits.data(), width * 4);
+    for (auto _ : state) {
+        for (int y = 0; y < height; ++y) {
+            const uint16_t level = static_cast<uint16_t>(0x8000 + y * 0x7F00 / height);
+            const pixman_color_t colour{level, level, 0xC000, 0xFFFF};
+            const pixman_rectangle16_t row{0, static_cast<int16_t>(y), static_cast<uint16_t>(width), 1};
+            pixman_image_fill_rectangles(PIXMAN_OP_SRC, image, &colour, 1, &row);
+        }
+        benchmark::ClobberMemory();
+    }
+    pixman_image_unref(image);
+    Report(state, CSize(width, height), 0);
+}
+
 // Five runs of each, reported as their mean, median, spread and least time. The
 // host's other load only ever adds time, so the least of the five is the
 // figure to hold against a goal; the median shows how busy the host was.
@@ -261,6 +394,21 @@ BENCHMARK(BM_Banner_DefaultBandByBand)->Apply(Repeated);
 BENCHMARK(BM_Memset_DefaultAtScale2)->Apply(Repeated);
 BENCHMARK(BM_Banner_DefaultAtScale2)->Apply(Repeated);
 BENCHMARK(BM_FillGradient_Default)->Apply(Repeated);
+BENCHMARK(BM_PixmanFillRows_Default)->Apply(Repeated);
+BENCHMARK(BM_Memset_50x800)->Apply(Repeated);
+BENCHMARK(BM_Banner_Left50x800)->Apply(Repeated);
+BENCHMARK(BM_Banner_Top400x50)->Apply(Repeated);
+BENCHMARK(BM_Cairo_Top400x50)->Apply(Repeated);
+BENCHMARK(BM_Memset_100x800)->Apply(Repeated);
+BENCHMARK(BM_Banner_Left100x800)->Apply(Repeated);
+BENCHMARK(BM_Cairo_Left100x800)->Apply(Repeated);
+BENCHMARK(BM_Banner_Top800x100)->Apply(Repeated);
+BENCHMARK(BM_Cairo_Top800x100)->Apply(Repeated);
+BENCHMARK(BM_Memset_1080x1920)->Apply(Repeated);
+BENCHMARK(BM_Banner_Left1080x1920)->Apply(Repeated);
+BENCHMARK(BM_Cairo_Left1080x1920)->Apply(Repeated);
+BENCHMARK(BM_Banner_Top1920x1080)->Apply(Repeated);
+BENCHMARK(BM_Cairo_Top1920x1080)->Apply(Repeated);
 BENCHMARK(BM_Memset_1920x50)->Apply(Repeated);
 BENCHMARK(BM_Banner_Top1920x50)->Apply(Repeated);
 BENCHMARK(BM_Cairo_Top1920x50)->Apply(Repeated);
@@ -271,5 +419,98 @@ BENCHMARK(BM_Cairo_Top3840x100)->Apply(Repeated);
 BENCHMARK(BM_Memset_Caption30000)->Apply(Repeated);
 BENCHMARK(BM_Banner_Caption30000)->Apply(Repeated);
 BENCHMARK(BM_Cairo_Caption30000)->Apply(Repeated);
+BENCHMARK(BM_Copy_50x400)->Apply(Repeated);
+BENCHMARK(BM_MemcpyRows_50x400)->Apply(Repeated);
+BENCHMARK(BM_Copy_400x50)->Apply(Repeated);
+BENCHMARK(BM_MemcpyRows_400x50)->Apply(Repeated);
+BENCHMARK(BM_Copy_1080x1920)->Apply(Repeated);
+BENCHMARK(BM_MemcpyRows_1080x1920)->Apply(Repeated);
+BENCHMARK(BM_Copy_1920x1080)->Apply(Repeated);
+BENCHMARK(BM_MemcpyRows_1920x1080)->Apply(Repeated);
 
-BENCHMARK_MAIN();
+namespace {
+
+// Prints the runs as the console does, then a table of the goals: each case's
+// least and median time, the limit or peer it is held against, and the ratio
+// of the least times.
+class GoalReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Aggregate)
+                continue;
+            std::string name = run.run_name.str();
+            name = name.substr(0, name.find('/'));
+            if (run.aggregate_name == "min")
+                m_least[name] = run.GetAdjustedRealTime();
+            else if (run.aggregate_name == "median")
+                m_median[name] = run.GetAdjustedRealTime();
+        }
+    }
+
+    void Summary() const {
+        std::printf("\n%-34s %10s %10s  %-28s %10s %8s %7s  %s\n", "case", "least us", "median us", "against",
+                    "its us", "ratio", "goal", "met");
+        const auto row = [&](const char* label, double least, double median, const std::string& against,
+                             double other, double goal, bool at_most) {
+            if (least <= 0 || other <= 0)
+                return;
+            const double ratio = least / other;
+            const bool met = at_most ? ratio <= goal : ratio < goal;
+            std::printf("%-34s %10.2f %10.2f  %-28s %10.2f %8.2f %6s%.2f  %s\n", label, least, median,
+                        against.c_str(), other, ratio, at_most ? "<=" : "<", goal, met ? "yes" : "NO");
+        };
+        const auto pair = [&](const char* label, const std::string& ours, const std::string& other,
+                              double goal, bool at_most = true) {
+            row(label, get(m_least, ours), get(m_median, ours), other, get(m_least, other), goal, at_most);
+        };
+        pair("default paint / memset", "BM_Banner_Default", "BM_Memset_Default", 12);
+        // Per added pixel of a 50-wide left banner, against memset per pixel.
+        const double added =
+            (get(m_least, "BM_Banner_Left50x800") - get(m_least, "BM_Banner_Default")) / 20000;
+        const double added_median =
+            (get(m_median, "BM_Banner_Left50x800") - get(m_median, "BM_Banner_Default")) / 20000;
+        row("added pixel of 50-wide left (ns)", added * 1000, added_median * 1000, "memset per pixel (ns)",
+            get(m_least, "BM_Memset_50x800") / 40000 * 1000, 3, true);
+        pair("left 50x400 / top 400x50", "BM_Banner_Default", "BM_Banner_Top400x50", 1.3);
+        pair("left 100x800 / top 800x100", "BM_Banner_Left100x800", "BM_Banner_Top800x100", 1.3);
+        pair("left 1080x1920 / top 1920x1080", "BM_Banner_Left1080x1920", "BM_Banner_Top1920x1080", 1.3);
+        for (const char* shape : {"50x400", "400x50", "1080x1920", "1920x1080"})
+            pair(("copy " + std::string(shape) + " / memcpy rows").c_str(), "BM_Copy_" + std::string(shape),
+                 "BM_MemcpyRows_" + std::string(shape), 1.3);
+        const char* const sizes[][2] = {
+            {"BM_Banner_Default", "BM_Cairo_Default"},
+            {"BM_Banner_Top400x50", "BM_Cairo_Top400x50"},
+            {"BM_Banner_Left100x800", "BM_Cairo_Left100x800"},
+            {"BM_Banner_Top800x100", "BM_Cairo_Top800x100"},
+            {"BM_Banner_Top1920x50", "BM_Cairo_Top1920x50"},
+            {"BM_Banner_Top3840x100", "BM_Cairo_Top3840x100"},
+            {"BM_Banner_Left1080x1920", "BM_Cairo_Left1080x1920"},
+            {"BM_Banner_Top1920x1080", "BM_Cairo_Top1920x1080"},
+        };
+        for (const auto& size : sizes)
+            pair((std::string(size[0] + 3) + " / cairo").c_str(), size[0], size[1], 0.5);
+        pair("band-by-band default / pixman rows", "BM_FillGradient_Default", "BM_PixmanFillRows_Default", 1,
+             false);
+    }
+
+private:
+    static double get(const std::map<std::string, double>& times, const std::string& name) {
+        const auto found = times.find(name);
+        return found == times.end() ? 0.0 : found->second;
+    }
+    std::map<std::string, double> m_least;
+    std::map<std::string, double> m_median;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    GoalReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.Summary();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -347,6 +347,13 @@ public:
                 std::string met;
                 if (goal > 0)
                     met = ours / base <= goal ? "yes" : "NO";
+                // A gradient must also be 1.3 times as fast as pixman's linear one.
+                if (std::string(row.operation).rfind("gradient", 0) == 0 && pixman > 0) {
+                    char versus[64];
+                    std::snprintf(versus, sizeof versus, ", pixman/ours %.2f (goal 1.3): %s", pixman / ours,
+                                  pixman / ours >= 1.3 ? "yes" : "NO");
+                    met += versus;
+                }
                 // The pattern and the icon also must not be slower than pixman.
                 if (std::string(row.operation) == "pattern" || std::string(row.operation) == "icon") {
                     const bool beats = pixman <= 0 || ours <= pixman;

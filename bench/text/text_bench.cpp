@@ -18,6 +18,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <platform/gdi.h>
@@ -163,6 +164,50 @@ void platform_caption(benchmark::State& state, bool turned) {
     steady.report(state);
 }
 
+// The same caption, upright, one TextOut per line: the layers each call passes
+// through are paid once a line instead of once a character.
+void BM_PlatformCaptionUprightPerLine(benchmark::State& state) {
+    Target target;
+    const std::string text = caption_text();
+    const LOGFONTA record = font_record("Tahoma", -11, 0);
+    std::vector<std::pair<size_t, size_t>> lines; // first character, count
+    {
+        HFONT font = CreateFontIndirectA(&record);
+        HGDIOBJ previous = SelectObject(target.dc, font);
+        int widths[256];
+        GetCharWidthA(target.dc, 0, 255, widths);
+        int x = 4;
+        size_t first = 0;
+        for (size_t i = 0; i < text.size(); ++i) {
+            x += widths[static_cast<unsigned char>(text[i])];
+            if (i + 1 < text.size() && x + widths[static_cast<unsigned char>(text[i + 1])] > kSurfaceSize) {
+                lines.emplace_back(first, i + 1 - first);
+                first = i + 1;
+                x = 4;
+            }
+        }
+        lines.emplace_back(first, text.size() - first);
+        SelectObject(target.dc, previous);
+        DeleteObject(font);
+    }
+    const auto paint = [&] {
+        HFONT font = CreateFontIndirectA(&record);
+        HGDIOBJ previous = SelectObject(target.dc, font);
+        for (size_t line = 0; line < lines.size(); ++line)
+            TextOutA(target.dc, 4, 4 + static_cast<int>(line) * 11, &text[lines[line].first],
+                     static_cast<int>(lines[line].second));
+        SelectObject(target.dc, previous);
+        DeleteObject(font);
+    };
+    paint();
+    Steady steady;
+    Clock clock;
+    for (auto _ : state)
+        paint();
+    clock.finish(state, "platform caption upright, one call per line", kCaptionLength);
+    steady.report(state);
+}
+
 void BM_PlatformCaptionUpright(benchmark::State& state) {
     platform_caption(state, false);
 }
@@ -292,6 +337,7 @@ void BM_CairoBoldTitle(benchmark::State& state) {
 constexpr int kRepetitions = 5;
 BENCHMARK(BM_PlatformCaptionUpright)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PlatformCaptionTurned900)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PlatformCaptionUprightPerLine)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PlatformBoldTitle)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_CairoCaptionUpright)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_CairoCaptionTurned900)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
@@ -319,6 +365,9 @@ int main(int argc, char** argv) {
     if (table.count("platform title"))
         std::printf("  %-46s %8.2f us (goal: under 5)\n", "platform title, one TextOut",
                     table["platform title"] * double(title_text.size()) / 1000.0);
+    if (table.count("platform caption upright") && table.count("platform caption upright, one call per line"))
+        std::printf("  %-46s %8.2f (goal: at most 1.3)\n", "one call per character / one per line",
+                    table["platform caption upright"] / table["platform caption upright, one call per line"]);
     std::printf("  goals: at most 220 ns a character, turned within 1.15x upright\n");
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include <platform/diagnostics.h>
@@ -21,6 +22,9 @@ namespace {
 
 constexpr int kWidth = 40;
 constexpr int kHeight = 12;
+
+// The bitmap being drawn: kWidth by kHeight for columns, turned for rows.
+SIZE g_size{kWidth, kHeight};
 
 COLORREF Shade(int x) {
     return RGB(6 * x, 255 - 6 * x, (x * 37) % 256);
@@ -51,13 +55,41 @@ void BandColumn(HDC dc, int x, int top, int bottom, COLORREF colour) {
     PnFillBands(dc, &rect, &colour, 1, FALSE);
 }
 
+// Rows, each one colour: the same calls turned, x giving the row.
+void SolidRow(HDC dc, int y, int left, int right, COLORREF colour) {
+    const RECT rect{left, y, right, y + 1};
+    PnFillSolidRect(dc, &rect, colour);
+}
+
+void BrushRow(HDC dc, int y, int left, int right, COLORREF colour) {
+    const RECT rect{left, y, right, y + 1};
+    HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc, &rect, brush);
+    DeleteObject(brush);
+}
+
+void BandsDown(HDC dc, int top, int bottom, int left, int right) {
+    std::vector<COLORREF> colours;
+    for (int y = top; y < bottom; ++y)
+        colours.push_back(Shade(y));
+    const RECT rect{left, top, right, bottom};
+    PnFillBands(dc, &rect, colours.data(), static_cast<UINT>(colours.size()), TRUE);
+}
+
+void BandRow(HDC dc, int y, int left, int right, COLORREF colour) {
+    const RECT rect{left, y, right, y + 1};
+    PnFillBands(dc, &rect, &colour, 1, TRUE);
+}
+
 using Column = std::function<void(HDC, int x, int top, int bottom, COLORREF)>;
 
-// How the alike rows are filled: a run of columns, and a single column.
+// How the alike rows are filled: a run of columns, and a single column. A fill
+// down the bitmap takes the same numbers turned: a run of rows, and one row.
 struct Fill {
     const char* name;
     std::function<void(HDC, int left, int right, int top, int bottom)> run;
     Column column;
+    bool down = false;
 };
 
 const Fill kReference{"brush columns",
@@ -66,6 +98,12 @@ const Fill kReference{"brush columns",
                               BrushColumn(dc, x, top, bottom, Shade(x));
                       },
                       BrushColumn};
+const Fill kReferenceDown{"brush rows",
+                          [](HDC dc, int top, int bottom, int left, int right) {
+                              for (int y = top; y < bottom; ++y)
+                                  BrushRow(dc, y, left, right, Shade(y));
+                          },
+                          BrushRow, true};
 
 // What happens after each of two runs of columns: between them, and before the
 // bitmap is looked at.
@@ -82,15 +120,16 @@ struct Look {
 
 std::vector<COLORREF> Pixels(HDC dc) {
     std::vector<COLORREF> pixels;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
+    for (int y = 0; y < g_size.cy; ++y)
+        for (int x = 0; x < g_size.cx; ++x)
             pixels.push_back(GetPixel(dc, x, y));
     return pixels;
 }
 
 std::vector<COLORREF> Draw(const Fill& fill, const Between& between, const Look& look) {
+    g_size = fill.down ? SIZE{kHeight, kWidth} : SIZE{kWidth, kHeight};
     HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = CreateBitmap(kWidth, kHeight, 1, 32, nullptr);
+    HBITMAP bitmap = CreateBitmap(g_size.cx, g_size.cy, 1, 32, nullptr);
     HGDIOBJ old = SelectObject(dc, bitmap);
     fill.run(dc, 2, 20, 1, 11);
     between.act(dc, fill.column);
@@ -106,9 +145,9 @@ std::vector<COLORREF> Draw(const Fill& fill, const Between& between, const Look&
 // Onto a window's context, as the banner's paint ends: the copy that reads held
 // pixels from where they are held, on a surface that is no bitmap.
 std::vector<COLORREF> CopiedToWindow(HDC dc, int x, int y, int width, int height, int from_x, int from_y) {
-    std::vector<uint32_t> pixels(static_cast<size_t>(kWidth) * kHeight, 0x00FFFFFF);
-    pn::raster::Surface surface{pixels.data(), kWidth, kHeight, kWidth};
-    HDC window = pn::gdi::create_window_dc(&surface, POINT{0, 0}, {0, 0, kWidth, kHeight});
+    std::vector<uint32_t> pixels(static_cast<size_t>(g_size.cx) * g_size.cy, 0x00FFFFFF);
+    pn::raster::Surface surface{pixels.data(), g_size.cx, g_size.cy, g_size.cx};
+    HDC window = pn::gdi::create_window_dc(&surface, POINT{0, 0}, {0, 0, g_size.cx, g_size.cy});
     BitBlt(window, x, y, width, height, dc, from_x, from_y, SRCCOPY);
     std::vector<COLORREF> seen = Pixels(window);
     pn::gdi::release_window_dc(window);
@@ -124,6 +163,13 @@ TEST(HeldColumns, EveryDrawingCallAndEveryReaderSeesTheColumnsInOrder) {
          },
          SolidColumn},
         {"bands across", Bands, BandColumn},
+        {"one-pixel rows",
+         [](HDC dc, int top, int bottom, int left, int right) {
+             for (int y = top; y < bottom; ++y)
+                 SolidRow(dc, y, left, right, Shade(y));
+         },
+         SolidRow, true},
+        {"bands down", BandsDown, BandRow, true},
     };
     const Between betweens[] = {
         {"nothing", [](HDC, const Column&) {}},
@@ -172,7 +218,7 @@ TEST(HeldColumns, EveryDrawingCallAndEveryReaderSeesTheColumnsInOrder) {
          [](HDC dc, const Column&) { BitBlt(dc, 10, 0, 8, 6, dc, 3, 2, SRCCOPY); }},
         {"a copy out, then text",
          [](HDC dc, const Column&) {
-             CopiedToWindow(dc, 0, 0, kWidth, kHeight, 0, 0);
+             CopiedToWindow(dc, 0, 0, g_size.cx, g_size.cy, 0, 0);
              SetBkMode(dc, TRANSPARENT);
              TextOutA(dc, 3, 2, "o", 1);
          }},
@@ -204,23 +250,25 @@ TEST(HeldColumns, EveryDrawingCallAndEveryReaderSeesTheColumnsInOrder) {
     const Look looks[] = {
         {"pixels read while selected", [](HDC dc, HBITMAP) { return Pixels(dc); }},
         {"copied to a window",
-         [](HDC dc, HBITMAP) { return CopiedToWindow(dc, 0, 0, kWidth, kHeight, 0, 0); }},
+         [](HDC dc, HBITMAP) { return CopiedToWindow(dc, 0, 0, g_size.cx, g_size.cy, 0, 0); }},
         {"a part copied to a window elsewhere",
          [](HDC dc, HBITMAP) { return CopiedToWindow(dc, 2, 1, 30, 8, 5, 3); }},
+        {"an odd part to an odd place",
+         [](HDC dc, HBITMAP) { return CopiedToWindow(dc, 3, 5, 7, 29, 1, 2); }},
         {"copied from partly outside the bitmap",
-         [](HDC dc, HBITMAP) { return CopiedToWindow(dc, 0, 0, kWidth, kHeight, -3, 4); }},
+         [](HDC dc, HBITMAP) { return CopiedToWindow(dc, 0, 0, g_size.cx, g_size.cy, -3, 4); }},
         {"copied to a window, then read",
          [](HDC dc, HBITMAP) {
-             std::vector<COLORREF> seen = CopiedToWindow(dc, 1, 0, 20, kHeight, 0, 0);
+             std::vector<COLORREF> seen = CopiedToWindow(dc, 1, 0, 20, g_size.cy, 0, 0);
              const std::vector<COLORREF> after = Pixels(dc);
              seen.insert(seen.end(), after.begin(), after.end());
              return seen;
          }},
         {"as a brush's tile",
          [](HDC, HBITMAP bitmap) {
-             test::Canvas canvas(kWidth, kHeight);
+             test::Canvas canvas(g_size.cx, g_size.cy);
              HBRUSH brush = CreatePatternBrush(bitmap);
-             const RECT all{0, 0, kWidth, kHeight};
+             const RECT all{0, 0, g_size.cx, g_size.cy};
              FillRect(canvas.dc(), &all, brush);
              DeleteObject(brush);
              return Pixels(canvas.dc());
@@ -230,8 +278,64 @@ TEST(HeldColumns, EveryDrawingCallAndEveryReaderSeesTheColumnsInOrder) {
         for (const Between& between : betweens)
             for (const Look& look : looks) {
                 SCOPED_TRACE(std::string(fill.name) + ", " + between.name + ", " + look.name);
-                EXPECT_EQ(Draw(fill, between, look), Draw(kReference, between, look));
+                EXPECT_EQ(Draw(fill, between, look),
+                          Draw(fill.down ? kReferenceDown : kReference, between, look));
             }
+}
+
+TEST(HeldColumns, RowsHeldDownKeepWhatIsDrawnFarApartOnThem) {
+    // Rows wide enough that small drawings far apart write out runs of their
+    // own; a third between two is joined to the nearer. Odd places get a line
+    // down the rows (one column, written out alone), even ones a block.
+    const int width = 600, height = 5;
+    const std::vector<std::vector<int>> orders = {
+        {591, 3}, {3, 590}, {590, 3, 301}, {3, 591, 80}, {3, 590, 521}, {301, 3, 590, 150, 451}, {70, 131, 3},
+    };
+    for (const std::vector<int>& order : orders) {
+        for (const bool band_by_band : {false, true}) {
+            const auto draw = [&](bool reference, int copy_x, int copy_width) {
+                HDC dc = CreateCompatibleDC(nullptr);
+                HBITMAP bitmap = CreateBitmap(width, height, 1, 32, nullptr);
+                HGDIOBJ old = SelectObject(dc, bitmap);
+                for (int y = 0; y < height; ++y) {
+                    if (reference)
+                        BrushRow(dc, y, 0, width, Shade(y));
+                    else if (band_by_band)
+                        SolidRow(dc, y, 0, width, Shade(y));
+                }
+                if (!reference && !band_by_band)
+                    BandsDown(dc, 0, height, 0, width);
+                for (const int x : order) {
+                    if (x % 2 == 1) {
+                        MoveToEx(dc, x, 0, nullptr);
+                        LineTo(dc, x, height);
+                        continue;
+                    }
+                    const RECT block{x, 1, x + 4, 4};
+                    PnFillSolidRect(dc, &block, RGB(x % 256, 9, 9));
+                }
+                test::Canvas canvas(width, height);
+                BitBlt(canvas.dc(), 7, 0, copy_width, height, dc, copy_x, 0, SRCCOPY);
+                std::vector<COLORREF> seen;
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x)
+                        seen.push_back(test::pixel(canvas, x, y));
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x)
+                        seen.push_back(GetPixel(dc, x, y));
+                SelectObject(dc, old);
+                DeleteObject(bitmap);
+                DeleteDC(dc);
+                return seen;
+            };
+            for (const auto& [copy_x, copy_width] : {std::pair{0, width}, std::pair{101, 333}}) {
+                SCOPED_TRACE("drawn at " + ::testing::PrintToString(order) +
+                             (band_by_band ? ", rows" : ", bands") + ", copied from " +
+                             std::to_string(copy_x));
+                EXPECT_EQ(draw(false, copy_x, copy_width), draw(true, copy_x, copy_width));
+            }
+        }
+    }
 }
 
 TEST(HeldColumns, MoreColumnsThanAreHeldAtOnceAllArrive) {

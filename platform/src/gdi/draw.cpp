@@ -87,9 +87,10 @@ namespace {
         raster::intersection(rect, dc.state.clip), raster::IntRect{0, 0, bitmap->width(), bitmap->height()});
     if (part.empty())
         return;
-    if (part.height() == 1) {
-        raster::fill_span(bitmap->surface_within(part).row(part.top) + part.left,
-                          static_cast<size_t>(part.width()), pixel);
+    if (part.height() == 1 && part.width() > 1) {
+        bitmap->fill_row(part, pixel);
+    } else if (part.height() == 1) {
+        bitmap->surface_within(part).row(part.top)[part.left] = pixel;
     } else if (part.width() == 1) {
         bitmap->fill_column(part, pixel);
     } else {
@@ -630,6 +631,19 @@ BOOL PnFillBands(HDC handle, const RECT* rect, const COLORREF* colours, UINT cou
         if (!vertical && bitmap && dc->state.holes.empty()) {
             if (uint32_t* held = bitmap->hold_rows(area)) {
                 make_row(held, area);
+                return;
+            }
+        }
+        // Down a bitmap, each row is one colour: the bitmap holds one per row.
+        if (vertical && bitmap && dc->state.holes.empty()) {
+            if (uint32_t* held = bitmap->hold_bands_down(area)) {
+                const COLORREF* first = colours + (area.top - whole.top);
+                if (monochrome) {
+                    for (int y = 0; y < area.height(); ++y)
+                        held[y] = pixel_of(first[y]);
+                } else {
+                    raster::pixels_from_colorrefs(held, first, static_cast<size_t>(area.height()));
+                }
                 return;
             }
         }

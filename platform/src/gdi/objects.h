@@ -66,11 +66,18 @@ public:
     // side, and written one by one each pixel of a column lands on a cache line of
     // its own. Written as rows, the same pixels cost a fraction of that.
     void fill_column(const raster::IntRect& column, uint32_t pixel);
+    // A solid fill of one row, `row` (inside the bitmap), held back in the same
+    // way: a band-by-band gradient down a bitmap. Held, most of a wide left
+    // banner's pixels reach only the window, as a fill there, never the bitmap.
+    void fill_row(const raster::IntRect& row, uint32_t pixel);
     // Makes room for a fill of `area` (inside the bitmap) whose rows are all the
     // same: the caller writes area.width() pixels of the row there, and they are
     // held back as if written to every row. Null when no room can be had; the
     // caller then writes the rows itself.
-    uint32_t* hold_rows(const raster::IntRect& area);
+    uint32_t* hold_rows(const raster::IntRect& area) { return hold(area, HeldAxis::Across); }
+    // The same for a fill whose rows are each one colour: the caller writes
+    // area.height() pixels, one for each row from area.top on.
+    uint32_t* hold_bands_down(const raster::IntRect& area) { return hold(area, HeldAxis::Down); }
     // Copies the pixels at (read_x, read_y) of this bitmap to `area` of `target`,
     // a surface with pixels of its own; the read lies inside the bitmap. Held
     // pixels are read from where they are held, so a copy to the screen takes
@@ -78,30 +85,56 @@ public:
     void copy_to(const raster::Surface& target, const raster::IntRect& area, int read_x, int read_y) const;
 
 private:
-    // A run of columns of one held row that has been written out, [left, right).
+    // The runs of columns of one held row that have been written out, each
+    // [left, right), in order and apart. Two: a left banner's text and its edge
+    // line lie at opposite ends of a row, and one run spanning both would write
+    // out the whole row between them.
     struct Written {
-        int left = 0;
-        int right = 0;
+        struct Run {
+            int left = 0;
+            int right = 0;
+        };
+        Run runs[2];
+        int count = 0;
     };
 
+    // What m_held_pixels gives: one pixel per column, the same in every row
+    // (Across), or one pixel per row, the same in every column (Down).
+    enum class HeldAxis : uint8_t { Across, Down };
+
+    uint32_t* hold(const raster::IntRect& area, HeldAxis axis);
+    // Writes the held pixels of row y, columns [from, to), to out.
+    void put_held(uint32_t* out, int y, int from, int to) const;
+    // Calls piece(from, to, held) for each part of [left, right), left to right:
+    // held for the held columns outside the written runs, not for the runs.
+    template <typename Piece>
+    static void for_each_piece(const Written& written, int left, int right, Piece&& piece);
+    // Writes out the held pixels of row y in [from, to) that are not yet, and
+    // records them as written.
+    void write_run(int y, Written& written, int from, int to) const;
     // Const: writing held pixels out changes nothing anyone can observe.
     void write_held() const;
     void write_held_within(const raster::IntRect& area) const;
     bool ensure_held_capacity(int count);
     raster::IntRect held_rect() const {
+        if (m_held_axis == HeldAxis::Down)
+            return {m_held.left, m_held.top, m_held.right, m_held.top + m_held_count};
         return {m_held.left, m_held.top, m_held.left + m_held_count, m_held.bottom};
     }
 
     raster::Surface m_surface;
-    // Held pixels: m_held_count columns from m_held.left on, each from m_held.top
-    // to m_held.bottom, every row of them given by m_held_pixels.
+    // Held pixels, across: m_held_count columns from m_held.left on, each from
+    // m_held.top to m_held.bottom, every row of them given by m_held_pixels.
+    // Down: m_held_count rows from m_held.top on, each from m_held.left to
+    // m_held.right in the one colour m_held_pixels gives for it.
     raster::IntRect m_held;
+    HeldAxis m_held_axis = HeldAxis::Across;
     mutable int m_held_count = 0;
     std::unique_ptr<uint32_t[]> m_held_pixels;
     int m_held_capacity = 0;
     // Once a call has asked for part of the held pixels, each held row records
-    // the one run of it that has been written out (the hull of what was asked
-    // for); the rest of the row is still only held. Null until then.
+    // the runs of it that have been written out (at most two, so the hull of
+    // the nearer ones); the rest of the row is still only held. Null until then.
     mutable std::unique_ptr<Written[]> m_written;
     mutable int m_written_capacity = 0;
     mutable bool m_partly_written = false;

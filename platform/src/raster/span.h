@@ -61,8 +61,14 @@ void copy_span(uint32_t* destination, const uint32_t* source, size_t count);
 
 // A copy between runs that do not overlap (of two different surfaces).
 inline void copy_disjoint(uint32_t* destination, const uint32_t* source, size_t count) {
+    if (count < 4) {
+        // The edge line of a strip beside a held fill: a call costs more.
+        for (size_t index = 0; index < count; ++index)
+            destination[index] = source[index];
+        return;
+    }
 #if defined(__SSE2__)
-    if (count >= 4 && count <= 64) {
+    if (count <= 64) {
         // A row of a banner: a few unaligned moves in place, the last one
         // overlapping the one before it, cost less than the call to memcpy.
         uint32_t* const last = destination + count - 4;
