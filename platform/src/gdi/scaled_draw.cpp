@@ -136,34 +136,19 @@ void scaled_line(DeviceContext& dc, const Pen& pen, POINT from, POINT to) {
     const raster::IntRect clip = dc.clip();
     if (clip.empty())
         return;
-    const int64_t dx = x1 - x0, dy = y1 - y0;
-    const bool x_major = std::llabs(dx) >= std::llabs(dy);
-    const int64_t major = x_major ? std::llabs(dx) : std::llabs(dy);
-    const int64_t minor = x_major ? std::llabs(dy) : std::llabs(dx);
-    const int major_step = (x_major ? dx : dy) < 0 ? -1 : 1;
-    const int minor_step = (x_major ? dy : dx) < 0 ? -1 : 1;
-    const int64_t major_start = x_major ? x0 : y0;
-    const int64_t minor_start = x_major ? y0 : x0;
-    const int64_t low = scale.covering(x_major ? clip.left : clip.top) - after;
-    const int64_t high = scale.covering((x_major ? clip.right : clip.bottom) - 1) + 1 + before;
-    int64_t first = 0, last = major;
-    if (major_step > 0) {
-        first = std::max<int64_t>(first, low - major_start);
-        last = std::min<int64_t>(last, high - major_start);
-    } else {
-        first = std::max<int64_t>(first, major_start - (high - 1));
-        last = std::min<int64_t>(last, major_start - low + 1);
-    }
+    const raster::LineWalk walk(x0, y0, x1, y1);
+    const int64_t low = scale.covering(walk.x_major ? clip.left : clip.top) - after;
+    const int64_t high = scale.covering((walk.x_major ? clip.right : clip.bottom) - 1) + 1 + before;
+    int64_t first = 0, last = 0;
+    walk.steps_within(low, high, first, last);
     if (first >= last)
         return;
-    for (raster::LineSteps steps(major, minor, first); first < last; ++first, steps.next()) {
-        const int64_t along = major_start + major_step * first;
-        const int64_t across = minor_start + minor_step * steps.moved();
-        const int64_t x = x_major ? along : across;
-        const int64_t y = x_major ? across : along;
+    for (raster::LineSteps steps(walk.major, walk.minor, first); first < last; ++first, steps.next()) {
+        int64_t x = 0, y = 0;
+        walk.point(first, steps.moved(), x, y);
         if (pen.width <= 1)
             fill_logical(x, y, x + 1, y + 1);
-        else if (x_major)
+        else if (walk.x_major)
             fill_logical(x, y - before, x + 1, y + after);
         else
             fill_logical(x - before, y, x + after, y + 1);

@@ -41,34 +41,15 @@ void draw_line(const Surface& surface, IntRect clip, int x0, int y0, int x1, int
     // lit: from (4, 2) to (7, 16) the row y = 9 gets x = 5, not 6. Only the
     // steps whose long-axis pixel lies inside the clip are visited, so a line
     // from far outside the surface costs no more than one across it.
-    const int64_t dx = static_cast<int64_t>(x1) - x0;
-    const int64_t dy = static_cast<int64_t>(y1) - y0;
-    const bool x_major = std::llabs(dx) >= std::llabs(dy);
-    const int64_t major = x_major ? std::llabs(dx) : std::llabs(dy);
-    const int64_t minor = x_major ? std::llabs(dy) : std::llabs(dx);
-    const int major_step = (x_major ? dx : dy) < 0 ? -1 : 1;
-    const int minor_step = (x_major ? dy : dx) < 0 ? -1 : 1;
-    const int64_t major_start = x_major ? x0 : y0;
-    const int64_t minor_start = x_major ? y0 : x0;
-    const int64_t low = x_major ? clip.left : clip.top;
-    const int64_t high = x_major ? clip.right : clip.bottom; // exclusive
-    // Steps k in [first, last) put the long axis inside [low, high).
-    int64_t first = 0;
-    int64_t last = major;
-    if (major_step > 0) {
-        first = std::max<int64_t>(first, low - major_start);
-        last = std::min<int64_t>(last, high - major_start);
-    } else {
-        first = std::max<int64_t>(first, major_start - (high - 1));
-        last = std::min<int64_t>(last, major_start - low + 1);
-    }
+    const LineWalk walk(x0, y0, x1, y1);
+    int64_t first = 0, last = 0;
+    walk.steps_within(walk.x_major ? clip.left : clip.top, walk.x_major ? clip.right : clip.bottom, first,
+                      last);
     if (first >= last)
         return;
-    for (LineSteps steps(major, minor, first); first < last; ++first, steps.next()) {
-        const int64_t along = major_start + major_step * first;
-        const int64_t across = minor_start + minor_step * steps.moved();
-        const int64_t x = x_major ? along : across;
-        const int64_t y = x_major ? across : along;
+    for (LineSteps steps(walk.major, walk.minor, first); first < last; ++first, steps.next()) {
+        int64_t x = 0, y = 0;
+        walk.point(first, steps.moved(), x, y);
         if (x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom)
             surface.row(static_cast<int>(y))[x] = pixel;
     }

@@ -4,7 +4,9 @@
 // bounds once more, as a guard, never widened).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 #include "raster/surface.h"
 
@@ -88,6 +90,47 @@ void stretch(const Surface& destination, IntRect destination_rect, IntRect clip,
 // across its run, the pixel nearer the start is lit, so a line and its reverse
 // may differ at those steps. Pixels outside `clip` are skipped.
 void draw_line(const Surface& surface, IntRect clip, int x0, int y0, int x1, int y1, uint32_t pixel);
+
+// A line from (x0, y0) towards (x1, y1), neither axis-aligned, stepped along its
+// longer axis: step k lies k pixels along from the start, `moved` pixels across.
+struct LineWalk {
+    LineWalk(int64_t x0, int64_t y0, int64_t x1, int64_t y1)
+        : x_major(std::llabs(x1 - x0) >= std::llabs(y1 - y0)),
+          major(x_major ? std::llabs(x1 - x0) : std::llabs(y1 - y0)),
+          minor(x_major ? std::llabs(y1 - y0) : std::llabs(x1 - x0)),
+          major_step((x_major ? x1 - x0 : y1 - y0) < 0 ? -1 : 1),
+          minor_step((x_major ? y1 - y0 : x1 - x0) < 0 ? -1 : 1), major_start(x_major ? x0 : y0),
+          minor_start(x_major ? y0 : x0) {}
+
+    // The steps [first, last) whose long-axis coordinate lies in [low, high); the
+    // end point, step `major`, is never one of them.
+    void steps_within(int64_t low, int64_t high, int64_t& first, int64_t& last) const {
+        first = 0;
+        last = major;
+        if (major_step > 0) {
+            first = std::max<int64_t>(first, low - major_start);
+            last = std::min<int64_t>(last, high - major_start);
+        } else {
+            first = std::max<int64_t>(first, major_start - (high - 1));
+            last = std::min<int64_t>(last, major_start - low + 1);
+        }
+    }
+    // The point of step k, `moved` pixels across.
+    void point(int64_t k, int64_t moved, int64_t& x, int64_t& y) const {
+        const int64_t along = major_start + major_step * k;
+        const int64_t across = minor_start + minor_step * moved;
+        x = x_major ? along : across;
+        y = x_major ? across : along;
+    }
+
+    bool x_major;
+    int64_t major;
+    int64_t minor;
+    int major_step;
+    int minor_step;
+    int64_t major_start;
+    int64_t minor_start;
+};
 
 // How far a line has moved across its long axis, step by step: at step k,
 // k * minor / major rounded to the nearest pixel, where the ideal line passes
