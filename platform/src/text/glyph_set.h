@@ -67,6 +67,29 @@ public:
         return map_turned(along, across);
     }
 
+    // Turns the half-open rectangle [left, right) x [top, bottom) of the text's
+    // frame as map() turns points; false, and nothing changed, at an angle that
+    // is no quarter turn.
+    bool turn_frame(int64_t& left, int64_t& top, int64_t& right, int64_t& bottom) const {
+        const int64_t l = left, t = top, r = right, b = bottom;
+        switch (m_turn) {
+        case Turn::None:
+            return true;
+        case Turn::Quarter:
+            left = t, top = -r, right = b, bottom = -l;
+            return true;
+        case Turn::Half:
+            left = -r, top = -b, right = -l, bottom = -t;
+            return true;
+        case Turn::ThreeQuarter:
+            left = -b, top = l, right = -t, bottom = r;
+            return true;
+        case Turn::Free:
+            break;
+        }
+        return false;
+    }
+
     Turn turn() const { return m_turn; }
     double cosine() const { return m_cosine; }
     double sine() const { return m_sine; }

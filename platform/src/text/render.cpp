@@ -233,18 +233,8 @@ void fill_frame(const Canvas& canvas, const GlyphSet& glyphs, POINT reference, c
         fill_rect(canvas, rect, pixel);
     };
     const int64_t l = frame.left, t = frame.top, r = frame.right, b = frame.bottom;
-    switch (glyphs.turn()) {
-    case Turn::None:
-        return at(l, t, r, b);
-    case Turn::Quarter:
-        return at(t, -r, b, -l);
-    case Turn::Half:
-        return at(-r, -b, -l, -t);
-    case Turn::ThreeQuarter:
-        return at(-b, l, -t, r);
-    case Turn::Free:
-        break;
-    }
+    if (int64_t left = l, top = t, right = r, bottom = b; glyphs.turn_frame(left, top, right, bottom))
+        return at(left, top, right, bottom);
     // Any other angle: the pixels whose centres fall inside the turned rectangle.
     const double cosine = glyphs.cosine(), sine = glyphs.sine();
     double min_x = 1e18, max_x = -1e18, min_y = 1e18, max_y = -1e18;

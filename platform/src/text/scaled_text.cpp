@@ -39,18 +39,8 @@ void fill_scaled_frame(const Canvas& canvas, const gdi::Scale& scale, const Glyp
                       scale.edge(pinned(reference.x + right)), scale.edge(pinned(reference.y + bottom))},
                   pixel);
     };
-    switch (logical.turn()) {
-    case Turn::None:
-        return at(l, t, r, b);
-    case Turn::Quarter:
-        return at(t, -r, b, -l);
-    case Turn::Half:
-        return at(-r, -b, -l, -t);
-    case Turn::ThreeQuarter:
-        return at(-b, l, -t, r);
-    case Turn::Free:
-        break;
-    }
+    if (int64_t left = l, top = t, right = r, bottom = b; logical.turn_frame(left, top, right, bottom))
+        return at(left, top, right, bottom);
     const auto to_device = [&](int64_t value) {
         return static_cast<LONG>(pinned(value * scale.dots / gdi::Scale::kLogicalDots));
     };
