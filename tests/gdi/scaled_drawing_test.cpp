@@ -282,6 +282,55 @@ TEST(ScaledDrawing, TextIsDrawnAtTheDeviceResolutionWhereItsLayoutPutsIt) {
     EXPECT_NEAR(large.bottom, 2 * small.bottom, 2);
 }
 
+// A paint made off-screen on a bitmap compatible with the window and copied to
+// it, as the banner paints, shows exactly what the same drawing straight on the
+// window shows, at every phase of a fractional scale: turned text included,
+// whose one-pixel gaps run across the copy.
+TEST(ScaledDrawing, AnOffScreenPaintCopiedToTheWindowIsThePaintOnTheWindow) {
+    LOGFONTA record{};
+    record.lfHeight = -14;
+    record.lfWeight = FW_BOLD;
+    record.lfEscapement = record.lfOrientation = 900;
+    std::strcpy(record.lfFaceName, "DejaVu Sans");
+    HFONT font = CreateFontIndirectA(&record);
+    const auto paint = [&](HDC dc) {
+        const RECT band{0, 0, 30, 60};
+        PnFillSolidRect(dc, &band, RGB(120, 140, 170));
+        HGDIOBJ previous = SelectObject(dc, font);
+        SetBkMode(dc, TRANSPARENT);
+        TextOutA(dc, 6, 56, "This is", 7);
+        SelectObject(dc, previous);
+        MoveToEx(dc, 29, 0, nullptr);
+        LineTo(dc, 29, 60);
+    };
+    for (const int dots : {144, 120}) {
+        for (const POINT origin : {POINT{3, 5}, POINT{2, 4}, POINT{1, 1}}) {
+            SCOPED_TRACE(testing::Message() << dots << " dpi, window origin " << origin.x << "," << origin.y);
+            ScaledCanvas direct(40, 70, Scale{dots}, origin);
+            ScaledCanvas copied(40, 70, Scale{dots}, origin);
+            paint(direct.dc());
+            HDC memory = CreateCompatibleDC(copied.dc());
+            HBITMAP bitmap = CreateCompatibleBitmap(copied.dc(), 30, 60);
+            BITMAP info{};
+            ASSERT_EQ(GetObjectA(bitmap, sizeof info, &info), static_cast<int>(sizeof info));
+            EXPECT_EQ(info.bmWidth, 30);
+            EXPECT_EQ(info.bmHeight, 60);
+            HGDIOBJ previous = SelectObject(memory, bitmap);
+            paint(memory);
+            BitBlt(copied.dc(), 0, 0, 30, 60, memory, 0, 0, SRCCOPY);
+            SelectObject(memory, previous);
+            DeleteObject(bitmap);
+            DeleteDC(memory);
+            size_t differing = 0;
+            for (int y = 0; y < direct.height(); ++y)
+                for (int x = 0; x < direct.width(); ++x)
+                    differing += direct.at(x, y) != copied.at(x, y);
+            EXPECT_EQ(differing, 0u);
+        }
+    }
+    DeleteObject(font);
+}
+
 } // namespace
 
 namespace {

@@ -42,7 +42,10 @@ void attach_bitmap(DeviceContext& dc, HDC handle, HBITMAP bitmap_handle, Bitmap&
     dc.selected_handle = bitmap_handle;
     dc.selected_object = &bitmap;
     dc.scale = bitmap.scale;
+    dc.base_origin = bitmap.phase;
     dc.device_clip = raster::surface_bounds(bitmap.surface());
+    dc.device_clip.left = bitmap.scale.edge(bitmap.phase.x);
+    dc.device_clip.top = bitmap.scale.edge(bitmap.phase.y);
     dc.state.clip = dc.device_clip;
     dc.state.holes.clear();
 }
@@ -483,9 +486,13 @@ HBITMAP CreateCompatibleBitmap(HDC handle, int width, int height) {
     // Its first contents are undefined, as on the platform: the programs that
     // make one per frame paint all of it, and a recycled block then needs no
     // clearing pass.
-    const HBITMAP made = create_bitmap(scale.edge(width), scale.edge(height), dc->format(),
-                                       raster::PixelContents::Unspecified);
-    if (made)
+    const POINT phase{scale.phase_of(dc->origin_x()), scale.phase_of(dc->origin_y())};
+    const HBITMAP made =
+        create_bitmap(scale.edge(int64_t{phase.x} + width), scale.edge(int64_t{phase.y} + height),
+                      dc->format(), raster::PixelContents::Unspecified);
+    if (made) {
         bitmap_from_handle(made)->scale = scale;
+        bitmap_from_handle(made)->phase = phase;
+    }
     return made;
 }

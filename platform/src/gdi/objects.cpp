@@ -284,9 +284,9 @@ HBRUSH CreatePatternBrush(HBITMAP bitmap) {
             continue;
         }
         uint32_t* row = brush->pattern.data() + static_cast<size_t>(y) * brush->pattern_stride;
-        const uint32_t* from = source->surface().row(scale.edge(y));
+        const uint32_t* from = source->surface().row(scale.edge(int64_t{y} + source->phase.y));
         for (int x = 0; x < width; ++x)
-            row[x] = from[scale.edge(x)];
+            row[x] = from[scale.edge(int64_t{x} + source->phase.x)];
         for (int copy = 1; copy < repeats; ++copy)
             std::memcpy(row + static_cast<size_t>(copy) * width, row,
                         static_cast<size_t>(width) * sizeof(uint32_t));

@@ -29,8 +29,13 @@ public:
     HDC selected_into = nullptr; // a bitmap is selected into at most one context
     // A bitmap made compatible with a scaled context holds device pixels: its
     // surface is the scaled size, and programs see logical_width() by
-    // logical_height().
+    // logical_height(). At a fractional scale it also takes the phase of the
+    // context's origin: its logical (0, 0) lies at logical `phase` of its own
+    // surface, whose first edge(phase) device columns and rows stay unused, so
+    // that its logical pixels cover the same device pixels as they will where it
+    // is copied to, and the copy moves device pixels one for one.
     Scale scale;
+    POINT phase{0, 0};
 
     // Takes ownership of pixels from raster::acquire_pixels.
     explicit Bitmap(const raster::Surface& surface) : m_surface(surface) {}
@@ -56,8 +61,8 @@ public:
     }
     int width() const { return m_surface.width; }
     int height() const { return m_surface.height; }
-    int logical_width() const { return scale.logical_edge(m_surface.width); }
-    int logical_height() const { return scale.logical_edge(m_surface.height); }
+    int logical_width() const { return scale.logical_edge(m_surface.width) - phase.x; }
+    int logical_height() const { return scale.logical_edge(m_surface.height) - phase.y; }
     bool holds_pixels() const { return m_held_count != 0; }
 
     // A solid fill of one column, `column` (inside the bitmap), held back when it

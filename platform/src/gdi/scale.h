@@ -28,12 +28,21 @@ struct Scale {
     int logical_edge(int64_t device) const {
         return static_cast<int>(-floor_divide(-device * kLogicalDots, dots));
     }
+    // Logical pixels after which the pattern of device pixels per logical one
+    // repeats: 1 at whole scales, 2 at 1.5, 4 at 1.25.
+    int period() const { return kLogicalDots / gcd(dots, kLogicalDots); }
+    // Where a logical coordinate lies in that pattern, 0 to period() - 1.
+    int phase_of(int64_t logical) const {
+        const int64_t rest = logical % period();
+        return static_cast<int>(rest < 0 ? rest + period() : rest);
+    }
     // The logical pixel whose device pixels include `device`.
     int covering(int64_t device) const {
         return static_cast<int>(floor_divide((device + 1) * kLogicalDots - 1, dots));
     }
 
 private:
+    static constexpr int gcd(int a, int b) { return b == 0 ? a : gcd(b, a % b); }
     static int64_t floor_divide(int64_t value, int64_t by) {
         const int64_t quotient = value / by;
         return (value % by != 0 && (value < 0) != (by < 0)) ? quotient - 1 : quotient;
