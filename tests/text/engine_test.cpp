@@ -312,6 +312,32 @@ TEST(Cache, EachGlyphIsRenderedOnceAndTurnedOnce) {
     EXPECT_EQ(after.glyph_rotations - before.glyph_rotations, distinct);
 }
 
+// Glyphs at the largest sizes take a megabyte each: past the budget, the fonts
+// go before the next font is looked up, and the text still draws as before.
+TEST(Cache, GlyphsPastTheBudgetLetTheFontsGo) {
+    struct Budget {
+        ~Budget() { pn::text::set_glyph_byte_budget(pn::text::kGlyphByteBudget); }
+    } restore;
+    pn::text::set_glyph_byte_budget(size_t{256} << 10);
+    const LOGFONTA large = record("Budget Probe", -400);
+    const LOGFONTA other = record("Budget Probe", -401);
+    Canvas canvas(600, 500);
+    draw(canvas, large, {0, 0}, "WMBQ");
+    EXPECT_GT(pn::text::glyph_bytes_held(), size_t{256} << 10) << "four large glyphs";
+    const uint64_t generation = pn::text::font_generation();
+    const pn::text::Stats before = pn::text::stats();
+    draw(canvas, other, {0, 0}, "W");
+    EXPECT_NE(pn::text::font_generation(), generation) << "the fonts were let go";
+    EXPECT_LT(pn::text::glyph_bytes_held(), size_t{256} << 10) << "only the new font's glyph is held";
+    // The large font comes back, and draws the same pixels as it did.
+    Canvas first(600, 500), again(600, 500);
+    draw(first, large, {0, 0}, "W");
+    draw(again, large, {0, 0}, "W");
+    EXPECT_TRUE(first.capture() == again.capture());
+    EXPECT_FALSE(ink_box(first.capture()).empty()) << "the glyph was drawn";
+    EXPECT_GT(pn::text::stats().faces_opened, before.faces_opened);
+}
+
 } // namespace
 
 namespace {

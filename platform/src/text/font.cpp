@@ -117,9 +117,12 @@ struct Engine {
         memo_valid = false;
         views.clear();
         fonts.clear();
+        glyph_bytes = 0;
         ++generation;
     }
     uint64_t generation = 0;
+    size_t glyph_bytes = 0;
+    size_t glyph_byte_budget = kGlyphByteBudget;
 };
 
 // Made on first use and torn down at exit. Every text call comes through here,
@@ -345,10 +348,26 @@ uint64_t font_generation() {
     return engine().generation;
 }
 
+void count_glyph_bytes(size_t bytes) {
+    engine().glyph_bytes += bytes;
+}
+
+size_t glyph_bytes_held() {
+    return engine().glyph_bytes;
+}
+
+void set_glyph_byte_budget(size_t bytes) {
+    engine().glyph_byte_budget = bytes;
+}
+
 FontView resolve(const LOGFONTA& record) {
     Engine& state = engine();
     if (state.memo_valid && same_record(record, state.memo_record))
         return state.memo_view;
+    // Past the budget, every font goes before another is looked up: no view
+    // handed out earlier is in use by now, as each call resolves its own.
+    if (state.glyph_bytes > state.glyph_byte_budget)
+        state.forget_everything();
     const RecordKey key = key_of(record);
     FontView view;
     if (const auto found = state.views.find(key); found != state.views.end()) {

@@ -90,6 +90,16 @@ FontView resolve(const LOGFONTA& record);
 // good while this stays the same.
 uint64_t font_generation();
 
+// Glyph bitmaps are rendered on first use and kept with their font. Each font
+// has at most 256 per angle, but at the largest sizes one takes a megabyte, so
+// the cache lets every font go once they hold more than this many bytes; it
+// does so only when a call asks for another font, never while one is in use.
+void count_glyph_bytes(size_t bytes);
+size_t glyph_bytes_held();
+// For tests: the bytes the glyphs may take before the fonts are let go.
+void set_glyph_byte_budget(size_t bytes);
+constexpr size_t kGlyphByteBudget = size_t{256} << 20;
+
 // The averages the dialog manager turns dialog units into pixels with: the mean
 // width of the 52 Latin letters, rounded, and the cell height.
 SIZE dialog_base_units(const LOGFONTA& record);

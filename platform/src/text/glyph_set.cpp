@@ -38,6 +38,7 @@ POINT GlyphSet::map_turned(int along, int across) const {
 }
 
 void GlyphSet::build(uint8_t byte) {
+    const size_t coverage_before = m_coverage.size();
     Glyph& target = m_glyphs[byte];
     const int ascent = m_font.metrics().ascent;
     if (m_turn == Turn::None || m_turn == Turn::Free) {
@@ -50,6 +51,7 @@ void GlyphSet::build(uint8_t byte) {
         add_turned(upright, upright.glyph(byte), target);
     }
     m_ready.set(byte);
+    count_glyph_bytes(m_coverage.size() - coverage_before);
 }
 
 // Pixel (u, v) of the upright frame, the unit square [u, u+1) x [v, v+1), turns
