@@ -330,30 +330,15 @@ void MemcpyRows(benchmark::State& state, int width, int height) {
     }
     Report(state, CSize(width, height), 0);
 }
-void BM_Copy_50x400(benchmark::State& state) {
-    CopyToWindow(state, 50, 400);
-}
-void BM_MemcpyRows_50x400(benchmark::State& state) {
-    MemcpyRows(state, 50, 400);
-}
-void BM_Copy_400x50(benchmark::State& state) {
-    CopyToWindow(state, 400, 50);
-}
-void BM_MemcpyRows_400x50(benchmark::State& state) {
-    MemcpyRows(state, 400, 50);
-}
-void BM_Copy_1080x1920(benchmark::State& state) {
-    CopyToWindow(state, 1080, 1920);
-}
-void BM_MemcpyRows_1080x1920(benchmark::State& state) {
-    MemcpyRows(state, 1080, 1920);
-}
-void BM_Copy_1920x1080(benchmark::State& state) {
-    CopyToWindow(state, 1920, 1080);
-}
-void BM_MemcpyRows_1920x1080(benchmark::State& state) {
-    MemcpyRows(state, 1920, 1080);
-}
+// The final copy of a paint against memcpy of the same rows, for every strip
+// shape; the summary pairs them by these names.
+struct CopyShape {
+    const char* name;
+    int width;
+    int height;
+};
+constexpr CopyShape kCopyShapes[] = {
+    {"50x400", 50, 400}, {"400x50", 400, 50}, {"1080x1920", 1080, 1920}, {"1920x1080", 1920, 1080}};
 
 // pixman drawing the default banner's band-by-band gradient: one fill per row.
 void BM_PixmanFillRows_Default(benchmark::State& state) {
@@ -419,14 +404,17 @@ BENCHMARK(BM_Cairo_Top3840x100)->Apply(Repeated);
 BENCHMARK(BM_Memset_Caption30000)->Apply(Repeated);
 BENCHMARK(BM_Banner_Caption30000)->Apply(Repeated);
 BENCHMARK(BM_Cairo_Caption30000)->Apply(Repeated);
-BENCHMARK(BM_Copy_50x400)->Apply(Repeated);
-BENCHMARK(BM_MemcpyRows_50x400)->Apply(Repeated);
-BENCHMARK(BM_Copy_400x50)->Apply(Repeated);
-BENCHMARK(BM_MemcpyRows_400x50)->Apply(Repeated);
-BENCHMARK(BM_Copy_1080x1920)->Apply(Repeated);
-BENCHMARK(BM_MemcpyRows_1080x1920)->Apply(Repeated);
-BENCHMARK(BM_Copy_1920x1080)->Apply(Repeated);
-BENCHMARK(BM_MemcpyRows_1920x1080)->Apply(Repeated);
+const bool g_copies_registered = [] {
+    for (const CopyShape& shape : kCopyShapes) {
+        benchmark::RegisterBenchmark(("BM_Copy_" + std::string(shape.name)).c_str(), CopyToWindow,
+                                     shape.width, shape.height)
+            ->Apply(Repeated);
+        benchmark::RegisterBenchmark(("BM_MemcpyRows_" + std::string(shape.name)).c_str(), MemcpyRows,
+                                     shape.width, shape.height)
+            ->Apply(Repeated);
+    }
+    return true;
+}();
 
 namespace {
 
@@ -476,9 +464,9 @@ public:
         pair("left 50x400 / top 400x50", "BM_Banner_Default", "BM_Banner_Top400x50", 1.3);
         pair("left 100x800 / top 800x100", "BM_Banner_Left100x800", "BM_Banner_Top800x100", 1.3);
         pair("left 1080x1920 / top 1920x1080", "BM_Banner_Left1080x1920", "BM_Banner_Top1920x1080", 1.3);
-        for (const char* shape : {"50x400", "400x50", "1080x1920", "1920x1080"})
-            pair(("copy " + std::string(shape) + " / memcpy rows").c_str(), "BM_Copy_" + std::string(shape),
-                 "BM_MemcpyRows_" + std::string(shape), 1.3);
+        for (const CopyShape& shape : kCopyShapes)
+            pair(("copy " + std::string(shape.name) + " / memcpy rows").c_str(),
+                 "BM_Copy_" + std::string(shape.name), "BM_MemcpyRows_" + std::string(shape.name), 1.3);
         const char* const sizes[][2] = {
             {"BM_Banner_Default", "BM_Cairo_Default"},
             {"BM_Banner_Top400x50", "BM_Cairo_Top400x50"},

@@ -24,6 +24,23 @@ extern char** environ;
 
 namespace test {
 
+// Ends a child process the tests started: asked first, then made to, so that
+// one that hangs cannot hang the test.
+inline void stop_process(pid_t pid, std::chrono::milliseconds patience) {
+    if (pid <= 0)
+        return;
+    kill(pid, SIGTERM);
+    int status;
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+}
+
 class Xvfb {
 public:
     // Starts Xvfb with one screen of that size at 24 bits and waits (at most ten
@@ -71,20 +88,7 @@ public:
         if (!number.empty())
             m_display = ":" + number;
     }
-    ~Xvfb() {
-        if (m_pid <= 0)
-            return;
-        // Asked first, then made to: a server that hangs must not hang the test.
-        kill(m_pid, SIGTERM);
-        int status;
-        for (int waited = 0; waited < 500; ++waited) {
-            if (waitpid(m_pid, &status, WNOHANG) == m_pid)
-                return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        kill(m_pid, SIGKILL);
-        waitpid(m_pid, &status, 0);
-    }
+    ~Xvfb() { stop_process(m_pid, std::chrono::seconds(5)); }
     Xvfb(const Xvfb&) = delete;
     Xvfb& operator=(const Xvfb&) = delete;
 
@@ -195,19 +199,7 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     }
-    ~WindowManager() {
-        if (m_pid <= 0)
-            return;
-        kill(m_pid, SIGTERM);
-        int status;
-        for (int waited = 0; waited < 200; ++waited) {
-            if (waitpid(m_pid, &status, WNOHANG) == m_pid)
-                return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        kill(m_pid, SIGKILL);
-        waitpid(m_pid, &status, 0);
-    }
+    ~WindowManager() { stop_process(m_pid, std::chrono::seconds(2)); }
     WindowManager(const WindowManager&) = delete;
     WindowManager& operator=(const WindowManager&) = delete;
 
