@@ -56,6 +56,7 @@ void Bitmap::fill_column(const raster::IntRect& column, uint32_t pixel) {
 
 void Bitmap::fill_row(const raster::IntRect& row, uint32_t pixel) {
     const bool continues = m_held_count != 0 && m_held_axis == HeldAxis::Down && !m_partly_written &&
+                           !rows_written() &&
                            m_held_count < kHeldCapacity && row.top == m_held.top + m_held_count &&
                            row.left == m_held.left && row.right == m_held.right;
     if (!continues) {
@@ -78,6 +79,7 @@ uint32_t* Bitmap::hold(const raster::IntRect& area, HeldAxis axis) {
         write_held();
     m_held_count = 0;
     m_partly_written = false;
+    m_rows_top = m_rows_bottom = 0;
     const int count = axis == HeldAxis::Across ? area.width() : area.height();
     if (area.empty() || !ensure_held_capacity(count))
         return nullptr;
@@ -124,6 +126,10 @@ void Bitmap::write_held() const {
         return;
     }
     for (int y = area.top; y < area.bottom; ++y) {
+        if (y == m_rows_top && rows_written()) {
+            y = m_rows_bottom - 1; // written out already, and perhaps drawn over
+            continue;
+        }
         uint32_t* row = m_surface.row(y);
         if (!m_partly_written) {
             put_held(row + area.left, y, area.left, area.right);
@@ -136,6 +142,7 @@ void Bitmap::write_held() const {
     }
     m_held_count = 0;
     m_partly_written = false;
+    m_rows_top = m_rows_bottom = 0;
 }
 
 void Bitmap::write_run(int y, Written& written, int from, int to) const {
@@ -196,41 +203,87 @@ void Bitmap::write_run(int y, Written& written, int from, int to) const {
         written.runs[index] = runs[index];
 }
 
+bool Bitmap::start_partly_written(int rows) const {
+    if (rows > m_written_capacity) {
+        std::unique_ptr<Written[]> written(new (std::nothrow) Written[static_cast<size_t>(rows)]);
+        if (!written)
+            return false;
+        m_written = std::move(written);
+        m_written_capacity = rows;
+    }
+    std::fill_n(m_written.get(), rows, Written{});
+    m_partly_written = true;
+    return true;
+}
+
+void Bitmap::write_narrow_rows(const raster::IntRect& held, const raster::IntRect& part) const {
+    // Rows held down no wider than a block are written out whole, and the rows
+    // written so far are kept as one run of rows: a caption down a left banner
+    // asks for a few rows with each glyph, close to the rows before, and rows
+    // that no drawing reaches are filled straight into the window.
+    const auto write = [&](int top, int bottom) {
+        for (int y = top; y < bottom; ++y)
+            put_held(m_surface.row(y) + held.left, y, held.left, held.right);
+    };
+    if (m_rows_top == m_rows_bottom) {
+        write(part.top, part.bottom);
+        m_rows_top = part.top;
+        m_rows_bottom = part.bottom;
+        return;
+    }
+    if (part.top < m_rows_top) {
+        write(part.top, m_rows_top);
+        m_rows_top = part.top;
+    }
+    if (part.bottom > m_rows_bottom) {
+        write(m_rows_bottom, part.bottom);
+        m_rows_bottom = part.bottom;
+    }
+}
+
 void Bitmap::write_held_within(const raster::IntRect& area) const {
     const raster::IntRect held = held_rect();
     raster::IntRect part = raster::intersection(area, held);
     if (part.empty())
         return;
+    if (m_held_axis == HeldAxis::Down && !m_partly_written && !rows_written() && part.top == held.top &&
+        part.bottom == held.bottom && part.width() < held.width() &&
+        (part.left == held.left || part.right == held.right)) {
+        // Columns at one side, down every held row (the edge line of a left or
+        // right banner): written out, they leave the held rows narrower and
+        // every row still whole, so nothing else need be written for them.
+        for (int y = held.top; y < held.bottom; ++y)
+            put_held(m_surface.row(y) + part.left, y, part.left, part.right);
+        if (part.left == held.left)
+            m_held.left = part.right;
+        else
+            m_held.right = part.left;
+        return;
+    }
+    if (m_held_axis == HeldAxis::Down && held.width() <= kWrittenBlock) {
+        write_narrow_rows(held, part);
+        return;
+    }
     // Columns are written out in whole blocks: a caption drawn a character at a
     // time asks for a few more columns with each call, and most calls then find
-    // theirs written already. One column down rows held down (the edge line of
-    // a left banner) is written out alone unless its block is all there is: a
-    // block would be written to every row of the bitmap and copied back for
-    // one pixel each.
+    // theirs written already. One column down wide rows held down is written
+    // out alone: a block would be written to every row of the bitmap and
+    // copied back for one pixel each.
     raster::IntRect block = part;
     block.left = held.left + (part.left - held.left) / kWrittenBlock * kWrittenBlock;
     block.right =
         held.left +
         std::min((part.right - held.left + kWrittenBlock - 1) / kWrittenBlock * kWrittenBlock, held.width());
-    if (block == held) {
+    if (m_held_axis == HeldAxis::Across || part.width() > 1) {
+        if (block == held) {
+            write_held();
+            return;
+        }
+        part = block;
+    }
+    if (!m_partly_written && !start_partly_written(held.height())) {
         write_held();
         return;
-    }
-    if (m_held_axis == HeldAxis::Across || part.width() > 1)
-        part = block;
-    if (!m_partly_written) {
-        const int rows = held.height();
-        if (rows > m_written_capacity) {
-            std::unique_ptr<Written[]> written(new (std::nothrow) Written[static_cast<size_t>(rows)]);
-            if (!written) {
-                write_held();
-                return;
-            }
-            m_written = std::move(written);
-            m_written_capacity = rows;
-        }
-        std::fill_n(m_written.get(), rows, Written{});
-        m_partly_written = true;
     }
     for (int y = part.top; y < part.bottom; ++y) {
         Written& written = m_written[y - held.top];
@@ -251,7 +304,8 @@ void Bitmap::copy_to(const raster::Surface& target, const raster::IntRect& area,
         const int source_y = read_y + (y - area.top);
         uint32_t* out = target.row(y) + area.left; // where source column read_x goes
         const uint32_t* row = m_surface.row(source_y);
-        if (m_held_count == 0 || source_y < held.top || source_y >= held.bottom) {
+        if (m_held_count == 0 || source_y < held.top || source_y >= held.bottom ||
+            (source_y >= m_rows_top && source_y < m_rows_bottom)) {
             copy_row(out, row + read_x, area.width());
             continue;
         }
@@ -267,10 +321,15 @@ void Bitmap::copy_to(const raster::Surface& target, const raster::IntRect& area,
             else
                 copy_row(out + (from - read_x), row + from, to - from);
         };
+        const Written* written = m_partly_written ? &m_written[source_y - held.top] : nullptr;
+        if (written && written->count == 1 && written->runs[0].left <= held.left &&
+            written->runs[0].right >= held.right) {
+            copy_row(out, row + read_x, area.width()); // the whole held row is written out
+            continue;
+        }
         piece(read_x, held.left, false);
-        if (m_partly_written)
-            for_each_piece(m_written[source_y - held.top], std::max(held.left, read_x),
-                           std::min(held.right, read_right), piece);
+        if (written && written->count != 0)
+            for_each_piece(*written, std::max(held.left, read_x), std::min(held.right, read_right), piece);
         else
             piece(held.left, held.right, true);
         piece(held.right, read_right, false);
