@@ -51,6 +51,28 @@ TEST(Span, CopyBetweenRunsWritesExactlyTheRunAtEveryAlignmentAndLength) {
         }
 }
 
+TEST(Span, RowsCopiedTogetherWriteExactlyTheirRunsAtEveryWidth) {
+    // Three rows between strides of their own, across the widths where the
+    // copy changes its moves.
+    constexpr ptrdiff_t kOutStride = 150, kInStride = 140;
+    std::vector<uint32_t> source(3 * kInStride);
+    for (size_t index = 0; index < source.size(); ++index)
+        source[index] = static_cast<uint32_t>(index * 7919u);
+    std::vector<uint32_t> buffer(3 * kOutStride + 8);
+    for (const size_t offset : {size_t{0}, size_t{1}, size_t{5}})
+        for (size_t count = 0; count <= 135; ++count) {
+            std::fill(buffer.begin(), buffer.end(), 0xDEADu);
+            pn::raster::copy_rows_disjoint(buffer.data() + offset, kOutStride, source.data() + 2, kInStride,
+                                           count, 3);
+            for (size_t index = 0; index < buffer.size(); ++index) {
+                const size_t row = index / kOutStride, column = index % kOutStride;
+                const bool inside = row < 3 && column >= offset && column < offset + count;
+                ASSERT_EQ(buffer[index], inside ? source[row * kInStride + column - offset + 2] : 0xDEADu)
+                    << "offset " << offset << " count " << count << " index " << index;
+            }
+        }
+}
+
 TEST(Span, LongFillsEndExactlyAroundTheChangeOfStores) {
     // Runs of a megabyte and more are written with string stores.
     const size_t megabyte_of_pixels = (size_t{1} << 20) / sizeof(uint32_t);

@@ -300,13 +300,22 @@ void Bitmap::copy_to(const raster::Surface& target, const raster::IntRect& area,
                      int read_y) const {
     const raster::IntRect held = held_rect();
     const int read_right = read_x + area.width();
+    // Rows with nothing held in them: the bitmap's own, as they are.
+    const auto plain = [&](int source_y) {
+        return m_held_count == 0 || source_y < held.top || source_y >= held.bottom ||
+               (source_y >= m_rows_top && source_y < m_rows_bottom);
+    };
     for (int y = area.top; y < area.bottom; ++y) {
         const int source_y = read_y + (y - area.top);
         uint32_t* out = target.row(y) + area.left; // where source column read_x goes
         const uint32_t* row = m_surface.row(source_y);
-        if (m_held_count == 0 || source_y < held.top || source_y >= held.bottom ||
-            (source_y >= m_rows_top && source_y < m_rows_bottom)) {
-            copy_row(out, row + read_x, area.width());
+        if (plain(source_y)) {
+            int end = y + 1;
+            while (end < area.bottom && plain(read_y + (end - area.top)))
+                ++end;
+            raster::copy_rows_disjoint(out, target.stride, row + read_x, m_surface.stride,
+                                       static_cast<size_t>(area.width()), static_cast<size_t>(end - y));
+            y = end - 1;
             continue;
         }
         // Left to right: the bitmap's own pixels, the held ones less the runs

@@ -193,9 +193,9 @@ void combine(const Surface& destination, IntRect rect, const Surface* source, in
     if (code == ternary::kSourceCopy && !overlap(destination, rect, *source, source_y)) {
         // A copy between two surfaces, as every off-screen paint ends: rows
         // straight across, without the general loop's bookkeeping per row.
-        for (int y = rect.top; y < rect.bottom; ++y)
-            copy_disjoint(destination.row(y) + rect.left, source->row(source_y + (y - rect.top)) + source_x,
-                          width);
+        copy_rows_disjoint(destination.row(rect.top) + rect.left, destination.stride,
+                           source->row(source_y) + source_x, source->stride, width,
+                           static_cast<size_t>(rect.height()));
         return;
     }
     std::vector<uint32_t> pattern_pixels;

@@ -218,6 +218,53 @@ void finish_streaming() {
 #endif
 }
 
+namespace {
+
+// Rows the width of a banner's: above this, memcpy's own moves are as wide and
+// its call is paid once for many of them.
+constexpr size_t kShortRow = 128;
+
+#if PN_RASTER_X86
+__attribute__((target("avx2"))) void copy_short_rows_avx2(uint32_t* destination, ptrdiff_t destination_stride,
+                                                          const uint32_t* source, ptrdiff_t source_stride,
+                                                          size_t count, size_t rows) {
+    // Eight pixels a move, the last move of a row overlapping the one before.
+    for (size_t row = 0; row < rows; ++row) {
+        uint32_t* out = destination + static_cast<ptrdiff_t>(row) * destination_stride;
+        const uint32_t* in = source + static_cast<ptrdiff_t>(row) * source_stride;
+        const __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + count - 8));
+        for (size_t index = 0; index + 8 < count; index += 8)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + index),
+                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + index)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + count - 8), tail);
+    }
+}
+#endif
+
+void copy_rows_each(uint32_t* destination, ptrdiff_t destination_stride, const uint32_t* source,
+                    ptrdiff_t source_stride, size_t count, size_t rows) {
+    for (size_t row = 0; row < rows; ++row)
+        copy_disjoint(destination + static_cast<ptrdiff_t>(row) * destination_stride,
+                      source + static_cast<ptrdiff_t>(row) * source_stride, count);
+}
+
+} // namespace
+
+void copy_rows_disjoint(uint32_t* destination, ptrdiff_t destination_stride, const uint32_t* source,
+                        ptrdiff_t source_stride, size_t count, size_t rows) {
+#if PN_RASTER_X86
+    static const bool wide = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    if (wide && count >= 8 && count <= kShortRow) {
+        copy_short_rows_avx2(destination, destination_stride, source, source_stride, count, rows);
+        return;
+    }
+#endif
+    copy_rows_each(destination, destination_stride, source, source_stride, count, rows);
+}
+
 void copy_span(uint32_t* destination, const uint32_t* source, size_t count) {
     const size_t bytes = count * sizeof(uint32_t);
     const auto* to = reinterpret_cast<const uint8_t*>(destination);

@@ -84,4 +84,10 @@ inline void copy_disjoint(uint32_t* destination, const uint32_t* source, size_t 
     std::memcpy(destination, source, count * sizeof(uint32_t));
 }
 
+// `rows` rows of `count` pixels between two surfaces that do not overlap, each
+// at its own stride (in pixels). The processor's widest moves are chosen once
+// for all the rows: a banner's rows are too short for a call to memcpy each.
+void copy_rows_disjoint(uint32_t* destination, ptrdiff_t destination_stride, const uint32_t* source,
+                        ptrdiff_t source_stride, size_t count, size_t rows);
+
 } // namespace pn::raster
