@@ -18,6 +18,8 @@ namespace {
 constexpr int kHeldCapacity = 4096;
 // Held columns written out at a time (see write_held_within).
 constexpr int kWrittenBlock = 64;
+// Rows held down up to this wide are written out whole (see write_held_within).
+constexpr int kWholeRows = 256;
 
 void copy_row(uint32_t* destination, const uint32_t* source, int count) {
     if (count > 0)
@@ -56,7 +58,6 @@ void Bitmap::fill_column(const raster::IntRect& column, uint32_t pixel) {
 
 void Bitmap::fill_row(const raster::IntRect& row, uint32_t pixel) {
     const bool continues = m_held_count != 0 && m_held_axis == HeldAxis::Down && !m_partly_written &&
-                           !rows_written() &&
                            m_held_count < kHeldCapacity && row.top == m_held.top + m_held_count &&
                            row.left == m_held.left && row.right == m_held.right;
     if (!continues) {
@@ -79,7 +80,6 @@ uint32_t* Bitmap::hold(const raster::IntRect& area, HeldAxis axis) {
         write_held();
     m_held_count = 0;
     m_partly_written = false;
-    m_rows_top = m_rows_bottom = 0;
     const int count = axis == HeldAxis::Across ? area.width() : area.height();
     if (area.empty() || !ensure_held_capacity(count))
         return nullptr;
@@ -126,10 +126,6 @@ void Bitmap::write_held() const {
         return;
     }
     for (int y = area.top; y < area.bottom; ++y) {
-        if (y == m_rows_top && rows_written()) {
-            y = m_rows_bottom - 1; // written out already, and perhaps drawn over
-            continue;
-        }
         uint32_t* row = m_surface.row(y);
         if (!m_partly_written) {
             put_held(row + area.left, y, area.left, area.right);
@@ -142,7 +138,6 @@ void Bitmap::write_held() const {
     }
     m_held_count = 0;
     m_partly_written = false;
-    m_rows_top = m_rows_bottom = 0;
 }
 
 void Bitmap::write_run(int y, Written& written, int from, int to) const {
@@ -216,37 +211,19 @@ bool Bitmap::start_partly_written(int rows) const {
     return true;
 }
 
-void Bitmap::write_narrow_rows(const raster::IntRect& held, const raster::IntRect& part) const {
-    // Rows held down no wider than a block are written out whole, and the rows
-    // written so far are kept as one run of rows: a caption down a left banner
-    // asks for a few rows with each glyph, close to the rows before, and rows
-    // that no drawing reaches are filled straight into the window.
-    const auto write = [&](int top, int bottom) {
-        for (int y = top; y < bottom; ++y)
-            put_held(m_surface.row(y) + held.left, y, held.left, held.right);
-    };
-    if (m_rows_top == m_rows_bottom) {
-        write(part.top, part.bottom);
-        m_rows_top = part.top;
-        m_rows_bottom = part.bottom;
-        return;
-    }
-    if (part.top < m_rows_top) {
-        write(part.top, m_rows_top);
-        m_rows_top = part.top;
-    }
-    if (part.bottom > m_rows_bottom) {
-        write(m_rows_bottom, part.bottom);
-        m_rows_bottom = part.bottom;
-    }
-}
-
 void Bitmap::write_held_within(const raster::IntRect& area) const {
     const raster::IntRect held = held_rect();
     raster::IntRect part = raster::intersection(area, held);
     if (part.empty())
         return;
-    if (m_held_axis == HeldAxis::Down && !m_partly_written && !rows_written() && part.top == held.top &&
+    if (m_held_axis == HeldAxis::Down && held.width() <= kWholeRows) {
+        // Narrow rows held down (a left banner's) are written out whole at the
+        // first call that needs any of them: its text reaches most rows, and
+        // keeping account of the pieces written costs more than filling them.
+        write_held();
+        return;
+    }
+    if (m_held_axis == HeldAxis::Down && !m_partly_written && part.top == held.top &&
         part.bottom == held.bottom && part.width() < held.width() &&
         (part.left == held.left || part.right == held.right)) {
         // Columns at one side, down every held row (the edge line of a left or
@@ -258,10 +235,6 @@ void Bitmap::write_held_within(const raster::IntRect& area) const {
             m_held.left = part.right;
         else
             m_held.right = part.left;
-        return;
-    }
-    if (m_held_axis == HeldAxis::Down && held.width() <= kWrittenBlock) {
-        write_narrow_rows(held, part);
         return;
     }
     // Columns are written out in whole blocks: a caption drawn a character at a
@@ -302,8 +275,7 @@ void Bitmap::copy_to(const raster::Surface& target, const raster::IntRect& area,
     const int read_right = read_x + area.width();
     // Rows with nothing held in them: the bitmap's own, as they are.
     const auto plain = [&](int source_y) {
-        return m_held_count == 0 || source_y < held.top || source_y >= held.bottom ||
-               (source_y >= m_rows_top && source_y < m_rows_bottom);
+        return m_held_count == 0 || source_y < held.top || source_y >= held.bottom;
     };
     for (int y = area.top; y < area.bottom; ++y) {
         const int source_y = read_y + (y - area.top);

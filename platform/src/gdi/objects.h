@@ -120,7 +120,6 @@ private:
     // Const: writing held pixels out changes nothing anyone can observe.
     void write_held() const;
     void write_held_within(const raster::IntRect& area) const;
-    void write_narrow_rows(const raster::IntRect& held, const raster::IntRect& part) const;
     bool start_partly_written(int rows) const;
     bool ensure_held_capacity(int count);
     raster::IntRect held_rect() const {
@@ -145,11 +144,6 @@ private:
     mutable std::unique_ptr<Written[]> m_written;
     mutable int m_written_capacity = 0;
     mutable bool m_partly_written = false;
-    // Narrow rows held down that have been written out whole, [top, bottom),
-    // the hull of the rows asked for (see write_narrow_rows); empty when equal.
-    mutable int m_rows_top = 0;
-    mutable int m_rows_bottom = 0;
-    bool rows_written() const { return m_rows_top != m_rows_bottom; }
 };
 
 struct Brush {
