@@ -73,6 +73,23 @@ TEST(Span, RowsCopiedTogetherWriteExactlyTheirRunsAtEveryWidth) {
         }
 }
 
+TEST(Span, RowsFilledEachInTheirPixelWriteExactlyTheirRunsAtEveryWidth) {
+    constexpr ptrdiff_t kStride = 150;
+    const uint32_t pixels[3] = {0x111111, 0x222222, 0x333333};
+    std::vector<uint32_t> buffer(3 * kStride + 8);
+    for (const size_t offset : {size_t{0}, size_t{3}})
+        for (size_t count = 0; count <= 135; ++count) {
+            std::fill(buffer.begin(), buffer.end(), 0xDEADu);
+            pn::raster::fill_rows(buffer.data() + offset, kStride, count, pixels, 3);
+            for (size_t index = 0; index < buffer.size(); ++index) {
+                const size_t row = index / kStride, column = index % kStride;
+                const bool inside = row < 3 && column >= offset && column < offset + count;
+                ASSERT_EQ(buffer[index], inside ? pixels[row] : 0xDEADu)
+                    << "offset " << offset << " count " << count << " index " << index;
+            }
+        }
+}
+
 TEST(Span, LongFillsEndExactlyAroundTheChangeOfStores) {
     // Runs of a megabyte and more are written with string stores.
     const size_t megabyte_of_pixels = (size_t{1} << 20) / sizeof(uint32_t);

@@ -125,6 +125,13 @@ void Bitmap::write_held() const {
         m_held_count = 0;
         return;
     }
+    if (!m_partly_written && m_held_axis == HeldAxis::Down) {
+        raster::fill_rows(m_surface.row(area.top) + area.left, m_surface.stride,
+                          static_cast<size_t>(area.width()), m_held_pixels.get(),
+                          static_cast<size_t>(area.height()));
+        m_held_count = 0;
+        return;
+    }
     for (int y = area.top; y < area.bottom; ++y) {
         uint32_t* row = m_surface.row(y);
         if (!m_partly_written) {

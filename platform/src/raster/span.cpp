@@ -220,6 +220,16 @@ void finish_streaming() {
 
 namespace {
 
+#if PN_RASTER_X86
+bool has_avx2() {
+    static const bool wide = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return wide;
+}
+#endif
+
 // Rows the width of a banner's: above this, memcpy's own moves are as wide and
 // its call is paid once for many of them.
 constexpr size_t kShortRow = 128;
@@ -239,6 +249,16 @@ __attribute__((target("avx2"))) void copy_short_rows_avx2(uint32_t* destination,
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + count - 8), tail);
     }
 }
+__attribute__((target("avx2"))) void fill_short_rows_avx2(uint32_t* destination, ptrdiff_t stride,
+                                                          size_t count, const uint32_t* pixels, size_t rows) {
+    for (size_t row = 0; row < rows; ++row) {
+        uint32_t* out = destination + static_cast<ptrdiff_t>(row) * stride;
+        const __m256i wide = _mm256_set1_epi32(static_cast<int>(pixels[row]));
+        for (size_t index = 0; index + 8 < count; index += 8)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + index), wide);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + count - 8), wide);
+    }
+}
 #endif
 
 void copy_rows_each(uint32_t* destination, ptrdiff_t destination_stride, const uint32_t* source,
@@ -253,16 +273,23 @@ void copy_rows_each(uint32_t* destination, ptrdiff_t destination_stride, const u
 void copy_rows_disjoint(uint32_t* destination, ptrdiff_t destination_stride, const uint32_t* source,
                         ptrdiff_t source_stride, size_t count, size_t rows) {
 #if PN_RASTER_X86
-    static const bool wide = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    if (wide && count >= 8 && count <= kShortRow) {
+    if (has_avx2() && count >= 8 && count <= kShortRow) {
         copy_short_rows_avx2(destination, destination_stride, source, source_stride, count, rows);
         return;
     }
 #endif
     copy_rows_each(destination, destination_stride, source, source_stride, count, rows);
+}
+
+void fill_rows(uint32_t* destination, ptrdiff_t stride, size_t count, const uint32_t* pixels, size_t rows) {
+#if PN_RASTER_X86
+    if (has_avx2() && count >= 8 && count <= kShortRow) {
+        fill_short_rows_avx2(destination, stride, count, pixels, rows);
+        return;
+    }
+#endif
+    for (size_t row = 0; row < rows; ++row)
+        fill_span(destination + static_cast<ptrdiff_t>(row) * stride, count, pixels[row]);
 }
 
 void copy_span(uint32_t* destination, const uint32_t* source, size_t count) {

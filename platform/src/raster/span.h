@@ -90,4 +90,8 @@ inline void copy_disjoint(uint32_t* destination, const uint32_t* source, size_t 
 void copy_rows_disjoint(uint32_t* destination, ptrdiff_t destination_stride, const uint32_t* source,
                         ptrdiff_t source_stride, size_t count, size_t rows);
 
+// `rows` rows of `count` pixels from `destination` on, `stride` pixels apart,
+// each in its own pixel: a gradient down a banner, band by band.
+void fill_rows(uint32_t* destination, ptrdiff_t stride, size_t count, const uint32_t* pixels, size_t rows);
+
 } // namespace pn::raster
