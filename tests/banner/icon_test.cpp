@@ -149,7 +149,7 @@ TEST_F(IconPlacement, TitleStartsAnEdgeOffsetBeyondTheIcon) {
         // The icon comes first, then the title.
         ASSERT_GE(recorder.calls().size(), 2u);
         const auto icons = recorder.calls_of(DrawingCall::DrawIcon);
-        const auto texts = recorder.calls_of(DrawingCall::TextOut);
+        const auto texts = recorder.calls_of(DrawingCall::Text);
         ASSERT_EQ(icons.size(), 1u);
         ASSERT_FALSE(texts.empty());
         EXPECT_EQ(CPoint(texts[0].values[0], texts[0].values[1]), c.title);
@@ -167,7 +167,7 @@ TEST_F(IconPlacement, CaptionWrapsBeforeAnIconAtTheFarEnd) {
     test::Recorder recorder(canvas.dc());
     banner.DrawBannerText(canvas.cdc(), kVertical);
     // Upwards on a left banner: no character is started above the icon's side.
-    for (const RecordedCall& call : recorder.calls_of(DrawingCall::TextOut)) {
+    for (const RecordedCall& call : recorder.calls_of(DrawingCall::Text)) {
         if (!call.text.empty()) {
             EXPECT_GT(call.values[1], 35);
         }

@@ -22,7 +22,7 @@ void PrintTo(const Text& t, std::ostream* out) {
 
 std::vector<Text> TextsOf(const test::Recorder& recorder) {
     std::vector<Text> texts;
-    for (const RecordedCall& call : recorder.calls_of(DrawingCall::TextOut)) {
+    for (const RecordedCall& call : recorder.calls_of(DrawingCall::Text)) {
         texts.push_back({CPoint(call.values[0], call.values[1]), call.text});
     }
     return texts;
@@ -78,7 +78,7 @@ TEST(BannerText, ReferencePointsOnEachEdge) {
         banner.DrawBannerText(canvas.cdc(), c.rect);
         EXPECT_EQ(TextsOf(recorder), expected);
         // The title in its colour, every caption character in the caption's.
-        const auto calls = recorder.calls_of(DrawingCall::TextOut);
+        const auto calls = recorder.calls_of(DrawingCall::Text);
         ASSERT_EQ(calls.size(), 3u);
         EXPECT_EQ(calls[0].colour, RGB(200, 0, 0));
         EXPECT_EQ(calls[1].colour, RGB(0, 0, 200));

@@ -64,6 +64,9 @@ public:
     int logical_width() const { return scale.logical_edge(m_surface.width) - phase.x; }
     int logical_height() const { return scale.logical_edge(m_surface.height) - phase.y; }
     bool holds_pixels() const { return m_held_count != 0; }
+    // The pixels as they stand, held ones not written out: for a caller that
+    // asks surface_within() for each area before it touches it.
+    const raster::Surface& surface_as_it_stands() const { return m_surface; }
 
     // A solid fill of one column, `column` (inside the bitmap), held back when it
     // continues the columns held so far and written out with them later: a

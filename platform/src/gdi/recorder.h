@@ -18,7 +18,7 @@ enum class DrawingCall {
     Rectangle,     // values: left, top, right, bottom
     MoveTo,        // values: x, y
     LineTo,        // values: x, y; colour: the pen's
-    TextOut,       // values: x, y; text; colour: the text colour
+    Text,          // TextOutA and ExtTextOutA. values: x, y; text; colour: the text colour
     DrawIcon,      // values: x, y, width, height; handle: the icon
     BitBlt,        // values: x, y, width, height, source x, source y, raster code; handle: the source DC
     GradientFill,  // values: mode, then x, y of every vertex; vertices: the records

@@ -26,9 +26,10 @@ struct TextContext {
 bool text_context(HDC handle, TextContext& out);
 
 // The context's clip, optionally narrowed by a logical rectangle.
-inline Canvas canvas_of(const TextContext& context, const RECT* narrower) {
+// Inline, and in one place: a caption makes a call per character.
+[[gnu::always_inline]] inline Canvas canvas_of(const TextContext& context, const RECT* narrower) {
     raster::IntRect clip = context.dc->clip();
-    if (narrower)
+    if (narrower) [[unlikely]]
         clip = raster::intersection(clip, context.dc->to_surface(*narrower));
     Canvas canvas = bounded(context.surface, clip);
     canvas.bitmap = context.holding;
@@ -38,7 +39,7 @@ inline Canvas canvas_of(const TextContext& context, const RECT* narrower) {
 // The context's colours and background mode, and the record's decorations.
 // Inline: a caption makes a call per character, and returning this small record
 // from another unit costs more than filling it.
-inline Ink ink_of(const TextContext& context) {
+[[gnu::always_inline]] inline Ink ink_of(const TextContext& context) {
     const gdi::DeviceContext& dc = *context.dc;
     const bool monochrome = context.format == gdi::PixelFormat::Monochrome;
     Ink ink;

@@ -45,7 +45,7 @@ bool text_context(HDC handle, TextContext& out) {
         out.format = gdi::PixelFormat::Colour;
     } else if (const gdi::Bitmap* bitmap = out.dc->selected_bitmap()) {
         // Nothing is written out yet: each glyph asks for the pixels it covers.
-        out.surface = &bitmap->surface_within({});
+        out.surface = &bitmap->surface_as_it_stands();
         out.holding = bitmap->holds_pixels() ? bitmap : nullptr;
         out.format = bitmap->format;
     }
@@ -82,7 +82,7 @@ POINT aligned_corner(UINT align, int64_t width, const FontMetrics& metrics) {
 // the record on its stack: a caption is drawn a character at a time.
 [[gnu::noinline, gnu::cold]] void record_text(HDC handle, POINT logical, COLORREF colour, LPCSTR text,
                                               UINT count) {
-    gdi::RecordedCall call = gdi::recorded(gdi::DrawingCall::TextOut, handle, {logical.x, logical.y}, colour);
+    gdi::RecordedCall call = gdi::recorded(gdi::DrawingCall::Text, handle, {logical.x, logical.y}, colour);
     if (count > 0)
         call.text.assign(text, count);
     gdi::record(call);
