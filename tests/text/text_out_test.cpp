@@ -403,6 +403,46 @@ TEST(TextOut, AlignmentMovesTheBoxAndOpaqueFillsIt) {
     }
 }
 
+TEST(TextOut, PlainTextLooksAsWithEveryOptionSpelledOut) {
+    // Plain transparent text takes a shorter way to the glyphs; the same text
+    // asked for with a clip rectangle as large as the canvas goes the whole way,
+    // and must leave the same pixels: under a clip, on rows and columns held
+    // back by a gradient, turned, and for each vertical alignment.
+    struct Case {
+        LONG escapement;
+        UINT align;
+        bool held;
+        bool clipped;
+    };
+    for (const Case c : {Case{0, TA_TOP, false, false}, Case{0, TA_BASELINE, true, false},
+                         Case{900, TA_BOTTOM, true, true}, Case{900, TA_TOP, false, true},
+                         Case{-900, TA_BASELINE, true, false}}) {
+        const auto draw = [&](bool spelled_out) {
+            Canvas paper(90, 90, RGB(240, 240, 200));
+            if (c.held) {
+                const COLORREF bands[] = {RGB(10, 20, 30), RGB(200, 100, 50), RGB(90, 90, 250)};
+                const RECT all = paper.rect();
+                PnFillBands(paper.dc(), &all, bands, 3, c.escapement != 0 ? TRUE : FALSE);
+            }
+            if (c.clipped)
+                IntersectClipRect(paper.dc(), 10, 20, 70, 60);
+            SetBkMode(paper.dc(), TRANSPARENT);
+            SetTextColor(paper.dc(), RGB(200, 0, 20));
+            SetTextAlign(paper.dc(), c.align);
+            Selected font(paper.dc(), record("Tahoma", -11, c.escapement));
+            const RECT everywhere = paper.rect();
+            for (const int at : {12, 40, 70}) {
+                if (spelled_out)
+                    ExtTextOutA(paper.dc(), at, at, ETO_CLIPPED, &everywhere, "Hig", 3, nullptr);
+                else
+                    TextOutA(paper.dc(), at, at, "Hig", 3);
+            }
+            return paper.capture().pixels;
+        };
+        EXPECT_EQ(draw(false), draw(true)) << c.escapement << " " << c.align;
+    }
+}
+
 TEST(TextOut, TransparentModeLeavesTheBackground) {
     Canvas paper(100, 40);
     SetBkMode(paper.dc(), TRANSPARENT);

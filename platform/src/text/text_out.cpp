@@ -88,12 +88,51 @@ POINT aligned_corner(UINT align, int64_t width, const FontMetrics& metrics) {
     gdi::record(call);
 }
 
+// The call a caption drawn a character at a time makes: plain transparent
+// text at the reference point, on a colour surface at its own scale, with no
+// cell fill, clip rectangle, spacing, decoration or moving position. It goes
+// straight to the glyphs; false, having done nothing, for any other call.
+bool draw_plain_text(HDC handle, int x, int y, const uint8_t* bytes, UINT count) {
+    gdi::DeviceContext* dc = gdi::dc_from_handle(handle);
+    if (!dc)
+        return false;
+    const gdi::ContextState& state = dc->state;
+    if (state.background_mode == OPAQUE || (state.text_align & (TA_UPDATECP | TA_RIGHT | TA_CENTER)) != 0 ||
+        !dc->scale.identity() || gdi::recording(handle))
+        return false;
+    const LOGFONTA* record = gdi::font_record(state.font);
+    if (!record || record->lfUnderline || record->lfStrikeOut)
+        return false;
+    const raster::Surface* surface = dc->window_surface;
+    const gdi::Bitmap* holding = nullptr;
+    if (dc->type != gdi::ContextType::Window) {
+        const gdi::Bitmap* bitmap = dc->selected_bitmap();
+        if (!bitmap || bitmap->format != gdi::PixelFormat::Colour)
+            return false;
+        surface = &bitmap->surface_as_it_stands();
+        holding = bitmap->holds_pixels() ? bitmap : nullptr;
+    }
+    const FontView font = resolve(*record);
+    if (!font.font)
+        return false;
+    Canvas canvas = bounded(surface, dc->clip());
+    canvas.bitmap = holding;
+    Ink ink;
+    ink.text = raster::pixel_from_colorref(state.text_colour);
+    draw_run(canvas, font, dc->to_surface(POINT{x, y}), aligned_corner(state.text_align, 0, font.metrics()),
+             bytes, count, ink, nullptr);
+    return true;
+}
+
 } // namespace
 
 BOOL ExtTextOutA(HDC handle, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count,
                  const INT* dx) {
     if (count > 0 && !text)
         return FALSE;
+    if (options == 0 && !dx && count > 0 &&
+        draw_plain_text(handle, x, y, reinterpret_cast<const uint8_t*>(text), count))
+        return TRUE;
     TextContext context;
     if (!text_context(handle, context))
         return FALSE;
@@ -128,10 +167,10 @@ BOOL ExtTextOutA(HDC handle, int x, int y, UINT options, const RECT* rect, LPCST
             const int64_t signed_width =
                 std::clamp<int64_t>((align & TA_RIGHT) ? -width : width, -kLimit, kLimit);
             const POINT step = context.font.glyphs->map(static_cast<int>(signed_width), 0);
-            dc.state.position.x =
-                static_cast<LONG>(std::clamp<int64_t>(int64_t{dc.state.position.x} + step.x, -kLimit, kLimit));
-            dc.state.position.y =
-                static_cast<LONG>(std::clamp<int64_t>(int64_t{dc.state.position.y} + step.y, -kLimit, kLimit));
+            dc.state.position.x = static_cast<LONG>(
+                std::clamp<int64_t>(int64_t{dc.state.position.x} + step.x, -kLimit, kLimit));
+            dc.state.position.y = static_cast<LONG>(
+                std::clamp<int64_t>(int64_t{dc.state.position.y} + step.y, -kLimit, kLimit));
         }
     }
     return TRUE;
