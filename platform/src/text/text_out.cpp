@@ -179,6 +179,9 @@ BOOL ExtTextOutA(HDC handle, int x, int y, UINT options, const RECT* rect, LPCST
 BOOL TextOutA(HDC handle, int x, int y, LPCSTR text, int count) {
     if (!valid_text(text, count))
         return FALSE;
+    if (count > 0 &&
+        draw_plain_text(handle, x, y, reinterpret_cast<const uint8_t*>(text), static_cast<UINT>(count)))
+        return TRUE;
     return ExtTextOutA(handle, x, y, 0, nullptr, text, static_cast<UINT>(count), nullptr);
 }
 
