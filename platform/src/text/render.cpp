@@ -104,42 +104,67 @@ void blend_rows_narrow(const Rows& rows, uint32_t pixel) {
 
 // Eight pixels at a time for processors that have the wider registers; the
 // arithmetic is the same.
-__attribute__((target("avx2"))) void blend_rows_wide(const Rows& rows, uint32_t pixel) {
-    const Narrow narrow(pixel);
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i solid = _mm256_set1_epi32(static_cast<int>(pixel));
-    const __m256i source = _mm256_unpacklo_epi8(solid, zero);
-    const __m256i bias = _mm256_set1_epi16(128);
-    const __m256i full = _mm256_set1_epi16(255);
-    const __m256i scale = _mm256_set1_epi16(257);
-    const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12, 0, 0, 0, 0, 4,
-                                            4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12);
-    const auto mix = [&](__m256i below, __m256i alpha) __attribute__((target("avx2"))) {
+struct Wide {
+    __m256i zero, solid, source, bias, full, scale, spread;
+    __attribute__((target("avx2"), always_inline)) explicit Wide(uint32_t pixel)
+        : zero(_mm256_setzero_si256()), solid(_mm256_set1_epi32(static_cast<int>(pixel))),
+          source(_mm256_unpacklo_epi8(solid, zero)), bias(_mm256_set1_epi16(128)),
+          full(_mm256_set1_epi16(255)), scale(_mm256_set1_epi16(257)),
+          spread(_mm256_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12, 0, 0, 0, 0, 4, 4, 4, 4,
+                                  8, 8, 8, 8, 12, 12, 12, 12)) {}
+
+    __attribute__((target("avx2"), always_inline)) __m256i mix(__m256i below, __m256i alpha) const {
         __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(source, alpha),
                                        _mm256_mullo_epi16(below, _mm256_sub_epi16(full, alpha)));
         return _mm256_mulhi_epu16(_mm256_add_epi16(sum, bias), scale);
-    };
-    for (int row = 0; row < rows.count; ++row) {
-        uint32_t* target = rows.target + row * rows.target_stride;
-        const uint8_t* coverage = rows.coverage + row * rows.coverage_stride;
-        int i = 0;
-        for (; i + 8 <= rows.span; i += 8) {
-            uint64_t alphas;
-            std::memcpy(&alphas, coverage + i, sizeof alphas);
-            if (alphas == 0)
-                continue;
-            auto* at = reinterpret_cast<__m256i*>(target + i);
-            if (alphas == ~uint64_t{0}) {
-                _mm256_storeu_si256(at, solid);
-                continue;
-            }
-            const __m256i alpha = _mm256_shuffle_epi8(
-                _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(alphas))), spread);
-            const __m256i below = _mm256_loadu_si256(at);
-            const __m256i low = mix(_mm256_unpacklo_epi8(below, zero), _mm256_unpacklo_epi8(alpha, zero));
-            const __m256i high = mix(_mm256_unpackhi_epi8(below, zero), _mm256_unpackhi_epi8(alpha, zero));
-            _mm256_storeu_si256(at, _mm256_packus_epi16(low, high));
+    }
+    // Eight pixels.
+    __attribute__((target("avx2"), always_inline)) void blend(uint32_t* target,
+                                                              const uint8_t* coverage) const {
+        uint64_t alphas;
+        std::memcpy(&alphas, coverage, sizeof alphas);
+        if (alphas == 0)
+            return;
+        auto* at = reinterpret_cast<__m256i*>(target);
+        if (alphas == ~uint64_t{0}) {
+            _mm256_storeu_si256(at, solid);
+            return;
         }
+        const __m256i alpha = _mm256_shuffle_epi8(
+            _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(alphas))), spread);
+        const __m256i below = _mm256_loadu_si256(at);
+        const __m256i low = mix(_mm256_unpacklo_epi8(below, zero), _mm256_unpacklo_epi8(alpha, zero));
+        const __m256i high = mix(_mm256_unpackhi_epi8(below, zero), _mm256_unpackhi_epi8(alpha, zero));
+        _mm256_storeu_si256(at, _mm256_packus_epi16(low, high));
+    }
+};
+
+__attribute__((target("avx2"))) void blend_rows_wide(const Rows& rows, uint32_t pixel) {
+    const Wide wide(pixel);
+    const Narrow narrow(pixel);
+    uint32_t* target = rows.target;
+    const uint8_t* coverage = rows.coverage;
+    // A caption's glyphs are eight or twelve pixels wide (coverage rows are
+    // padded to four): their rows go without the general loop's bookkeeping.
+    if (rows.span == 8) {
+        for (int row = 0; row < rows.count;
+             ++row, target += rows.target_stride, coverage += rows.coverage_stride)
+            wide.blend(target, coverage);
+        return;
+    }
+    if (rows.span == 12) {
+        for (int row = 0; row < rows.count;
+             ++row, target += rows.target_stride, coverage += rows.coverage_stride) {
+            wide.blend(target, coverage);
+            narrow.blend(target + 8, coverage + 8);
+        }
+        return;
+    }
+    for (int row = 0; row < rows.count;
+         ++row, target += rows.target_stride, coverage += rows.coverage_stride) {
+        int i = 0;
+        for (; i + 8 <= rows.span; i += 8)
+            wide.blend(target + i, coverage + i);
         if (i + 4 <= rows.span) {
             narrow.blend(target + i, coverage + i);
             i += 4;
