@@ -443,6 +443,35 @@ TEST(TextOut, PlainTextLooksAsWithEveryOptionSpelledOut) {
     }
 }
 
+TEST(TextOut, AFontKeptSelectedDrawsTheSameAfterTheFontsAreLetGo) {
+    // A font object remembers what its record resolved to; once the cache has
+    // let every font go, it must look again rather than draw from what was.
+    struct Budget {
+        ~Budget() { pn::text::set_glyph_byte_budget(pn::text::kGlyphByteBudget); }
+    } restore;
+    pn::text::set_glyph_byte_budget(size_t{256} << 10);
+    Canvas before(800, 500), after(800, 500);
+    const LOGFONTA large = record("Tahoma", -400);
+    HFONT kept = CreateFontIndirectA(&large);
+    SetBkMode(before.dc(), TRANSPARENT);
+    SetBkMode(after.dc(), TRANSPARENT);
+    HGDIOBJ previous = SelectObject(before.dc(), kept);
+    TextOutA(before.dc(), 0, 0, "WMBQ", 4);
+    SelectObject(before.dc(), previous);
+    const uint64_t generation = pn::text::font_generation();
+    {
+        Selected other(after.dc(), record("Tahoma", -401));
+        TextOutA(after.dc(), 0, 0, "QB", 2); // past the budget: every font goes first
+    }
+    ASSERT_NE(pn::text::font_generation(), generation);
+    after.fill(RGB(255, 255, 255));
+    previous = SelectObject(after.dc(), kept);
+    TextOutA(after.dc(), 0, 0, "WMBQ", 4);
+    SelectObject(after.dc(), previous);
+    DeleteObject(kept);
+    EXPECT_TRUE(before.capture() == after.capture());
+}
+
 TEST(TextOut, TransparentModeLeavesTheBackground) {
     Canvas paper(100, 40);
     SetBkMode(paper.dc(), TRANSPARENT);

@@ -181,7 +181,16 @@ struct Pen {
 
 struct Font {
     LOGFONTA record{};
+    // Kept for the text engine: what the record resolved to, good while the
+    // engine's font generation is still `resolved_generation` (0: never). A
+    // caption makes a text call per character with the same font.
+    mutable const void* resolved[2] = {nullptr, nullptr};
+    mutable uint64_t resolved_generation = 0;
 };
+
+inline const Font* font_from_handle(HFONT font) {
+    return lookup<Font>(font, ObjectKind::Font);
+}
 
 // The system's icon sizes, in pixels: what DrawIcon draws, what the loaders
 // choose from an icon group and what the system metrics report.
@@ -225,7 +234,7 @@ inline Icon* icon_from_handle(HICON icon) {
 // The font record behind a font handle, for the text layer; nullptr for a handle
 // that is not a live font.
 inline const LOGFONTA* font_record(HFONT font) {
-    const Font* object = lookup<Font>(font, ObjectKind::Font);
+    const Font* object = font_from_handle(font);
     return object ? &object->record : nullptr;
 }
 

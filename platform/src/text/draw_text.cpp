@@ -62,7 +62,8 @@ int DrawTextA(HDC handle, LPCSTR text, int count, LPRECT rect, UINT format) {
         const bool scaled = !dc.scale.identity();
         const POINT logical_reference{gdi::moved(gdi::clamp_coordinate(left), dc.origin_x()),
                                       gdi::moved(gdi::clamp_coordinate(line_top), dc.origin_y())};
-        const POINT reference = dc.to_surface(POINT{gdi::clamp_coordinate(left), gdi::clamp_coordinate(line_top)});
+        const POINT reference =
+            dc.to_surface(POINT{gdi::clamp_coordinate(left), gdi::clamp_coordinate(line_top)});
         const auto* bytes = reinterpret_cast<const uint8_t*>(line.text.data());
         if (scaled)
             draw_scaled_run(context, canvas, logical_reference, {0, 0}, bytes, line.text.size(), ink,

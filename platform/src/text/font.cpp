@@ -1,5 +1,7 @@
 #include "text/font.h"
 
+#include "gdi/objects.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -403,6 +405,23 @@ FontView resolve(const LOGFONTA& record) {
     state.memo_valid = true;
     state.memo_record = record;
     state.memo_view = view;
+    return view;
+}
+
+FontView resolve(const gdi::Font& font) {
+    // Stamped one past the generation, so that a font never resolved (0)
+    // never matches.
+    const uint64_t stamp = engine().generation + 1;
+    if (font.resolved_generation == stamp)
+        return {static_cast<Font*>(const_cast<void*>(font.resolved[0])),
+                static_cast<GlyphSet*>(const_cast<void*>(font.resolved[1]))};
+    const FontView view = resolve(font.record);
+    if (view.font) {
+        font.resolved[0] = view.font;
+        font.resolved[1] = view.glyphs;
+        // Read again: the lookup may have let every font go first.
+        font.resolved_generation = engine().generation + 1;
+    }
     return view;
 }
 

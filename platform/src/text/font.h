@@ -16,6 +16,10 @@
 #include "text/font_match.h"
 #include "text/glyph_set.h"
 
+namespace pn::gdi {
+struct Font;
+}
+
 struct FT_FaceRec_;
 
 namespace pn::text {
@@ -86,6 +90,9 @@ struct FontView {
 
 // Never fails while any font is installed; `font` is null only when none is.
 FontView resolve(const LOGFONTA& record);
+// The same for a font object's record, kept on the object until the cache
+// lets its fonts go.
+FontView resolve(const gdi::Font& font);
 // Changes whenever the cache lets its fonts go: a view kept across resolves is
 // good while this stays the same.
 uint64_t font_generation();

@@ -328,4 +328,22 @@ void draw_run(const Canvas& canvas, const FontView& font, POINT reference, POINT
                    frame_row(baseline - metrics.strikeout_offset, metrics.strikeout_thickness), ink.text);
 }
 
+void draw_plain_run(const Canvas& canvas, const FontView& font, POINT reference, int corner_y,
+                    const uint8_t* text, size_t count, uint32_t pixel) {
+    if (!canvas.surface || !canvas.surface->pixels || canvas.clip.empty())
+        return;
+    GlyphSet& glyphs = *font.glyphs;
+    int64_t along = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t byte = text[i];
+        const Glyph& glyph = glyphs.glyph(byte);
+        if (glyph.width != 0) {
+            const POINT cell = glyphs.map(static_cast<int>(clamped(along)), corner_y);
+            blit(canvas, int64_t{reference.x} + cell.x + glyph.x, int64_t{reference.y} + cell.y + glyph.y,
+                 glyph, glyphs.coverage(glyph), pixel, false);
+        }
+        along += font.advance(byte);
+    }
+}
+
 } // namespace pn::text

@@ -55,6 +55,12 @@ int64_t run_width(const FontView& font, const uint8_t* text, size_t count, const
 void draw_run(const Canvas& canvas, const FontView& font, POINT reference, POINT corner, const uint8_t* text,
               size_t count, const Ink& ink, const INT* spacing);
 
+// The same for a run with no cell fill, decoration or spacing, in `pixel`, its
+// first cell's corner `corner_y` across from `reference` (a caption's one
+// character at a time). A colour surface only.
+void draw_plain_run(const Canvas& canvas, const FontView& font, POINT reference, int corner_y,
+                    const uint8_t* text, size_t count, uint32_t pixel);
+
 // Fills `frame` (half-open, in the text's frame relative to `reference`) turned
 // with the font.
 void fill_frame(const Canvas& canvas, const GlyphSet& glyphs, POINT reference, const RECT& frame,

@@ -100,8 +100,8 @@ bool draw_plain_text(HDC handle, int x, int y, const uint8_t* bytes, UINT count)
     if (state.background_mode == OPAQUE || (state.text_align & (TA_UPDATECP | TA_RIGHT | TA_CENTER)) != 0 ||
         !dc->scale.identity() || gdi::recording(handle))
         return false;
-    const LOGFONTA* record = gdi::font_record(state.font);
-    if (!record || record->lfUnderline || record->lfStrikeOut)
+    const gdi::Font* object = gdi::font_from_handle(state.font);
+    if (!object || object->record.lfUnderline || object->record.lfStrikeOut)
         return false;
     const raster::Surface* surface = dc->window_surface;
     const gdi::Bitmap* holding = nullptr;
@@ -112,15 +112,14 @@ bool draw_plain_text(HDC handle, int x, int y, const uint8_t* bytes, UINT count)
         surface = &bitmap->surface_as_it_stands();
         holding = bitmap->holds_pixels() ? bitmap : nullptr;
     }
-    const FontView font = resolve(*record);
+    const FontView font = resolve(*object);
     if (!font.font)
         return false;
     Canvas canvas = bounded(surface, dc->clip());
     canvas.bitmap = holding;
-    Ink ink;
-    ink.text = raster::pixel_from_colorref(state.text_colour);
-    draw_run(canvas, font, dc->to_surface(POINT{x, y}), aligned_corner(state.text_align, 0, font.metrics()),
-             bytes, count, ink, nullptr);
+    draw_plain_run(canvas, font, dc->to_surface(POINT{x, y}),
+                   aligned_corner(state.text_align, 0, font.metrics()).y, bytes, count,
+                   raster::pixel_from_colorref(state.text_colour));
     return true;
 }
 
