@@ -189,8 +189,8 @@ void blend_rows(const Rows& rows, uint32_t pixel) {
 }
 #endif
 
-void blit(const Canvas& canvas, int64_t x, int64_t y, const Glyph& glyph, const uint8_t* coverage,
-          uint32_t pixel, bool binary) {
+[[gnu::always_inline]] inline void blit(const Canvas& canvas, int64_t x, int64_t y, const Glyph& glyph,
+                                        const uint8_t* coverage, uint32_t pixel, bool binary) {
     const raster::IntRect& clip = canvas.clip;
     const int64_t left = std::max<int64_t>(x, clip.left);
     const int64_t right = std::min<int64_t>(x + glyph.width, clip.right);

@@ -92,7 +92,8 @@ POINT aligned_corner(UINT align, int64_t width, const FontMetrics& metrics) {
 // text at the reference point, on a colour surface at its own scale, with no
 // cell fill, clip rectangle, spacing, decoration or moving position. It goes
 // straight to the glyphs; false, having done nothing, for any other call.
-bool draw_plain_text(HDC handle, int x, int y, const uint8_t* bytes, UINT count) {
+[[gnu::always_inline]] inline bool draw_plain_text(HDC handle, int x, int y, const uint8_t* bytes,
+                                                   UINT count) {
     gdi::DeviceContext* dc = gdi::dc_from_handle(handle);
     if (!dc)
         return false;
