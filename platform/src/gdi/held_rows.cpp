@@ -233,9 +233,10 @@ void Bitmap::write_held_within(const raster::IntRect& area) const {
     if (m_held_axis == HeldAxis::Down && !m_partly_written && part.top == held.top &&
         part.bottom == held.bottom && part.width() < held.width() &&
         (part.left == held.left || part.right == held.right)) {
-        // Columns at one side, down every held row (the edge line of a left or
-        // right banner): written out, they leave the held rows narrower and
-        // every row still whole, so nothing else need be written for them.
+        // Columns at one side, down every held row (the edge line of a wide
+        // left or right banner): written out, they leave the held rows
+        // narrower and every row still whole, so nothing else need be written
+        // for them.
         for (int y = held.top; y < held.bottom; ++y)
             put_held(m_surface.row(y) + part.left, y, part.left, part.right);
         if (part.left == held.left)
