@@ -205,19 +205,6 @@ void Bitmap::write_run(int y, Written& written, int from, int to) const {
         written.runs[index] = runs[index];
 }
 
-bool Bitmap::start_partly_written(int rows) const {
-    if (rows > m_written_capacity) {
-        std::unique_ptr<Written[]> written(new (std::nothrow) Written[static_cast<size_t>(rows)]);
-        if (!written)
-            return false;
-        m_written = std::move(written);
-        m_written_capacity = rows;
-    }
-    std::fill_n(m_written.get(), rows, Written{});
-    m_partly_written = true;
-    return true;
-}
-
 void Bitmap::write_held_within(const raster::IntRect& area) const {
     const raster::IntRect held = held_rect();
     raster::IntRect part = raster::intersection(area, held);
@@ -262,9 +249,19 @@ void Bitmap::write_held_within(const raster::IntRect& area) const {
         }
         part = block;
     }
-    if (!m_partly_written && !start_partly_written(held.height())) {
-        write_held();
-        return;
+    if (!m_partly_written) {
+        const int rows = held.height();
+        if (rows > m_written_capacity) {
+            std::unique_ptr<Written[]> written(new (std::nothrow) Written[static_cast<size_t>(rows)]);
+            if (!written) {
+                write_held();
+                return;
+            }
+            m_written = std::move(written);
+            m_written_capacity = rows;
+        }
+        std::fill_n(m_written.get(), rows, Written{});
+        m_partly_written = true;
     }
     for (int y = part.top; y < part.bottom; ++y) {
         Written& written = m_written[y - held.top];
@@ -281,9 +278,15 @@ void Bitmap::copy_to(const raster::Surface& target, const raster::IntRect& area,
                      int read_y) const {
     const raster::IntRect held = held_rect();
     const int read_right = read_x + area.width();
-    // Rows with nothing held in them: the bitmap's own, as they are.
+    // Rows with nothing held in them, or all of it written out: the bitmap's
+    // own, as they are.
     const auto plain = [&](int source_y) {
-        return m_held_count == 0 || source_y < held.top || source_y >= held.bottom;
+        if (m_held_count == 0 || source_y < held.top || source_y >= held.bottom)
+            return true;
+        if (!m_partly_written)
+            return false;
+        const Written& written = m_written[source_y - held.top];
+        return written.count == 1 && written.runs[0].left <= held.left && written.runs[0].right >= held.right;
     };
     for (int y = area.top; y < area.bottom; ++y) {
         const int source_y = read_y + (y - area.top);
@@ -310,15 +313,10 @@ void Bitmap::copy_to(const raster::Surface& target, const raster::IntRect& area,
             else
                 copy_row(out + (from - read_x), row + from, to - from);
         };
-        const Written* written = m_partly_written ? &m_written[source_y - held.top] : nullptr;
-        if (written && written->count == 1 && written->runs[0].left <= held.left &&
-            written->runs[0].right >= held.right) {
-            copy_row(out, row + read_x, area.width()); // the whole held row is written out
-            continue;
-        }
         piece(read_x, held.left, false);
-        if (written && written->count != 0)
-            for_each_piece(*written, std::max(held.left, read_x), std::min(held.right, read_right), piece);
+        if (m_partly_written)
+            for_each_piece(m_written[source_y - held.top], std::max(held.left, read_x),
+                           std::min(held.right, read_right), piece);
         else
             piece(held.left, held.right, true);
         piece(held.right, read_right, false);

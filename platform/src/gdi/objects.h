@@ -123,7 +123,6 @@ private:
     // Const: writing held pixels out changes nothing anyone can observe.
     void write_held() const;
     void write_held_within(const raster::IntRect& area) const;
-    bool start_partly_written(int rows) const;
     bool ensure_held_capacity(int count);
     raster::IntRect held_rect() const {
         if (m_held_axis == HeldAxis::Down)

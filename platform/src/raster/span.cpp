@@ -75,11 +75,14 @@ bool has_fast_string_stores() {
     return __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) && (ebx & (1u << 9)) != 0;
 }
 
-using FillFunction = void (*)(uint32_t*, size_t, uint32_t);
-
-FillFunction choose_fill() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") ? fill_span_avx2 : fill_span_sse2;
+// Asked on first use, so that a call made while the library is still being
+// loaded finds the answer ready.
+bool has_avx2() {
+    static const bool wide = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return wide;
 }
 
 #else
@@ -99,14 +102,13 @@ void fill_span_portable(uint32_t* destination, size_t count, uint32_t pixel) {
 
 void long_fill(uint32_t* destination, size_t count, uint32_t pixel) {
 #if PN_RASTER_X86
-    // Chosen on first use, so that a fill made while the library is still being
-    // loaded finds it ready.
-    static const FillFunction chosen = choose_fill();
     static const bool string_stores = has_fast_string_stores();
     if (string_stores && count * sizeof(uint32_t) >= kStringFillBytes)
         fill_span_string(destination, count, pixel);
+    else if (has_avx2())
+        fill_span_avx2(destination, count, pixel);
     else
-        chosen(destination, count, pixel);
+        fill_span_sse2(destination, count, pixel);
 #else
     fill_span_portable(destination, count, pixel);
 #endif
@@ -219,16 +221,6 @@ void finish_streaming() {
 }
 
 namespace {
-
-#if PN_RASTER_X86
-bool has_avx2() {
-    static const bool wide = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return wide;
-}
-#endif
 
 // Rows the width of a banner's: above this, memcpy's own moves are as wide and
 // its call is paid once for many of them.

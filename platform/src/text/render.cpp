@@ -220,6 +220,25 @@ int64_t clamped(int64_t value) {
     return std::clamp(value, -kPenLimit, kPenLimit);
 }
 
+// Each glyph of the run in its cell, the pen moving by its advance (or by
+// `spacing`). Inline in both runs: a caption makes one call per character.
+[[gnu::always_inline]] inline void place_glyphs(const Canvas& canvas, const FontView& font, POINT reference,
+                                                POINT corner, const uint8_t* text, size_t count,
+                                                uint32_t pixel, bool binary, const INT* spacing) {
+    GlyphSet& glyphs = *font.glyphs;
+    int64_t along = corner.x;
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t byte = text[i];
+        const Glyph& glyph = glyphs.glyph(byte);
+        if (glyph.width != 0) {
+            const POINT cell = glyphs.map(static_cast<int>(clamped(along)), corner.y);
+            blit(canvas, int64_t{reference.x} + cell.x + glyph.x, int64_t{reference.y} + cell.y + glyph.y,
+                 glyph, glyphs.coverage(glyph), pixel, binary);
+        }
+        along += spacing ? spacing[i] : font.advance(byte);
+    }
+}
+
 } // namespace
 
 void blend_coverage(uint32_t* target, const uint8_t* coverage, int count, uint32_t pixel) {
@@ -307,17 +326,7 @@ void draw_run(const Canvas& canvas, const FontView& font, POINT reference, POINT
     if (ink.opaque)
         fill_frame(canvas, glyphs, reference, frame_row(corner.y, metrics.height), ink.background);
 
-    int64_t along = corner.x;
-    for (size_t i = 0; i < count; ++i) {
-        const uint8_t byte = text[i];
-        const Glyph& glyph = glyphs.glyph(byte);
-        if (glyph.width != 0) {
-            const POINT cell = glyphs.map(static_cast<int>(clamped(along)), corner.y);
-            blit(canvas, int64_t{reference.x} + cell.x + glyph.x, int64_t{reference.y} + cell.y + glyph.y,
-                 glyph, glyphs.coverage(glyph), ink.text, ink.binary);
-        }
-        along += spacing ? spacing[i] : font.advance(byte);
-    }
+    place_glyphs(canvas, font, reference, corner, text, count, ink.text, ink.binary, spacing);
 
     const int64_t baseline = int64_t{corner.y} + metrics.ascent;
     if (ink.underline)
@@ -332,18 +341,7 @@ void draw_plain_run(const Canvas& canvas, const FontView& font, POINT reference,
                     const uint8_t* text, size_t count, uint32_t pixel) {
     if (!canvas.surface || !canvas.surface->pixels || canvas.clip.empty())
         return;
-    GlyphSet& glyphs = *font.glyphs;
-    int64_t along = 0;
-    for (size_t i = 0; i < count; ++i) {
-        const uint8_t byte = text[i];
-        const Glyph& glyph = glyphs.glyph(byte);
-        if (glyph.width != 0) {
-            const POINT cell = glyphs.map(static_cast<int>(clamped(along)), corner_y);
-            blit(canvas, int64_t{reference.x} + cell.x + glyph.x, int64_t{reference.y} + cell.y + glyph.y,
-                 glyph, glyphs.coverage(glyph), pixel, false);
-        }
-        along += font.advance(byte);
-    }
+    place_glyphs(canvas, font, reference, POINT{0, corner_y}, text, count, pixel, false, nullptr);
 }
 
 } // namespace pn::text
