@@ -396,8 +396,9 @@ TEST(HeldColumns, MoreColumnsThanAreHeldAtOnceAllArrive) {
 }
 
 TEST(HeldColumns, BandsAcrossAWholeBitmapArriveInEveryRow) {
-    // Narrow whole rows are written out by doubling copies, wide ones row by row.
-    for (const SIZE size : {SIZE{40, 12}, SIZE{40, 1}, SIZE{1100, 3}}) {
+    // Whole rows are written out by copies of a block of rows that doubles up
+    // to a cache's size: heights that end inside a block, and rows wider than it.
+    for (const SIZE size : {SIZE{40, 12}, SIZE{40, 1}, SIZE{1100, 3}, SIZE{1920, 23}, SIZE{9000, 3}}) {
         SCOPED_TRACE(std::to_string(size.cx) + " by " + std::to_string(size.cy));
         HDC dc = CreateCompatibleDC(nullptr);
         HBITMAP bitmap = CreateBitmap(size.cx, size.cy, 1, 32, nullptr);

@@ -119,6 +119,23 @@ TEST(LargeFills, SurfacesBeyondTheCachesGetTheSamePixels) {
             ASSERT_EQ(surface.row(y)[x], tile[(y % 2) * 3 + ((x - 1) % 3 + 3) % 3]) << x << "," << y;
 }
 
+TEST(PatternFill, WideRowsRepeatInEveryPhase) {
+    // Rows repeat by copies of a block of whole tile periods; a block of a few
+    // rows (1201 wide) and one of a single period (rows wider than the block).
+    const uint32_t tile[6] = {1, 2, 3, 4, 5, 6};
+    for (const int width : {1201, 9000}) {
+        SCOPED_TRACE(width);
+        const int height = 41;
+        std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+        Surface surface{pixels.data(), width, height, width};
+        pn::raster::Pattern pattern{tile, 2, 3, 2, 2, 0, 1};
+        pn::raster::fill_pattern(surface, {0, 0, width, height}, pattern);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; x += 13)
+                ASSERT_EQ(surface.row(y)[x], tile[((y + 2) % 3) * 2 + x % 2]) << x << "," << y;
+    }
+}
+
 TEST(Combine, BinaryCodesMatchTheGeneralEvaluationOnOddWidths) {
     // Widths around the four-pixel vector step, and every code the fast paths
     // take, compared against the general bitwise evaluation (code 0x88 is AND:

@@ -68,12 +68,12 @@ void fill_pattern(const Surface& surface, IntRect rect, const Pattern& pattern) 
     const int first_column = wrap(rect.left, pattern.origin_x, pattern.width);
     const int span = pattern.span >= pattern.width ? pattern.span : pattern.width;
     int tile_row = wrap(rect.top, pattern.origin_y, pattern.height);
-    const bool packed = rows_repeat_cheaply(surface, rect);
-    const int tiled_rows = packed ? std::min(rect.height(), pattern.height) : rect.height();
     // A fill larger than the caches would only push the tile out of them.
     const bool streaming =
         static_cast<size_t>(rect.width()) * static_cast<size_t>(rect.height()) * sizeof(uint32_t) >=
         streaming_bytes();
+    const bool packed = !streaming && rows_repeat_cheaply(surface, rect);
+    const int tiled_rows = packed ? std::min(rect.height(), pattern.height) : rect.height();
     for (int y = rect.top; y < rect.top + tiled_rows; ++y) {
         const uint32_t* source = pattern.pixels + static_cast<intptr_t>(tile_row) * pattern.stride;
         uint32_t* destination = surface.row(y) + rect.left;
@@ -99,22 +99,26 @@ void fill_pattern(const Surface& surface, IntRect rect, const Pattern& pattern) 
 }
 
 bool rows_repeat_cheaply(const Surface& surface, const IntRect& rect) {
-    // Narrow rows only: a wide row is copied at full speed from a row still in
-    // the first-level cache, while a doubling block is read back from further out.
-    return rect.left == 0 && rect.width() == surface.stride && rect.width() < 1024 &&
-           static_cast<size_t>(surface.stride) * static_cast<size_t>(rect.height()) <= (size_t{1} << 18);
+    return rect.left == 0 && rect.width() == surface.stride;
 }
 
 void repeat_rows(const Surface& surface, const IntRect& rect, int period) {
     if (period <= 0)
         return;
+    // The block copied at a time doubles up to what the first-level cache keeps,
+    // then stays: read back from further out, it would cost as much as the
+    // writes. One copy of several rows goes at the speed of one large memset,
+    // where a copy per row loses a fifth to the turns between them.
+    constexpr size_t kBlockBytes = size_t{32} << 10;
+    const size_t row_bytes = static_cast<size_t>(surface.stride) * sizeof(uint32_t);
+    const int block_periods = std::max<int>(1, static_cast<int>(kBlockBytes / row_bytes) / period);
+    const int block_rows = block_periods * period;
     // Rows made so far are a whole number of periods whenever a copy is needed,
     // so every copied row lands on a row of the same phase.
     for (int y = rect.top + period; y < rect.bottom;) {
         const int made = y - rect.top;
-        const int count = std::min(rect.bottom - y, made);
-        std::memcpy(surface.row(y), surface.row(rect.top),
-                    static_cast<size_t>(count) * static_cast<size_t>(surface.stride) * sizeof(uint32_t));
+        const int count = std::min({rect.bottom - y, made, block_rows});
+        std::memcpy(surface.row(y), surface.row(rect.top), static_cast<size_t>(count) * row_bytes);
         y += count;
     }
 }
