@@ -141,7 +141,7 @@ TEST_F(EditTest, LimitDefaultsTo30000AndCutsTypingAndReplacing) {
     EXPECT_EQ(text_of(edit), "1a34");
 }
 
-TEST_F(EditTest, MouseSetsTheCaretSelectsByDraggingAndWordsByDoubleClick) {
+TEST_F(EditTest, MouseSetsTheCaretSelectsByDraggingWordsByDoubleClickAndAllByTripleClick) {
     HWND edit = item(ID_TEXT);
     SetWindowTextA(edit, "one two three");
     RECT client{};
@@ -175,6 +175,17 @@ TEST_F(EditTest, MouseSetsTheCaretSelectsByDraggingAndWordsByDoubleClick) {
     PnHeadlessMouseClick(x, y);
     pump(m_dialog);
     EXPECT_EQ(selection_of(edit), std::make_pair(DWORD{4}, DWORD{7}));
+
+    // A third click there selects the whole text, and what is typed then
+    // replaces all of it; a click after that puts the caret again.
+    PnHeadlessMouseClick(x, y);
+    pump(m_dialog);
+    EXPECT_EQ(selection_of(edit), std::make_pair(DWORD{0}, DWORD{13}));
+    type(m_dialog, "new");
+    EXPECT_EQ(text_of(edit), "new");
+    PnHeadlessMouseClick(origin.x + 3, y);
+    pump(m_dialog);
+    EXPECT_EQ(selection_of(edit), std::make_pair(DWORD{0}, DWORD{0}));
 }
 
 TEST_F(EditTest, LongTextScrollsToKeepTheCaretInView) {

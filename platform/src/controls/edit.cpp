@@ -33,6 +33,11 @@ struct EditState {
     bool focused = false;
     bool selecting = false;
     bool modified = false;
+    // Where and when the last double click selected a word: a third click there
+    // soon after selects the whole text, as desktop text fields do.
+    bool word_clicked = false;
+    DWORD word_click_time = 0;
+    POINT word_click_point{};
 
     size_t selection_start() const { return std::min(anchor, caret); }
     size_t selection_end() const { return std::max(anchor, caret); }
@@ -232,6 +237,17 @@ size_t word_right(const EditState& state, size_t position) {
         ++position;
     }
     return position;
+}
+
+// Whether a button press is the third click of a triple click; either way the
+// double click before it counts no further.
+bool third_click(EditState& state, LPARAM lparam) {
+    if (!state.word_clicked)
+        return false;
+    state.word_clicked = false;
+    return GetMessageTime() - state.word_click_time <= GetDoubleClickTime() &&
+           std::abs(GET_X_LPARAM(lparam) - state.word_click_point.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+           std::abs(GET_Y_LPARAM(lparam) - state.word_click_point.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
 }
 
 void select_word_at(HWND window, EditState& state, size_t position) {
@@ -530,6 +546,11 @@ LRESULT CALLBACK edit_procedure(HWND window, UINT message, WPARAM wparam, LPARAM
                 return 0;
             }
         }
+        if (third_click(*state, lparam)) {
+            state->anchor = 0;
+            move_caret(window, *state, state->text.size(), true);
+            return 0;
+        }
         RECT area = text_area(window);
         size_t position = position_at(*state, GET_X_LPARAM(lparam) - area.left + state->scroll);
         move_caret(window, *state, position, (wparam & MK_SHIFT) != 0);
@@ -556,6 +577,9 @@ LRESULT CALLBACK edit_procedure(HWND window, UINT message, WPARAM wparam, LPARAM
         state->selecting = false;
         return 0;
     case WM_LBUTTONDBLCLK: {
+        state->word_clicked = true;
+        state->word_click_time = GetMessageTime();
+        state->word_click_point = POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
         RECT area = text_area(window);
         select_word_at(window, *state, position_at(*state, GET_X_LPARAM(lparam) - area.left + state->scroll));
         return 0;
