@@ -330,6 +330,21 @@ void MemcpyRows(benchmark::State& state, int width, int height) {
     }
     Report(state, CSize(width, height), 0);
 }
+// Memset of the same rows: the least that writing a paint onto the window costs,
+// whatever comes before it.
+void MemsetRows(benchmark::State& state, int width, int height) {
+    std::vector<uint32_t> window(size_t(width + kWindowExtra) * height);
+    for (auto _ : state) {
+        for (int y = 0; y < height; ++y)
+            std::memset(window.data() + size_t(y) * (width + kWindowExtra), 0xFF, size_t(width) * 4);
+        benchmark::DoNotOptimize(window.data());
+        benchmark::ClobberMemory();
+    }
+    Report(state, CSize(width, height), 0);
+}
+void BM_MemsetRows_1920x1080(benchmark::State& state) {
+    MemsetRows(state, 1920, 1080);
+}
 // The final copy of a paint against memcpy of the same rows, for every strip
 // shape; the summary pairs them by these names.
 struct CopyShape {
@@ -394,6 +409,7 @@ BENCHMARK(BM_Banner_Left1080x1920)->Apply(Repeated);
 BENCHMARK(BM_Cairo_Left1080x1920)->Apply(Repeated);
 BENCHMARK(BM_Banner_Top1920x1080)->Apply(Repeated);
 BENCHMARK(BM_Cairo_Top1920x1080)->Apply(Repeated);
+BENCHMARK(BM_MemsetRows_1920x1080)->Apply(Repeated);
 BENCHMARK(BM_Memset_1920x50)->Apply(Repeated);
 BENCHMARK(BM_Banner_Top1920x50)->Apply(Repeated);
 BENCHMARK(BM_Cairo_Top1920x50)->Apply(Repeated);
@@ -481,6 +497,23 @@ public:
             pair((std::string(size[0] + 3) + " / cairo").c_str(), size[0], size[1], 0.5);
         pair("band-by-band default / pixman rows", "BM_FillGradient_Default", "BM_PixmanFillRows_Default", 1,
              false);
+
+        // Limits, with no goal of their own: what the memory costs before any
+        // drawing, beside the goals above that they bound.
+        const auto limit = [&](const char* label, const std::string& ours, double scale,
+                               const std::string& other) {
+            const double least = get(m_least, ours) * scale;
+            const double against = get(m_least, other);
+            if (least > 0 && against > 0)
+                std::printf("%-34s %10.2f %10.2f  %-28s %10.2f %8.2f %7s  %s\n", label, least,
+                            get(m_median, ours) * scale, other.c_str(), against, least / against, "-", "limit");
+        };
+        // A 50-wide strip's rows copied to the window, per row, against memset
+        // per row of its bytes: the copy alone of each added row costs this.
+        limit("memcpy rows 50x400 / memset", "BM_MemcpyRows_50x400", 1, "BM_Memset_Default");
+        // Writing the window's rows of a 1920 by 1080 paint at all, against cairo.
+        limit("memset rows 1920x1080 / cairo", "BM_MemsetRows_1920x1080", 1, "BM_Cairo_Top1920x1080");
+        limit("memset rows 1920x1080 / memset", "BM_MemsetRows_1920x1080", 1, "BM_Memset_1080x1920");
     }
 
 private:
