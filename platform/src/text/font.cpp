@@ -111,12 +111,21 @@ struct Engine {
     Library library;
     std::map<FontKey, std::unique_ptr<Font>> fonts;
     std::unordered_map<RecordKey, FontView, RecordKeyHash> views;
-    bool memo_valid = false;
-    LOGFONTA memo_record{};
-    FontView memo_view;
+    // The last few records resolved, looked at before the map: a paint goes
+    // back and forth between its fonts (a bold title, a plain caption), and
+    // a font made anew each paint resolves its record once.
+    struct Memo {
+        LOGFONTA record;
+        FontView view;
+    };
+    static constexpr size_t kMemos = 4;
+    Memo memos[kMemos]{};
+    size_t memo_count = 0;
+    size_t memo_next = 0;
 
     void forget_everything() {
-        memo_valid = false;
+        memo_count = 0;
+        memo_next = 0;
         views.clear();
         fonts.clear();
         glyph_bytes = 0;
@@ -364,8 +373,9 @@ void set_glyph_byte_budget(size_t bytes) {
 
 FontView resolve(const LOGFONTA& record) {
     Engine& state = engine();
-    if (state.memo_valid && same_record(record, state.memo_record))
-        return state.memo_view;
+    for (size_t index = 0; index < state.memo_count; ++index)
+        if (same_record(record, state.memos[index].record))
+            return state.memos[index].view;
     // Past the budget, every font goes before another is looked up: no view
     // handed out earlier is in use by now, as each call resolves its own.
     if (state.glyph_bytes > state.glyph_byte_budget)
@@ -402,9 +412,9 @@ FontView resolve(const LOGFONTA& record) {
             state.views.clear();
         state.views.emplace(key, view);
     }
-    state.memo_valid = true;
-    state.memo_record = record;
-    state.memo_view = view;
+    state.memos[state.memo_next] = {record, view};
+    state.memo_next = (state.memo_next + 1) % Engine::kMemos;
+    state.memo_count = std::min(state.memo_count + 1, Engine::kMemos);
     return view;
 }
 

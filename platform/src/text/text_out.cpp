@@ -36,10 +36,15 @@ bool text_context(HDC handle, TextContext& out) {
     out.dc = gdi::dc_from_handle(handle);
     if (!out.dc)
         return false;
-    out.record = gdi::font_record(out.dc->state.font);
-    if (!out.record)
+    // A font object keeps the view its record resolved to; only a context
+    // whose font is gone resolves the fallback's record each time.
+    if (const gdi::Font* object = gdi::font_from_handle(out.dc->state.font)) {
+        out.record = &object->record;
+        out.font = resolve(*object);
+    } else {
         out.record = &fallback_record();
-    out.font = resolve(*out.record);
+        out.font = resolve(*out.record);
+    }
     if (out.dc->type == gdi::ContextType::Window) {
         out.surface = out.dc->window_surface;
         out.format = gdi::PixelFormat::Colour;
