@@ -506,7 +506,8 @@ public:
             const double against = get(m_least, other);
             if (least > 0 && against > 0)
                 std::printf("%-34s %10.2f %10.2f  %-28s %10.2f %8.2f %7s  %s\n", label, least,
-                            get(m_median, ours) * scale, other.c_str(), against, least / against, "-", "limit");
+                            get(m_median, ours) * scale, other.c_str(), against, least / against, "-",
+                            "limit");
         };
         // A 50-wide strip's rows copied to the window, per row, against memset
         // per row of its bytes: the copy alone of each added row costs this.

@@ -19,7 +19,8 @@ const void* key(uintptr_t value) {
     return reinterpret_cast<const void*>(value);
 }
 
-void expect_same(Slots& slots, const std::map<uintptr_t, int>& reference, const std::vector<uintptr_t>& keys) {
+void expect_same(Slots& slots, const std::map<uintptr_t, int>& reference,
+                 const std::vector<uintptr_t>& keys) {
     for (const uintptr_t value : keys) {
         const auto found = reference.find(value);
         std::unique_ptr<int>* held = slots.find(key(value));

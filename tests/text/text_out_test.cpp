@@ -414,9 +414,9 @@ TEST(TextOut, PlainTextLooksAsWithEveryOptionSpelledOut) {
         bool held;
         bool clipped;
     };
-    for (const Case c : {Case{0, TA_TOP, false, false}, Case{0, TA_BASELINE, true, false},
-                         Case{900, TA_BOTTOM, true, true}, Case{900, TA_TOP, false, true},
-                         Case{-900, TA_BASELINE, true, false}}) {
+    for (const Case c :
+         {Case{0, TA_TOP, false, false}, Case{0, TA_BASELINE, true, false}, Case{900, TA_BOTTOM, true, true},
+          Case{900, TA_TOP, false, true}, Case{-900, TA_BASELINE, true, false}}) {
         const auto draw = [&](bool spelled_out) {
             Canvas paper(90, 90, RGB(240, 240, 200));
             if (c.held) {

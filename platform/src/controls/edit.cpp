@@ -246,7 +246,8 @@ bool third_click(EditState& state, LPARAM lparam) {
         return false;
     state.word_clicked = false;
     return GetMessageTime() - state.word_click_time <= GetDoubleClickTime() &&
-           std::abs(GET_X_LPARAM(lparam) - state.word_click_point.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+           std::abs(GET_X_LPARAM(lparam) - state.word_click_point.x) <=
+               GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
            std::abs(GET_Y_LPARAM(lparam) - state.word_click_point.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
 }
 

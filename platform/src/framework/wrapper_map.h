@@ -2,6 +2,7 @@
 // and drawing objects alike.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -60,7 +61,8 @@ public:
         // home lies after it, so that every probe still meets them.
         for (size_t next = (hole + 1) & mask(); m_slots[next].key; next = (next + 1) & mask()) {
             const size_t wanted = home(m_slots[next].key);
-            const bool stays = hole < next ? (wanted > hole && wanted <= next) : (wanted > hole || wanted <= next);
+            const bool stays =
+                hole < next ? (wanted > hole && wanted <= next) : (wanted > hole || wanted <= next);
             if (stays)
                 continue;
             m_slots[hole].key = m_slots[next].key;
@@ -85,16 +87,14 @@ private:
         return static_cast<size_t>((reinterpret_cast<uintptr_t>(key) * 0x9E3779B97F4A7C15ull) >> m_shift);
     }
     void grow() {
-        std::vector<Slot> old = std::exchange(m_slots, std::vector<Slot>(old_capacity_doubled()));
-        m_shift = 64;
-        for (size_t size = m_slots.size(); size > 1; size >>= 1)
-            --m_shift;
+        const size_t capacity = m_slots.empty() ? 64 : m_slots.size() * 2;
+        std::vector<Slot> old = std::exchange(m_slots, std::vector<Slot>(capacity));
+        m_shift = 64 - std::countr_zero(capacity);
         m_count = 0;
         for (Slot& slot : old)
             if (slot.key)
                 at(slot.key) = std::move(slot.value);
     }
-    size_t old_capacity_doubled() const { return m_slots.empty() ? 64 : m_slots.size() * 2; }
 
     std::vector<Slot> m_slots;
     size_t m_count = 0;

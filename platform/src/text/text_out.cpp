@@ -129,15 +129,10 @@ POINT aligned_corner(UINT align, int64_t width, const FontMetrics& metrics) {
     return true;
 }
 
-} // namespace
-
-BOOL ExtTextOutA(HDC handle, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count,
-                 const INT* dx) {
-    if (count > 0 && !text)
-        return FALSE;
-    if (options == 0 && !dx && count > 0 &&
-        draw_plain_text(handle, x, y, reinterpret_cast<const uint8_t*>(text), count))
-        return TRUE;
+// Every call that is not plain text, with all its options. Apart from the
+// text calls, so that their plain case keeps a small frame.
+[[gnu::noinline]] BOOL text_out_with_options(HDC handle, int x, int y, UINT options, const RECT* rect,
+                                             LPCSTR text, UINT count, const INT* dx) {
     TextContext context;
     if (!text_context(handle, context))
         return FALSE;
@@ -181,13 +176,26 @@ BOOL ExtTextOutA(HDC handle, int x, int y, UINT options, const RECT* rect, LPCST
     return TRUE;
 }
 
+} // namespace
+
+BOOL ExtTextOutA(HDC handle, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count,
+                 const INT* dx) {
+    if (count > 0 && !text)
+        return FALSE;
+    if (options == 0 && !dx && count > 0 &&
+        draw_plain_text(handle, x, y, reinterpret_cast<const uint8_t*>(text), count))
+        return TRUE;
+    return text_out_with_options(handle, x, y, options, rect, text, count, dx);
+}
+
 BOOL TextOutA(HDC handle, int x, int y, LPCSTR text, int count) {
     if (!valid_text(text, count))
         return FALSE;
     if (count > 0 &&
         draw_plain_text(handle, x, y, reinterpret_cast<const uint8_t*>(text), static_cast<UINT>(count)))
         return TRUE;
-    return ExtTextOutA(handle, x, y, 0, nullptr, text, static_cast<UINT>(count), nullptr);
+    // Not plain: straight to the whole way, without trying again.
+    return text_out_with_options(handle, x, y, 0, nullptr, text, static_cast<UINT>(count), nullptr);
 }
 
 BOOL GetCharWidthA(HDC handle, UINT first, UINT last, LPINT widths) {
