@@ -164,6 +164,18 @@ const std::vector<Scene>& scenes() {
                  const RECT stripe{x, 2, x + 1, 7};
                  PnFillSolidRect(off_screen, &stripe, RGB(250, 250, 0));
              }
+             // An image set into it: its pixels are logical ones too.
+             BITMAPINFO image{};
+             image.bmiHeader.biSize = sizeof image.bmiHeader;
+             image.bmiHeader.biWidth = 5;
+             image.bmiHeader.biHeight = 3; // bottom-up
+             image.bmiHeader.biPlanes = 1;
+             image.bmiHeader.biBitCount = 32;
+             image.bmiHeader.biCompression = BI_RGB;
+             std::vector<uint32_t> pixels(15);
+             for (size_t index = 0; index < pixels.size(); ++index)
+                 pixels[index] = 0x102030u * static_cast<uint32_t>(index + 1);
+             SetDIBits(off_screen, bitmap, 0, 3, pixels.data(), &image, DIB_RGB_COLORS);
              BitBlt(dc, 12, 4, 13, 9, off_screen, 0, 0, SRCCOPY);
              SelectObject(off_screen, previous);
              DeleteObject(bitmap);

@@ -2,8 +2,11 @@
 // the header comes from files and resources that may be damaged.
 #include "gdi/dib.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
+#include <new>
+#include <vector>
 
 #include <platform/gdi.h>
 
@@ -95,10 +98,61 @@ void decode_row(const uint8_t* in, int width, WORD depth, const RGBQUAD* palette
     }
 }
 
+// A pixel as a monochrome bitmap holds it: one of its two values.
+uint32_t monochrome_pixel(uint32_t pixel) {
+    const unsigned sum = ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF);
+    return sum >= 3 * 128 ? 0x00FFFFFF : 0;
+}
+
+// A bitmap made compatible with a scaled context holds device pixels: each
+// image pixel, a logical one, covers the device pixels its scale gives it.
+bool store_scaled_rows(Bitmap& bitmap, const ImageLayout& layout, WORD depth, const RGBQUAD* palette,
+                       size_t palette_size, const uint8_t* bits, int first, int count) {
+    const Scale& scale = bitmap.scale;
+    const int width = std::min(layout.width, bitmap.logical_width());
+    if (width <= 0)
+        return true;
+    std::vector<uint32_t> row;
+    std::vector<int> columns; // device column where each logical one starts, and where the last ends
+    try {
+        row.resize(static_cast<size_t>(width));
+        columns.resize(static_cast<size_t>(width) + 1);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    for (int x = 0; x <= width; ++x)
+        columns[static_cast<size_t>(x)] = std::min(scale.edge(int64_t{bitmap.phase.x} + x), bitmap.width());
+    const bool monochrome = bitmap.format == PixelFormat::Monochrome;
+    for (int stored = 0; stored < count; ++stored) {
+        const int image_row = first + stored;
+        const int y = layout.top_down ? image_row : layout.height - 1 - image_row;
+        if (y < 0 || y >= bitmap.logical_height())
+            continue;
+        decode_row(bits + static_cast<size_t>(stored) * layout.row_bytes, width, depth, palette, palette_size,
+                   row.data());
+        const int top = scale.edge(int64_t{bitmap.phase.y} + y);
+        const int bottom = std::min(scale.edge(int64_t{bitmap.phase.y} + y + 1), bitmap.height());
+        for (int device_y = top; device_y < bottom; ++device_y) {
+            uint32_t* out = bitmap.surface().row(device_y);
+            for (int x = 0; x < width; ++x) {
+                const uint32_t pixel =
+                    monochrome ? monochrome_pixel(row[static_cast<size_t>(x)]) : row[static_cast<size_t>(x)];
+                for (int device_x = columns[static_cast<size_t>(x)];
+                     device_x < columns[static_cast<size_t>(x) + 1]; ++device_x)
+                    out[device_x] = pixel;
+            }
+        }
+    }
+    return true;
+}
+
 // Writes rows [first, first + count) of the image, counted from the bottom for a
-// bottom-up image as the format stores them, into `bitmap`.
-void store_rows(Bitmap& bitmap, const ImageLayout& layout, WORD depth, const RGBQUAD* palette,
+// bottom-up image as the format stores them, into `bitmap`. False only when
+// memory runs out for a scaled bitmap's rows.
+bool store_rows(Bitmap& bitmap, const ImageLayout& layout, WORD depth, const RGBQUAD* palette,
                 size_t palette_size, const uint8_t* bits, int first, int count) {
+    if (!bitmap.scale.identity())
+        return store_scaled_rows(bitmap, layout, depth, palette, palette_size, bits, first, count);
     const bool monochrome = bitmap.format == PixelFormat::Monochrome;
     for (int stored = 0; stored < count; ++stored) {
         const int image_row = first + stored;
@@ -109,12 +163,10 @@ void store_rows(Bitmap& bitmap, const ImageLayout& layout, WORD depth, const RGB
         decode_row(bits + static_cast<size_t>(stored) * layout.row_bytes,
                    std::min(layout.width, bitmap.width()), depth, palette, palette_size, out);
         if (monochrome)
-            for (int x = 0; x < bitmap.width(); ++x) {
-                const uint32_t p = out[x];
-                const unsigned sum = ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF);
-                out[x] = sum >= 3 * 128 ? 0x00FFFFFF : 0;
-            }
+            for (int x = 0; x < bitmap.width(); ++x)
+                out[x] = monochrome_pixel(out[x]);
     }
+    return true;
 }
 
 bool palette_is_black_and_white(const RGBQUAD* palette, size_t count) {
@@ -242,7 +294,8 @@ int SetDIBits(HDC, HBITMAP handle, UINT start, UINT lines, const void* bits, con
     if (header.biSizeImage != 0 &&
         static_cast<uint64_t>(layout.row_bytes) * static_cast<uint64_t>(count) > header.biSizeImage)
         return 0;
-    store_rows(*bitmap, layout, header.biBitCount, palette_count ? info_palette(info) : nullptr,
-               palette_count, static_cast<const uint8_t*>(bits), static_cast<int>(start), count);
+    if (!store_rows(*bitmap, layout, header.biBitCount, palette_count ? info_palette(info) : nullptr,
+                    palette_count, static_cast<const uint8_t*>(bits), static_cast<int>(start), count))
+        return 0;
     return count;
 }
