@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "raster/coverage.h"
 #include "raster/operations.h"
 #include "raster/span.h"
 
@@ -18,8 +19,14 @@ namespace {
 constexpr int kHeldCapacity = 4096;
 // Held columns written out at a time (see write_held_within).
 constexpr int kWrittenBlock = 64;
-// Rows held down up to this wide are written out whole (see write_held_within).
-constexpr int kWholeRows = 256;
+constexpr int kWholeRows = Bitmap::kWholeRows;
+// Coverage kept over held rows at most, in bytes: a caption of some thousands
+// of characters; past it, everything held is written out and drawn as usual.
+constexpr size_t kMaxHeldCoverage = size_t{256} << 10;
+// What is kept at first: a default banner's caption takes about 12 KB.
+constexpr size_t kFirstHeldCoverage = size_t{16} << 10;
+constexpr size_t kFirstHeldBlends = 256;
+constexpr size_t kRowsTogether = 16;
 
 void copy_row(uint32_t* destination, const uint32_t* source, int count) {
     if (count > 0)
@@ -52,14 +59,16 @@ void Bitmap::fill_column(const raster::IntRect& column, uint32_t pixel) {
         }
         m_held = column;
         m_held_axis = HeldAxis::Across;
+        m_hold_window = {};
     }
     m_held_pixels[m_held_count++] = pixel;
 }
 
 void Bitmap::fill_row(const raster::IntRect& row, uint32_t pixel) {
     const bool continues = m_held_count != 0 && m_held_axis == HeldAxis::Down && !m_partly_written &&
-                           m_held_count < kHeldCapacity && row.top == m_held.top + m_held_count &&
-                           row.left == m_held.left && row.right == m_held.right;
+                           m_written_row_count == 0 && m_held_count < kHeldCapacity &&
+                           row.top == m_held.top + m_held_count && row.left == m_held.left &&
+                           row.right == m_held.right;
     if (!continues) {
         if (m_held_count != 0)
             write_held();
@@ -69,6 +78,7 @@ void Bitmap::fill_row(const raster::IntRect& row, uint32_t pixel) {
         }
         m_held = row;
         m_held_axis = HeldAxis::Down;
+        m_hold_window = {};
         m_partly_written = false;
     }
     m_held_pixels[m_held_count++] = pixel;
@@ -80,6 +90,7 @@ uint32_t* Bitmap::hold(const raster::IntRect& area, HeldAxis axis) {
         write_held();
     m_held_count = 0;
     m_partly_written = false;
+    forget_whole_rows();
     const int count = axis == HeldAxis::Across ? area.width() : area.height();
     if (area.empty() || !ensure_held_capacity(count))
         return nullptr;
@@ -117,6 +128,19 @@ void Bitmap::for_each_piece(const Written& written, int left, int right, Piece&&
 
 void Bitmap::write_held() const {
     const raster::IntRect area = held_rect();
+    if (m_coverage.blend_count != 0 || m_written_row_count != 0) {
+        // Rows held whole, some written out or with coverage held over them.
+        for_each_row_piece(area.top, area.bottom, [&](int from, int to, bool held) {
+            if (held)
+                raster::fill_rows(m_surface.row(from) + area.left, m_surface.stride,
+                                  static_cast<size_t>(area.width()), m_held_pixels.get() + (from - area.top),
+                                  static_cast<size_t>(to - from));
+        });
+        lay_held_blends(m_surface, area, 0, 0);
+        forget_whole_rows();
+        m_held_count = 0;
+        return;
+    }
     if (!m_partly_written && m_held_axis == HeldAxis::Across &&
         raster::rows_repeat_cheaply(m_surface, area)) {
         // Narrow whole rows: one row, then copies of ever more rows at a time.
@@ -210,26 +234,28 @@ void Bitmap::write_held_within(const raster::IntRect& area) const {
     raster::IntRect part = raster::intersection(area, held);
     if (part.empty())
         return;
-    if (m_held_axis == HeldAxis::Down && held.width() <= kWholeRows) {
-        // Narrow rows held down (a left banner's) are written out whole at the
-        // first call that needs any of them: its text reaches most rows, and
-        // keeping account of the pieces written costs more than filling them.
-        write_held();
-        return;
-    }
-    if (m_held_axis == HeldAxis::Down && !m_partly_written && part.top == held.top &&
-        part.bottom == held.bottom && part.width() < held.width() &&
-        (part.left == held.left || part.right == held.right)) {
-        // Columns at one side, down every held row (the edge line of a wide
-        // left or right banner): written out, they leave the held rows
-        // narrower and every row still whole, so nothing else need be written
-        // for them.
-        for (int y = held.top; y < held.bottom; ++y)
-            put_held(m_surface.row(y) + part.left, y, part.left, part.right);
+    if (m_held_axis == HeldAxis::Down && !m_partly_written && m_coverage.blend_count == 0 &&
+        m_written_row_count == 0 && part.top == held.top && part.bottom == held.bottom &&
+        part.width() < held.width() && (part.left == held.left || part.right == held.right)) {
+        // Columns at one side, down every held row (the edge line of a left
+        // or right banner): written out, they leave the held rows narrower
+        // and every row still whole, so nothing else need be written for them.
+        raster::fill_rows(m_surface.row(held.top) + part.left, m_surface.stride,
+                          static_cast<size_t>(part.width()), m_held_pixels.get(),
+                          static_cast<size_t>(held.height()));
         if (part.left == held.left)
             m_held.left = part.right;
         else
             m_held.right = part.left;
+        m_hold_window = {};
+        return;
+    }
+    if (writes_whole_rows()) {
+        // Narrow rows held down (a left banner's) are written out whole, the
+        // rows a call needs and no more: keeping account of pieces of rows
+        // would cost more than filling them, and the text over the rest is
+        // held with them (see blend).
+        write_rows(part.top, part.bottom);
         return;
     }
     // Columns are written out in whole blocks: a caption drawn a character at a
@@ -249,19 +275,9 @@ void Bitmap::write_held_within(const raster::IntRect& area) const {
         }
         part = block;
     }
-    if (!m_partly_written) {
-        const int rows = held.height();
-        if (rows > m_written_capacity) {
-            std::unique_ptr<Written[]> written(new (std::nothrow) Written[static_cast<size_t>(rows)]);
-            if (!written) {
-                write_held();
-                return;
-            }
-            m_written = std::move(written);
-            m_written_capacity = rows;
-        }
-        std::fill_n(m_written.get(), rows, Written{});
-        m_partly_written = true;
+    if (!start_written()) {
+        write_held();
+        return;
     }
     for (int y = part.top; y < part.bottom; ++y) {
         Written& written = m_written[y - held.top];
@@ -278,6 +294,10 @@ void Bitmap::copy_to(const raster::Surface& target, const raster::IntRect& area,
                      int read_y) const {
     const raster::IntRect held = held_rect();
     const int read_right = read_x + area.width();
+    if (writes_whole_rows()) {
+        copy_whole_rows_to(target, area, read_x, read_y);
+        return;
+    }
     // Rows with nothing held in them, or all of it written out: the bitmap's
     // own, as they are.
     const auto plain = [&](int source_y) {
@@ -321,6 +341,275 @@ void Bitmap::copy_to(const raster::Surface& target, const raster::IntRect& area,
             piece(held.left, held.right, true);
         piece(held.right, read_right, false);
     }
+}
+
+bool Bitmap::start_written() const {
+    if (m_partly_written)
+        return true;
+    const int rows = held_rect().height();
+    if (rows > m_written_capacity) {
+        std::unique_ptr<Written[]> written(new (std::nothrow) Written[static_cast<size_t>(rows)]);
+        if (!written)
+            return false;
+        m_written = std::move(written);
+        m_written_capacity = rows;
+    }
+    std::fill_n(m_written.get(), rows, Written{});
+    m_partly_written = true;
+    return true;
+}
+
+template <typename Piece> void Bitmap::for_each_row_piece(int top, int bottom, Piece&& piece) const {
+    const int held_top = m_held.top;
+    const int held_bottom = m_held.top + m_held_count;
+    int at = top;
+    const auto up_to = [&](int to, bool held) {
+        to = std::min(to, bottom);
+        if (at < to) {
+            piece(at, to, held);
+            at = to;
+        }
+    };
+    up_to(held_top, false);
+    for (int index = 0; index < m_written_row_count && at < bottom; ++index) {
+        const RowRun& run = m_written_rows[index];
+        if (run.bottom <= at)
+            continue;
+        up_to(run.top, true);
+        up_to(run.bottom, false);
+    }
+    up_to(held_bottom, true);
+    up_to(bottom, false);
+}
+
+void Bitmap::write_rows(int top, int bottom) const {
+    const raster::IntRect held = held_rect();
+    top = std::max(top, held.top);
+    bottom = std::min(bottom, held.bottom);
+    if (top >= bottom)
+        return;
+    // The record of written rows with [top, bottom) among them; a run of its
+    // own past the last one there is room for writes out everything.
+    RowRun runs[kMaxRowRuns + 1];
+    int count = 0;
+    int index = 0;
+    for (; index < m_written_row_count && m_written_rows[index].bottom < top; ++index)
+        runs[count++] = m_written_rows[index];
+    RowRun joined{top, bottom};
+    for (; index < m_written_row_count && m_written_rows[index].top <= bottom; ++index) {
+        joined.top = std::min(joined.top, m_written_rows[index].top);
+        joined.bottom = std::max(joined.bottom, m_written_rows[index].bottom);
+    }
+    runs[count++] = joined;
+    for (; index < m_written_row_count; ++index)
+        runs[count++] = m_written_rows[index];
+    if (count > kMaxRowRuns) {
+        write_held();
+        return;
+    }
+    // The fill first, then the coverage held over the rows that were held,
+    // then those rows count as written.
+    for_each_row_piece(top, bottom, [&](int from, int to, bool is_held) {
+        if (is_held)
+            raster::fill_rows(m_surface.row(from) + held.left, m_surface.stride,
+                              static_cast<size_t>(held.width()), m_held_pixels.get() + (from - held.top),
+                              static_cast<size_t>(to - from));
+    });
+    lay_held_blends(m_surface, {held.left, top, held.right, bottom}, 0, 0);
+    std::copy_n(runs, count, m_written_rows);
+    m_written_row_count = count;
+    m_hold_window = {};
+    if (m_coverage.blend_count != 0)
+        m_blends_meet_written = true;
+}
+
+Bitmap::HeldCoverage& Bitmap::spare_coverage() {
+    // Never destroyed: a bitmap may give its storage back during exit.
+    static HeldCoverage* spare = new HeldCoverage;
+    return *spare;
+}
+
+void Bitmap::give_back_coverage() {
+    HeldCoverage& spare = spare_coverage();
+    if (m_coverage.capacity > spare.capacity) {
+        m_coverage.blend_count = 0;
+        m_coverage.used = 0;
+        std::swap(spare, m_coverage);
+    }
+}
+
+bool Bitmap::hold_blend(const raster::IntRect& area, const uint8_t* coverage, ptrdiff_t coverage_stride,
+                        uint32_t pixel) const {
+    HeldCoverage& held = m_coverage;
+    const size_t width = static_cast<size_t>(area.width());
+    const size_t bytes = width * static_cast<size_t>(area.height());
+    if (held.used + bytes > kMaxHeldCoverage)
+        return false;
+    if (held.capacity == 0)
+        std::swap(held, spare_coverage());
+    if (held.used + bytes > held.capacity) {
+        const size_t capacity = std::min(
+            std::max<size_t>({held.capacity * 2, held.used + bytes, kFirstHeldCoverage}), kMaxHeldCoverage);
+        std::unique_ptr<uint8_t[]> grown(new (std::nothrow) uint8_t[capacity]);
+        if (!grown)
+            return false;
+        if (held.used != 0)
+            std::memcpy(grown.get(), held.bytes.get(), held.used);
+        held.bytes = std::move(grown);
+        held.capacity = capacity;
+    }
+    if (held.blend_count == held.blend_capacity) {
+        const size_t capacity = std::max<size_t>(held.blend_capacity * 2, kFirstHeldBlends);
+        std::unique_ptr<HeldBlend[]> grown(new (std::nothrow) HeldBlend[capacity]);
+        if (!grown)
+            return false;
+        std::copy_n(held.blends.get(), held.blend_count, grown.get());
+        held.blends = std::move(grown);
+        held.blend_capacity = capacity;
+    }
+    held.blends[held.blend_count++] = {area, held.used, pixel};
+    uint8_t* kept = held.bytes.get() + held.used;
+    if (coverage_stride == area.width()) {
+        raster::copy_coverage(kept, coverage, bytes);
+    } else {
+        for (int row = 0; row < area.height(); ++row)
+            std::memcpy(kept + static_cast<size_t>(row) * width, coverage + row * coverage_stride, width);
+    }
+    held.used += bytes;
+    return true;
+}
+
+raster::IntRect Bitmap::unwritten_rows_around(int top, int bottom) const {
+    const raster::IntRect held = held_rect();
+    raster::IntRect rows{held.left, held.top, held.right, held.bottom};
+    for (int index = 0; index < m_written_row_count; ++index) {
+        const RowRun& run = m_written_rows[index];
+        if (run.bottom <= top)
+            rows.top = std::max(rows.top, run.bottom);
+        else if (run.top >= bottom)
+            rows.bottom = std::min(rows.bottom, run.top);
+        else
+            return {};
+    }
+    return rows;
+}
+
+void Bitmap::blend_any(const raster::IntRect& area, const uint8_t* coverage, ptrdiff_t coverage_stride,
+                       uint32_t pixel) const {
+    if (area.empty())
+        return;
+    if (writes_whole_rows() && raster::intersection(area, held_rect()) == area) {
+        if (hold_blend(area, coverage, coverage_stride, pixel)) {
+            // Rows written out already take the coverage now; the held ones
+            // take it when they are written.
+            if (rows_written_within(area.top, area.bottom)) {
+                m_blends_meet_written = true;
+                for_each_row_piece(area.top, area.bottom, [&](int from, int to, bool held) {
+                    if (!held)
+                        raster::blend_coverage_rows({m_surface.row(from) + area.left, m_surface.stride,
+                                                     coverage + (from - area.top) * coverage_stride,
+                                                     coverage_stride, area.width(), to - from},
+                                                    pixel);
+                });
+            } else {
+                m_hold_window = unwritten_rows_around(area.top, area.bottom);
+            }
+            return;
+        }
+        // No room to keep it: everything held is written out, and from here on
+        // the bitmap is drawn on as usual.
+        write_held();
+    }
+    surface_within(area);
+    raster::blend_coverage_rows({m_surface.row(area.top) + area.left, m_surface.stride, coverage,
+                                 coverage_stride, area.width(), area.height()},
+                                pixel);
+}
+
+void Bitmap::lay_held_blends(const raster::Surface& target, const raster::IntRect& source, int dx,
+                             int dy) const {
+    const HeldBlend* const blends = m_coverage.blends.get();
+    const uint8_t* const bytes = m_coverage.bytes.get();
+    const size_t count = m_coverage.blend_count;
+    if (!m_blends_meet_written && raster::intersection(held_rect(), source) == held_rect()) {
+        // Every row each blend covers is held and read: the common copy of a
+        // whole bitmap.
+        for (size_t index = 0; index < count; ++index) {
+            const HeldBlend& blend = blends[index];
+            const int width = blend.area.width();
+            raster::blend_coverage_rows({target.row(blend.area.top + dy) + blend.area.left + dx,
+                                         target.stride, bytes + blend.coverage, width, width,
+                                         blend.area.height()},
+                                        blend.pixel);
+        }
+        return;
+    }
+    for (size_t index = 0; index < count; ++index) {
+        const HeldBlend& blend = blends[index];
+        const raster::IntRect part = raster::intersection(blend.area, source);
+        if (part.empty())
+            continue;
+        const int width = blend.area.width();
+        const uint8_t* coverage = bytes + blend.coverage + (part.left - blend.area.left);
+        const auto lay = [&](int from, int to) {
+            raster::blend_coverage_rows({target.row(from + dy) + part.left + dx, target.stride,
+                                         coverage + static_cast<ptrdiff_t>(from - blend.area.top) * width,
+                                         width, part.width(), to - from},
+                                        blend.pixel);
+        };
+        if (!m_blends_meet_written) {
+            lay(part.top, part.bottom);
+            continue;
+        }
+        for_each_row_piece(part.top, part.bottom, [&](int from, int to, bool held) {
+            if (held)
+                lay(from, to);
+        });
+    }
+}
+
+void Bitmap::copy_whole_rows_to(const raster::Surface& target, const raster::IntRect& area, int read_x,
+                                int read_y) const {
+    const raster::IntRect held = held_rect();
+    const int read_right = read_x + area.width();
+    const int dx = area.left - read_x;
+    const int dy = area.top - read_y;
+    // The held columns of the read; the bitmap's own pixels lie either side.
+    const int fill_left = std::clamp(held.left, read_x, read_right);
+    const int fill_right = std::clamp(held.right, fill_left, read_right);
+    for_each_row_piece(read_y, read_y + area.height(), [&](int from, int to, bool is_held) {
+        const auto rows = static_cast<size_t>(to - from);
+        uint32_t* out = target.row(from + dy) + area.left;
+        const uint32_t* in = m_surface.row(from) + read_x;
+        const auto copy = [&](int left, int right) {
+            if (left < right)
+                raster::copy_rows_disjoint(out + (left - read_x), target.stride, in + (left - read_x),
+                                           m_surface.stride, static_cast<size_t>(right - left), rows);
+        };
+        if (!is_held) {
+            copy(read_x, read_right);
+            return;
+        }
+        // A few rows at a time, so that the bitmap's columns beside the fill
+        // (an edge line) land on lines the fill has just brought in.
+        for (size_t done = 0; done < rows; done += kRowsTogether) {
+            const size_t now = std::min(kRowsTogether, rows - done);
+            const ptrdiff_t down = static_cast<ptrdiff_t>(done);
+            const auto copy_part = [&](int left, int right) {
+                if (left < right)
+                    raster::copy_rows_disjoint(out + down * target.stride + (left - read_x), target.stride,
+                                               in + down * m_surface.stride + (left - read_x),
+                                               m_surface.stride, static_cast<size_t>(right - left), now);
+            };
+            copy_part(read_x, fill_left);
+            if (fill_left < fill_right)
+                raster::fill_rows(out + down * target.stride + (fill_left - read_x), target.stride,
+                                  static_cast<size_t>(fill_right - fill_left),
+                                  m_held_pixels.get() + (from - held.top) + down, now);
+            copy_part(fill_right, read_right);
+        }
+    });
+    lay_held_blends(target, {read_x, read_y, read_right, read_y + area.height()}, dx, dy);
 }
 
 } // namespace pn::gdi

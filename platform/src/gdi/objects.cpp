@@ -16,6 +16,7 @@
 namespace pn::gdi {
 
 Bitmap::~Bitmap() {
+    give_back_coverage();
     raster::release_pixels(m_surface.pixels,
                            static_cast<size_t>(m_surface.stride) * static_cast<size_t>(m_surface.height));
 }

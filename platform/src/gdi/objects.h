@@ -13,6 +13,7 @@
 
 #include "core/handle_table.h"
 #include "gdi/scale.h"
+#include "raster/coverage.h"
 #include "raster/pixel_memory.h"
 #include "raster/surface.h"
 
@@ -91,6 +92,32 @@ public:
     // pixels are read from where they are held, so a copy to the screen takes
     // one pass over memory instead of three.
     void copy_to(const raster::Surface& target, const raster::IntRect& area, int read_x, int read_y) const;
+    // Lays `pixel` over `area` (inside the bitmap) through `coverage`, whose
+    // rows lie `coverage_stride` apart (0 keeps a pixel, 255 replaces it).
+    // Over narrow rows held down, each one colour, the coverage is kept and
+    // laid on wherever those rows are written, here or in a copy: a left
+    // banner's text then reaches the window in the same pass as its fill, and
+    // the bitmap is never written at all.
+    // Const, as writing held pixels out is.
+    void blend(const raster::IntRect& area, const uint8_t* coverage, ptrdiff_t coverage_stride,
+               uint32_t pixel) const {
+        // Inline, the common case: a glyph inside the rows where the last one
+        // was kept, kept too where there is room already.
+        HeldCoverage& held = m_coverage;
+        const raster::IntRect& window = m_hold_window;
+        const size_t bytes = static_cast<size_t>(area.width()) * static_cast<size_t>(area.height());
+        if (area.left >= window.left && area.right <= window.right && area.top >= window.top &&
+            area.bottom <= window.bottom && coverage_stride == area.width() &&
+            held.used + bytes <= held.capacity && held.blend_count < held.blend_capacity) {
+            held.blends[held.blend_count++] = {area, held.used, pixel};
+            raster::copy_coverage(held.bytes.get() + held.used, coverage, bytes);
+            held.used += bytes;
+            return;
+        }
+        blend_any(area, coverage, coverage_stride, pixel);
+    }
+    // Rows held down up to this wide are written out whole (see blend).
+    static constexpr int kWholeRows = 256;
 
 private:
     // The runs of columns of one held row that have been written out, each
@@ -124,6 +151,50 @@ private:
     void write_held() const;
     void write_held_within(const raster::IntRect& area) const;
     bool ensure_held_capacity(int count);
+    // Narrow rows held down are written out whole, each at the first call that
+    // needs it: a row is then either held or written, and the written ones
+    // are kept as a few runs of rows.
+    bool writes_whole_rows() const {
+        return m_held_count != 0 && m_held_axis == HeldAxis::Down && m_held.right - m_held.left <= kWholeRows;
+    }
+    // Calls piece(from, to, held) for each part of the rows [top, bottom), top
+    // to bottom: held for rows still held, not for rows written out or outside
+    // the held ones.
+    template <typename Piece> void for_each_row_piece(int top, int bottom, Piece&& piece) const;
+    // Starts the record of written runs, every held row unwritten. False when
+    // there is no memory for it.
+    bool start_written() const;
+    // Writes out the held rows of [top, bottom) that are not yet, whole, with
+    // the coverage held over them.
+    void write_rows(int top, int bottom) const;
+    void blend_any(const raster::IntRect& area, const uint8_t* coverage, ptrdiff_t coverage_stride,
+                   uint32_t pixel) const;
+    // Keeps the coverage of `area` to lay on later; false, keeping nothing, when
+    // there is no room for it.
+    bool hold_blend(const raster::IntRect& area, const uint8_t* coverage, ptrdiff_t coverage_stride,
+                    uint32_t pixel) const;
+    // Lays the coverage held over the rows of `source` that are still held onto
+    // `target`, where this bitmap's pixel (x, y) is target pixel (x + dx, y + dy).
+    void lay_held_blends(const raster::Surface& target, const raster::IntRect& source, int dx, int dy) const;
+    void copy_whole_rows_to(const raster::Surface& target, const raster::IntRect& area, int read_x,
+                            int read_y) const;
+    void forget_whole_rows() const {
+        m_coverage.blend_count = 0;
+        m_coverage.used = 0;
+        m_written_row_count = 0;
+        m_hold_window = {};
+        m_blends_meet_written = false;
+    }
+    // The unwritten held rows around [top, bottom), whole: where blend() may
+    // keep a glyph without asking further.
+    raster::IntRect unwritten_rows_around(int top, int bottom) const;
+    // True when any row of [top, bottom) is written out.
+    bool rows_written_within(int top, int bottom) const {
+        for (int index = 0; index < m_written_row_count; ++index)
+            if (m_written_rows[index].top < bottom && m_written_rows[index].bottom > top)
+                return true;
+        return false;
+    }
     raster::IntRect held_rect() const {
         if (m_held_axis == HeldAxis::Down)
             return {m_held.left, m_held.top, m_held.right, m_held.top + m_held_count};
@@ -146,6 +217,42 @@ private:
     mutable std::unique_ptr<Written[]> m_written;
     mutable int m_written_capacity = 0;
     mutable bool m_partly_written = false;
+    // Coverage laid over held rows and on no pixel yet, in the order it came:
+    // a held row takes every part that crosses it when it is written.
+    struct HeldBlend {
+        raster::IntRect area;
+        size_t coverage = 0; // into HeldCoverage::bytes, area.width() bytes a row
+        uint32_t pixel = 0;
+    };
+    struct HeldCoverage {
+        std::unique_ptr<HeldBlend[]> blends;
+        size_t blend_count = 0;
+        size_t blend_capacity = 0;
+        std::unique_ptr<uint8_t[]> bytes;
+        size_t used = 0;
+        size_t capacity = 0;
+    };
+    // A banner makes a bitmap for every paint: the storage goes from each one
+    // to the next instead of being allocated anew (see ~Bitmap).
+    static HeldCoverage& spare_coverage();
+    void give_back_coverage();
+    mutable HeldCoverage m_coverage;
+    // The runs of rows written out while rows are held whole, [top, bottom),
+    // in order and apart.
+    struct RowRun {
+        int top = 0;
+        int bottom = 0;
+    };
+    static constexpr int kMaxRowRuns = 8;
+    mutable RowRun m_written_rows[kMaxRowRuns];
+    mutable int m_written_row_count = 0;
+    // Where the last glyph was kept: held rows, none written, all columns held.
+    // Empty (all zeros: no glyph lies inside it) whenever what is held or
+    // written changes.
+    mutable raster::IntRect m_hold_window;
+    // Rows written out since coverage was kept: some of it may lie on
+    // written rows, which must not take it twice.
+    mutable bool m_blends_meet_written = false;
 };
 
 struct Brush {

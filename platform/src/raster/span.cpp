@@ -264,6 +264,13 @@ void copy_rows_each(uint32_t* destination, ptrdiff_t destination_stride, const u
 
 void copy_rows_disjoint(uint32_t* destination, ptrdiff_t destination_stride, const uint32_t* source,
                         ptrdiff_t source_stride, size_t count, size_t rows) {
+    if (count == 1) {
+        // The edge line down a strip beside its held fill.
+        for (size_t row = 0; row < rows; ++row)
+            destination[static_cast<ptrdiff_t>(row) * destination_stride] =
+                source[static_cast<ptrdiff_t>(row) * source_stride];
+        return;
+    }
 #if PN_RASTER_X86
     if (has_avx2() && count >= 8 && count <= kShortRow) {
         copy_short_rows_avx2(destination, destination_stride, source, source_stride, count, rows);
@@ -274,6 +281,11 @@ void copy_rows_disjoint(uint32_t* destination, ptrdiff_t destination_stride, con
 }
 
 void fill_rows(uint32_t* destination, ptrdiff_t stride, size_t count, const uint32_t* pixels, size_t rows) {
+    if (count == 1) {
+        for (size_t row = 0; row < rows; ++row)
+            destination[static_cast<ptrdiff_t>(row) * stride] = pixels[row];
+        return;
+    }
 #if PN_RASTER_X86
     if (has_avx2() && count >= 8 && count <= kShortRow) {
         fill_short_rows_avx2(destination, stride, count, pixels, rows);
