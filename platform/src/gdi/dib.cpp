@@ -98,6 +98,12 @@ void decode_row(const uint8_t* in, int width, WORD depth, const RGBQUAD* palette
     }
 }
 
+// The row of the picture that the image's stored row `image_row` is: counted
+// from the bottom for a bottom-up image.
+int picture_row(const ImageLayout& layout, int image_row) {
+    return layout.top_down ? image_row : layout.height - 1 - image_row;
+}
+
 // A pixel as a monochrome bitmap holds it: one of its two values.
 uint32_t monochrome_pixel(uint32_t pixel) {
     const unsigned sum = ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF);
@@ -124,8 +130,7 @@ bool store_scaled_rows(Bitmap& bitmap, const ImageLayout& layout, WORD depth, co
         columns[static_cast<size_t>(x)] = std::min(scale.edge(int64_t{bitmap.phase.x} + x), bitmap.width());
     const bool monochrome = bitmap.format == PixelFormat::Monochrome;
     for (int stored = 0; stored < count; ++stored) {
-        const int image_row = first + stored;
-        const int y = layout.top_down ? image_row : layout.height - 1 - image_row;
+        const int y = picture_row(layout, first + stored);
         if (y < 0 || y >= bitmap.logical_height())
             continue;
         decode_row(bits + static_cast<size_t>(stored) * layout.row_bytes, width, depth, palette, palette_size,
@@ -155,8 +160,7 @@ bool store_rows(Bitmap& bitmap, const ImageLayout& layout, WORD depth, const RGB
         return store_scaled_rows(bitmap, layout, depth, palette, palette_size, bits, first, count);
     const bool monochrome = bitmap.format == PixelFormat::Monochrome;
     for (int stored = 0; stored < count; ++stored) {
-        const int image_row = first + stored;
-        const int y = layout.top_down ? image_row : layout.height - 1 - image_row;
+        const int y = picture_row(layout, first + stored);
         if (y < 0 || y >= bitmap.height())
             continue;
         uint32_t* out = bitmap.surface().row(y);
