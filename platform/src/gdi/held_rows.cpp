@@ -59,7 +59,6 @@ void Bitmap::fill_column(const raster::IntRect& column, uint32_t pixel) {
         }
         m_held = column;
         m_held_axis = HeldAxis::Across;
-        m_hold_window = {};
     }
     m_held_pixels[m_held_count++] = pixel;
 }
@@ -78,7 +77,6 @@ void Bitmap::fill_row(const raster::IntRect& row, uint32_t pixel) {
         }
         m_held = row;
         m_held_axis = HeldAxis::Down;
-        m_hold_window = {};
         m_partly_written = false;
     }
     m_held_pixels[m_held_count++] = pixel;
@@ -129,14 +127,9 @@ void Bitmap::for_each_piece(const Written& written, int left, int right, Piece&&
 void Bitmap::write_held() const {
     const raster::IntRect area = held_rect();
     if (m_coverage.blend_count != 0 || m_written_row_count != 0) {
-        // Rows held whole, some written out or with coverage held over them.
-        for_each_row_piece(area.top, area.bottom, [&](int from, int to, bool held) {
-            if (held)
-                raster::fill_rows(m_surface.row(from) + area.left, m_surface.stride,
-                                  static_cast<size_t>(area.width()), m_held_pixels.get() + (from - area.top),
-                                  static_cast<size_t>(to - from));
-        });
-        lay_held_blends(m_surface, area, 0, 0);
+        // Rows held whole, some written out or with coverage kept over them:
+        // every row at once joins the written ones into a single run.
+        write_rows(area.top, area.bottom);
         forget_whole_rows();
         m_held_count = 0;
         return;
@@ -247,7 +240,6 @@ void Bitmap::write_held_within(const raster::IntRect& area) const {
             m_held.left = part.right;
         else
             m_held.right = part.left;
-        m_hold_window = {};
         return;
     }
     if (writes_whole_rows()) {
@@ -581,32 +573,28 @@ void Bitmap::copy_whole_rows_to(const raster::Surface& target, const raster::Int
         const auto rows = static_cast<size_t>(to - from);
         uint32_t* out = target.row(from + dy) + area.left;
         const uint32_t* in = m_surface.row(from) + read_x;
-        const auto copy = [&](int left, int right) {
+        // Columns [left, right) of `count` rows from row `down` of the piece on.
+        const auto copy = [&](int left, int right, size_t down, size_t count) {
             if (left < right)
-                raster::copy_rows_disjoint(out + (left - read_x), target.stride, in + (left - read_x),
-                                           m_surface.stride, static_cast<size_t>(right - left), rows);
+                raster::copy_rows_disjoint(
+                    out + static_cast<ptrdiff_t>(down) * target.stride + (left - read_x), target.stride,
+                    in + static_cast<ptrdiff_t>(down) * m_surface.stride + (left - read_x), m_surface.stride,
+                    static_cast<size_t>(right - left), count);
         };
         if (!is_held) {
-            copy(read_x, read_right);
+            copy(read_x, read_right, 0, rows);
             return;
         }
         // A few rows at a time, so that the bitmap's columns beside the fill
         // (an edge line) land on lines the fill has just brought in.
         for (size_t done = 0; done < rows; done += kRowsTogether) {
             const size_t now = std::min(kRowsTogether, rows - done);
-            const ptrdiff_t down = static_cast<ptrdiff_t>(done);
-            const auto copy_part = [&](int left, int right) {
-                if (left < right)
-                    raster::copy_rows_disjoint(out + down * target.stride + (left - read_x), target.stride,
-                                               in + down * m_surface.stride + (left - read_x),
-                                               m_surface.stride, static_cast<size_t>(right - left), now);
-            };
-            copy_part(read_x, fill_left);
+            copy(read_x, fill_left, done, now);
             if (fill_left < fill_right)
-                raster::fill_rows(out + down * target.stride + (fill_left - read_x), target.stride,
-                                  static_cast<size_t>(fill_right - fill_left),
-                                  m_held_pixels.get() + (from - held.top) + down, now);
-            copy_part(fill_right, read_right);
+                raster::fill_rows(out + static_cast<ptrdiff_t>(done) * target.stride + (fill_left - read_x),
+                                  target.stride, static_cast<size_t>(fill_right - fill_left),
+                                  m_held_pixels.get() + (from - held.top) + done, now);
+            copy(fill_right, read_right, done, now);
         }
     });
     lay_held_blends(target, {read_x, read_y, read_right, read_y + area.height()}, dx, dy);

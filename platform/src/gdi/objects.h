@@ -247,8 +247,8 @@ private:
     mutable RowRun m_written_rows[kMaxRowRuns];
     mutable int m_written_row_count = 0;
     // Where the last glyph was kept: held rows, none written, all columns held.
-    // Empty (all zeros: no glyph lies inside it) whenever what is held or
-    // written changes.
+    // Set only while coverage is kept; empty (all zeros: no glyph lies inside
+    // it) once rows are written or the coverage is let go.
     mutable raster::IntRect m_hold_window;
     // Rows written out since coverage was kept: some of it may lie on
     // written rows, which must not take it twice.
