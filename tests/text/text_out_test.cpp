@@ -538,6 +538,94 @@ TEST(ExtTextOut, OpaqueRectangleAndClipping) {
     EXPECT_EQ(pixel(picture, 20, 10) == RGB(0, 255, 0) || pixel(picture, 20, 10) != test::kWhite, true);
 }
 
+TEST(TextCalls, LeaveWhatExcludeClipRectCutOutAsEveryOtherDrawingCallDoes) {
+    // Each call drawn once on a context with a hole cut in its clip and once
+    // without: inside the hole nothing changes, and everywhere else the two
+    // pictures agree. A caption's one-character calls and opaque runs both.
+    const RECT hole{20, 8, 52, 26};
+    const RECT box{4, 4, 86, 30};
+    struct Case {
+        const char* name;
+        LONG escapement;
+        bool held; // drawn over a gradient's held rows
+        void (*draw)(HDC, const RECT&);
+    };
+    const Case cases[] = {
+        {"plain, one call per character", 0, false,
+         [](HDC dc, const RECT&) {
+             int x = 6;
+             for (const char c : std::string("WWWWWWWW")) {
+                 TextOutA(dc, x, 10, &c, 1);
+                 x += 9;
+             }
+         }},
+        {"plain, over held rows, turned", 900, true,
+         [](HDC dc, const RECT&) {
+             for (int x = 20; x < 60; x += 12)
+                 TextOutA(dc, x, 28, "WWWW", 4);
+         }},
+        {"opaque", 0, false,
+         [](HDC dc, const RECT&) {
+             SetBkMode(dc, OPAQUE);
+             TextOutA(dc, 6, 12, "Wide banner", 11);
+         }},
+        {"opaque rectangle, clipped", 0, false,
+         [](HDC dc, const RECT& rect) {
+             ExtTextOutA(dc, 6, 12, ETO_OPAQUE | ETO_CLIPPED, &rect, "Wide banner", 11, nullptr);
+         }},
+        {"formatted, underlined", 0, false,
+         [](HDC dc, const RECT& rect) {
+             RECT within = rect;
+             DrawTextA(dc, "&Wide banner", -1, &within, DT_SINGLELINE | DT_VCENTER);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto draw = [&](bool cut) {
+            Canvas paper(90, 34, RGB(240, 240, 200));
+            if (c.held) {
+                const COLORREF bands[] = {RGB(10, 20, 30), RGB(200, 100, 50), RGB(90, 90, 250)};
+                const RECT all = paper.rect();
+                PnFillBands(paper.dc(), &all, bands, 3, TRUE);
+            }
+            if (cut) {
+                EXPECT_EQ(ExcludeClipRect(paper.dc(), hole.left, hole.top, hole.right, hole.bottom),
+                          COMPLEXREGION);
+            }
+            SetBkMode(paper.dc(), TRANSPARENT);
+            SetBkColor(paper.dc(), RGB(0, 160, 0));
+            SetTextColor(paper.dc(), RGB(200, 0, 20));
+            Selected font(paper.dc(), record("Tahoma", -14, c.escapement));
+            c.draw(paper.dc(), box);
+            return paper.capture();
+        };
+        const Picture untouched = [&] {
+            Canvas paper(90, 34, RGB(240, 240, 200));
+            if (c.held) {
+                const COLORREF bands[] = {RGB(10, 20, 30), RGB(200, 100, 50), RGB(90, 90, 250)};
+                const RECT all = paper.rect();
+                PnFillBands(paper.dc(), &all, bands, 3, TRUE);
+            }
+            return paper.capture();
+        }();
+        const Picture whole = draw(false), cut = draw(true);
+        int inked_in_hole = 0, inked_in_cut_hole = 0, differing_outside = 0;
+        for (int y = 0; y < 34; ++y)
+            for (int x = 0; x < 90; ++x) {
+                const bool in_hole = x >= hole.left && x < hole.right && y >= hole.top && y < hole.bottom;
+                if (in_hole) {
+                    inked_in_hole += pixel(whole, x, y) != pixel(untouched, x, y);
+                    inked_in_cut_hole += pixel(cut, x, y) != pixel(untouched, x, y);
+                } else {
+                    differing_outside += pixel(cut, x, y) != pixel(whole, x, y);
+                }
+            }
+        EXPECT_GT(inked_in_hole, 20) << "the text crosses the hole";
+        EXPECT_EQ(inked_in_cut_hole, 0);
+        EXPECT_EQ(differing_outside, 0);
+    }
+}
+
 TEST(TextOut, MonochromeSurfacesGetNoGreys) {
     Canvas paper(60, 30, test::kWhite, pn::gdi::PixelFormat::Monochrome);
     Selected font(paper.dc(), record("Tahoma", -14));

@@ -36,6 +36,22 @@ bool text_context(HDC handle, TextContext& out);
     return canvas;
 }
 
+// Calls draw(piece) once with `canvas`, or, when the context's clip has holes
+// cut in it, once for each part of the canvas's clip outside them: the parts do
+// not overlap, so every pixel is still drawn once and in the same order.
+template <typename Draw>
+void for_each_clip_part(const TextContext& context, const Canvas& canvas, Draw&& draw) {
+    if (context.dc->state.holes.empty()) [[likely]] {
+        draw(canvas);
+        return;
+    }
+    context.dc->for_each_visible(canvas.clip, [&](const raster::IntRect& part) {
+        Canvas piece = canvas;
+        piece.clip = part;
+        draw(piece);
+    });
+}
+
 // The context's colours and background mode, and the record's decorations.
 // Inline: a caption makes a call per character, and returning this small record
 // from another unit costs more than filling it.

@@ -96,7 +96,8 @@ POINT aligned_corner(UINT align, int64_t width, const FontMetrics& metrics) {
 // The call a caption drawn a character at a time makes: plain transparent
 // text at the reference point, on a colour surface at its own scale, with no
 // cell fill, clip rectangle, spacing, decoration or moving position. It goes
-// straight to the glyphs; false, having done nothing, for any other call.
+// straight to the glyphs; false, having done nothing, for any other call
+// (among them any call on a clip with holes cut in it).
 [[gnu::always_inline]] inline bool draw_plain_text(HDC handle, int x, int y, const uint8_t* bytes,
                                                    UINT count) {
     gdi::DeviceContext* dc = gdi::dc_from_handle(handle);
@@ -104,7 +105,7 @@ POINT aligned_corner(UINT align, int64_t width, const FontMetrics& metrics) {
         return false;
     const gdi::ContextState& state = dc->state;
     if (state.background_mode == OPAQUE || (state.text_align & (TA_UPDATECP | TA_RIGHT | TA_CENTER)) != 0 ||
-        !dc->scale.identity() || gdi::recording(handle))
+        !dc->scale.identity() || !state.holes.empty() || gdi::recording(handle))
         return false;
     const gdi::Font* object = gdi::font_from_handle(state.font);
     if (!object || object->record.lfUnderline || object->record.lfStrikeOut)
@@ -145,19 +146,24 @@ POINT aligned_corner(UINT align, int64_t width, const FontMetrics& metrics) {
 
     Ink ink = ink_of(context);
     if ((options & ETO_OPAQUE) && rect) {
-        fill_rect(canvas_of(context, nullptr), dc.to_surface(*rect), ink.background);
+        const raster::IntRect area = dc.to_surface(*rect);
+        for_each_clip_part(context, canvas_of(context, nullptr),
+                           [&](const Canvas& piece) { fill_rect(piece, area, ink.background); });
         ink.opaque = false;
     }
-    const Canvas canvas = canvas_of(context, (options & ETO_CLIPPED) ? rect : nullptr);
     const bool needs_width = (align & (TA_RIGHT | TA_CENTER | TA_UPDATECP)) != 0;
     const int64_t width = needs_width ? run_width(context.font, bytes, count, dx) : 0;
     const POINT corner = aligned_corner(align, width, context.font.metrics());
-    if (dc.scale.identity())
-        draw_run(canvas, context.font, dc.to_surface(logical), corner, bytes, count, ink, dx);
-    else
-        draw_scaled_run(context, canvas,
-                        POINT{gdi::moved(logical.x, dc.origin_x()), gdi::moved(logical.y, dc.origin_y())},
-                        corner, bytes, count, ink, dx);
+    for_each_clip_part(
+        context, canvas_of(context, (options & ETO_CLIPPED) ? rect : nullptr), [&](const Canvas& canvas) {
+            if (dc.scale.identity())
+                draw_run(canvas, context.font, dc.to_surface(logical), corner, bytes, count, ink, dx);
+            else
+                draw_scaled_run(
+                    context, canvas,
+                    POINT{gdi::moved(logical.x, dc.origin_x()), gdi::moved(logical.y, dc.origin_y())}, corner,
+                    bytes, count, ink, dx);
+        });
 
     if (align & TA_UPDATECP) {
         const bool centred = (align & TA_CENTER) == TA_CENTER;
