@@ -120,8 +120,8 @@ LOGFONTA font_record(const char* face, LONG height, LONG escapement) {
 }
 
 // The banner's caption loop: one TextOut per character, wrapped at the far side
-// with the advance widths read once.
-void caption(HDC dc, const std::string& text, bool turned) {
+// with the advance widths read once. `draw` stands for the TextOut.
+template <typename Draw> void caption(HDC dc, const std::string& text, bool turned, Draw&& draw) {
     int widths[256];
     GetCharWidthA(dc, 0, 255, widths);
     const int pitch = 11;
@@ -130,7 +130,7 @@ void caption(HDC dc, const std::string& text, bool turned) {
     int line = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
-        TextOutA(dc, x, y, &text[i], 1);
+        draw(dc, x, y, &text[i]);
         if (turned) {
             y -= widths[c];
             if (i + 1 < text.size() && y - widths[static_cast<unsigned char>(text[i + 1])] < 0)
@@ -151,7 +151,8 @@ void platform_caption(benchmark::State& state, bool turned) {
     const auto paint = [&] {
         HFONT font = CreateFontIndirectA(&record);
         HGDIOBJ previous = SelectObject(target.dc, font);
-        caption(target.dc, text, turned);
+        caption(target.dc, text, turned,
+                [](HDC dc, int x, int y, const char* c) { TextOutA(dc, x, y, c, 1); });
         SelectObject(target.dc, previous);
         DeleteObject(font);
     };
@@ -206,6 +207,27 @@ void BM_PlatformCaptionUprightPerLine(benchmark::State& state) {
         paint();
     clock.finish(state, "platform caption upright, one call per line", kCaptionLength);
     steady.report(state);
+}
+
+// What no call per character can go below: the same loop, each TextOut
+// replaced by the least call that still finds its context.
+void BM_PlatformCaptionCallFloor(benchmark::State& state) {
+    Target target;
+    const std::string text = caption_text();
+    const LOGFONTA record = font_record("Tahoma", -11, 0);
+    HFONT font = CreateFontIndirectA(&record);
+    HGDIOBJ previous = SelectObject(target.dc, font);
+    Clock clock;
+    for (auto _ : state)
+        caption(target.dc, text, false, [](HDC dc, int x, int y, const char* c) {
+            benchmark::DoNotOptimize(x);
+            benchmark::DoNotOptimize(y);
+            benchmark::DoNotOptimize(c);
+            benchmark::DoNotOptimize(GetTextAlign(dc));
+        });
+    clock.finish(state, "floor: the loop, a call finding its context", kCaptionLength);
+    SelectObject(target.dc, previous);
+    DeleteObject(font);
 }
 
 void BM_PlatformCaptionUpright(benchmark::State& state) {
@@ -338,6 +360,7 @@ constexpr int kRepetitions = 5;
 BENCHMARK(BM_PlatformCaptionUpright)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PlatformCaptionTurned900)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PlatformCaptionUprightPerLine)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PlatformCaptionCallFloor)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PlatformBoldTitle)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_CairoCaptionUpright)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_CairoCaptionTurned900)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
@@ -368,6 +391,13 @@ int main(int argc, char** argv) {
     if (table.count("platform caption upright") && table.count("platform caption upright, one call per line"))
         std::printf("  %-46s %8.2f (goal: at most 1.3)\n", "one call per character / one per line",
                     table["platform caption upright"] / table["platform caption upright, one call per line"]);
+    // No call per character can cost less than one call per line plus the floor.
+    const char* floor = "floor: the loop, a call finding its context";
+    if (table.count(floor) && table.count("platform caption upright, one call per line")) {
+        const double line = table["platform caption upright, one call per line"];
+        std::printf("  %-46s %8.2f (limit)\n", "(one per line + floor) / one per line",
+                    (line + table[floor]) / line);
+    }
     std::printf("  goals: at most 220 ns a character, turned within 1.15x upright\n");
     return 0;
 }
