@@ -4,7 +4,9 @@
 // a caller made them from may be deleted at once.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -99,22 +101,40 @@ public:
     // banner's text then reaches the window in the same pass as its fill, and
     // the bitmap is never written at all.
     // Const, as writing held pixels out is.
-    void blend(const raster::IntRect& area, const uint8_t* coverage, ptrdiff_t coverage_stride,
+    // The area comes as its four edges: a glyph's are worked out one by one,
+    // and taking them as a rectangle in memory would have the compiler build it
+    // first and read each edge back out of it.
+    void blend(int left, int top, int right, int bottom, const uint8_t* coverage, ptrdiff_t coverage_stride,
                uint32_t pixel) const {
         // Inline, the common case: a glyph inside the rows where the last one
         // was kept, kept too where there is room already.
         HeldCoverage& held = m_coverage;
         const raster::IntRect& window = m_hold_window;
-        const size_t bytes = static_cast<size_t>(area.width()) * static_cast<size_t>(area.height());
-        if (area.left >= window.left && area.right <= window.right && area.top >= window.top &&
-            area.bottom <= window.bottom && coverage_stride == area.width() &&
-            held.used + bytes <= held.capacity && held.blend_count < held.blend_capacity) {
-            held.blends[held.blend_count++] = {area, held.used, pixel};
+        const size_t bytes = static_cast<size_t>(right - left) * static_cast<size_t>(bottom - top);
+        if (left >= window.left && right <= window.right && top >= window.top && bottom <= window.bottom &&
+            coverage_stride == right - left && held.used + bytes <= held.capacity &&
+            held.blend_count < held.blend_capacity) {
+            HeldBlend& kept = held.blends[held.blend_count++];
+            // Two halves, from the registers: written as four integers the
+            // compiler packs them into one vector register first and takes
+            // each edge back out of it for the tests above.
+            static_assert(sizeof(raster::IntRect) == 2 * sizeof(uint64_t));
+            const uint64_t corner = pair_in_memory(left, top), far = pair_in_memory(right, bottom);
+            auto* edges = reinterpret_cast<unsigned char*>(&kept.area);
+            std::memcpy(edges, &corner, sizeof corner);
+            std::memcpy(edges + sizeof corner, &far, sizeof far);
+            kept.coverage = held.used;
+            kept.pixel = pixel;
             raster::copy_coverage(held.bytes.get() + held.used, coverage, bytes);
             held.used += bytes;
             return;
         }
-        blend_any(area, coverage, coverage_stride, pixel);
+        blend_any({left, top, right, bottom}, coverage, coverage_stride, pixel);
+    }
+    // Two integers as the eight bytes that hold them one after the other.
+    static uint64_t pair_in_memory(int first, int second) {
+        const uint64_t low = static_cast<uint32_t>(first), high = static_cast<uint32_t>(second);
+        return std::endian::native == std::endian::little ? low | high << 32 : high | low << 32;
     }
     // Rows held down up to this wide are written out whole (see blend).
     static constexpr int kWholeRows = 256;

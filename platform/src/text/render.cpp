@@ -30,13 +30,15 @@ constexpr int64_t kPenLimit = int64_t{1} << 28;
     const int64_t bottom = std::min<int64_t>(y + glyph.height, clip.bottom);
     if (left >= right || top >= bottom)
         return;
-    const raster::IntRect area{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
-                               static_cast<int>(bottom)};
     if (canvas.bitmap && !binary) {
         // The bitmap may keep the coverage over rows it holds back.
-        canvas.bitmap->blend(area, coverage + (top - y) * glyph.width + (left - x), glyph.width, pixel);
+        canvas.bitmap->blend(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+                             static_cast<int>(bottom), coverage + (top - y) * glyph.width + (left - x),
+                             glyph.width, pixel);
         return;
     }
+    const raster::IntRect area{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+                               static_cast<int>(bottom)};
     prepare(canvas, area);
     const raster::CoverageRows rows{canvas.surface->row(static_cast<int>(top)) + left,
                                     canvas.surface->stride,
