@@ -115,26 +115,33 @@ public:
             coverage_stride == right - left && held.used + bytes <= held.capacity &&
             held.blend_count < held.blend_capacity) {
             HeldBlend& kept = held.blends[held.blend_count++];
-            // Two halves, from the registers: written as four integers the
-            // compiler packs them into one vector register first and takes
-            // each edge back out of it for the tests above.
-            static_assert(sizeof(raster::IntRect) == 2 * sizeof(uint64_t));
-            const uint64_t corner = pair_in_memory(left, top), far = pair_in_memory(right, bottom);
-            auto* edges = reinterpret_cast<unsigned char*>(&kept.area);
-            std::memcpy(edges, &corner, sizeof corner);
-            std::memcpy(edges + sizeof corner, &far, sizeof far);
+            store_edges(kept.area, left, top, right, bottom);
             kept.coverage = held.used;
             kept.pixel = pixel;
             raster::copy_coverage(held.bytes.get() + held.used, coverage, bytes);
             held.used += bytes;
             return;
         }
-        blend_any({left, top, right, bottom}, coverage, coverage_stride, pixel);
+        raster::IntRect area;
+        store_edges(area, left, top, right, bottom);
+        blend_any(area, coverage, coverage_stride, pixel);
     }
-    // Two integers as the eight bytes that hold them one after the other.
-    static uint64_t pair_in_memory(int first, int second) {
-        const uint64_t low = static_cast<uint32_t>(first), high = static_cast<uint32_t>(second);
-        return std::endian::native == std::endian::little ? low | high << 32 : high | low << 32;
+    // Writes a rectangle's edges as two halves, from the registers. Written
+    // as four integers, they are read back in halves (the width and height
+    // of a glyph are taken two at a time) by loads that cannot take their
+    // bytes from narrower stores still in flight and wait for the cache; and
+    // the compiler may pack the four into a vector register first and take
+    // each edge back out of it for the tests above.
+    static void store_edges(raster::IntRect& rect, int left, int top, int right, int bottom) {
+        static_assert(sizeof(raster::IntRect) == 2 * sizeof(uint64_t));
+        const auto pair = [](int first, int second) {
+            const uint64_t low = static_cast<uint32_t>(first), high = static_cast<uint32_t>(second);
+            return std::endian::native == std::endian::little ? low | high << 32 : high | low << 32;
+        };
+        const uint64_t corner = pair(left, top), far = pair(right, bottom);
+        auto* edges = reinterpret_cast<unsigned char*>(&rect);
+        std::memcpy(edges, &corner, sizeof corner);
+        std::memcpy(edges + sizeof corner, &far, sizeof far);
     }
     // Rows held down up to this wide are written out whole (see blend).
     static constexpr int kWholeRows = 256;
