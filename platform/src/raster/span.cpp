@@ -241,8 +241,43 @@ __attribute__((target("avx2"))) void copy_short_rows_avx2(uint32_t* destination,
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + count - 8), tail);
     }
 }
+// Rows of 8 to 64 pixels: `Stores` whole stores and one that ends the row,
+// straight through, without a loop along the row.
+template <int Stores>
+__attribute__((target("avx2"))) void fill_rows_unrolled(uint32_t* destination, ptrdiff_t stride, size_t count,
+                                                        const uint32_t* pixels, size_t rows) {
+    for (size_t row = 0; row < rows; ++row, destination += stride) {
+        const __m256i wide = _mm256_set1_epi32(static_cast<int>(pixels[row]));
+        for (int store = 0; store < Stores; ++store)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + 8 * store), wide);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + count - 8), wide);
+    }
+}
+
 __attribute__((target("avx2"))) void fill_short_rows_avx2(uint32_t* destination, ptrdiff_t stride,
                                                           size_t count, const uint32_t* pixels, size_t rows) {
+    // A narrow strip's rows (a left banner's are 50 pixels): the loop along
+    // each row would cost more than its stores.
+    switch ((count - 1) / 8) {
+    case 0:
+        return fill_rows_unrolled<0>(destination, stride, count, pixels, rows);
+    case 1:
+        return fill_rows_unrolled<1>(destination, stride, count, pixels, rows);
+    case 2:
+        return fill_rows_unrolled<2>(destination, stride, count, pixels, rows);
+    case 3:
+        return fill_rows_unrolled<3>(destination, stride, count, pixels, rows);
+    case 4:
+        return fill_rows_unrolled<4>(destination, stride, count, pixels, rows);
+    case 5:
+        return fill_rows_unrolled<5>(destination, stride, count, pixels, rows);
+    case 6:
+        return fill_rows_unrolled<6>(destination, stride, count, pixels, rows);
+    case 7:
+        return fill_rows_unrolled<7>(destination, stride, count, pixels, rows);
+    default:
+        break;
+    }
     for (size_t row = 0; row < rows; ++row) {
         uint32_t* out = destination + static_cast<ptrdiff_t>(row) * stride;
         const __m256i wide = _mm256_set1_epi32(static_cast<int>(pixels[row]));
