@@ -209,6 +209,16 @@ TEST(HeldColumns, EveryDrawingCallAndEveryReaderSeesTheColumnsInOrder) {
              MoveToEx(dc, 0, 7, nullptr);
              LineTo(dc, kWidth, 7);
          }},
+        {"upright lines: up a side, down the middle, down the other side under a clip",
+         [](HDC dc, const Column&) {
+             MoveToEx(dc, 0, g_size.cy, nullptr);
+             LineTo(dc, 0, -1);
+             MoveToEx(dc, 5, 1, nullptr);
+             LineTo(dc, 5, g_size.cy - 2);
+             IntersectClipRect(dc, 0, 3, g_size.cx, 9);
+             MoveToEx(dc, g_size.cx - 1, 0, nullptr);
+             LineTo(dc, g_size.cx - 1, g_size.cy);
+         }},
         {"a short slanted line",
          [](HDC dc, const Column&) {
              MoveToEx(dc, 4, 2, nullptr);

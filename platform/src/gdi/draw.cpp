@@ -128,6 +128,34 @@ std::vector<uint32_t> converted(const raster::Surface& source, const raster::Int
 
 // A pen of width w > 1 draws a square of w pixels around each point; the one
 // pixel pens every caller uses go straight to the rasterizer.
+namespace {
+
+// A thin vertical line on a bitmap, drawn straight down its column: it writes
+// every pixel it covers, so a fill held back there need not be written out
+// first (the edge line of a left banner). False, having done nothing, for
+// any other line or context.
+bool vertical_line_on_bitmap(const DeviceContext& dc, POINT a, POINT b, uint32_t pixel) {
+    if (a.x != b.x || a.y == b.y || dc.type != ContextType::Memory || !dc.state.holes.empty())
+        return false;
+    const Bitmap* bitmap = dc.selected_bitmap();
+    if (!bitmap)
+        return false;
+    // From the start up to the end, which a line leaves out.
+    const raster::IntRect line =
+        a.y < b.y ? raster::IntRect{a.x, a.y, a.x + 1, b.y} : raster::IntRect{a.x, b.y + 1, a.x + 1, a.y + 1};
+    const raster::IntRect area = raster::intersection(
+        line, raster::intersection(dc.clip(), raster::surface_bounds(bitmap->surface_as_it_stands())));
+    if (area.empty())
+        return true;
+    const raster::Surface& surface = bitmap->surface_to_overwrite(area);
+    uint32_t* out = surface.row(area.top) + area.left;
+    for (int y = area.top; y < area.bottom; ++y, out += surface.stride)
+        *out = pixel;
+    return true;
+}
+
+} // namespace
+
 void pen_line(DeviceContext& dc, const Pen& pen, POINT from, POINT to) {
     if (!dc.scale.identity()) {
         scaled_line(dc, pen, from, to);
@@ -135,6 +163,8 @@ void pen_line(DeviceContext& dc, const Pen& pen, POINT from, POINT to) {
     }
     const POINT a = dc.to_surface(from);
     const POINT b = dc.to_surface(to);
+    if (pen.width <= 1 && vertical_line_on_bitmap(dc, a, b, dc.device_pixel(pen.colour)))
+        return;
     const int64_t reach_before = pen.width <= 1 ? 0 : (int64_t{pen.width} - 1) / 2;
     const int64_t reach_after = pen.width <= 1 ? 1 : int64_t{pen.width} - reach_before;
     // Every pixel the line can touch: an edge line along a wide bitmap leaves

@@ -222,24 +222,29 @@ void Bitmap::write_run(int y, Written& written, int from, int to) const {
         written.runs[index] = runs[index];
 }
 
+bool Bitmap::narrow_to_leave(const raster::IntRect& area) const {
+    const raster::IntRect held = held_rect();
+    const raster::IntRect part = raster::intersection(area, held);
+    if (part.empty() || m_held_axis != HeldAxis::Down || m_partly_written || m_coverage.blend_count != 0 ||
+        m_written_row_count != 0 || part.top != held.top || part.bottom != held.bottom ||
+        part.width() >= held.width() || (part.left != held.left && part.right != held.right))
+        return false;
+    if (part.left == held.left)
+        m_held.left = part.right;
+    else
+        m_held.right = part.left;
+    return true;
+}
+
 void Bitmap::write_held_within(const raster::IntRect& area) const {
     const raster::IntRect held = held_rect();
     raster::IntRect part = raster::intersection(area, held);
     if (part.empty())
         return;
-    if (m_held_axis == HeldAxis::Down && !m_partly_written && m_coverage.blend_count == 0 &&
-        m_written_row_count == 0 && part.top == held.top && part.bottom == held.bottom &&
-        part.width() < held.width() && (part.left == held.left || part.right == held.right)) {
-        // Columns at one side, down every held row (the edge line of a left
-        // or right banner): written out, they leave the held rows narrower
-        // and every row still whole, so nothing else need be written for them.
+    if (narrow_to_leave(part)) {
         raster::fill_rows(m_surface.row(held.top) + part.left, m_surface.stride,
                           static_cast<size_t>(part.width()), m_held_pixels.get(),
                           static_cast<size_t>(held.height()));
-        if (part.left == held.left)
-            m_held.left = part.right;
-        else
-            m_held.right = part.left;
         return;
     }
     if (writes_whole_rows()) {

@@ -62,6 +62,13 @@ public:
             write_held_within(area);
         return m_surface;
     }
+    // The same for a call that writes every pixel of `area` and reads none:
+    // held pixels there need not be written out first.
+    const raster::Surface& surface_to_overwrite(const raster::IntRect& area) const {
+        if (m_held_count != 0 && !narrow_to_leave(area))
+            write_held_within(area);
+        return m_surface;
+    }
     int width() const { return m_surface.width; }
     int height() const { return m_surface.height; }
     int logical_width() const { return scale.logical_edge(m_surface.width) - phase.x; }
@@ -177,6 +184,11 @@ private:
     // Const: writing held pixels out changes nothing anyone can observe.
     void write_held() const;
     void write_held_within(const raster::IntRect& area) const;
+    // Columns at one side down every held row (the edge line of a left or
+    // right banner) leave the held rows narrower and every row still whole,
+    // so nothing else need be written for them. False, changing nothing, for
+    // any other area.
+    bool narrow_to_leave(const raster::IntRect& part) const;
     bool ensure_held_capacity(int count);
     // Narrow rows held down are written out whole, each at the first call that
     // needs it: a row is then either held or written, and the written ones
