@@ -4,9 +4,11 @@
 #include "raster/span.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #if defined(__x86_64__) || defined(_M_X64)
 #include <cpuid.h>
@@ -254,30 +256,19 @@ __attribute__((target("avx2"))) void fill_rows_unrolled(uint32_t* destination, p
     }
 }
 
+using RowsFill = void (*)(uint32_t*, ptrdiff_t, size_t, const uint32_t*, size_t);
+template <int... Stores>
+constexpr std::array<RowsFill, sizeof...(Stores)> unrolled_fills(std::integer_sequence<int, Stores...>) {
+    return {&fill_rows_unrolled<Stores>...};
+}
+constexpr auto kUnrolledFills = unrolled_fills(std::make_integer_sequence<int, 8>());
+
 __attribute__((target("avx2"))) void fill_short_rows_avx2(uint32_t* destination, ptrdiff_t stride,
                                                           size_t count, const uint32_t* pixels, size_t rows) {
     // A narrow strip's rows (a left banner's are 50 pixels): the loop along
     // each row would cost more than its stores.
-    switch ((count - 1) / 8) {
-    case 0:
-        return fill_rows_unrolled<0>(destination, stride, count, pixels, rows);
-    case 1:
-        return fill_rows_unrolled<1>(destination, stride, count, pixels, rows);
-    case 2:
-        return fill_rows_unrolled<2>(destination, stride, count, pixels, rows);
-    case 3:
-        return fill_rows_unrolled<3>(destination, stride, count, pixels, rows);
-    case 4:
-        return fill_rows_unrolled<4>(destination, stride, count, pixels, rows);
-    case 5:
-        return fill_rows_unrolled<5>(destination, stride, count, pixels, rows);
-    case 6:
-        return fill_rows_unrolled<6>(destination, stride, count, pixels, rows);
-    case 7:
-        return fill_rows_unrolled<7>(destination, stride, count, pixels, rows);
-    default:
-        break;
-    }
+    if (const size_t stores = (count - 1) / 8; stores < kUnrolledFills.size())
+        return kUnrolledFills[stores](destination, stride, count, pixels, rows);
     for (size_t row = 0; row < rows; ++row) {
         uint32_t* out = destination + static_cast<ptrdiff_t>(row) * stride;
         const __m256i wide = _mm256_set1_epi32(static_cast<int>(pixels[row]));
