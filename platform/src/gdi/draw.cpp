@@ -126,8 +126,6 @@ std::vector<uint32_t> converted(const raster::Surface& source, const raster::Int
     return pixels;
 }
 
-// A pen of width w > 1 draws a square of w pixels around each point; the one
-// pixel pens every caller uses go straight to the rasterizer.
 namespace {
 
 // A thin vertical line on a bitmap, drawn straight down its column: it writes
@@ -156,6 +154,8 @@ bool vertical_line_on_bitmap(const DeviceContext& dc, POINT a, POINT b, uint32_t
 
 } // namespace
 
+// A pen of width w > 1 draws a square of w pixels around each point; the one
+// pixel pens every caller uses go straight to the rasterizer.
 void pen_line(DeviceContext& dc, const Pen& pen, POINT from, POINT to) {
     if (!dc.scale.identity()) {
         scaled_line(dc, pen, from, to);
@@ -163,7 +163,8 @@ void pen_line(DeviceContext& dc, const Pen& pen, POINT from, POINT to) {
     }
     const POINT a = dc.to_surface(from);
     const POINT b = dc.to_surface(to);
-    if (pen.width <= 1 && vertical_line_on_bitmap(dc, a, b, dc.device_pixel(pen.colour)))
+    const uint32_t pixel = dc.device_pixel(pen.colour);
+    if (pen.width <= 1 && vertical_line_on_bitmap(dc, a, b, pixel))
         return;
     const int64_t reach_before = pen.width <= 1 ? 0 : (int64_t{pen.width} - 1) / 2;
     const int64_t reach_after = pen.width <= 1 ? 1 : int64_t{pen.width} - reach_before;
@@ -176,7 +177,6 @@ void pen_line(DeviceContext& dc, const Pen& pen, POINT from, POINT to) {
     const raster::Surface* surface = dc.surface_within(reach);
     if (!surface)
         return;
-    const uint32_t pixel = dc.device_pixel(pen.colour);
     if (pen.width <= 1) {
         dc.for_each_visible(dc.clip(), [&](const raster::IntRect& part) {
             raster::draw_line(*surface, part, a.x, a.y, b.x, b.y, pixel);

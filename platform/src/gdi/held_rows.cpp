@@ -19,7 +19,6 @@ namespace {
 constexpr int kHeldCapacity = 4096;
 // Held columns written out at a time (see write_held_within).
 constexpr int kWrittenBlock = 64;
-constexpr int kWholeRows = Bitmap::kWholeRows;
 // Coverage kept over held rows at most, in bytes: a caption of some thousands
 // of characters; past it, everything held is written out and drawn as usual.
 constexpr size_t kMaxHeldCoverage = size_t{256} << 10;

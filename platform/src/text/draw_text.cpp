@@ -65,6 +65,16 @@ int DrawTextA(HDC handle, LPCSTR text, int count, LPRECT rect, UINT format) {
         const POINT reference =
             dc.to_surface(POINT{gdi::clamp_coordinate(left), gdi::clamp_coordinate(line_top)});
         const auto* bytes = reinterpret_cast<const uint8_t*>(line.text.data());
+        // The marked letter's underline, worked out once for every part of the clip.
+        RECT underline{};
+        if (line.underline >= 0) {
+            int start = 0;
+            for (int i = 0; i < line.underline; ++i)
+                start += line.advances[i];
+            const int below = metrics.ascent + metrics.underline_offset;
+            underline = {start, below, start + line.advances[line.underline],
+                         below + metrics.underline_thickness};
+        }
         for_each_clip_part(context, canvas, [&](const Canvas& piece) {
             if (scaled)
                 draw_scaled_run(context, piece, logical_reference, {0, 0}, bytes, line.text.size(), ink,
@@ -72,18 +82,12 @@ int DrawTextA(HDC handle, LPCSTR text, int count, LPRECT rect, UINT format) {
             else
                 draw_run(piece, context.font, reference, {0, 0}, bytes, line.text.size(), ink,
                          line.advances.data());
-            if (line.underline >= 0) {
-                int start = 0;
-                for (int i = 0; i < line.underline; ++i)
-                    start += line.advances[i];
-                const int below = metrics.ascent + metrics.underline_offset;
-                const RECT frame{start, below, start + line.advances[line.underline],
-                                 below + metrics.underline_thickness};
-                if (scaled)
-                    fill_scaled_frame(context, piece, logical_reference, frame, ink.text);
-                else
-                    fill_frame(piece, *context.font.glyphs, reference, frame, ink.text);
-            }
+            if (line.underline < 0)
+                return;
+            if (scaled)
+                fill_scaled_frame(context, piece, logical_reference, underline, ink.text);
+            else
+                fill_frame(piece, *context.font.glyphs, reference, underline, ink.text);
         });
         line_top += line_height;
     }
