@@ -27,11 +27,13 @@ int identity_of(HMODULE module) {
     return entry ? entry() : 0;
 }
 
-// A private folder (mode 0700) that goes away with the test.
+// A private folder (mode 0700) that goes away with the test. It is made in the
+// build tree, not in /tmp: a module under a folder that everybody may write is
+// refused whatever the modes below it.
 struct TemporaryFolder {
     fs::path path;
     TemporaryFolder() {
-        std::string pattern = (fs::temp_directory_path() / "pn-modules-XXXXXX").string();
+        std::string pattern = (fs::path(PN_TEST_SCRATCH_DIR) / "pn-modules-XXXXXX").string();
         path = mkdtemp(pattern.data());
     }
     ~TemporaryFolder() {
@@ -131,6 +133,39 @@ TEST(Modules, AFileOrFolderThatOthersMayWriteIsRefused) {
         HMODULE module = LoadLibraryA(copy.c_str());
         EXPECT_EQ(module != nullptr, c.loads)
             << static_cast<int>(c.file) << " in " << static_cast<int>(c.folder);
+        if (module)
+            FreeLibrary(module);
+    }
+}
+
+// Whoever may write a folder above the module's may put another folder, holding
+// another module, in its place; the sticky bit of a shared folder such as /tmp
+// does not stop that for a name its owner has not taken yet.
+TEST(Modules, AFolderAboveTheModulesThatOthersMayWriteIsRefused) {
+    TemporaryFolder parent;
+    const fs::path folder = parent.path / "modules";
+    fs::create_directory(folder);
+    fs::permissions(folder, fs::perms::owner_all);
+    const fs::path copy = folder / "PnTestMod.so";
+    fs::copy_file(PN_TEST_MODULE_PATH, copy);
+    fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write);
+    struct Case {
+        fs::perms parent;
+        bool loads;
+    };
+    using P = fs::perms;
+    const Case cases[] = {
+        {P::owner_all, true},
+        {P::owner_all | P::group_read | P::group_exec | P::others_read | P::others_exec, true},
+        {P::all, false},
+        {P::all | P::sticky_bit, false},
+        {P::owner_all | P::group_all, false},
+        {P::owner_all | P::others_write | P::others_exec | P::sticky_bit, false},
+    };
+    for (const Case& c : cases) {
+        fs::permissions(parent.path, c.parent);
+        HMODULE module = LoadLibraryA(copy.c_str());
+        EXPECT_EQ(module != nullptr, c.loads) << std::oct << static_cast<int>(c.parent);
         if (module)
             FreeLibrary(module);
     }

@@ -110,15 +110,22 @@ bool trusted_owner(const struct stat& info) {
     return info.st_uid == 0 || info.st_uid == geteuid();
 }
 
-// The folder holding a module: its owner and nobody else may write it, and it and
-// every folder above it belong to root or to the user, so nobody else can put
-// another file, or another folder, in the module's place.
+// Nobody but the folder's owner may add, remove or rename what is in it. A sticky
+// folder such as /tmp is no exception: its sticky bit keeps others from removing
+// the user's folder there, yet lets anyone who comes first take a name the user
+// meant to create, so a path through it could lead to anybody's file.
+bool others_may_write(const struct stat& info) {
+    return (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
+// The folder holding a module and every folder above it belong to root or to the
+// user and nobody else may write them, so nobody else can put another file, or
+// another folder, in the module's place.
 bool trusted_folder(const std::string& folder) {
-    struct stat info {};
-    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || (info.st_mode & (S_IWGRP | S_IWOTH)))
-        return false;
     for (std::string path = folder;; path = directory_of(path)) {
-        if (lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || !trusted_owner(info))
+        struct stat info {};
+        if (lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || !trusted_owner(info) ||
+            others_may_write(info))
             return false;
         if (path == "/")
             return true;
@@ -203,7 +210,7 @@ bool safe_to_load(const std::string& named, const std::string& resolved, struct 
     const int fd = open(resolved.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return false;
-    bool safe = fstat(fd, &file) == 0 && S_ISREG(file.st_mode) && !(file.st_mode & (S_IWGRP | S_IWOTH)) &&
+    bool safe = fstat(fd, &file) == 0 && S_ISREG(file.st_mode) && !others_may_write(file) &&
                 trusted_owner(file) && trusted_folder(directory_of(resolved));
     // A link in one folder to a file in another: whoever may write the link's
     // folder decides which file it names.
