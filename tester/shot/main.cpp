@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -156,6 +157,9 @@ std::string parse_options(int argc, char** argv, Options& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Past a file-size limit a write should fail and be reported, with the old
+    // picture kept, instead of ending the program half-way through the file.
+    std::signal(SIGXFSZ, SIG_IGN);
     Options options;
     const std::string error = parse_options(argc, argv, options);
     if (error == "help") {

@@ -6,7 +6,11 @@
 #include <platform/gdi.h>
 #include <platform/headless.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <filesystem>
@@ -179,6 +183,42 @@ TEST_F(Headless, PngRoundTripKeepsEveryPixel) {
     EXPECT_FALSE(PnWritePng(path.c_str(), pixels, width + 1, height));
     EXPECT_FALSE(PnWritePng(path.c_str(), pixels, 0, 0));
     EXPECT_FALSE(fs::exists(path));
+}
+
+// A picture that cannot be written whole (here: a file-size limit, as a full disk
+// would do) leaves the picture that was there before, and no part of the new one.
+TEST_F(Headless, APngThatCannotBeWrittenWholeLeavesTheOldFile) {
+    const fs::path folder = fs::path(::testing::TempDir()) / ("pn-png-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const fs::path path = folder / "picture.png";
+    const std::vector<uint32_t> old_picture(4 * 4, 0x123456);
+    ASSERT_TRUE(PnWritePng(path.c_str(), old_picture, 4, 4));
+    const auto old_size = fs::file_size(path);
+    std::vector<uint32_t> noise(512 * 512);
+    uint32_t state = 1;
+    for (uint32_t& pixel : noise)
+        pixel = (state = state * 1664525u + 1013904223u) >> 8; // does not compress below the limit
+    const pid_t child = fork();
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{static_cast<rlim_t>(old_size + 4096), static_cast<rlim_t>(old_size + 4096)};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(PnWritePng(path.c_str(), noise, 512, 512) ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write was reported as done";
+    std::vector<uint32_t> read;
+    int width = 0, height = 0;
+    ASSERT_TRUE(PnReadPng(path.c_str(), read, width, height));
+    EXPECT_EQ(read, old_picture);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1)
+        << "a partly written picture was left beside the old one";
+    // The same picture goes through once nothing limits it, over the old one.
+    ASSERT_TRUE(PnWritePng(path.c_str(), noise, 512, 512));
+    ASSERT_TRUE(PnReadPng(path.c_str(), read, width, height));
+    EXPECT_EQ(read, noise);
+    fs::remove_all(folder);
 }
 
 TEST_F(Headless, ConfigurationIsCheckedAndReported) {

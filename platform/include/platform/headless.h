@@ -77,6 +77,8 @@ BOOL PnHeadlessCaptureScreen(std::vector<uint32_t>& pixels, int& width, int& hei
 // FALSE for a child window or a window that has no surface.
 BOOL PnHeadlessCaptureWindow(HWND window, std::vector<uint32_t>& pixels, int& width, int& height);
 
-// PNG files through libpng, 8 bits per channel, no alpha.
+// PNG files through libpng, 8 bits per channel, no alpha. A picture is written
+// beside PATH and renamed over it once complete, so a failed write (FALSE) leaves
+// whatever PATH held before.
 BOOL PnWritePng(const char* path, const std::vector<uint32_t>& pixels, int width, int height);
 BOOL PnReadPng(const char* path, std::vector<uint32_t>& pixels, int& width, int& height);
