@@ -32,7 +32,8 @@ Runs the tester on a headless screen, plays the input script, and writes a PNG.
   --screen WxH     the screen's size, each side 1 to 16384 pixels (default 1024x768)
   --depth BITS     the screen's colour depth as programs see it: 1, 4, 8, 16, 24
                    or 32 (default 32)
-  --dpi N          the screen's dots per inch, 48 to 480 (default 96)
+  --dpi N          the screen's dots per inch, 48 to 480 (default 96); below 96
+                   the tester is drawn pixel for pixel as at 96
 
 Script steps, separated by new lines or ';':
   click ID         click the middle of the control with that id

@@ -153,6 +153,16 @@ std::string hex(unsigned value, int digits) {
 // Typed text in the code page. It is converted piece by piece between the
 // escaped semicolons, so that it is held once more, not twice.
 std::optional<Step> parse_text(std::string_view argument, std::string& error) {
+    // The desktop's typing sends no text for a tab or another control key, so
+    // such a character would vanish without a word: it is a key step instead.
+    for (const char c : argument) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+            error = c == '\t' ? "a tab cannot be typed as text; use the step 'key tab'"
+                              : "control character U+" + hex(static_cast<unsigned char>(c), 4) +
+                                    " cannot be typed as text; use a key step";
+            return std::nullopt;
+        }
+    }
     Step typed;
     typed.kind = Step::Kind::Text;
     size_t start = 0;

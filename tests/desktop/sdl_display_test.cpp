@@ -482,20 +482,32 @@ TEST(XftResources, TheDesktopsDotsPerInchAreReadFromTheServersResources) {
     struct Case {
         const char* resources;
         int dots;
+        const char* complaint; // what the program says of the value, if anything
     } const cases[] = {
-        {"Xft.dpi:\t192\n", 192},
-        {"Xcursor.size:\t24\nXft.antialias:\t1\nXft.dpi:\t144\nXft.hinting:\t1\n", 144},
-        {"  Xft.dpi :  120.4", 120},
-        {"Xft.dpi:\t143.5\n", 144},
-        {"Xft.dpix:\t192\n", 0},    // another resource
-        {"Xcursor.size:\t24\n", 0}, // absent
-        {"Xft.dpi:\tlarge\n", 0},
-        {"Xft.dpi:\t4800\n", 0}, // beyond what the platform shows
-        {"Xft.dpi:\t20\n", 0},
-        {"", 0},
+        {"Xft.dpi:\t192\n", 192, ""},
+        {"Xcursor.size:\t24\nXft.antialias:\t1\nXft.dpi:\t144\nXft.hinting:\t1\n", 144, ""},
+        {"  Xft.dpi :  120.4", 120, ""},
+        {"Xft.dpi:\t143.5 \r\n", 144, ""},
+        {"Xft.dpix:\t192\n", 0, ""},    // another resource
+        {"Xcursor.size:\t24\n", 0, ""}, // absent
+        {"", 0, ""},
+        {"Xft.dpi:\tlarge\n", 0, "Xft.dpi 'large' is not a number of dots per inch"},
+        {"Xft.dpi:\t144abc\n", 0, "Xft.dpi '144abc' is not a number of dots per inch"},
+        {"Xft.dpi:\t0x90\n", 0, "Xft.dpi '0x90' is not a number of dots per inch"},
+        {"Xft.dpi:\tinf\n", 0, "Xft.dpi 'inf' is not a number"},
+        {"Xft.dpi:\t-144\n", 0, "Xft.dpi '-144' is not a number"},
+        {"Xft.dpi:\t\n", 0, "Xft.dpi '' is not a number"},
+        {"Xft.dpi:\t4800\n", 0, "Xft.dpi 4800 is outside the 48 to 480"}, // beyond what the platform shows
+        {"Xft.dpi:\t20\n", 0, "Xft.dpi 20 is outside"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(pn::display::sdl::xft_dots_per_inch(c.resources), c.dots) << c.resources;
+    for (const Case& c : cases) {
+        std::string complaint;
+        EXPECT_EQ(pn::display::sdl::xft_dots_per_inch(c.resources, &complaint), c.dots) << c.resources;
+        if (*c.complaint)
+            EXPECT_NE(complaint.find(c.complaint), std::string::npos) << c.resources << " gave: " << complaint;
+        else
+            EXPECT_EQ(complaint, "") << c.resources;
+    }
 }
 
 TEST(DesktopChoice, NoDisplayToOpenSaysWhatWasTried) {

@@ -72,6 +72,9 @@ TEST(ShotScript, RefusesWhatItDoesNotUnderstandAndSaysWhere) {
         {"click 1\ntext \xC5\x91", "step 2: '\xC5\x91' (U+0151) cannot be typed"},
         {"text \xF0\x9F\x98\x80", "'\xF0\x9F\x98\x80' (U+01F600) cannot be typed"},
         {"text caf\xE9", "step 1: byte 0xE9 is not UTF-8"},
+        // The desktop types no text for control keys: they are key steps.
+        {"text a\tb", "step 1: a tab cannot be typed as text; use the step 'key tab'"},
+        {"text a\x1B", "U+001B cannot be typed as text"},
     };
     for (const Bad& bad : cases) {
         const auto parsed = parse_script(bad.script);

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -88,8 +89,28 @@ int x11_connection_for_wait(SDL_Window* window, bool& queued) {
 #endif
 }
 
-int xft_dots_per_inch(std::string_view resources) {
+namespace {
+
+// Digits with at most one decimal point, as the desktop's settings write the
+// value; strtod alone would also take "0x90", "inf" or the 144 of "144abc".
+bool plain_decimal(std::string_view text) {
+    bool digit = false, point = false;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9')
+            digit = true;
+        else if (c == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digit;
+}
+
+} // namespace
+
+int xft_dots_per_inch(std::string_view resources, std::string* complaint) {
     constexpr std::string_view kName = "Xft.dpi";
+    constexpr std::string_view kBlanks = " \t\r";
     while (!resources.empty()) {
         const size_t end = resources.find('\n');
         std::string_view line = resources.substr(0, end);
@@ -103,13 +124,23 @@ int xft_dots_per_inch(std::string_view resources) {
             line.remove_prefix(1);
         if (line.empty() || line.front() != ':')
             continue;
-        const std::string value(line.substr(1));
-        char* rest = nullptr;
-        const double dots = std::strtod(value.c_str(), &rest);
-        if (rest == value.c_str() || !std::isfinite(dots))
+        std::string_view value = line.substr(1);
+        value.remove_prefix(std::min(value.find_first_not_of(kBlanks), value.size()));
+        value = value.substr(0, value.find_last_not_of(kBlanks) + 1);
+        // Quoted back bounded: the value is whatever another program put there.
+        const std::string shown(value.substr(0, 40));
+        if (!plain_decimal(value)) {
+            if (complaint)
+                *complaint = "Xft.dpi '" + shown + "' is not a number of dots per inch";
             return 0;
-        const long rounded = std::lround(dots);
-        return rounded >= 48 && rounded <= 480 ? static_cast<int>(rounded) : 0;
+        }
+        const long rounded = std::lround(std::strtod(std::string(value).c_str(), nullptr));
+        if (rounded < 48 || rounded > 480) {
+            if (complaint)
+                *complaint = "Xft.dpi " + shown + " is outside the 48 to 480 dots per inch shown";
+            return 0;
+        }
+        return static_cast<int>(rounded);
     }
     return 0;
 }
@@ -123,8 +154,12 @@ int x11_dots_per_inch() {
     if (!display)
         return 0;
     const char* resources = XResourceManagerString(display);
-    const int dots = resources ? xft_dots_per_inch(resources) : 0;
+    std::string complaint;
+    const int dots = resources ? xft_dots_per_inch(resources, &complaint) : 0;
     XCloseDisplay(display);
+    // Read once per program, so said at most once.
+    if (!complaint.empty())
+        std::fprintf(stderr, "pennora: the desktop's %s; shown at 96\n", complaint.c_str());
     return dots;
 #else
     return 0;

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <string>
 #include <string_view>
 
 namespace pn::display::sdl {
@@ -33,7 +34,8 @@ int x11_connection_for_wait(SDL_Window* window, bool& queued);
 // it is absent, not X11, or outside the 48 to 480 that the platform shows.
 int x11_dots_per_inch();
 // The same read from the resources' text ("name:\tvalue" lines); a value with a
-// fraction is rounded.
-int xft_dots_per_inch(std::string_view resources);
+// fraction is rounded. A value that is no plain decimal number or lies outside
+// 48 to 480 gives 0 and says why in `complaint`.
+int xft_dots_per_inch(std::string_view resources, std::string* complaint = nullptr);
 
 } // namespace pn::display::sdl
