@@ -100,6 +100,33 @@ TEST(TesterStartUp, DialogIsItsTemplateWidenedByTheBanner) {
     expect_clean(run);
 }
 
+// The banner widens the dialog after it was centred. Where that carries it past
+// the screen, it comes back; on a screen smaller than the dialog (1920 by 1200
+// at 480 dots per inch is 384 by 240 of the tester's pixels) its caption and
+// close box stay on it, so the user can still move and close it.
+TEST(TesterStartUp, StaysOnTheScreenWithItsCaptionAndCloseBox) {
+    struct Case {
+        int width, height, dots;
+        bool fits;
+    } const cases[] = {{560, 430, 96, true}, {1920, 1200, 480, false}, {1920, 1200, 288, false}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(PnHeadlessConfigure(c.width, c.height, 32, c.dots));
+        const RunResult run = run_tester({{"start", {}, [&] {
+                                                const int screen_width = ::GetSystemMetrics(SM_CXSCREEN);
+                                                const int screen_height = ::GetSystemMetrics(SM_CYSCREEN);
+                                                const RECT outer = window_rect(tester());
+                                                EXPECT_GE(outer.top, 0) << c.dots;
+                                                EXPECT_LE(outer.right, screen_width) << c.dots;
+                                                if (c.fits) {
+                                                    EXPECT_GE(outer.left, 0) << c.dots;
+                                                    EXPECT_LE(outer.bottom, screen_height) << c.dots;
+                                                }
+                                            }}});
+        expect_clean(run);
+    }
+    PnHeadlessConfigure(1920, 1080, 32, 96);
+}
+
 TEST(TesterStartUp, ListsOfferTheirEntriesSorted) {
     const RunResult run = run_tester(
         {{"start", {}, [] {

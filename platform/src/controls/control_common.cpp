@@ -93,18 +93,33 @@ LONG style_of(HWND window) {
     return GetWindowLongA(window, GWL_STYLE);
 }
 
-POINT centred_position(HWND owner, int width, int height) {
+POINT on_screen_position(int x, int y, int width, int height) {
     const int screen_width = GetSystemMetrics(SM_CXSCREEN);
     const int screen_height = GetSystemMetrics(SM_CYSCREEN);
-    RECT around = {0, 0, screen_width, screen_height};
+    // Too wide for the screen, the window keeps its right end there, which holds
+    // the close box; too tall, its top, which holds the caption to move it by.
+    x = std::min(x, screen_width - width);
+    if (width <= screen_width)
+        x = std::max(x, 0);
+    y = std::max(std::min(y, screen_height - height), 0);
+    return POINT{x, y};
+}
+
+POINT centred_position(HWND owner, int width, int height) {
+    RECT around = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     if (owner && IsWindowVisible(owner) && !IsIconic(owner)) {
         GetWindowRect(owner, &around);
     }
-    int x = around.left + (around.right - around.left - width) / 2;
-    int y = around.top + (around.bottom - around.top - height) / 2;
-    x = std::clamp(x, 0, std::max(0, screen_width - width));
-    y = std::clamp(y, 0, std::max(0, screen_height - height));
-    return POINT{x, y};
+    return on_screen_position(around.left + (around.right - around.left - width) / 2,
+                              around.top + (around.bottom - around.top - height) / 2, width, height);
+}
+
+void keep_on_screen(HWND window) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    const POINT position = on_screen_position(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    if (position.x != rect.left || position.y != rect.top)
+        SetWindowPos(window, nullptr, position.x, position.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void centre_on_owner(HWND window, HWND owner) {

@@ -32,10 +32,16 @@ RECT fill_background(HWND control, HDC dc, UINT request, HWND asked = nullptr);
 // the request's kind set on `dc`, and the matching system brush.
 HBRUSH default_colours(HDC dc, UINT request);
 
+// Where a top-level window of `width` by `height` at (x, y) goes to be on the
+// screen: wholly where it fits; larger than the screen, with its caption and
+// its close box still on it (its top and its right end).
+POINT on_screen_position(int x, int y, int width, int height);
 // Where a window of `width` by `height` goes to sit centred on `owner`, or on
-// the screen when the owner is missing, hidden or minimised; kept on the
-// screen where it fits, its top-left corner first.
+// the screen when the owner is missing, hidden or minimised; then on the screen
+// as on_screen_position puts it.
 POINT centred_position(HWND owner, int width, int height);
+// Moves `window`, at its present size, to where on_screen_position puts it.
+void keep_on_screen(HWND window);
 // Moves `window`, at its present size, to its centred position on `owner`.
 void centre_on_owner(HWND window, HWND owner);
 

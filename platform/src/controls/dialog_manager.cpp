@@ -116,6 +116,10 @@ LRESULT default_dialog_message(HWND dialog, DialogState& state, UINT message, WP
     case DM_SETDEFID:
         set_default_id(dialog, state, static_cast<int>(wparam));
         return TRUE;
+    case DM_REPOSITION:
+        if (!(style_of(dialog) & WS_CHILD))
+            keep_on_screen(dialog);
+        return 0;
     case WM_SETFOCUS:
         restore_focus(dialog, state);
         return 0;
@@ -311,6 +315,11 @@ HWND create_dialog(HINSTANCE instance, const res::DialogTemplate& dialog_templat
     DialogState* created = find_dialog(dialog);
     if (!IsWindow(dialog) || !created) {
         return nullptr;
+    }
+    // A dialog may grow while it initialises (a docked banner widens its
+    // parent), past the screen's edge where it was centred before.
+    if (!(style & WS_CHILD)) {
+        keep_on_screen(dialog);
     }
     if (wants_focus) {
         first = GetNextDlgTabItem(dialog, nullptr, FALSE);
