@@ -117,9 +117,11 @@ POINT centred_position(HWND owner, int width, int height) {
 void keep_on_screen(HWND window) {
     RECT rect{};
     GetWindowRect(window, &rect);
-    const POINT position = on_screen_position(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    const POINT position =
+        on_screen_position(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
     if (position.x != rect.left || position.y != rect.top)
-        SetWindowPos(window, nullptr, position.x, position.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(window, nullptr, position.x, position.y, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void centre_on_owner(HWND window, HWND owner) {
