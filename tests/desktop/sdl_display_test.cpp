@@ -504,7 +504,8 @@ TEST(XftResources, TheDesktopsDotsPerInchAreReadFromTheServersResources) {
         std::string complaint;
         EXPECT_EQ(pn::display::sdl::xft_dots_per_inch(c.resources, &complaint), c.dots) << c.resources;
         if (*c.complaint)
-            EXPECT_NE(complaint.find(c.complaint), std::string::npos) << c.resources << " gave: " << complaint;
+            EXPECT_NE(complaint.find(c.complaint), std::string::npos)
+                << c.resources << " gave: " << complaint;
         else
             EXPECT_EQ(complaint, "") << c.resources;
     }

@@ -18,7 +18,8 @@ public:
     ScreenSettings()
         : m_width(pn::display::current().screen_width()), m_height(pn::display::current().screen_height()),
           m_bits_per_pixel(pn::display::current().bits_per_pixel()),
-          m_dots_per_inch(pn::display::current().dots_per_inch()), m_density_aware(pn::gdi::density_aware()) {}
+          m_dots_per_inch(pn::display::current().dots_per_inch()), m_density_aware(pn::gdi::density_aware()) {
+    }
     ~ScreenSettings() {
         pn::gdi::set_density_aware(m_density_aware);
         EXPECT_TRUE(PnHeadlessConfigure(m_width, m_height, m_bits_per_pixel, m_dots_per_inch))

@@ -3,6 +3,8 @@
 // the user ends it.
 #include "tester_run.h"
 
+#include "screen_settings.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -109,22 +111,22 @@ TEST(TesterStartUp, StaysOnTheScreenWithItsCaptionAndCloseBox) {
         int width, height, dots;
         bool fits;
     } const cases[] = {{560, 430, 96, true}, {1920, 1200, 480, false}, {1920, 1200, 288, false}};
+    const ScreenSettings restore;
     for (const Case& c : cases) {
         ASSERT_TRUE(PnHeadlessConfigure(c.width, c.height, 32, c.dots));
         const RunResult run = run_tester({{"start", {}, [&] {
-                                                const int screen_width = ::GetSystemMetrics(SM_CXSCREEN);
-                                                const int screen_height = ::GetSystemMetrics(SM_CYSCREEN);
-                                                const RECT outer = window_rect(tester());
-                                                EXPECT_GE(outer.top, 0) << c.dots;
-                                                EXPECT_LE(outer.right, screen_width) << c.dots;
-                                                if (c.fits) {
-                                                    EXPECT_GE(outer.left, 0) << c.dots;
-                                                    EXPECT_LE(outer.bottom, screen_height) << c.dots;
-                                                }
-                                            }}});
+                                               const int screen_width = ::GetSystemMetrics(SM_CXSCREEN);
+                                               const int screen_height = ::GetSystemMetrics(SM_CYSCREEN);
+                                               const RECT outer = window_rect(tester());
+                                               EXPECT_GE(outer.top, 0) << c.dots;
+                                               EXPECT_LE(outer.right, screen_width) << c.dots;
+                                               if (c.fits) {
+                                                   EXPECT_GE(outer.left, 0) << c.dots;
+                                                   EXPECT_LE(outer.bottom, screen_height) << c.dots;
+                                               }
+                                           }}});
         expect_clean(run);
     }
-    PnHeadlessConfigure(1920, 1080, 32, 96);
 }
 
 TEST(TesterStartUp, ListsOfferTheirEntriesSorted) {

@@ -209,9 +209,9 @@ const std::vector<uint8_t>& spectrum_pixels(int width, int height) {
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const COLORREF colour = rgb_from_hls(field_value_at(client, POINT{x, y}, kHlsMax / 2));
-            uint8_t* pixel = &cached->bits[(static_cast<size_t>(y) * static_cast<size_t>(width) +
-                                            static_cast<size_t>(x)) *
-                                           4];
+            uint8_t* pixel =
+                &cached->bits[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) *
+                              4];
             pixel[0] = GetBValue(colour);
             pixel[1] = GetGValue(colour);
             pixel[2] = GetRValue(colour);

@@ -45,8 +45,7 @@ std::optional<DibImage> read_header_and_palette(ByteReader& reader) {
     header.biClrImportant = reader.u32();
     if (!reader.ok())
         return std::nullopt;
-    if (header.biSize != kInfoHeaderSize && header.biSize != kV4HeaderSize &&
-        header.biSize != kV5HeaderSize)
+    if (header.biSize != kInfoHeaderSize && header.biSize != kV4HeaderSize && header.biSize != kV5HeaderSize)
         return std::nullopt;
     reader.skip(header.biSize - kInfoHeaderSize);
     if (header.biPlanes != 1 || !supported_depth(header.biBitCount))

@@ -1,5 +1,6 @@
 #include "text/render.h"
 
+#include "gdi/dc.h"
 #include "gdi/objects.h"
 #include "raster/coverage.h"
 
@@ -17,9 +18,9 @@ void prepare(const Canvas& canvas, const raster::IntRect& area) {
         canvas.bitmap->surface_within(area);
 }
 
-// Pen positions further out than this cannot reach any surface; clamping keeps
-// the arithmetic of a long run with huge spacing inside 32 bits.
-constexpr int64_t kPenLimit = int64_t{1} << 28;
+// Pen positions further out than the coordinate limit cannot reach any surface;
+// clamping keeps the arithmetic of a long run with huge spacing inside 32 bits.
+constexpr int64_t kPenLimit = gdi::kCoordinateLimit;
 
 [[gnu::always_inline]] inline void blit(const Canvas& canvas, int64_t x, int64_t y, const Glyph& glyph,
                                         const uint8_t* coverage, uint32_t pixel, bool binary) {

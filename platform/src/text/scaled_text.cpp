@@ -1,5 +1,7 @@
 #include "text/scaled_text.h"
 
+#include "gdi/dc.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -9,7 +11,7 @@ namespace pn::text {
 namespace {
 
 // Pen positions further out than this cannot reach any surface.
-constexpr int64_t kPositionLimit = int64_t{1} << 28;
+constexpr int64_t kPositionLimit = gdi::kCoordinateLimit;
 
 int64_t pinned(int64_t value) {
     return std::clamp(value, -kPositionLimit, kPositionLimit);

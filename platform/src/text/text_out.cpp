@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "gdi/dc.h"
 #include "gdi/objects.h"
 #include "gdi/recorder.h"
 #include "text/context.h"
@@ -169,7 +170,7 @@ POINT aligned_corner(UINT align, int64_t width, const FontMetrics& metrics) {
         const bool centred = (align & TA_CENTER) == TA_CENTER;
         if (!centred) {
             // Kept within reach of any surface, so repeated calls never overflow.
-            constexpr int64_t kLimit = int64_t{1} << 28;
+            constexpr int64_t kLimit = gdi::kCoordinateLimit;
             const int64_t signed_width =
                 std::clamp<int64_t>((align & TA_RIGHT) ? -width : width, -kLimit, kLimit);
             const POINT step = context.font.glyphs->map(static_cast<int>(signed_width), 0);
