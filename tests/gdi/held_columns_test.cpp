@@ -521,6 +521,42 @@ TEST(HeldColumns, MoreColumnsThanAreHeldAtOnceAllArrive) {
     DeleteDC(dc);
 }
 
+TEST(HeldColumns, OnePixelFillsBesideBandsGrowTheHoldTheBandsMade) {
+    // Bands hold exactly their own columns (or rows); one-pixel fills beside
+    // them, far more than the bands, continue that hold. Across: a 300 by 30
+    // bitmap, 12 bands, then every column after them; down: the same turned.
+    for (const bool down : {false, true}) {
+        const auto draw = [&](bool reference) {
+            g_size = down ? SIZE{30, 300} : SIZE{300, 30};
+            HDC dc = CreateCompatibleDC(nullptr);
+            HBITMAP bitmap = CreateBitmap(g_size.cx, g_size.cy, 1, 32, nullptr);
+            HGDIOBJ old = SelectObject(dc, bitmap);
+            COLORREF bands[12];
+            for (int i = 0; i < 12; ++i)
+                bands[i] = RGB(20 * i, 0, 0);
+            if (reference) {
+                for (int i = 0; i < 12; ++i)
+                    (down ? BrushRow : BrushColumn)(dc, i, 0, 30, bands[i]);
+            } else {
+                const RECT first = down ? RECT{0, 0, 30, 12} : RECT{0, 0, 12, 30};
+                PnFillBands(dc, &first, bands, 12, down ? TRUE : FALSE);
+            }
+            for (int at = 12; at < 300; ++at)
+                (reference ? (down ? BrushRow : BrushColumn)
+                           : (down ? SolidRow : SolidColumn))(dc, at, 0, 30, RGB(0, at % 256, 0));
+            std::vector<COLORREF> seen = CopiedToWindow(dc, 0, 0, g_size.cx, g_size.cy, 0, 0);
+            const std::vector<COLORREF> pixels = Pixels(dc);
+            seen.insert(seen.end(), pixels.begin(), pixels.end());
+            SelectObject(dc, old);
+            DeleteObject(bitmap);
+            DeleteDC(dc);
+            return seen;
+        };
+        SCOPED_TRACE(down ? "bands down, then rows" : "bands across, then columns");
+        EXPECT_EQ(draw(false), draw(true));
+    }
+}
+
 TEST(HeldColumns, BandsAcrossAWholeBitmapArriveInEveryRow) {
     // Whole rows are written out by copies of a block of rows that doubles up
     // to a cache's size: heights that end inside a block, and rows wider than it.

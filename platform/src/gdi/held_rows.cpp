@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "core/check.h"
 #include "raster/coverage.h"
 #include "raster/operations.h"
 #include "raster/span.h"
@@ -33,22 +34,32 @@ void copy_row(uint32_t* destination, const uint32_t* source, int count) {
 }
 } // namespace
 
-bool Bitmap::ensure_held_capacity(int count) {
+bool Bitmap::ensure_held_capacity(int count, HeldContents contents) {
     if (count <= m_held_capacity)
         return true;
     // Left uninitialised: only the entries a hold fills are ever read.
     std::unique_ptr<uint32_t[]> pixels(new (std::nothrow) uint32_t[static_cast<size_t>(count)]);
     if (!pixels)
         return false;
+    if (contents == HeldContents::Kept && m_held_count != 0)
+        std::copy_n(m_held_pixels.get(), m_held_count, pixels.get());
     m_held_pixels = std::move(pixels);
     m_held_capacity = count;
     return true;
 }
 
+bool Bitmap::room_for_one_more() {
+    // A hold made for one fill (bands, a gradient) is sized to it; a column
+    // or row beside it continues the hold only once the buffer has grown.
+    if (m_held_count >= kHeldCapacity)
+        return false;
+    return m_held_count < m_held_capacity || ensure_held_capacity(kHeldCapacity, HeldContents::Kept);
+}
+
 void Bitmap::fill_column(const raster::IntRect& column, uint32_t pixel) {
     const bool continues = m_held_count != 0 && m_held_axis == HeldAxis::Across && !m_partly_written &&
-                           m_held_count < kHeldCapacity && column.left == m_held.left + m_held_count &&
-                           column.top == m_held.top && column.bottom == m_held.bottom;
+                           column.left == m_held.left + m_held_count && column.top == m_held.top &&
+                           column.bottom == m_held.bottom && room_for_one_more();
     if (!continues) {
         if (m_held_count != 0)
             write_held();
@@ -59,14 +70,14 @@ void Bitmap::fill_column(const raster::IntRect& column, uint32_t pixel) {
         m_held = column;
         m_held_axis = HeldAxis::Across;
     }
+    PN_CHECK(m_held_count < m_held_capacity, "a held fill outgrew its buffer");
     m_held_pixels[m_held_count++] = pixel;
 }
 
 void Bitmap::fill_row(const raster::IntRect& row, uint32_t pixel) {
     const bool continues = m_held_count != 0 && m_held_axis == HeldAxis::Down && !m_partly_written &&
-                           m_written_row_count == 0 && m_held_count < kHeldCapacity &&
-                           row.top == m_held.top + m_held_count && row.left == m_held.left &&
-                           row.right == m_held.right;
+                           m_written_row_count == 0 && row.top == m_held.top + m_held_count &&
+                           row.left == m_held.left && row.right == m_held.right && room_for_one_more();
     if (!continues) {
         if (m_held_count != 0)
             write_held();
@@ -78,6 +89,7 @@ void Bitmap::fill_row(const raster::IntRect& row, uint32_t pixel) {
         m_held_axis = HeldAxis::Down;
         m_partly_written = false;
     }
+    PN_CHECK(m_held_count < m_held_capacity, "a held fill outgrew its buffer");
     m_held_pixels[m_held_count++] = pixel;
 }
 

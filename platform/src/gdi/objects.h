@@ -189,7 +189,11 @@ private:
     // so nothing else need be written for them. False, changing nothing, for
     // any other area.
     bool narrow_to_leave(const raster::IntRect& part) const;
-    bool ensure_held_capacity(int count);
+    // Whether growing the held buffer keeps the pixels held so far.
+    enum class HeldContents : uint8_t { Dropped, Kept };
+    bool ensure_held_capacity(int count, HeldContents contents = HeldContents::Dropped);
+    // Whether one more column or row fits the hold, growing its buffer if need be.
+    bool room_for_one_more();
     // Narrow rows held down are written out whole, each at the first call that
     // needs it: a row is then either held or written, and the written ones
     // are kept as a few runs of rows.
