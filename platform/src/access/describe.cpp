@@ -107,6 +107,17 @@ std::string label_for(HWND hwnd) {
     return best ? spoken(window_text(best), (style_of(best) & SS_NOPREFIX) != 0) : std::string{};
 }
 
+// A combo box's drop-down list window, where its rows are laid out.
+HWND list_window(HWND combo) {
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    return GetComboBoxInfo(combo, &info) ? info.hwndList : nullptr;
+}
+
+bool is_dropped(HWND combo) {
+    return SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0) != 0;
+}
+
 HMENU system_menu(HWND hwnd) {
     return (style_of(hwnd) & WS_SYSMENU) ? GetSystemMenu(hwnd, FALSE) : nullptr;
 }
@@ -284,7 +295,7 @@ guint64 states_of(const Accessible* object) {
     switch (object->kind) {
     case Kind::ComboList:
     case Kind::ListItem: {
-        const bool dropped = SendMessageA(hwnd, CB_GETDROPPEDSTATE, 0, 0) != 0;
+        const bool dropped = is_dropped(hwnd);
         add(states, ATK_STATE_ENABLED);
         add(states, ATK_STATE_SENSITIVE);
         if (dropped) {
@@ -293,8 +304,16 @@ guint64 states_of(const Accessible* object) {
         }
         if (object->kind == Kind::ListItem) {
             add(states, ATK_STATE_SELECTABLE);
-            if (SendMessageA(hwnd, CB_GETCURSEL, 0, 0) == object->index)
+            add(states, ATK_STATE_FOCUSABLE);
+            // While the list is open the highlighted row is the one the keys
+            // move and a reader follows; closed, the chosen one.
+            const HWND list = dropped ? list_window(hwnd) : nullptr;
+            if (list && SendMessageA(list, LB_GETCURSEL, 0, 0) == object->index) {
                 add(states, ATK_STATE_SELECTED);
+                add(states, ATK_STATE_FOCUSED);
+            } else if (!dropped && SendMessageA(hwnd, CB_GETCURSEL, 0, 0) == object->index) {
+                add(states, ATK_STATE_SELECTED);
+            }
         }
         return states;
     }
@@ -336,7 +355,9 @@ guint64 states_of(const Accessible* object) {
         add(states, ATK_STATE_SHOWING);
     if (takes_focus(hwnd, role))
         add(states, ATK_STATE_FOCUSABLE);
-    if (GetFocus() == hwnd)
+    // An open list holds the focus for the reader, as the highlighted row does;
+    // the field has it back when the list closes.
+    if (GetFocus() == hwnd && !(role == ATK_ROLE_COMBO_BOX && is_dropped(hwnd)))
         add(states, ATK_STATE_FOCUSED);
     switch (role) {
     case ATK_ROLE_RADIO_BUTTON:
@@ -464,6 +485,16 @@ Accessible* parent_of(const Accessible* object) {
     return object_for(Kind::Window, GetParent(hwnd));
 }
 
+int selected_item(const Accessible* object) {
+    const HWND hwnd = object->hwnd;
+    if (!IsWindow(hwnd))
+        return -1;
+    if (object->kind == Kind::ComboList && is_dropped(hwnd))
+        if (const HWND list = list_window(hwnd))
+            return static_cast<int>(SendMessageA(list, LB_GETCURSEL, 0, 0));
+    return static_cast<int>(SendMessageA(hwnd, CB_GETCURSEL, 0, 0));
+}
+
 RECT screen_rect_of(const Accessible* object) {
     RECT rect{};
     const HWND hwnd = object->hwnd;
@@ -476,15 +507,20 @@ RECT screen_rect_of(const Accessible* object) {
         return rect; // shown only while the menu is open, on a window of its own
     case Kind::ComboList:
     case Kind::ListItem: {
-        SendMessageA(hwnd, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&rect));
-        if (!SendMessageA(hwnd, CB_GETDROPPEDSTATE, 0, 0))
-            return RECT{};
-        if (object->kind == Kind::ListItem) {
-            const int count = std::max(1, static_cast<int>(SendMessageA(hwnd, CB_GETCOUNT, 0, 0)));
-            const LONG row = (rect.bottom - rect.top) / count;
-            rect.top += row * object->index;
-            rect.bottom = rect.top + row;
+        // Only an open list is on the screen; its rows are where it draws them.
+        const HWND list = is_dropped(hwnd) ? list_window(hwnd) : nullptr;
+        if (!list)
+            return rect;
+        if (object->kind == Kind::ComboList) {
+            GetWindowRect(list, &rect);
+            return rect;
         }
+        if (SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(object->index),
+                         reinterpret_cast<LPARAM>(&rect)) == LB_ERR)
+            return RECT{};
+        POINT origin{0, 0};
+        ClientToScreen(list, &origin);
+        OffsetRect(&rect, origin.x, origin.y);
         return rect;
     }
     case Kind::Window:

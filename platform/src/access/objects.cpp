@@ -440,21 +440,18 @@ gboolean selection_clear(AtkSelection*) {
 }
 
 gint selection_count(AtkSelection* selection) {
-    const HWND hwnd = self(selection)->hwnd;
-    return IsWindow(hwnd) && SendMessageA(hwnd, CB_GETCURSEL, 0, 0) >= 0 ? 1 : 0;
+    return pn::access::selected_item(self(selection)) >= 0 ? 1 : 0;
 }
 
 AtkObject* selection_ref(AtkSelection* selection, gint index) {
-    const HWND hwnd = self(selection)->hwnd;
-    const LRESULT current = IsWindow(hwnd) ? SendMessageA(hwnd, CB_GETCURSEL, 0, 0) : CB_ERR;
+    const int current = pn::access::selected_item(self(selection));
     if (index != 0 || current < 0)
         return nullptr;
-    return ATK_OBJECT(g_object_ref(pn::access::object_for(Kind::ListItem, hwnd, static_cast<int>(current))));
+    return ATK_OBJECT(g_object_ref(pn::access::object_for(Kind::ListItem, self(selection)->hwnd, current)));
 }
 
 gboolean selection_is_selected(AtkSelection* selection, gint index) {
-    const HWND hwnd = self(selection)->hwnd;
-    return IsWindow(hwnd) && SendMessageA(hwnd, CB_GETCURSEL, 0, 0) == index;
+    return pn::access::selected_item(self(selection)) == index;
 }
 
 void selection_init(AtkSelectionIface* iface) {

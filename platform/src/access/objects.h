@@ -71,6 +71,9 @@ int child_count(const Accessible* object);
 Accessible* child_at(const Accessible* object, int index);
 Accessible* parent_of(const Accessible* object);
 RECT screen_rect_of(const Accessible* object);
+// The entry a combo box or its list has selected: the chosen one, or while the
+// list is open the list's highlighted one; -1 for none.
+int selected_item(const Accessible* object);
 // An edit's or a window's text in UTF-8.
 std::string text_of(HWND hwnd);
 // A window's class name.
