@@ -138,4 +138,82 @@ TEST_F(TesterTemplate, AnOpenComboListHasItsRowsWhereTheyAreDrawnAndTheHighlight
     EXPECT_FALSE(has(part(Kind::ListItem, combo, 0), ATK_STATE_SHOWING));
 }
 
+// The statics of the dialog with this text, in template order.
+std::vector<HWND> labels_reading(HWND dialog, const char* text) {
+    std::vector<HWND> found;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        char buffer[64] = {};
+        GetWindowTextA(child, buffer, sizeof buffer);
+        if (pn::access::class_of(child) == "Static" && std::string(buffer) == text)
+            found.push_back(child);
+    }
+    return found;
+}
+
+std::vector<HWND> related(HWND hwnd, AtkRelationType type) {
+    const Accessible object = part(Kind::Window, hwnd);
+    for (const pn::access::Relation& relation : pn::access::relations_of(&object))
+        if (relation.type == type)
+            return relation.targets;
+    return {};
+}
+
+// Each edit and list is told apart by its name, the offsets by their row and
+// column both; the labels and their controls point at each other.
+TEST_F(TesterTemplate, ControlsAreNamedByTheirLabelsAndRelatedToThem) {
+    const struct {
+        int id;
+        const char* name;
+    } names[] = {
+        {IDC_TITLE, "Title"},
+        {IDC_CAPTION, "Caption"},
+        {IDC_EDGE_X, "Edge Offset X"},
+        {IDC_EDGE_Y, "Edge Offset Y"},
+        {IDC_CAPTION_X, "Caption Offset X"},
+        {IDC_CAPTION_Y, "Caption Offset Y"},
+        {IDC_SIZE, "Banner Size"},
+        {IDC_HORZ_ALIGN, "Horz. Icon Alignment"},
+        {IDC_VERT_ALIGN, "Vert. Icon Alignment"},
+        {IDC_FILL_GRADIENT, "Gradient"},
+        {IDC_COLOUR1, "Colour 1"},
+    };
+    for (const auto& [id, name] : names) {
+        const Accessible object = part(Kind::Window, item(id));
+        EXPECT_EQ(pn::access::name_of(&object), name) << id;
+    }
+
+    const HWND edge = labels_reading(m_dialog, "Edge Offset :").at(0);
+    const HWND caption = labels_reading(m_dialog, "Caption Offset :").at(0);
+    const std::vector<HWND> xs = labels_reading(m_dialog, "X"); // the edge row's, then the caption row's
+    ASSERT_EQ(xs.size(), 2u);
+    const HWND title = labels_reading(m_dialog, "Title :").at(0);
+    const HWND vertical = labels_reading(m_dialog, "Vert. Icon Alignment").at(0);
+    const struct {
+        HWND from;
+        AtkRelationType type;
+        std::vector<HWND> to;
+    } relations[] = {
+        {item(IDC_EDGE_X), ATK_RELATION_LABELLED_BY, {edge, xs[0]}},
+        {item(IDC_CAPTION_X), ATK_RELATION_LABELLED_BY, {caption, xs[1]}},
+        {item(IDC_TITLE), ATK_RELATION_LABELLED_BY, {title}},
+        {item(IDC_VERT_ALIGN), ATK_RELATION_LABELLED_BY, {vertical}},
+        {edge, ATK_RELATION_LABEL_FOR, {item(IDC_EDGE_X), item(IDC_EDGE_Y)}},
+        {xs[1], ATK_RELATION_LABEL_FOR, {item(IDC_CAPTION_X)}},
+        {title, ATK_RELATION_LABEL_FOR, {item(IDC_TITLE)}},
+        {vertical, ATK_RELATION_LABEL_FOR, {item(IDC_VERT_ALIGN)}},
+        {item(IDC_FILL_TEXTURE),
+         ATK_RELATION_MEMBER_OF,
+         {item(IDC_FILL_FLAT), item(IDC_FILL_GRADIENT), item(IDC_FILL_TEXTURE)}},
+        // A button names itself; a label of nothing points nowhere.
+        {item(IDC_FILL_FLAT), ATK_RELATION_LABELLED_BY, {}},
+        {item(IDOK), ATK_RELATION_MEMBER_OF, {}},
+        {labels_reading(m_dialog, "Banner Size :").at(0), ATK_RELATION_LABEL_FOR, {item(IDC_SIZE)}},
+    };
+    for (const auto& relation : relations) {
+        SCOPED_TRACE(testing::Message()
+                     << GetDlgCtrlID(relation.from) << " " << atk_relation_type_get_name(relation.type));
+        EXPECT_EQ(related(relation.from, relation.type), relation.to);
+    }
+}
+
 } // namespace

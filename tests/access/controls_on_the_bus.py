@@ -8,7 +8,7 @@ import sys
 import unittest
 
 import bus  # starts this script again in a session of its own
-from bus import children, extents, states, wait_for, Heard
+from bus import children, extents, relations, states, wait_for, Heard
 
 SESSION = None
 
@@ -54,6 +54,21 @@ class ControlsOnTheBus(unittest.TestCase):
             wait_for("the focus back on the field", lambda: "focused" in states(combo))
             self.assertEqual(extents(entries)[2:], (0, 0))
             self.assertEqual(combo.querySelection().getSelectedChild(0).name, "Center")
+
+    def test_names_tell_the_offsets_apart_and_relations_join_labels_to_controls(self):
+        dialog = SESSION.dialog()
+        entries = [c.name for c in children(dialog) if c.getRoleName() == "entry"]
+        self.assertEqual(entries, ["Title", "Caption", "Edge Offset X", "Caption Offset X", "Edge Offset Y",
+                                   "Caption Offset Y", "Banner Size"])
+        self.assertEqual(relations(SESSION.control("entry", "Caption Offset Y")),
+                         {"labelled by": ["Caption Offset", "Y"]})
+        self.assertEqual(relations(SESSION.control("label", "Edge Offset")),
+                         {"label for": ["Edge Offset X", "Edge Offset Y"]})
+        self.assertEqual(relations(SESSION.control("combo box", "Horz. Icon Alignment")),
+                         {"labelled by": ["Horz. Icon Alignment"]})
+        self.assertEqual(relations(SESSION.control("radio button", "Texture")),
+                         {"member of": ["Flat", "Gradient", "Texture"]})
+        self.assertEqual(relations(SESSION.control("push button", "OK")), {})
 
 
 if __name__ == "__main__":

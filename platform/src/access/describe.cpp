@@ -76,18 +76,33 @@ bool is_text_label(HWND hwnd) {
     return (style_of(hwnd) & SS_NOTIFY) == 0 && GetWindowTextLengthA(hwnd) > 0;
 }
 
-// The label of an edit or a combo box: the label just before it in the tab
-// order, as the classic system takes it; where the template lists its labels
-// after their controls (as the tester's does), the label laid out before it:
-// on its row to its left, else above it.
-std::string label_for(HWND hwnd) {
+std::string label_text(HWND label) {
+    return spoken(window_text(label), (style_of(label) & SS_NOPREFIX) != 0);
+}
+
+bool ends_in_colon(HWND label) {
+    std::string text = window_text(label);
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return !text.empty() && text.back() == ':';
+}
+
+// The labels of an edit or a combo box, in reading order: the label just before
+// it in the tab order, as the classic system takes it; where the template lists
+// its labels after their controls (as the tester's does), the label laid out
+// before it: on its row to its left, else above it. A label on the row that is
+// not a label of its own (no colon: the "X" over a column of coordinates) names
+// the control only together with the row's heading further left, which is.
+std::vector<HWND> labels_of(HWND hwnd) {
     if (HWND previous = GetWindow(hwnd, GW_HWNDPREV); previous && is_text_label(previous))
-        return spoken(window_text(previous), (style_of(previous) & SS_NOPREFIX) != 0);
+        return {previous};
     RECT own{};
     GetWindowRect(hwnd, &own);
     HWND best = nullptr;
     long best_distance = 0;
     bool best_on_row = false;
+    HWND heading = nullptr;
+    RECT heading_rect{};
     for (HWND other = GetWindow(GetParent(hwnd), GW_CHILD); other; other = GetWindow(other, GW_HWNDNEXT)) {
         if (other == hwnd || !is_text_label(other))
             continue;
@@ -95,6 +110,10 @@ std::string label_for(HWND hwnd) {
         GetWindowRect(other, &rect);
         const bool on_row = rect.top < own.bottom && rect.bottom > own.top && rect.right <= own.left + 2;
         const bool above = rect.left < own.right && rect.right > own.left && rect.bottom <= own.top + 2;
+        if (on_row && (!heading || rect.left < heading_rect.left)) {
+            heading = other;
+            heading_rect = rect;
+        }
         if (!on_row && !above)
             continue;
         const long distance = on_row ? own.left - rect.right : own.top - rect.bottom;
@@ -104,7 +123,32 @@ std::string label_for(HWND hwnd) {
             best_on_row = on_row;
         }
     }
-    return best ? spoken(window_text(best), (style_of(best) & SS_NOPREFIX) != 0) : std::string{};
+    if (!best)
+        return {};
+    if (best_on_row && heading && heading != best && !ends_in_colon(best) && ends_in_colon(heading))
+        return {heading, best};
+    return {best};
+}
+
+std::string joined_labels(const std::vector<HWND>& labels) {
+    std::string name;
+    for (HWND label : labels) {
+        const std::string text = label_text(label);
+        if (!text.empty())
+            name += (name.empty() ? "" : " ") + text;
+    }
+    return name;
+}
+
+// A custom control without a text of its own (a colour grid) is named by the
+// label before it in the tab order, if there is one.
+HWND label_before(HWND hwnd) {
+    HWND previous = GetWindow(hwnd, GW_HWNDPREV);
+    return previous && is_text_label(previous) ? previous : nullptr;
+}
+
+bool is_unnamed_panel(HWND hwnd) {
+    return GetWindowTextLengthA(hwnd) == 0 && (style_of(hwnd) & WS_CHILD);
 }
 
 // A combo box's drop-down list window, where its rows are laid out.
@@ -251,18 +295,16 @@ std::string name_of(const Accessible* object) {
     case ATK_ROLE_ENTRY:
     case ATK_ROLE_PASSWORD_TEXT:
     case ATK_ROLE_COMBO_BOX:
-        return label_for(hwnd);
+        return joined_labels(labels_of(hwnd));
     case ATK_ROLE_SEPARATOR:
     case ATK_ROLE_ICON:
         return {};
     case ATK_ROLE_LABEL:
         return spoken(window_text(hwnd), (style_of(hwnd) & SS_NOPREFIX) != 0);
     case ATK_ROLE_PANEL:
-        // A custom control without a text of its own (a colour grid) is named
-        // by the label before it in the tab order, if there is one.
-        if (GetWindowTextLengthA(hwnd) == 0 && (style_of(hwnd) & WS_CHILD)) {
-            HWND previous = GetWindow(hwnd, GW_HWNDPREV);
-            return previous && is_text_label(previous) ? spoken(window_text(previous)) : std::string{};
+        if (is_unnamed_panel(hwnd)) {
+            HWND label = label_before(hwnd);
+            return label ? spoken(window_text(label)) : std::string{};
         }
         return spoken(window_text(hwnd));
     case ATK_ROLE_FRAME:
@@ -483,6 +525,71 @@ Accessible* parent_of(const Accessible* object) {
     if (!(style_of(hwnd) & WS_CHILD))
         return application_object();
     return object_for(Kind::Window, GetParent(hwnd));
+}
+
+namespace {
+
+// The windows whose names come from labels, and those labels.
+std::vector<HWND> labels_naming(HWND hwnd) {
+    Accessible probe{};
+    probe.kind = Kind::Window;
+    probe.hwnd = hwnd;
+    switch (role_of(&probe)) {
+    case ATK_ROLE_ENTRY:
+    case ATK_ROLE_PASSWORD_TEXT:
+    case ATK_ROLE_COMBO_BOX:
+        return labels_of(hwnd);
+    case ATK_ROLE_PANEL:
+        if (is_unnamed_panel(hwnd))
+            if (HWND label = label_before(hwnd))
+                return {label};
+        return {};
+    default:
+        return {};
+    }
+}
+
+// The radio buttons of the group that holds `radio`: from the nearest sibling at
+// or before it that starts a group to the next one that does.
+std::vector<HWND> radio_group_of(HWND radio) {
+    HWND first = radio;
+    while (!(style_of(first) & WS_GROUP))
+        if (HWND previous = GetWindow(first, GW_HWNDPREV))
+            first = previous;
+        else
+            break;
+    std::vector<HWND> group;
+    for (HWND member = first; member; member = GetWindow(member, GW_HWNDNEXT)) {
+        if (member != first && (style_of(member) & WS_GROUP))
+            break;
+        if (is_class(member, "Button") && is_radio(style_of(member)))
+            group.push_back(member);
+    }
+    return group;
+}
+
+} // namespace
+
+std::vector<Relation> relations_of(const Accessible* object) {
+    std::vector<Relation> relations;
+    const HWND hwnd = object->hwnd;
+    if (object->kind != Kind::Window || !IsWindow(hwnd) || !(style_of(hwnd) & WS_CHILD))
+        return relations;
+    if (std::vector<HWND> labels = labels_naming(hwnd); !labels.empty())
+        relations.push_back({ATK_RELATION_LABELLED_BY, std::move(labels)});
+    if (is_text_label(hwnd)) {
+        std::vector<HWND> labelled;
+        for (HWND other = GetWindow(GetParent(hwnd), GW_CHILD); other; other = GetWindow(other, GW_HWNDNEXT)) {
+            const std::vector<HWND> labels = other == hwnd ? std::vector<HWND>{} : labels_naming(other);
+            if (std::find(labels.begin(), labels.end(), hwnd) != labels.end())
+                labelled.push_back(other);
+        }
+        if (!labelled.empty())
+            relations.push_back({ATK_RELATION_LABEL_FOR, std::move(labelled)});
+    }
+    if (is_class(hwnd, "Button") && is_radio(style_of(hwnd)))
+        relations.push_back({ATK_RELATION_MEMBER_OF, radio_group_of(hwnd)});
+    return relations;
 }
 
 int selected_item(const Accessible* object) {
