@@ -255,7 +255,8 @@ class TesterOnTheBus(unittest.TestCase):
             pump(0.3)
             for _ in range(7):
                 SESSION.key("Tab")
-            expected = [("entry", "Caption"), ("entry", "X"), ("entry", "X"), ("entry", "Y"), ("entry", "Y"),
+            expected = [("entry", "Caption"), ("entry", "Edge Offset X"), ("entry", "Caption Offset X"),
+                        ("entry", "Edge Offset Y"), ("entry", "Caption Offset Y"),
                         ("radio button", "Gradient"), ("entry", "Banner Size")]
             # The title edit's own focus event may come late, on a busy machine.
             moves = lambda: [h for h in heard if h != ("entry", "Title")]

@@ -1,6 +1,10 @@
 // Buttons, statics and the drop-down-list combo box, driven by the mouse and keys.
 #include "dialog_driver.h"
 
+#include <platform/accessibility.h>
+
+#include "user/window.h"
+
 namespace {
 
 using namespace test;
@@ -234,6 +238,86 @@ TEST_F(FilledCombo, ChosenByKeysNotifiesOncePerChange) {
     // The dialog kept running: Enter and Escape went to the list while it was open.
     EXPECT_EQ(recorder().count(IDOK, BN_CLICKED), 0);
     EXPECT_EQ(recorder().count(IDCANCEL, BN_CLICKED), 0);
+}
+
+struct Highlight {
+    DWORD event;
+    HWND hwnd;
+    LONG child;
+    bool operator==(const Highlight&) const = default;
+};
+std::vector<Highlight> g_highlights;
+
+void hear_highlight(DWORD event, HWND hwnd, LONG object, LONG child) {
+    if (object == OBJID_CLIENT && child != CHILDID_SELF)
+        g_highlights.push_back({event, hwnd, child});
+}
+
+// Those who read the open list rather than see it are told what moves in it,
+// and can ask where each row is: the rows asked for are the rows clicked.
+TEST_F(FilledCombo, TheOpenListTellsItsHighlightAndWhereItsRowsAre) {
+    SendMessageA(m_combo, CB_SETCURSEL, 2, 0);
+    SetFocus(m_combo);
+    g_highlights.clear();
+    pn::user::set_win_event_listener(hear_highlight);
+    press(m_dialog, VK_F4);
+    HWND popup = list();
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetComboBoxInfo(m_combo, &info));
+    EXPECT_EQ(info.hwndList, popup);
+    EXPECT_EQ(info.hwndCombo, m_combo);
+    COMBOBOXINFO from_list{};
+    from_list.cbSize = sizeof from_list;
+    ASSERT_TRUE(GetComboBoxInfo(popup, &from_list));
+    EXPECT_EQ(from_list.hwndCombo, m_combo);
+    info.cbSize = 0;
+    EXPECT_FALSE(GetComboBoxInfo(m_combo, &info));
+    EXPECT_FALSE(GetComboBoxInfo(m_dialog, &from_list));
+
+    auto focus = [&](int index) { return Highlight{EVENT_OBJECT_FOCUS, popup, index + 1}; };
+    auto selected = [&](int index) { return Highlight{EVENT_OBJECT_SELECTION, popup, index + 1}; };
+    EXPECT_EQ(g_highlights, (std::vector<Highlight>{focus(2), selected(2)}));
+    EXPECT_EQ(SendMessageA(popup, LB_GETCURSEL, 0, 0), 2);
+    g_highlights.clear();
+    press(m_dialog, VK_DOWN);
+    press(m_dialog, VK_END);
+    press(m_dialog, VK_END); // no move, no word
+    press(m_dialog, VK_UP);
+    EXPECT_EQ(g_highlights,
+              (std::vector<Highlight>{focus(3), selected(3), focus(4), selected(4), focus(3), selected(3)}));
+    EXPECT_EQ(SendMessageA(popup, LB_GETCURSEL, 0, 0), 3);
+    EXPECT_EQ(selection(), 2) << "only the highlight moves";
+
+    // The rows lie one under the other inside the list, each as tall as the list says.
+    RECT outer{};
+    GetWindowRect(popup, &outer);
+    const auto height = static_cast<LONG>(SendMessageA(popup, LB_GETITEMHEIGHT, 0, 0));
+    EXPECT_EQ(SendMessageA(popup, LB_GETCOUNT, 0, 0), 5);
+    EXPECT_EQ(SendMessageA(popup, LB_GETTOPINDEX, 0, 0), 0);
+    for (int i = 0; i < 5; ++i) {
+        RECT row{};
+        ASSERT_EQ(SendMessageA(popup, LB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&row)),
+                  TRUE);
+        EXPECT_EQ(row.bottom - row.top, height);
+        EXPECT_EQ(row.top, 1 + i * height);
+        POINT corner{row.left, row.top};
+        ClientToScreen(popup, &corner);
+        EXPECT_GE(corner.x, outer.left);
+        EXPECT_LE(corner.y + height, outer.bottom);
+    }
+    RECT row{};
+    EXPECT_EQ(SendMessageA(popup, LB_GETITEMRECT, 5, reinterpret_cast<LPARAM>(&row)), LB_ERR);
+    SendMessageA(popup, LB_GETITEMRECT, 4, reinterpret_cast<LPARAM>(&row));
+    POINT middle{(row.left + row.right) / 2, (row.top + row.bottom) / 2};
+    ClientToScreen(popup, &middle);
+    g_highlights.clear();
+    PnHeadlessMouseClick(middle.x, middle.y);
+    pump(m_dialog);
+    pn::user::set_win_event_listener(nullptr);
+    EXPECT_EQ(selection(), 4);
+    EXPECT_EQ(g_highlights, (std::vector<Highlight>{focus(4), selected(4)})) << "the mouse moves it too";
+    EXPECT_EQ(SendMessageA(popup, LB_GETCURSEL, 0, 0), LB_ERR) << "a closed list highlights nothing";
 }
 
 TEST_F(FilledCombo, TheWheelOverTheClosedListChoosesItsNeighbours) {

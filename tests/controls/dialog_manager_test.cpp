@@ -74,11 +74,60 @@ TEST_F(NavigationTest, ArrowsMoveInsideTheRadioGroupAndChooseAsTheyGo) {
     press(m_dialog, VK_UP);
     EXPECT_EQ(focused_id(), ID_RADIO_THREE);
     EXPECT_EQ(IsDlgButtonChecked(m_dialog, ID_RADIO_THREE), BST_CHECKED);
-    // Tabbing back into the group lands on its checked button.
-    press(m_dialog, VK_TAB);
-    press_with(m_dialog, VK_SHIFT, VK_TAB);
-    press_with(m_dialog, VK_SHIFT, VK_TAB);
-    EXPECT_EQ(focused_id(), ID_RADIO_THREE);
+}
+
+// The group is one tab stop standing at its checked button, in both directions,
+// so Shift+Tab from a checked button past the group's first one leaves the group.
+TEST_F(NavigationTest, TheRadioGroupIsOneTabStopWhereItsCheckedButtonStands) {
+    struct Case {
+        int checked; // 0: none
+        std::vector<int> forward_from_text;
+        std::vector<int> backward_from_list;
+    };
+    const Case cases[] = {
+        {0,
+         {ID_NUMBER, ID_RADIO_ONE, ID_SECOND_NUMBER, ID_LIST},
+         {ID_SECOND_NUMBER, ID_RADIO_ONE, ID_NUMBER}},
+        {ID_RADIO_ONE,
+         {ID_NUMBER, ID_RADIO_ONE, ID_SECOND_NUMBER, ID_LIST},
+         {ID_SECOND_NUMBER, ID_RADIO_ONE, ID_NUMBER}},
+        {ID_RADIO_TWO,
+         {ID_NUMBER, ID_RADIO_TWO, ID_SECOND_NUMBER, ID_LIST},
+         {ID_SECOND_NUMBER, ID_RADIO_TWO, ID_NUMBER}},
+        {ID_RADIO_THREE,
+         {ID_NUMBER, ID_SECOND_NUMBER, ID_RADIO_THREE, ID_LIST},
+         {ID_RADIO_THREE, ID_SECOND_NUMBER, ID_NUMBER}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.checked);
+        CheckRadioButton(m_dialog, ID_RADIO_ONE, ID_RADIO_THREE, c.checked ? c.checked : ID_RADIO_ONE);
+        if (!c.checked) {
+            CheckDlgButton(m_dialog, ID_RADIO_ONE, BST_UNCHECKED);
+        }
+        SetFocus(item(ID_TEXT));
+        pump(m_dialog);
+        std::vector<int> seen;
+        for (size_t i = 0; i < c.forward_from_text.size(); ++i) {
+            press(m_dialog, VK_TAB);
+            seen.push_back(focused_id());
+        }
+        EXPECT_EQ(seen, c.forward_from_text);
+        seen.clear();
+        for (size_t i = 0; i < c.backward_from_list.size(); ++i) {
+            press_with(m_dialog, VK_SHIFT, VK_TAB);
+            seen.push_back(focused_id());
+        }
+        EXPECT_EQ(seen, c.backward_from_list);
+        // Focus on the checked button, not by the keyboard, leaves the group the same way.
+        if (c.checked) {
+            SetFocus(item(c.checked));
+            pump(m_dialog);
+            EXPECT_EQ(GetNextDlgTabItem(m_dialog, item(c.checked), TRUE),
+                      item(c.checked == ID_RADIO_THREE ? ID_SECOND_NUMBER : ID_NUMBER));
+            SendMessageA(m_dialog, WM_NEXTDLGCTL, 1, FALSE);
+            EXPECT_EQ(focused_id(), c.checked == ID_RADIO_THREE ? ID_SECOND_NUMBER : ID_NUMBER);
+        }
+    }
 }
 
 TEST(DialogHelpers, GroupAndTabQueriesAndItemHelpers) {

@@ -358,6 +358,26 @@ bool every_pixel(const Picture& picture, const RECT& area, const std::function<b
     return true;
 }
 
+// Back from the size edit through the fill buttons: the group is entered at its
+// checked button and left by the next Shift+Tab, into the offset before it.
+TEST(TesterFill, ShiftTabEntersTheFillGroupAtItsCheckedButtonAndLeavesIt) {
+    const RunResult run = run_tester({
+        {"click Banner Size", [] { click(IDC_SIZE); }, [] { EXPECT_EQ(::GetFocus(), control(IDC_SIZE)); }},
+        {"Shift+Tab", [] { press_with(VK_SHIFT, VK_TAB); },
+         [] { EXPECT_EQ(::GetFocus(), control(IDC_FILL_GRADIENT)); }},
+        {"Shift+Tab again", [] { press_with(VK_SHIFT, VK_TAB); },
+         [] { EXPECT_EQ(::GetFocus(), control(IDC_CAPTION_Y)); }},
+        {"type 7", [] { type("7"); },
+         [] {
+             EXPECT_EQ(text_of(IDC_CAPTION_Y), "7");
+             EXPECT_EQ(banner().m_ptCaptionOffset.y, 7);
+             EXPECT_EQ(banner().m_nFillStyle, TQPennoraWnd::FILL_GRADIENT);
+         }},
+        {"Tab", [] { press(VK_TAB); }, [] { EXPECT_EQ(::GetFocus(), control(IDC_FILL_GRADIENT)); }},
+    });
+    expect_clean(run);
+}
+
 // A fill button clicked a second time repaints the same banner and changes
 // nothing else; each button gives its fill.
 TEST(TesterFill, EachButtonGivesItsFillAndASecondClickChangesNothing) {

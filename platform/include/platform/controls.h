@@ -67,6 +67,23 @@ LRESULT CALLBACK DefDlgProcA(HWND dialog, UINT message, WPARAM wparam, LPARAM lp
 BOOL IsDialogMessageA(HWND dialog, LPMSG message);
 #define IsDialogMessage IsDialogMessageA
 
+// A combo box's parts: its field and button in its client coordinates, and the
+// windows of the combo box, its field (itself, for a drop-down list) and its
+// list. Asked of the combo box or of its list (CB_GETCOMBOBOXINFO).
+struct COMBOBOXINFO {
+    DWORD cbSize;
+    RECT rcItem;
+    RECT rcButton;
+    DWORD stateButton;
+    HWND hwndCombo;
+    HWND hwndItem;
+    HWND hwndList;
+};
+typedef COMBOBOXINFO* PCOMBOBOXINFO;
+// FALSE unless cbSize is the structure's size and the window is a combo box or
+// its list.
+BOOL GetComboBoxInfo(HWND combo, PCOMBOBOXINFO info);
+
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
 HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous);
 // number * numerator / denominator, rounded half away from zero, computed without

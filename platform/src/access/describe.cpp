@@ -76,18 +76,33 @@ bool is_text_label(HWND hwnd) {
     return (style_of(hwnd) & SS_NOTIFY) == 0 && GetWindowTextLengthA(hwnd) > 0;
 }
 
-// The label of an edit or a combo box: the label just before it in the tab
-// order, as the classic system takes it; where the template lists its labels
-// after their controls (as the tester's does), the label laid out before it:
-// on its row to its left, else above it.
-std::string label_for(HWND hwnd) {
+std::string label_text(HWND label) {
+    return spoken(window_text(label), (style_of(label) & SS_NOPREFIX) != 0);
+}
+
+bool ends_in_colon(HWND label) {
+    std::string text = window_text(label);
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return !text.empty() && text.back() == ':';
+}
+
+// The labels of an edit or a combo box, in reading order: the label just before
+// it in the tab order, as the classic system takes it; where the template lists
+// its labels after their controls (as the tester's does), the label laid out
+// before it: on its row to its left, else above it. A label on the row that is
+// not a label of its own (no colon: the "X" over a column of coordinates) names
+// the control only together with the row's heading further left, which is.
+std::vector<HWND> labels_of(HWND hwnd) {
     if (HWND previous = GetWindow(hwnd, GW_HWNDPREV); previous && is_text_label(previous))
-        return spoken(window_text(previous), (style_of(previous) & SS_NOPREFIX) != 0);
+        return {previous};
     RECT own{};
     GetWindowRect(hwnd, &own);
     HWND best = nullptr;
     long best_distance = 0;
     bool best_on_row = false;
+    HWND heading = nullptr;
+    RECT heading_rect{};
     for (HWND other = GetWindow(GetParent(hwnd), GW_CHILD); other; other = GetWindow(other, GW_HWNDNEXT)) {
         if (other == hwnd || !is_text_label(other))
             continue;
@@ -95,6 +110,10 @@ std::string label_for(HWND hwnd) {
         GetWindowRect(other, &rect);
         const bool on_row = rect.top < own.bottom && rect.bottom > own.top && rect.right <= own.left + 2;
         const bool above = rect.left < own.right && rect.right > own.left && rect.bottom <= own.top + 2;
+        if (on_row && (!heading || rect.left < heading_rect.left)) {
+            heading = other;
+            heading_rect = rect;
+        }
         if (!on_row && !above)
             continue;
         const long distance = on_row ? own.left - rect.right : own.top - rect.bottom;
@@ -104,7 +123,43 @@ std::string label_for(HWND hwnd) {
             best_on_row = on_row;
         }
     }
-    return best ? spoken(window_text(best), (style_of(best) & SS_NOPREFIX) != 0) : std::string{};
+    if (!best)
+        return {};
+    if (best_on_row && heading && heading != best && !ends_in_colon(best) && ends_in_colon(heading))
+        return {heading, best};
+    return {best};
+}
+
+std::string joined_labels(const std::vector<HWND>& labels) {
+    std::string name;
+    for (HWND label : labels) {
+        const std::string text = label_text(label);
+        if (!text.empty())
+            name += (name.empty() ? "" : " ") + text;
+    }
+    return name;
+}
+
+// A custom control without a text of its own (a colour grid) is named by the
+// label before it in the tab order, if there is one.
+HWND label_before(HWND hwnd) {
+    HWND previous = GetWindow(hwnd, GW_HWNDPREV);
+    return previous && is_text_label(previous) ? previous : nullptr;
+}
+
+bool is_unnamed_panel(HWND hwnd) {
+    return GetWindowTextLengthA(hwnd) == 0 && (style_of(hwnd) & WS_CHILD);
+}
+
+// A combo box's drop-down list window, where its rows are laid out.
+HWND list_window(HWND combo) {
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    return GetComboBoxInfo(combo, &info) ? info.hwndList : nullptr;
+}
+
+bool is_dropped(HWND combo) {
+    return SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0) != 0;
 }
 
 HMENU system_menu(HWND hwnd) {
@@ -240,18 +295,16 @@ std::string name_of(const Accessible* object) {
     case ATK_ROLE_ENTRY:
     case ATK_ROLE_PASSWORD_TEXT:
     case ATK_ROLE_COMBO_BOX:
-        return label_for(hwnd);
+        return joined_labels(labels_of(hwnd));
     case ATK_ROLE_SEPARATOR:
     case ATK_ROLE_ICON:
         return {};
     case ATK_ROLE_LABEL:
         return spoken(window_text(hwnd), (style_of(hwnd) & SS_NOPREFIX) != 0);
     case ATK_ROLE_PANEL:
-        // A custom control without a text of its own (a colour grid) is named
-        // by the label before it in the tab order, if there is one.
-        if (GetWindowTextLengthA(hwnd) == 0 && (style_of(hwnd) & WS_CHILD)) {
-            HWND previous = GetWindow(hwnd, GW_HWNDPREV);
-            return previous && is_text_label(previous) ? spoken(window_text(previous)) : std::string{};
+        if (is_unnamed_panel(hwnd)) {
+            HWND label = label_before(hwnd);
+            return label ? spoken(window_text(label)) : std::string{};
         }
         return spoken(window_text(hwnd));
     case ATK_ROLE_FRAME:
@@ -284,7 +337,7 @@ guint64 states_of(const Accessible* object) {
     switch (object->kind) {
     case Kind::ComboList:
     case Kind::ListItem: {
-        const bool dropped = SendMessageA(hwnd, CB_GETDROPPEDSTATE, 0, 0) != 0;
+        const bool dropped = is_dropped(hwnd);
         add(states, ATK_STATE_ENABLED);
         add(states, ATK_STATE_SENSITIVE);
         if (dropped) {
@@ -293,8 +346,16 @@ guint64 states_of(const Accessible* object) {
         }
         if (object->kind == Kind::ListItem) {
             add(states, ATK_STATE_SELECTABLE);
-            if (SendMessageA(hwnd, CB_GETCURSEL, 0, 0) == object->index)
+            add(states, ATK_STATE_FOCUSABLE);
+            // While the list is open the highlighted row is the one the keys
+            // move and a reader follows; closed, the chosen one.
+            const HWND list = dropped ? list_window(hwnd) : nullptr;
+            if (list && SendMessageA(list, LB_GETCURSEL, 0, 0) == object->index) {
                 add(states, ATK_STATE_SELECTED);
+                add(states, ATK_STATE_FOCUSED);
+            } else if (!dropped && SendMessageA(hwnd, CB_GETCURSEL, 0, 0) == object->index) {
+                add(states, ATK_STATE_SELECTED);
+            }
         }
         return states;
     }
@@ -336,7 +397,9 @@ guint64 states_of(const Accessible* object) {
         add(states, ATK_STATE_SHOWING);
     if (takes_focus(hwnd, role))
         add(states, ATK_STATE_FOCUSABLE);
-    if (GetFocus() == hwnd)
+    // An open list holds the focus for the reader, as the highlighted row does;
+    // the field has it back when the list closes.
+    if (GetFocus() == hwnd && !(role == ATK_ROLE_COMBO_BOX && is_dropped(hwnd)))
         add(states, ATK_STATE_FOCUSED);
     switch (role) {
     case ATK_ROLE_RADIO_BUTTON:
@@ -464,6 +527,81 @@ Accessible* parent_of(const Accessible* object) {
     return object_for(Kind::Window, GetParent(hwnd));
 }
 
+namespace {
+
+// The windows whose names come from labels, and those labels.
+std::vector<HWND> labels_naming(HWND hwnd) {
+    Accessible probe{};
+    probe.kind = Kind::Window;
+    probe.hwnd = hwnd;
+    switch (role_of(&probe)) {
+    case ATK_ROLE_ENTRY:
+    case ATK_ROLE_PASSWORD_TEXT:
+    case ATK_ROLE_COMBO_BOX:
+        return labels_of(hwnd);
+    case ATK_ROLE_PANEL:
+        if (is_unnamed_panel(hwnd))
+            if (HWND label = label_before(hwnd))
+                return {label};
+        return {};
+    default:
+        return {};
+    }
+}
+
+// The radio buttons of the group that holds `radio`: from the nearest sibling at
+// or before it that starts a group to the next one that does.
+std::vector<HWND> radio_group_of(HWND radio) {
+    HWND first = radio;
+    while (!(style_of(first) & WS_GROUP))
+        if (HWND previous = GetWindow(first, GW_HWNDPREV))
+            first = previous;
+        else
+            break;
+    std::vector<HWND> group;
+    for (HWND member = first; member; member = GetWindow(member, GW_HWNDNEXT)) {
+        if (member != first && (style_of(member) & WS_GROUP))
+            break;
+        if (is_class(member, "Button") && is_radio(style_of(member)))
+            group.push_back(member);
+    }
+    return group;
+}
+
+} // namespace
+
+std::vector<Relation> relations_of(const Accessible* object) {
+    std::vector<Relation> relations;
+    const HWND hwnd = object->hwnd;
+    if (object->kind != Kind::Window || !IsWindow(hwnd) || !(style_of(hwnd) & WS_CHILD))
+        return relations;
+    if (std::vector<HWND> labels = labels_naming(hwnd); !labels.empty())
+        relations.push_back({ATK_RELATION_LABELLED_BY, std::move(labels)});
+    if (is_text_label(hwnd)) {
+        std::vector<HWND> labelled;
+        for (HWND other = GetWindow(GetParent(hwnd), GW_CHILD); other; other = GetWindow(other, GW_HWNDNEXT)) {
+            const std::vector<HWND> labels = other == hwnd ? std::vector<HWND>{} : labels_naming(other);
+            if (std::find(labels.begin(), labels.end(), hwnd) != labels.end())
+                labelled.push_back(other);
+        }
+        if (!labelled.empty())
+            relations.push_back({ATK_RELATION_LABEL_FOR, std::move(labelled)});
+    }
+    if (is_class(hwnd, "Button") && is_radio(style_of(hwnd)))
+        relations.push_back({ATK_RELATION_MEMBER_OF, radio_group_of(hwnd)});
+    return relations;
+}
+
+int selected_item(const Accessible* object) {
+    const HWND hwnd = object->hwnd;
+    if (!IsWindow(hwnd))
+        return -1;
+    if (object->kind == Kind::ComboList && is_dropped(hwnd))
+        if (const HWND list = list_window(hwnd))
+            return static_cast<int>(SendMessageA(list, LB_GETCURSEL, 0, 0));
+    return static_cast<int>(SendMessageA(hwnd, CB_GETCURSEL, 0, 0));
+}
+
 RECT screen_rect_of(const Accessible* object) {
     RECT rect{};
     const HWND hwnd = object->hwnd;
@@ -476,15 +614,20 @@ RECT screen_rect_of(const Accessible* object) {
         return rect; // shown only while the menu is open, on a window of its own
     case Kind::ComboList:
     case Kind::ListItem: {
-        SendMessageA(hwnd, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&rect));
-        if (!SendMessageA(hwnd, CB_GETDROPPEDSTATE, 0, 0))
-            return RECT{};
-        if (object->kind == Kind::ListItem) {
-            const int count = std::max(1, static_cast<int>(SendMessageA(hwnd, CB_GETCOUNT, 0, 0)));
-            const LONG row = (rect.bottom - rect.top) / count;
-            rect.top += row * object->index;
-            rect.bottom = rect.top + row;
+        // Only an open list is on the screen; its rows are where it draws them.
+        const HWND list = is_dropped(hwnd) ? list_window(hwnd) : nullptr;
+        if (!list)
+            return rect;
+        if (object->kind == Kind::ComboList) {
+            GetWindowRect(list, &rect);
+            return rect;
         }
+        if (SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(object->index),
+                         reinterpret_cast<LPARAM>(&rect)) == LB_ERR)
+            return RECT{};
+        POINT origin{0, 0};
+        ClientToScreen(list, &origin);
+        OffsetRect(&rect, origin.x, origin.y);
         return rect;
     }
     case Kind::Window:

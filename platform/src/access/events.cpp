@@ -176,6 +176,27 @@ void tell_name(HWND hwnd) {
         g_object_notify(G_OBJECT(object), "accessible-name");
 }
 
+// The highlight moved in an open combo list: the row it reached is focused and
+// selected for the reader, the row it left is no longer. A row nobody asked
+// about yet is made now, and its new states told all the same.
+void tell_list_highlight(HWND list, int index) {
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetComboBoxInfo(list, &info) || !object_if_made(Kind::Window, info.hwndCombo))
+        return;
+    const HWND combo = info.hwndCombo;
+    const bool fresh = !object_if_made(Kind::ListItem, combo, index);
+    Accessible* item = object_for(Kind::ListItem, combo, index);
+    if (item && fresh)
+        item->told_states &= ~((guint64{1} << ATK_STATE_FOCUSED) | (guint64{1} << ATK_STATE_SELECTED));
+    tell_states(object_if_made(Kind::Window, combo));
+    tell_combo_parts(combo);
+    if (Accessible* owner = object_for(Kind::ComboList, combo); owner && item) {
+        g_signal_emit_by_name(owner, "active-descendant-changed", item);
+        g_signal_emit_by_name(owner, "selection-changed");
+    }
+}
+
 // The system menu opened, closed or moved its highlight: the menu and the items
 // that changed say so.
 void tell_menu(HWND hwnd, HWND owner, int item) {
@@ -198,6 +219,11 @@ void on_win_event(DWORD event, HWND hwnd, LONG object_id, LONG child) {
             tell_menu(hwnd, nullptr, -1);
         else if (event == EVENT_OBJECT_FOCUS && open_menu().owner == hwnd)
             tell_menu(hwnd, hwnd, child - 1);
+        return;
+    }
+    if (object_id == OBJID_CLIENT && child > 0 && class_of(hwnd) == "ComboLBox") {
+        if (event == EVENT_OBJECT_FOCUS)
+            tell_list_highlight(hwnd, child - 1);
         return;
     }
     if (object_id == OBJID_CARET) {

@@ -117,6 +117,22 @@ AtkStateSet* object_ref_state_set(AtkObject* object) {
     return set;
 }
 
+AtkRelationSet* object_ref_relation_set(AtkObject* object) {
+    AtkRelationSet* set = atk_relation_set_new();
+    for (const pn::access::Relation& relation : pn::access::relations_of(self(object))) {
+        std::vector<AtkObject*> targets;
+        for (HWND target : relation.targets)
+            if (Accessible* found = pn::access::object_for(Kind::Window, target))
+                targets.push_back(ATK_OBJECT(found));
+        if (targets.empty())
+            continue;
+        AtkRelation* made = atk_relation_new(targets.data(), static_cast<gint>(targets.size()), relation.type);
+        atk_relation_set_add(set, made);
+        g_object_unref(made);
+    }
+    return set;
+}
+
 AtkAttributeSet* add_attribute(AtkAttributeSet* set, const char* name, const char* value) {
     auto* attribute = static_cast<AtkAttribute*>(g_malloc(sizeof(AtkAttribute)));
     attribute->name = g_strdup(name);
@@ -440,21 +456,18 @@ gboolean selection_clear(AtkSelection*) {
 }
 
 gint selection_count(AtkSelection* selection) {
-    const HWND hwnd = self(selection)->hwnd;
-    return IsWindow(hwnd) && SendMessageA(hwnd, CB_GETCURSEL, 0, 0) >= 0 ? 1 : 0;
+    return pn::access::selected_item(self(selection)) >= 0 ? 1 : 0;
 }
 
 AtkObject* selection_ref(AtkSelection* selection, gint index) {
-    const HWND hwnd = self(selection)->hwnd;
-    const LRESULT current = IsWindow(hwnd) ? SendMessageA(hwnd, CB_GETCURSEL, 0, 0) : CB_ERR;
+    const int current = pn::access::selected_item(self(selection));
     if (index != 0 || current < 0)
         return nullptr;
-    return ATK_OBJECT(g_object_ref(pn::access::object_for(Kind::ListItem, hwnd, static_cast<int>(current))));
+    return ATK_OBJECT(g_object_ref(pn::access::object_for(Kind::ListItem, self(selection)->hwnd, current)));
 }
 
 gboolean selection_is_selected(AtkSelection* selection, gint index) {
-    const HWND hwnd = self(selection)->hwnd;
-    return IsWindow(hwnd) && SendMessageA(hwnd, CB_GETCURSEL, 0, 0) == index;
+    return pn::access::selected_item(self(selection)) == index;
 }
 
 void selection_init(AtkSelectionIface* iface) {
@@ -531,6 +544,7 @@ static void pn_accessible_class_init(PnAccessibleClass* klass) {
     atk->get_role = object_get_role;
     atk->ref_state_set = object_ref_state_set;
     atk->get_attributes = object_get_attributes;
+    atk->ref_relation_set = object_ref_relation_set;
     G_OBJECT_CLASS(klass)->finalize = object_finalize;
 }
 static void pn_frame_accessible_init(PnFrameAccessible*) {}

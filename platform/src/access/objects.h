@@ -10,6 +10,7 @@
 #include <platform/windows.h>
 
 #include <string>
+#include <vector>
 
 namespace pn::access {
 
@@ -71,6 +72,16 @@ int child_count(const Accessible* object);
 Accessible* child_at(const Accessible* object, int index);
 Accessible* parent_of(const Accessible* object);
 RECT screen_rect_of(const Accessible* object);
+// How a window stands to others: the labels that name it, the controls a label
+// names, the radio buttons of its group (itself among them).
+struct Relation {
+    AtkRelationType type;
+    std::vector<HWND> targets;
+};
+std::vector<Relation> relations_of(const Accessible* object);
+// The entry a combo box or its list has selected: the chosen one, or while the
+// list is open the list's highlighted one; -1 for none.
+int selected_item(const Accessible* object);
 // An edit's or a window's text in UTF-8.
 std::string text_of(HWND hwnd);
 // A window's class name.

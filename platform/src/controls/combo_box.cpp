@@ -70,6 +70,14 @@ void draw_arrow(HDC dc, const RECT& button, bool enabled, bool pushed) {
     }
 }
 
+// The field inside its sunken edge, split into the text and the button.
+void field_parts(const RECT& client, RECT& text, RECT& button) {
+    RECT inner = {client.left + 2, client.top + 2, client.right - 2, client.bottom - 2};
+    button = inner;
+    button.left = std::max(inner.left, inner.right - GetSystemMetrics(SM_CXVSCROLL));
+    text = {inner.left + 1, inner.top + 1, button.left - 1, inner.bottom - 1};
+}
+
 void paint_field(HWND combo, ComboState& state) {
     ControlPaint painting(combo, state.font);
     HDC dc = painting.dc();
@@ -78,9 +86,10 @@ void paint_field(HWND combo, ComboState& state) {
     }
     bool enabled = IsWindowEnabled(combo);
     RECT rect = fill_background(combo, dc, enabled ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC);
+    RECT text{};
+    RECT button{};
+    field_parts(rect, text, button);
     DrawEdge(dc, &rect, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
-    RECT button = rect;
-    button.left = std::max(rect.left, rect.right - GetSystemMetrics(SM_CXVSCROLL));
     FillRect(dc, &button, GetSysColorBrush(COLOR_BTNFACE));
     RECT button_edge = button;
     if (state.dropped) {
@@ -90,7 +99,6 @@ void paint_field(HWND combo, ComboState& state) {
     }
     draw_arrow(dc, button, enabled, state.dropped);
 
-    RECT text = {rect.left + 1, rect.top + 1, button.left - 1, rect.bottom - 1};
     bool highlighted = state.focused && !state.dropped && enabled;
     if (highlighted) {
         FillRect(dc, &text, GetSysColorBrush(COLOR_HIGHLIGHT));
@@ -214,6 +222,20 @@ LRESULT add_item(HWND combo, ComboState& state, const char* text) {
 }
 
 } // namespace
+
+BOOL fill_combo_info(HWND combo, const ComboState& state, COMBOBOXINFO* info) {
+    if (!info || info->cbSize != sizeof(COMBOBOXINFO)) {
+        return FALSE;
+    }
+    RECT client{};
+    GetClientRect(combo, &client);
+    field_parts(client, info->rcItem, info->rcButton);
+    info->stateButton = state.dropped ? STATE_SYSTEM_PRESSED : 0;
+    info->hwndCombo = combo;
+    info->hwndItem = combo;
+    info->hwndList = state.list;
+    return TRUE;
+}
 
 LRESULT CALLBACK combo_procedure(HWND combo, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_NCCREATE) {
@@ -478,6 +500,8 @@ LRESULT CALLBACK combo_procedure(HWND combo, UINT message, WPARAM wparam, LPARAM
         rect->bottom = rect->top + std::max(state->drop_height, field_height(*state));
         return TRUE;
     }
+    case CB_GETCOMBOBOXINFO:
+        return fill_combo_info(combo, *state, reinterpret_cast<COMBOBOXINFO*>(lparam));
     case CB_LIMITTEXT:
         return TRUE;
     default:
@@ -486,3 +510,12 @@ LRESULT CALLBACK combo_procedure(HWND combo, UINT message, WPARAM wparam, LPARAM
 }
 
 } // namespace pn::controls
+
+using namespace pn::controls;
+
+BOOL GetComboBoxInfo(HWND combo, PCOMBOBOXINFO info) {
+    if (!info || !IsWindow(combo)) {
+        return FALSE;
+    }
+    return SendMessageA(combo, CB_GETCOMBOBOXINFO, 0, reinterpret_cast<LPARAM>(info)) == TRUE ? TRUE : FALSE;
+}

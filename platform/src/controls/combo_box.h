@@ -56,6 +56,8 @@ enum class Closing : uint8_t { Choose, Cancel };
 void close_list(HWND combo, ComboState& state, Closing closing);
 // A choice of the user's while the list is up: only the highlight moves.
 void move_hot(ComboState& state, int index);
+// Answers CB_GETCOMBOBOXINFO for the combo box and for its list alike.
+BOOL fill_combo_info(HWND combo, const ComboState& state, COMBOBOXINFO* info);
 // Tells a new list which combo box it belongs to.
 void attach_list(HWND list, HWND combo);
 

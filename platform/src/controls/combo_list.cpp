@@ -19,6 +19,14 @@ StateTable<ListState>& lists() {
     return table;
 }
 
+// The row of an item in the list's client area, whether it shows or not.
+RECT item_rect(HWND list, const ComboState& state, int index) {
+    RECT client{};
+    GetClientRect(list, &client);
+    const int top = client.top + 1 + (index - state.top) * state.item_height();
+    return RECT{client.left + 1, top, client.right - 1, top + state.item_height()};
+}
+
 void paint_list(HWND list, HWND combo, ComboState& state) {
     ControlPaint painting(list, state.font);
     HDC dc = painting.dc();
@@ -35,8 +43,7 @@ void paint_list(HWND list, HWND combo, ComboState& state) {
         if (!state.valid(index)) {
             break;
         }
-        RECT line = {rect.left + 1, rect.top + 1 + row * state.item_height(), rect.right - 1,
-                     rect.top + 1 + (row + 1) * state.item_height()};
+        RECT line = item_rect(list, state, index);
         if (index == state.hot) {
             FillRect(dc, &line, GetSysColorBrush(COLOR_HIGHLIGHT));
             SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
@@ -54,6 +61,24 @@ int item_at(HWND list, const ComboState& state, int y) {
     int index = state.top + (y - 1) / state.item_height();
     int last_visible = std::min(state.count(), state.top + visible_rows(list, state)) - 1;
     return std::clamp(index, state.top, std::max(state.top, last_visible));
+}
+
+// A screen reader follows the highlight as it does a focus: the item the user
+// would take is the one it speaks.
+void announce_hot(const ComboState& state) {
+    if (state.dropped && state.valid(state.hot)) {
+        NotifyWinEvent(EVENT_OBJECT_FOCUS, state.list, OBJID_CLIENT, state.hot + 1);
+        NotifyWinEvent(EVENT_OBJECT_SELECTION, state.list, OBJID_CLIENT, state.hot + 1);
+    }
+}
+
+void set_hot(ComboState& state, int index) {
+    if (index == state.hot || !state.valid(index)) {
+        return;
+    }
+    state.hot = index;
+    InvalidateRect(state.list, nullptr, TRUE);
+    announce_hot(state);
 }
 
 bool inside(HWND window, LPARAM lparam) {
@@ -117,6 +142,7 @@ void open_list(HWND combo, ComboState& initial) {
     InvalidateRect(combo, nullptr, TRUE);
     NotifyWinEvent(EVENT_OBJECT_STATECHANGE, combo, OBJID_CLIENT, CHILDID_SELF);
     SetCapture(state.list);
+    announce_hot(state);
 }
 
 void close_list(HWND combo, ComboState& state, Closing closing) {
@@ -130,11 +156,15 @@ void close_list(HWND combo, ComboState& state, Closing closing) {
         ReleaseCapture();
     }
     InvalidateRect(combo, nullptr, TRUE);
-    NotifyWinEvent(EVENT_OBJECT_STATECHANGE, combo, OBJID_CLIENT, CHILDID_SELF);
     const bool choose = closing == Closing::Choose;
     bool changed = choose && state.valid(state.hot) && state.hot != state.selection;
     if (changed) {
         state.selection = state.hot;
+    }
+    // Told once the choice is taken: the focus that comes back to the field is
+    // heard with the field's new value.
+    NotifyWinEvent(EVENT_OBJECT_STATECHANGE, combo, OBJID_CLIENT, CHILDID_SELF);
+    if (changed) {
         NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, combo, OBJID_CLIENT, CHILDID_SELF);
         notify_parent(combo, CBN_SELCHANGE);
     }
@@ -146,9 +176,13 @@ void move_hot(ComboState& state, int index) {
     if (state.count() == 0) {
         return;
     }
+    const int before = state.hot;
     state.hot = std::clamp(index, 0, state.count() - 1);
     keep_hot_visible(state);
     InvalidateRect(state.list, nullptr, TRUE);
+    if (state.hot != before) {
+        announce_hot(state);
+    }
 }
 
 void attach_list(HWND list, HWND combo) {
@@ -183,11 +217,7 @@ LRESULT CALLBACK combo_list_procedure(HWND list, UINT message, WPARAM wparam, LP
         return 1;
     case WM_MOUSEMOVE:
         if (state->dropped && inside(list, lparam)) {
-            int index = item_at(list, *state, GET_Y_LPARAM(lparam));
-            if (index != state->hot && state->valid(index)) {
-                state->hot = index;
-                InvalidateRect(list, nullptr, TRUE);
-            }
+            set_hot(*state, item_at(list, *state, GET_Y_LPARAM(lparam)));
         }
         return 0;
     case WM_LBUTTONDOWN:
@@ -197,11 +227,7 @@ LRESULT CALLBACK combo_list_procedure(HWND list, UINT message, WPARAM wparam, LP
         }
         if (inside(list, lparam)) {
             state->list_pressed = true;
-            int index = item_at(list, *state, GET_Y_LPARAM(lparam));
-            if (state->valid(index)) {
-                state->hot = index;
-                InvalidateRect(list, nullptr, TRUE);
-            }
+            set_hot(*state, item_at(list, *state, GET_Y_LPARAM(lparam)));
         } else {
             close_list(combo, *state, Closing::Cancel);
         }
@@ -217,6 +243,27 @@ LRESULT CALLBACK combo_list_procedure(HWND list, UINT message, WPARAM wparam, LP
             close_list(combo, *state, Closing::Choose);
         }
         return 0;
+    // What the list shows, for those who read it rather than see it: the
+    // highlight, the first row shown, and where each row is.
+    case LB_GETCURSEL:
+        return state->dropped && state->valid(state->hot) ? state->hot : LB_ERR;
+    case LB_GETCOUNT:
+        return state->count();
+    case LB_GETTOPINDEX:
+        return state->top;
+    case LB_GETITEMHEIGHT:
+        return state->item_height();
+    case LB_GETITEMRECT: {
+        auto* rect = reinterpret_cast<RECT*>(lparam);
+        const int index = static_cast<int>(wparam);
+        if (!rect || !state->valid(index)) {
+            return LB_ERR;
+        }
+        *rect = item_rect(list, *state, index);
+        return TRUE;
+    }
+    case CB_GETCOMBOBOXINFO:
+        return fill_combo_info(combo, *state, reinterpret_cast<COMBOBOXINFO*>(lparam));
     case WM_CAPTURECHANGED:
         if (state->dropped && reinterpret_cast<HWND>(lparam) != list) {
             close_list(combo, *state, Closing::Cancel);

@@ -111,7 +111,7 @@ bool press_mnemonic(HWND dialog, char letter) {
     auto [chosen, kind] = matches.front();
     if (kind == MnemonicKind::Label) {
         HWND labelled = GetNextDlgTabItem(dialog, chosen, FALSE);
-        if (labelled && labelled != chosen && (style_of(labelled) & WS_TABSTOP)) {
+        if (labelled && labelled != chosen) {
             focus_control(dialog, labelled, true);
         }
     } else if (matches.size() == 1) {

@@ -44,6 +44,44 @@ std::pair<size_t, size_t> group_bounds(const std::vector<HWND>& children, size_t
     return {first, last};
 }
 
+// The focusable checked radio button of children[first..last], or nullptr.
+HWND checked_radio_in(const std::vector<HWND>& children, size_t first, size_t last) {
+    for (size_t j = first; j <= last; ++j) {
+        if (is_radio(children[j]) && can_take_focus(children[j]) &&
+            SendMessageA(children[j], BM_GETCHECK, 0, 0) == BST_CHECKED) {
+            return children[j];
+        }
+    }
+    return nullptr;
+}
+
+// A radio group is one tab stop, and it stands where its checked button is: the
+// template marks only the group's first button, but a checked button further
+// down must not be reached and left through that first button's place, or
+// Shift+Tab from it lands on the group again and can never get out. A group
+// with no button checked keeps the stops its buttons carry.
+bool is_tab_stop(const std::vector<HWND>& children, size_t index) {
+    HWND window = children[index];
+    if (!can_take_focus(window)) {
+        return false;
+    }
+    if (!is_radio(window)) {
+        return (style_of(window) & WS_TABSTOP) != 0;
+    }
+    auto [first, last] = group_bounds(children, index);
+    bool group_has_stop = false;
+    for (size_t j = first; j <= last && !group_has_stop; ++j) {
+        group_has_stop = is_radio(children[j]) && (style_of(children[j]) & WS_TABSTOP);
+    }
+    if (!group_has_stop) {
+        return false;
+    }
+    if (HWND checked = checked_radio_in(children, first, last)) {
+        return checked == window;
+    }
+    return (style_of(window) & WS_TABSTOP) != 0;
+}
+
 // Tabbing into a radio group lands on its checked button, if it has one.
 HWND checked_radio_of_group(HWND dialog, HWND radio) {
     std::vector<HWND> children = children_of(dialog);
@@ -52,13 +90,8 @@ HWND checked_radio_of_group(HWND dialog, HWND radio) {
             continue;
         }
         auto [first, last] = group_bounds(children, i);
-        for (size_t j = first; j <= last; ++j) {
-            if (is_radio(children[j]) && can_take_focus(children[j]) &&
-                SendMessageA(children[j], BM_GETCHECK, 0, 0) == BST_CHECKED) {
-                return children[j];
-            }
-        }
-        break;
+        HWND checked = checked_radio_in(children, first, last);
+        return checked ? checked : radio;
     }
     return radio;
 }
@@ -137,9 +170,8 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
         } else {
             i = previous ? (index + count - step) % count : (index + step) % count;
         }
-        HWND candidate = children[i];
-        if ((style_of(candidate) & WS_TABSTOP) && can_take_focus(candidate)) {
-            return candidate;
+        if (is_tab_stop(children, i)) {
+            return children[i];
         }
     }
     return start;

@@ -1,0 +1,219 @@
+// The accessibility layer's answers built from the platform's windows directly:
+// the tester's dialog made from its own template on the headless screen, and
+// each question put to the layer as the bus would put it, without the bus.
+#include <platform/controls.h>
+#include <platform/headless.h>
+#include <platform/windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "access/objects.h"
+#include "resource.h"
+
+namespace {
+
+using pn::access::Accessible;
+using pn::access::Kind;
+
+INT_PTR CALLBACK plain_procedure(HWND, UINT message, WPARAM, LPARAM) {
+    return message == WM_INITDIALOG ? TRUE : FALSE;
+}
+
+// What the layer is asked about: a window, or a part of one, as a bare record
+// (the questions read the window afresh and need no object of the bus).
+Accessible part(Kind kind, HWND hwnd, int index = -1) {
+    Accessible object{};
+    object.kind = kind;
+    object.hwnd = hwnd;
+    object.index = index;
+    return object;
+}
+
+bool has(const Accessible& object, AtkStateType state) {
+    return (pn::access::states_of(&object) & (guint64{1} << state)) != 0;
+}
+
+class TesterTemplate : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(IDD_TESTER), nullptr, plain_procedure, 0);
+        ASSERT_NE(m_dialog, nullptr);
+        // The framework adds the lists' entries from the template's data; here
+        // they are added as it would.
+        for (const char* text : {"Left", "Right"})
+            SendDlgItemMessageA(m_dialog, IDC_HORZ_ALIGN, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+        for (const char* text : {"Top", "Center", "Bottom"})
+            SendDlgItemMessageA(m_dialog, IDC_VERT_ALIGN, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+        ShowWindow(m_dialog, SW_SHOW);
+        pump();
+    }
+    void TearDown() override {
+        if (IsWindow(m_dialog))
+            DestroyWindow(m_dialog);
+        pn::access::forget_everything();
+        PnHeadlessDiscardInput();
+        PnRunUntilIdle();
+    }
+    void pump() {
+        MSG message{};
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (!IsDialogMessageA(m_dialog, &message)) {
+                TranslateMessage(&message);
+                DispatchMessageA(&message);
+            }
+        }
+        PnRunUntilIdle();
+    }
+    void press(UINT key) {
+        PnHeadlessKeyPress(key);
+        pump();
+    }
+    HWND item(int id) const { return GetDlgItem(m_dialog, id); }
+
+    HWND m_dialog = nullptr;
+};
+
+// The open list is where it is drawn: its own window below the field, one row
+// per entry of the list's item height, the highlighted one focused and selected.
+TEST_F(TesterTemplate, AnOpenComboListHasItsRowsWhereTheyAreDrawnAndTheHighlightFocused) {
+    const HWND combo = item(IDC_VERT_ALIGN);
+    SendMessageA(combo, CB_SETCURSEL, 1, 0); // Center
+    SetFocus(combo);
+    pump();
+    const Accessible field = part(Kind::Window, combo);
+    const Accessible list = part(Kind::ComboList, combo);
+    EXPECT_TRUE(has(field, ATK_STATE_FOCUSED));
+    EXPECT_EQ(pn::access::screen_rect_of(&list).right, 0) << "a closed list is not on the screen";
+    EXPECT_TRUE(has(part(Kind::ListItem, combo, 1), ATK_STATE_SELECTED));
+
+    press(VK_F4);
+    ASSERT_TRUE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetComboBoxInfo(combo, &info));
+    RECT shown{};
+    GetWindowRect(info.hwndList, &shown);
+    RECT field_rect{};
+    GetWindowRect(combo, &field_rect);
+    const RECT list_rect = pn::access::screen_rect_of(&list);
+    EXPECT_TRUE(EqualRect(&list_rect, &shown));
+    EXPECT_GE(list_rect.top, field_rect.bottom) << "the list opens below the field";
+    EXPECT_FALSE(has(field, ATK_STATE_FOCUSED)) << "the open list holds the reader's focus";
+
+    const auto height = static_cast<LONG>(SendMessageA(info.hwndList, LB_GETITEMHEIGHT, 0, 0));
+    EXPECT_EQ(height, 13) << "the template's 8-point font at 96 dots per inch";
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const Accessible entry = part(Kind::ListItem, combo, i);
+        const RECT row = pn::access::screen_rect_of(&entry);
+        EXPECT_EQ(row.top, shown.top + 1 + i * height);
+        EXPECT_EQ(row.bottom - row.top, height);
+        EXPECT_GT(row.left, shown.left - 1);
+        EXPECT_LT(row.right, shown.right + 1);
+    }
+    struct Step {
+        UINT key;
+        int highlighted;
+    };
+    for (const Step step : {Step{0, 1}, Step{VK_DOWN, 2}, Step{VK_UP, 1}, Step{VK_HOME, 0}}) {
+        if (step.key)
+            press(step.key);
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(testing::Message() << "key " << step.key << ", row " << i);
+            const Accessible row = part(Kind::ListItem, combo, i);
+            EXPECT_EQ(has(row, ATK_STATE_FOCUSED), i == step.highlighted);
+            EXPECT_EQ(has(row, ATK_STATE_SELECTED), i == step.highlighted);
+            EXPECT_TRUE(has(row, ATK_STATE_SHOWING));
+        }
+        EXPECT_EQ(pn::access::selected_item(&list), step.highlighted);
+        EXPECT_EQ(pn::access::selected_item(&field), 1) << "the choice waits for the list to close";
+    }
+    press(VK_RETURN);
+    EXPECT_TRUE(has(field, ATK_STATE_FOCUSED));
+    EXPECT_FALSE(has(part(Kind::ListItem, combo, 0), ATK_STATE_FOCUSED));
+    EXPECT_TRUE(has(part(Kind::ListItem, combo, 0), ATK_STATE_SELECTED));
+    EXPECT_FALSE(has(part(Kind::ListItem, combo, 0), ATK_STATE_SHOWING));
+}
+
+// The statics of the dialog with this text, in template order.
+std::vector<HWND> labels_reading(HWND dialog, const char* text) {
+    std::vector<HWND> found;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        char buffer[64] = {};
+        GetWindowTextA(child, buffer, sizeof buffer);
+        if (pn::access::class_of(child) == "Static" && std::string(buffer) == text)
+            found.push_back(child);
+    }
+    return found;
+}
+
+std::vector<HWND> related(HWND hwnd, AtkRelationType type) {
+    const Accessible object = part(Kind::Window, hwnd);
+    for (const pn::access::Relation& relation : pn::access::relations_of(&object))
+        if (relation.type == type)
+            return relation.targets;
+    return {};
+}
+
+// Each edit and list is told apart by its name, the offsets by their row and
+// column both; the labels and their controls point at each other.
+TEST_F(TesterTemplate, ControlsAreNamedByTheirLabelsAndRelatedToThem) {
+    const struct {
+        int id;
+        const char* name;
+    } names[] = {
+        {IDC_TITLE, "Title"},
+        {IDC_CAPTION, "Caption"},
+        {IDC_EDGE_X, "Edge Offset X"},
+        {IDC_EDGE_Y, "Edge Offset Y"},
+        {IDC_CAPTION_X, "Caption Offset X"},
+        {IDC_CAPTION_Y, "Caption Offset Y"},
+        {IDC_SIZE, "Banner Size"},
+        {IDC_HORZ_ALIGN, "Horz. Icon Alignment"},
+        {IDC_VERT_ALIGN, "Vert. Icon Alignment"},
+        {IDC_FILL_GRADIENT, "Gradient"},
+        {IDC_COLOUR1, "Colour 1"},
+    };
+    for (const auto& [id, name] : names) {
+        const Accessible object = part(Kind::Window, item(id));
+        EXPECT_EQ(pn::access::name_of(&object), name) << id;
+    }
+
+    const HWND edge = labels_reading(m_dialog, "Edge Offset :").at(0);
+    const HWND caption = labels_reading(m_dialog, "Caption Offset :").at(0);
+    const std::vector<HWND> xs = labels_reading(m_dialog, "X"); // the edge row's, then the caption row's
+    ASSERT_EQ(xs.size(), 2u);
+    const HWND title = labels_reading(m_dialog, "Title :").at(0);
+    const HWND vertical = labels_reading(m_dialog, "Vert. Icon Alignment").at(0);
+    const struct {
+        HWND from;
+        AtkRelationType type;
+        std::vector<HWND> to;
+    } relations[] = {
+        {item(IDC_EDGE_X), ATK_RELATION_LABELLED_BY, {edge, xs[0]}},
+        {item(IDC_CAPTION_X), ATK_RELATION_LABELLED_BY, {caption, xs[1]}},
+        {item(IDC_TITLE), ATK_RELATION_LABELLED_BY, {title}},
+        {item(IDC_VERT_ALIGN), ATK_RELATION_LABELLED_BY, {vertical}},
+        {edge, ATK_RELATION_LABEL_FOR, {item(IDC_EDGE_X), item(IDC_EDGE_Y)}},
+        {xs[1], ATK_RELATION_LABEL_FOR, {item(IDC_CAPTION_X)}},
+        {title, ATK_RELATION_LABEL_FOR, {item(IDC_TITLE)}},
+        {vertical, ATK_RELATION_LABEL_FOR, {item(IDC_VERT_ALIGN)}},
+        {item(IDC_FILL_TEXTURE),
+         ATK_RELATION_MEMBER_OF,
+         {item(IDC_FILL_FLAT), item(IDC_FILL_GRADIENT), item(IDC_FILL_TEXTURE)}},
+        // A button names itself; a label of nothing points nowhere.
+        {item(IDC_FILL_FLAT), ATK_RELATION_LABELLED_BY, {}},
+        {item(IDOK), ATK_RELATION_MEMBER_OF, {}},
+        {labels_reading(m_dialog, "Banner Size :").at(0), ATK_RELATION_LABEL_FOR, {item(IDC_SIZE)}},
+    };
+    for (const auto& relation : relations) {
+        SCOPED_TRACE(testing::Message()
+                     << GetDlgCtrlID(relation.from) << " " << atk_relation_type_get_name(relation.type));
+        EXPECT_EQ(related(relation.from, relation.type), relation.to);
+    }
+}
+
+} // namespace
