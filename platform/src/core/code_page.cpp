@@ -267,11 +267,16 @@ Page& page_of(const PageInfo& info) {
 Page* current = nullptr;
 uint64_t serial = 0;
 
+void make_current(Page& page) {
+    current = &page;
+    current->state.serial = ++serial;
+    detail::active_state = &current->state;
+}
+
 Page& active() {
     if (!current) [[unlikely]] {
         const PageInfo* info = info_of(from_environment());
-        current = &page_of(info ? *info : *info_of(kDefault));
-        current->state.serial = ++serial;
+        make_current(page_of(info ? *info : *info_of(kDefault)));
     }
     return *current;
 }
@@ -361,9 +366,15 @@ template <bool Upper> void change_case(char* text, size_t count) {
 
 } // namespace
 
-const State& state() {
+namespace detail {
+
+const State* active_state = nullptr;
+
+const State& choose() {
     return active().state;
 }
+
+} // namespace detail
 
 bool supported(unsigned code_page) {
     return info_of(code_page) != nullptr;
@@ -373,10 +384,8 @@ bool set(unsigned code_page) {
     Page* page = served(code_page);
     if (!page || !page->decoder->ok())
         return false;
-    if (page != current) {
-        current = page;
-        current->state.serial = ++serial;
-    }
+    if (page != current)
+        make_current(*page);
     return true;
 }
 

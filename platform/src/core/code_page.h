@@ -39,8 +39,16 @@ struct State {
     uint8_t lower[256] = {};
 };
 
+namespace detail {
+extern const State* active_state;
+const State& choose();
+} // namespace detail
+
 // The page in force. Inline: every text call asks whether it is single-byte.
-const State& state();
+inline const State& state() {
+    const State* active = detail::active_state;
+    return active ? *active : detail::choose();
+}
 inline bool multi_byte() {
     return state().kind != Kind::SingleByte;
 }
