@@ -103,7 +103,9 @@ void TQPennoraWnd::DrawBannerText(CDC* pDC, CRect rect) {
             y = startY - k * Hc;
         }
     };
-    for (int i = 0; i < nLength; ++i) {
+    CPINFO codePage{};
+    const bool bMultiByte = ::GetCPInfo(CP_ACP, &codePage) && codePage.MaxCharSize > 1;
+    for (int i = 0; !bMultiByte && i < nLength; ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c == '\r') {
             continue;
@@ -124,6 +126,50 @@ void TQPennoraWnd::DrawBannerText(CDC* pDC, CRect rect) {
         // far side; the first character of a line is always drawn.
         if (i + 1 < nLength) {
             const int next = widths[static_cast<unsigned char>(text[i + 1])];
+            if (bLeft ? (y - next < T) : bRight ? (y + next > B) : (x + next > R)) {
+                newLine();
+            }
+        }
+    }
+
+    // Under a code page of several bytes per character, a byte alone may be half
+    // of one: there the caption goes a whole character at a time, each drawn by
+    // itself and moving by its own measured width, with the same wrapping rule
+    // and line pitch between characters.
+    const auto characterLength = [&](int at) {
+        const int length = static_cast<int>(::CharNextA(text + at) - (text + at));
+        return length < 1 ? 1 : (length > nLength - at ? nLength - at : length);
+    };
+    const auto characterWidth = [&](int at, int length) -> int64_t {
+        if (length == 1) {
+            return widths[static_cast<unsigned char>(text[at])];
+        }
+        SIZE size{0, 0};
+        ::GetTextExtentPoint32A(pDC->m_hDC, text + at, length, &size);
+        return size.cx;
+    };
+    for (int i = 0; bMultiByte && i < nLength;) {
+        const int length = characterLength(i);
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (length == 1 && (c == '\r' || c == '\n')) {
+            if (c == '\n') {
+                newLine();
+            }
+            ++i;
+            continue;
+        }
+        pDC->TextOut(Saturate(x), Saturate(y), text + i, length);
+        const int64_t width = characterWidth(i, length);
+        if (bLeft) {
+            y -= width;
+        } else if (bRight) {
+            y += width;
+        } else {
+            x += width;
+        }
+        i += length;
+        if (i < nLength) {
+            const int64_t next = characterWidth(i, characterLength(i));
             if (bLeft ? (y - next < T) : bRight ? (y + next > B) : (x + next > R)) {
                 newLine();
             }

@@ -8,10 +8,10 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ clang llvm pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core
+  libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core fonts-wqy-zenhei
   libsdl2-dev libx11-dev libpng-dev
   libpixman-1-dev libcairo2-dev
-  xvfb xdotool x11-utils openbox
+  xvfb xdotool xclip x11-utils openbox
   libclang-rt-14-dev
   libatk1.0-dev libatk-bridge2.0-dev at-spi2-core dbus dbus-x11 python3-pyatspi
 )

@@ -36,13 +36,16 @@ Runs the tester on a headless screen, plays the input script, and writes a PNG.
   --dpi N          the screen's dots per inch, 48 to 480 (default 96); below 96
                    the tester is drawn pixel for pixel as at 96
   --version        print the version and end
+  --code-page N    the code page the tester works in: 874, 1250 to 1258, 932,
+                   936, 949, 950 or 65001 (UTF-8); by default the one that
+                   PENNORA_CODE_PAGE or the locale chooses, else 1252
 
 Script steps, separated by new lines or ';':
   click ID         click the middle of the control with that id
   click @X,Y       click at a screen position (rclick: the right button)
   key NAME         press a key, with modifiers joined by '+': tab, shift+tab, alt+space, f4
   text TEXT        type TEXT (write \; for a semicolon); every character must be
-                   in the code page the tester types in, Windows-1252
+                   in the code page the tester types in
   shot FILE        write a picture now
   minimise         minimise the tester as the desktop does (restore: restore it)
 
@@ -152,6 +155,11 @@ std::string parse_options(int argc, char** argv, Options& options) {
             if (!parse_number(argv[++i], fewest_dpi, most_dpi, options.dpi))
                 return "--dpi takes " + std::to_string(fewest_dpi) + " to " + std::to_string(most_dpi) +
                        " dots per inch";
+        } else if (arg == "--code-page") {
+            // Set at once: the script's text is read in the page it will be typed in.
+            int page = 0;
+            if (!parse_number(argv[++i], 1, 65535, page) || !PnSetCodePage(static_cast<UINT>(page)))
+                return "--code-page takes 874, 1250 to 1258, 932, 936, 949, 950 or 65001";
         } else {
             return "unknown option " + arg;
         }

@@ -1,5 +1,6 @@
 #include "script.h"
 
+#include <platform/code_pages.h>
 #include <platform/text.h>
 #include <platform/winconst.h>
 
@@ -150,6 +151,13 @@ std::string hex(unsigned value, int digits) {
     return out;
 }
 
+std::string code_page_name() {
+    const UINT page = GetACP();
+    if (page >= 1250 && page <= 1258)
+        return "Windows-" + std::to_string(page);
+    return "code page " + std::to_string(page);
+}
+
 // Typed text in the code page. It is converted piece by piece between the
 // escaped semicolons, so that it is held once more, not twice.
 std::optional<Step> parse_text(std::string_view argument, std::string& error) {
@@ -176,7 +184,7 @@ std::optional<Step> parse_text(std::string_view argument, std::string& error) {
             if (stop.character != 0)
                 error = "'" + std::string(bytes) + "' (U+" +
                         hex(stop.character, stop.character > 0xFFFF ? 6 : 4) +
-                        ") cannot be typed: the code page (Windows-1252) has no such character";
+                        ") cannot be typed: the code page (" + code_page_name() + ") has no such character";
             else
                 error = "byte 0x" + hex(static_cast<unsigned char>(bytes[0]), 2) +
                         " is not UTF-8; scripts are UTF-8 text";

@@ -13,3 +13,4 @@
 #include <platform/controls.h>
 #include <platform/menus.h>
 #include <platform/accessibility.h>
+#include <platform/code_pages.h>

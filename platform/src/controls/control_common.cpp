@@ -3,7 +3,7 @@
 #include "controls/control_common.h"
 
 #include "controls/dialog_manager.h"
-#include "core/code_page_case.h"
+#include "core/code_page.h"
 #include "text/font.h"
 
 #include <algorithm>
@@ -235,11 +235,14 @@ void draw_control_text(HDC dc, const std::string& text, RECT rect, UINT format, 
     }
 }
 
-int compare_without_case(std::string_view left, std::string_view right) {
+int compare_without_case(std::string_view given_left, std::string_view given_right) {
+    // Folded whole characters at a time, so that a trail byte is never taken for a letter.
+    const std::string left = pn::cp::folded(given_left, true);
+    const std::string right = pn::cp::folded(given_right, true);
     size_t count = std::min(left.size(), right.size());
     for (size_t i = 0; i < count; ++i) {
-        unsigned char a = pn::to_upper(static_cast<unsigned char>(left[i]));
-        unsigned char b = pn::to_upper(static_cast<unsigned char>(right[i]));
+        unsigned char a = static_cast<unsigned char>(left[i]);
+        unsigned char b = static_cast<unsigned char>(right[i]);
         if (a != b) {
             return a < b ? -1 : 1;
         }

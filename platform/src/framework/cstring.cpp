@@ -8,12 +8,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/code_page_case.h"
+#include "core/code_page.h"
 
 namespace {
-
-using pn::to_lower;
-using pn::to_upper;
 
 bool is_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
@@ -23,16 +20,19 @@ int clamp_index(int index, int length) {
     return std::clamp(index, 0, length);
 }
 
-int compare_bytes(const std::string& bytes, LPCSTR text, bool fold) {
-    if (!text)
-        text = "";
+int compare_bytes(const std::string& held, LPCSTR given, bool fold) {
+    if (!given)
+        given = "";
+    // Folding reads whole characters, so a trail byte is never taken for a letter.
+    const std::string folded_held = fold ? pn::cp::folded(held, false) : std::string();
+    const std::string_view bytes = fold ? std::string_view(folded_held) : std::string_view(held);
+    const std::string folded_text = fold ? pn::cp::folded(given, false) : std::string();
+    LPCSTR text = fold ? folded_text.c_str() : given;
     const size_t text_length = std::strlen(text);
     const size_t common = std::min(bytes.size(), text_length);
     for (size_t i = 0; i < common; ++i) {
         unsigned char a = static_cast<unsigned char>(bytes[i]);
         unsigned char b = static_cast<unsigned char>(text[i]);
-        if (fold)
-            a = to_lower(a), b = to_lower(b);
         if (a != b)
             return a < b ? -1 : 1;
     }
@@ -270,14 +270,12 @@ CString& CString::TrimRight(LPCSTR characters) {
 }
 
 CString& CString::MakeUpper() {
-    for (char& c : m_bytes)
-        c = static_cast<char>(to_upper(static_cast<unsigned char>(c)));
+    pn::cp::to_upper(m_bytes.data(), m_bytes.size());
     return *this;
 }
 
 CString& CString::MakeLower() {
-    for (char& c : m_bytes)
-        c = static_cast<char>(to_lower(static_cast<unsigned char>(c)));
+    pn::cp::to_lower(m_bytes.data(), m_bytes.size());
     return *this;
 }
 

@@ -1,32 +1,22 @@
 #include "resources/byte_reader.h"
 
-#include "text/code_page.h"
+#include "text/utf8.h"
 
 namespace pn::res {
-
-char narrow_utf16(uint16_t unit) {
-    if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF))
-        return static_cast<char>(unit);
-    // Between 0x80 and 0x9F the code page departs from Latin-1; the text layer
-    // holds that table, so narrowing and drawing cannot disagree on a byte.
-    for (unsigned byte = 0x80; byte < 0xA0; ++byte) {
-        const char32_t character = text::character_of_byte(static_cast<uint8_t>(byte));
-        if (character != 0 && character == unit)
-            return static_cast<char>(byte);
-    }
-    return '?';
-}
 
 std::string narrow_utf16(std::u16string_view text) {
     std::string result;
     result.reserve(text.size());
     for (size_t index = 0; index < text.size(); ++index) {
-        const char16_t unit = text[index];
-        // A surrogate pair is one character, which the code page cannot hold.
-        if (unit >= 0xD800 && unit <= 0xDBFF && index + 1 < text.size() && text[index + 1] >= 0xDC00 &&
-            text[index + 1] <= 0xDFFF)
-            ++index;
-        result.push_back(narrow_utf16(unit));
+        char32_t character = text[index];
+        if (character >= 0xD800 && character <= 0xDBFF && index + 1 < text.size() &&
+            text[index + 1] >= 0xDC00 && text[index + 1] <= 0xDFFF)
+            character = 0x10000 + ((character - 0xD800) << 10) + (text[++index] - 0xDC00);
+        else if (character >= 0xD800 && character <= 0xDFFF)
+            character = 0xFFFD;
+        // The text layer's table, so that narrowing and drawing cannot
+        // disagree on a byte; what the page lacks becomes '?'.
+        result += text::bytes_of_character(character).value_or("?");
     }
     return result;
 }

@@ -26,8 +26,7 @@ struct NameOrOrdinal {
     static NameOrOrdinal from_name(std::string text) { return {false, 0, std::move(text)}; }
 };
 
-// UTF-16 to the platform's code page (Windows-1252); characters it lacks become '?'.
-char narrow_utf16(uint16_t unit);
+// UTF-16 to the platform's code page; characters it lacks become '?'.
 std::string narrow_utf16(std::u16string_view text);
 
 class ByteReader {

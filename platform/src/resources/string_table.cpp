@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "core/code_page.h"
 #include "resources/byte_reader.h"
 #include "resources/module_resources.h"
 
@@ -19,11 +20,10 @@ std::optional<std::string> string_from_block(std::span<const uint8_t> block, uns
     const auto units = reader.bytes(size_t{length} * 2);
     if (!reader.ok())
         return std::nullopt;
-    std::string text;
-    text.reserve(length);
+    std::u16string wide(length, u'\0');
     for (size_t unit = 0; unit < length; ++unit)
-        text.push_back(narrow_utf16(static_cast<uint16_t>(units[unit * 2] | (units[unit * 2 + 1] << 8))));
-    return text;
+        wide[unit] = static_cast<char16_t>(units[unit * 2] | (units[unit * 2 + 1] << 8));
+    return narrow_utf16(wide);
 }
 
 } // namespace pn::res
@@ -48,7 +48,10 @@ int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int buffer_max) {
         buffer[0] = '\0';
         return 0;
     }
-    const size_t copied = std::min(text->size(), static_cast<size_t>(buffer_max) - 1);
+    size_t copied = std::min(text->size(), static_cast<size_t>(buffer_max) - 1);
+    // A short buffer ends between characters, never after half of one.
+    if (!pn::cp::at_boundary(text->data(), text->size(), copied))
+        copied = pn::cp::previous(text->data(), text->size(), copied);
     std::memcpy(buffer, text->data(), copied);
     buffer[copied] = '\0';
     return static_cast<int>(copied);

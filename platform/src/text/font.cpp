@@ -132,6 +132,7 @@ struct Engine {
         ++generation;
     }
     uint64_t generation = 0;
+    uint64_t code_page = 0; // the serial of the page the fonts' byte tables were made for
     size_t glyph_bytes = 0;
     size_t glyph_byte_budget = kGlyphByteBudget;
 };
@@ -149,6 +150,14 @@ inline Engine& engine() {
     if (!current_engine) [[unlikely]]
         current_engine = make_engine();
     return *current_engine;
+}
+
+// Every font's byte table reads the code page: another page makes them anew.
+inline void follow_code_page(Engine& state) {
+    if (state.code_page != cp::state().serial) [[unlikely]] {
+        state.forget_everything();
+        state.code_page = cp::state().serial;
+    }
 }
 
 Font* font_for(const FaceChoice& choice, int32_t height, int32_t width) {
@@ -206,6 +215,8 @@ Font::Font(const FaceChoice& choice, FT_FaceRec_* face) : m_choice(choice), m_fa
 Font::~Font() {
     m_turned.clear();
     m_upright.reset();
+    for (const auto& linked : m_linked)
+        FT_Done_Face(linked->face);
     FT_Done_Face(m_face);
 }
 
@@ -278,31 +289,98 @@ bool Font::set_size(int32_t height, int32_t width) {
         if (substitute == 0)
             substitute = FT_Get_Char_Index(face, '?');
     }
-    const double embolden_pixels = m_embolden_strength / 64.0;
+    m_substitute = {substitute, 0};
+    m_em = em;
+    m_x_em = x_em;
     // A hinted advance costs a glyph load, so the bytes without a character of
     // their own, which all show the substitute, load it once between them.
     int substitute_advance = -1;
     for (int byte = 0; byte < 256; ++byte) {
         const char32_t character = character_of_byte(static_cast<uint8_t>(byte));
-        uint32_t index = character ? FT_Get_Char_Index(face, character) : 0;
-        if (index == 0)
-            index = substitute;
-        m_glyph_index[byte] = index;
-        if (index == substitute && substitute_advance >= 0) {
+        const GlyphRef glyph = character ? find(character) : m_substitute;
+        m_glyph_ref[byte] = glyph;
+        const bool is_substitute = glyph.face == 0 && glyph.index == substitute;
+        if (is_substitute && substitute_advance >= 0) {
             m_advances[byte] = substitute_advance;
             continue;
         }
-        // Loaded exactly as `rasterise` loads the glyph, so that a byte's box is
-        // as wide as the hinted outline drawn into it.
-        FT_Fixed advance = 0;
-        if (FT_Get_Advance(face, index, kGlyphLoadFlags, &advance) != 0)
-            advance = 0;
-        m_advances[byte] = static_cast<int>(std::lround(advance / 65536.0 + embolden_pixels));
-        if (index == substitute)
+        m_advances[byte] = advance_of(glyph);
+        if (is_substitute)
             substitute_advance = m_advances[byte];
     }
     m_upright = std::make_unique<GlyphSet>(*this, 0);
     return true;
+}
+
+GlyphRef Font::find(char32_t character) {
+    if (const FT_UInt index = FT_Get_Char_Index(m_face, character); index != 0)
+        return {index, 0};
+    const FaceChoice* choice = linked_face(character, m_choice.weight, m_choice.italic);
+    if (!choice || (choice->file == m_choice.file && choice->index == m_choice.index))
+        return m_substitute;
+    // Faces linked to are few (one per script, as a rule) and kept with the font.
+    size_t at = 0;
+    while (at < m_linked.size() &&
+           (m_linked[at]->choice.file != choice->file || m_linked[at]->choice.index != choice->index))
+        ++at;
+    if (at == m_linked.size()) {
+        constexpr size_t kLinkedLimit = 16;
+        if (m_linked.size() >= kLinkedLimit)
+            return m_substitute;
+        auto linked = std::make_unique<Linked>();
+        linked->choice = *choice;
+        ++stats().faces_opened;
+        if (FT_New_Face(engine().library.handle, choice->file.c_str(), choice->index, &linked->face) != 0)
+            return m_substitute;
+        if (!FT_IS_SCALABLE(linked->face) ||
+            FT_Set_Char_Size(linked->face, std::lround(m_x_em * 64), std::lround(m_em * 64), 72, 72) != 0) {
+            FT_Done_Face(linked->face);
+            return m_substitute;
+        }
+        if (linked->choice.embolden)
+            linked->embolden_strength = std::lround(m_em * 64 / 24);
+        m_linked.push_back(std::move(linked));
+    }
+    const FT_UInt index = FT_Get_Char_Index(m_linked[at]->face, character);
+    if (index == 0)
+        return m_substitute;
+    return {index, static_cast<uint16_t>(at + 1)};
+}
+
+int Font::advance_of(GlyphRef glyph) {
+    FT_Face face = glyph.face == 0 ? m_face : m_linked[glyph.face - 1]->face;
+    const long embolden = glyph.face == 0 ? m_embolden_strength : m_linked[glyph.face - 1]->embolden_strength;
+    // Loaded exactly as `rasterise` loads the glyph, so that a character's box
+    // is as wide as the hinted outline drawn into it.
+    FT_Fixed advance = 0;
+    if (FT_Get_Advance(face, glyph.index, kGlyphLoadFlags, &advance) != 0)
+        advance = 0;
+    return static_cast<int>(std::lround(advance / 65536.0 + embolden / 64.0));
+}
+
+uint32_t Font::slot_of(char32_t character) {
+    if (printable(character) == 0)
+        return 0;
+    if (const auto found = m_slots.find(character); found != m_slots.end())
+        return found->second;
+    // Far more than any script needs; text from outside cannot grow a font past it.
+    constexpr size_t kCharacterLimit = 1 << 16;
+    if (m_characters.size() >= kCharacterLimit)
+        return 0;
+    Character entry;
+    entry.glyph = find(character);
+    entry.advance = advance_of(entry.glyph);
+    const auto slot = static_cast<uint32_t>(kByteSlots + m_characters.size());
+    m_characters.push_back(entry);
+    m_slots.emplace(character, slot);
+    return slot;
+}
+
+RunCharacter character_at(Font& font, const uint8_t* text, size_t count) {
+    const cp::Character read = cp::read(reinterpret_cast<const char*>(text), count);
+    if (read.length == 1)
+        return {text[0], 1};
+    return {font.slot_of(read.character), read.length};
 }
 
 GlyphSet& Font::turned(int tenths) {
@@ -314,22 +392,25 @@ GlyphSet& Font::turned(int tenths) {
     return *m_turned.emplace(angle, std::make_unique<GlyphSet>(*this, angle)).first->second;
 }
 
-Glyph Font::rasterise(uint8_t byte, double cosine, double sine, std::vector<uint8_t>& store) {
+Glyph Font::rasterise(uint32_t glyph_slot, double cosine, double sine, std::vector<uint8_t>& store) {
     ++stats().glyph_renders;
     Glyph glyph;
     glyph.offset = static_cast<uint32_t>(store.size());
-    FT_Face face = m_face;
-    if (FT_Load_Glyph(face, m_glyph_index[byte], kGlyphLoadFlags) != 0)
+    const GlyphRef ref =
+        glyph_slot < kByteSlots ? m_glyph_ref[glyph_slot] : m_characters[glyph_slot - kByteSlots].glyph;
+    const Linked* linked = ref.face == 0 ? nullptr : m_linked[ref.face - 1].get();
+    FT_Face face = linked ? linked->face : m_face;
+    if (FT_Load_Glyph(face, ref.index, kGlyphLoadFlags) != 0)
         return glyph;
     FT_GlyphSlot slot = face->glyph;
     if (slot->format != FT_GLYPH_FORMAT_OUTLINE)
         return glyph;
-    if (m_choice.slant) {
+    if (linked ? linked->choice.slant : m_choice.slant) {
         FT_Matrix shear{0x10000, 0x0366A, 0, 0x10000}; // about 12 degrees
         FT_Outline_Transform(&slot->outline, &shear);
     }
-    if (m_embolden_strength)
-        FT_Outline_Embolden(&slot->outline, m_embolden_strength);
+    if (const long strength = linked ? linked->embolden_strength : m_embolden_strength)
+        FT_Outline_Embolden(&slot->outline, strength);
     if (sine != 0.0 || cosine != 1.0) {
         const auto fixed = [](double value) { return static_cast<FT_Fixed>(std::lround(value * 65536.0)); };
         FT_Matrix turn{fixed(cosine), fixed(-sine), fixed(sine), fixed(cosine)};
@@ -373,6 +454,7 @@ void set_glyph_byte_budget(size_t bytes) {
 
 FontView resolve(const LOGFONTA& record) {
     Engine& state = engine();
+    follow_code_page(state);
     for (size_t index = 0; index < state.memo_count; ++index)
         if (same_record(record, state.memos[index].record))
             return state.memos[index].view;
@@ -419,6 +501,7 @@ FontView resolve(const LOGFONTA& record) {
 }
 
 FontView resolve(const gdi::Font& font) {
+    follow_code_page(engine());
     // Stamped one past the generation, so that a font never resolved (0)
     // never matches.
     const uint64_t stamp = engine().generation + 1;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <platform/wintypes.h>
@@ -42,6 +43,18 @@ struct FontMetrics {
     int strikeout_thickness = 1;
 };
 
+// Where a glyph is found: a face of the font (0 its own, 1 and up the faces it
+// links to for characters its own lacks) and the glyph's index there.
+struct GlyphRef {
+    uint32_t index = 0;
+    uint16_t face = 0;
+};
+
+// Glyphs are looked up by slot: slots 0 to 255 are the bytes of the code page
+// alone, the rest the characters of more than one byte (a double-byte or UTF-8
+// character), numbered as they are first drawn.
+constexpr uint32_t kByteSlots = 256;
+
 class Font {
 public:
     // Null when the face cannot be opened.
@@ -54,26 +67,55 @@ public:
     const FontMetrics& metrics() const { return m_metrics; }
     // Integer advances, rounded once: measuring and drawing both use these.
     int advance(uint8_t byte) const { return m_advances[byte]; }
+    int slot_advance(uint32_t slot) const {
+        return slot < kByteSlots ? m_advances[slot] : m_characters[slot - kByteSlots].advance;
+    }
+    // The slot of a character of several bytes, made on first use. 0 (the
+    // missing-glyph box of byte 0) for one that is no printable character,
+    // and for every new one past a bound a program's text cannot grow.
+    uint32_t slot_of(char32_t character);
+    size_t character_slots() const { return m_characters.size(); }
 
     GlyphSet& upright() { return *m_upright; }
     GlyphSet& turned(int tenths);
     bool has_angle(int tenths) const { return tenths == 0 || m_turned.count(tenths) != 0; }
     size_t angle_count() const { return m_turned.size(); }
 
-    // Rasterises `byte` turned through (cosine, sine), appends its coverage to
-    // `store` and says where it lies relative to the glyph's baseline origin.
-    Glyph rasterise(uint8_t byte, double cosine, double sine, std::vector<uint8_t>& store);
+    // Rasterises the glyph of `slot` turned through (cosine, sine), appends its
+    // coverage to `store` and says where it lies relative to the glyph's
+    // baseline origin.
+    Glyph rasterise(uint32_t slot, double cosine, double sine, std::vector<uint8_t>& store);
 
 private:
     Font(const FaceChoice& choice, FT_FaceRec_* face);
     bool set_size(int32_t height, int32_t width);
+    // The face's own glyph, else that of the face fontconfig names first for
+    // the character in this font's style, else the missing-glyph box.
+    GlyphRef find(char32_t character);
+    int advance_of(GlyphRef glyph);
+
+    struct Linked {
+        FaceChoice choice;
+        FT_FaceRec_* face = nullptr;
+        long embolden_strength = 0;
+    };
+    struct Character {
+        GlyphRef glyph;
+        int advance = 0;
+    };
 
     FaceChoice m_choice;
     FT_FaceRec_* m_face;
     long m_embolden_strength = 0; // 26.6 pixels
+    double m_em = 0;              // the pixel sizes the faces are set to
+    double m_x_em = 0;
+    GlyphRef m_substitute;
     FontMetrics m_metrics;
     std::array<int, 256> m_advances{};
-    std::array<uint32_t, 256> m_glyph_index{};
+    std::array<GlyphRef, 256> m_glyph_ref{};
+    std::vector<std::unique_ptr<Linked>> m_linked;
+    std::vector<Character> m_characters;
+    std::unordered_map<char32_t, uint32_t> m_slots;
     std::unique_ptr<GlyphSet> m_upright;
     std::map<int, std::unique_ptr<GlyphSet>> m_turned;
 };
@@ -87,6 +129,14 @@ struct FontView {
     const FontMetrics& metrics() const { return font->metrics(); }
     int advance(uint8_t byte) const { return font->advance(byte); }
 };
+
+// One character of a run in a font: the bytes it takes and the slot it draws.
+// Under a single-byte code page every byte is its own slot.
+struct RunCharacter {
+    uint32_t slot = 0;
+    uint8_t length = 1;
+};
+RunCharacter character_at(Font& font, const uint8_t* text, size_t count);
 
 // Never fails while any font is installed; `font` is null only when none is.
 FontView resolve(const LOGFONTA& record);

@@ -188,7 +188,64 @@ FaceChoice match_uncached(const FaceRequest& request) {
     return best_match(name, weight_or(FW_NORMAL), request.italic, request.pitch_and_family);
 }
 
+FaceChoice linked_uncached(char32_t character, int weight, bool italic) {
+    ++stats().font_matches;
+    PatternPtr pattern(FcPatternCreate(), FcPatternDestroy);
+    FcCharSet* wanted = FcCharSetCreate();
+    FcCharSetAddChar(wanted, character);
+    FcPatternAddCharSet(pattern.get(), FC_CHARSET, wanted);
+    FcCharSetDestroy(wanted);
+    FcPatternAddInteger(pattern.get(), FC_WEIGHT, FcWeightFromOpenType(weight));
+    FcPatternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(config(), pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
+    FcResult result = FcResultNoMatch;
+    FcFontSet* sorted = FcFontSort(config(), pattern.get(), FcFalse, nullptr, &result);
+    FaceChoice choice;
+    for (int i = 0; sorted && i < sorted->nfont; ++i) {
+        FcCharSet* has = nullptr;
+        FcBool scalable = FcFalse;
+        if (FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &has) != FcResultMatch ||
+            !FcCharSetHasChar(has, character))
+            continue;
+        if (FcPatternGetBool(sorted->fonts[i], FC_SCALABLE, 0, &scalable) == FcResultMatch && !scalable)
+            continue;
+        choice = choice_from(sorted->fonts[i], weight, italic);
+        break;
+    }
+    if (sorted)
+        FcFontSetDestroy(sorted);
+    return choice;
+}
+
 } // namespace
+
+const FaceChoice* linked_face(char32_t character, int weight, bool italic) {
+    struct Key {
+        char32_t character;
+        int weight;
+        bool italic;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& key) const {
+            return std::hash<uint64_t>{}((uint64_t{key.character} << 16) ^ (uint64_t(key.weight) << 1) ^
+                                         (key.italic ? 1 : 0));
+        }
+    };
+    static std::unordered_map<Key, FaceChoice, KeyHash> cache;
+    const Key key{character, weight, italic};
+    auto found = cache.find(key);
+    if (found == cache.end()) {
+        // Text from outside may hold any character; keep the memory bounded.
+        constexpr size_t kCacheLimit = 8192;
+        if (cache.size() >= kCacheLimit)
+            cache.clear();
+        found = cache.emplace(key, linked_uncached(character, weight, italic)).first;
+    }
+    return found->second.file.empty() ? nullptr : &found->second;
+}
 
 const FaceChoice& match_face(const FaceRequest& request) {
     static std::unordered_map<FaceRequest, FaceChoice, RequestHash> cache;

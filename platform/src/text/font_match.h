@@ -33,4 +33,9 @@ struct FaceChoice {
 // The reference stays valid until the next call.
 const FaceChoice& match_face(const FaceRequest& request);
 
+// The face fontconfig names first for `character` in the given style (record
+// weight, italic), among those that have it; null when none has. Kept per
+// character and style.
+const FaceChoice* linked_face(char32_t character, int weight, bool italic);
+
 } // namespace pn::text

@@ -37,20 +37,25 @@ POINT GlyphSet::map_turned(int along, int across) const {
             static_cast<LONG>(std::lround(-along * m_sine + across * m_cosine))};
 }
 
-void GlyphSet::build(uint8_t byte) {
+void GlyphSet::build(uint32_t slot) {
     const size_t coverage_before = m_coverage.size();
-    Glyph& target = m_glyphs[byte];
+    Glyph& target = slot < 256 ? m_glyphs[slot] : m_more_glyphs[slot - 256];
     const int ascent = m_font.metrics().ascent;
     if (m_turn == Turn::None || m_turn == Turn::Free) {
-        target = m_font.rasterise(byte, m_cosine, m_sine, m_coverage);
+        target = m_font.rasterise(slot, m_cosine, m_sine, m_coverage);
         const POINT baseline = map(0, ascent);
         target.x = static_cast<int16_t>(target.x + baseline.x);
         target.y = static_cast<int16_t>(target.y + baseline.y);
     } else {
         GlyphSet& upright = m_font.upright();
-        add_turned(upright, upright.glyph(byte), target);
+        // Copied: the upright set may grow its own slots while this one is built.
+        const Glyph source = upright.glyph_of_slot(slot);
+        add_turned(upright, source, slot < 256 ? m_glyphs[slot] : m_more_glyphs[slot - 256]);
     }
-    m_ready.set(byte);
+    if (slot < 256)
+        m_ready.set(slot);
+    else
+        m_more_ready[slot - 256] = true;
     count_glyph_bytes(m_coverage.size() - coverage_before);
 }
 

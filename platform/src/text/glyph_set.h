@@ -1,7 +1,8 @@
-// The bitmaps of one face at one size turned through one angle, one per byte.
+// The bitmaps of one font at one size turned through one angle, one per slot
+// (a byte, or a character of several bytes; see font.h).
 // Multiples of 90 degrees are exact turns of the upright bitmaps: turned text
 // then costs what upright text costs and its pixels are the upright pixels, only
-// moved. Any other angle is rasterised turned, once per byte.
+// moved. Any other angle is rasterised turned, once per slot.
 #pragma once
 
 #include <array>
@@ -44,6 +45,18 @@ public:
         if (!m_ready[byte])
             build(byte);
         return m_glyphs[byte];
+    }
+    const Glyph& glyph_of_slot(uint32_t slot) {
+        if (slot < 256)
+            return glyph(static_cast<uint8_t>(slot));
+        const size_t at = slot - 256;
+        if (at >= m_more_ready.size()) {
+            m_more_glyphs.resize(at + 1);
+            m_more_ready.resize(at + 1);
+        }
+        if (!m_more_ready[at])
+            build(slot);
+        return m_more_glyphs[at];
     }
     const uint8_t* coverage(const Glyph& glyph) const { return m_coverage.data() + glyph.offset; }
 
@@ -96,7 +109,7 @@ public:
 
 private:
     POINT map_turned(int along, int across) const;
-    void build(uint8_t byte);
+    void build(uint32_t slot);
     void add_turned(const GlyphSet& upright, const Glyph& source, Glyph& target);
 
     Font& m_font;
@@ -105,6 +118,8 @@ private:
     double m_sine;
     std::array<Glyph, 256> m_glyphs{};
     std::bitset<256> m_ready;
+    std::vector<Glyph> m_more_glyphs; // slots 256 and up
+    std::vector<bool> m_more_ready;
     std::vector<uint8_t> m_coverage;
 };
 

@@ -2,6 +2,8 @@
 
 #include <platform/winconst.h>
 
+#include "text/code_page.h"
+
 namespace pn::text {
 
 namespace {
@@ -58,14 +60,19 @@ TextLine measured(const FontView& font, std::string text, int underline, UINT fo
     TextLine line;
     const int tab = std::max(1, font.metrics().average_width * kTabStopInCharacters);
     line.advances.reserve(text.size());
-    for (char& c : text) {
-        int advance = font.advance(static_cast<uint8_t>(c));
-        if (c == '\t' && (format & DT_EXPANDTABS)) {
+    for (size_t i = 0; i < text.size();) {
+        // A character of several bytes: its advance on its first byte, none on the rest.
+        const RunCharacter character =
+            character_at(*font.font, reinterpret_cast<const uint8_t*>(text.data()) + i, text.size() - i);
+        int advance = font.font->slot_advance(character.slot);
+        if (text[i] == '\t' && (format & DT_EXPANDTABS)) {
             advance = tab - line.width % tab;
-            c = ' ';
+            text[i] = ' ';
         }
         line.advances.push_back(advance);
+        line.advances.insert(line.advances.end(), character.length - 1, 0);
         line.width += advance;
+        i += character.length;
     }
     line.text = std::move(text);
     line.underline = underline;
@@ -84,11 +91,30 @@ TextLine slice(const TextLine& line, size_t begin, size_t end) {
     return part;
 }
 
-// Breaks after the last space that keeps a line inside `available`. A word that
-// alone is wider than the line is not split; it runs past the edge.
+// Where a line may end without a space: on either side of a character of
+// several bytes (ideographs are words each), never inside one.
+std::vector<bool> breaks_between_characters(const std::string& text) {
+    std::vector<bool> breaks(text.size() + 1, false);
+    if (!cp::multi_byte())
+        return breaks;
+    bool previous_wide = false;
+    for (size_t i = 0; i < text.size();) {
+        const size_t length = cp::read(text.data() + i, text.size() - i).length;
+        const bool wide = length > 1;
+        breaks[i] = i > 0 && (wide || previous_wide);
+        previous_wide = wide;
+        i += length;
+    }
+    return breaks;
+}
+
+// Breaks after the last space that keeps a line inside `available` (or
+// between two characters of several bytes). A word that alone is wider than
+// the line is not split; it runs past the edge.
 void wrap_into(std::vector<TextLine>& lines, const TextLine& whole, int available) {
     size_t begin = 0;
     const size_t size = whole.text.size();
+    const std::vector<bool> breaks = breaks_between_characters(whole.text);
     while (true) {
         while (begin < size && whole.text[begin] == ' ' && begin != 0)
             ++begin;
@@ -98,7 +124,7 @@ void wrap_into(std::vector<TextLine>& lines, const TextLine& whole, int availabl
         size_t end = begin;
         size_t last_break = std::string::npos;
         while (end < size) {
-            if (whole.text[end] == ' ')
+            if (whole.text[end] == ' ' || (breaks[end] && end > begin))
                 last_break = end;
             if (width + whole.advances[end] > available && end > begin && last_break != std::string::npos &&
                 last_break > begin)
@@ -110,7 +136,7 @@ void wrap_into(std::vector<TextLine>& lines, const TextLine& whole, int availabl
             lines.push_back(slice(whole, begin, size));
             return;
         }
-        size_t cut = whole.text[end] == ' ' ? end : last_break;
+        size_t cut = whole.text[end] == ' ' || breaks[end] ? end : last_break;
         size_t trimmed = cut;
         while (trimmed > begin && whole.text[trimmed - 1] == ' ')
             --trimmed;
@@ -124,9 +150,12 @@ void add_ellipsis(TextLine& line, const FontView& font, int available) {
         return;
     const int dots = 3 * font.advance('.');
     while (!line.text.empty() && line.width + dots > available) {
-        line.width -= line.advances.back();
-        line.advances.pop_back();
-        line.text.pop_back();
+        // A whole character at a time.
+        const size_t last = cp::previous(line.text.data(), line.text.size(), line.text.size());
+        for (size_t i = last; i < line.text.size(); ++i)
+            line.width -= line.advances[i];
+        line.advances.resize(last);
+        line.text.resize(last);
     }
     if (line.underline >= static_cast<int>(line.text.size()))
         line.underline = -1;

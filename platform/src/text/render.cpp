@@ -3,6 +3,7 @@
 #include "gdi/dc.h"
 #include "gdi/objects.h"
 #include "raster/coverage.h"
+#include "text/code_page.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,11 +62,38 @@ int64_t clamped(int64_t value) {
     return std::clamp(value, -kPenLimit, kPenLimit);
 }
 
+// The same for a code page of several bytes per character: each character
+// draws once and moves the pen by its own advance, or by the spacing of all
+// its bytes together.
+[[gnu::noinline]] void place_characters(const Canvas& canvas, const FontView& font, POINT reference,
+                                        POINT corner, const uint8_t* text, size_t count, uint32_t pixel,
+                                        bool binary, const INT* spacing) {
+    GlyphSet& glyphs = *font.glyphs;
+    int64_t along = corner.x;
+    for (size_t i = 0; i < count;) {
+        const RunCharacter character = character_at(*font.font, text + i, count - i);
+        const Glyph& glyph = glyphs.glyph_of_slot(character.slot);
+        if (glyph.width != 0) {
+            const POINT cell = glyphs.map(static_cast<int>(clamped(along)), corner.y);
+            blit(canvas, int64_t{reference.x} + cell.x + glyph.x, int64_t{reference.y} + cell.y + glyph.y,
+                 glyph, glyphs.coverage(glyph), pixel, binary);
+        }
+        if (spacing)
+            for (size_t k = 0; k < character.length; ++k)
+                along += spacing[i + k];
+        else
+            along += font.font->slot_advance(character.slot);
+        i += character.length;
+    }
+}
+
 // Each glyph of the run in its cell, the pen moving by its advance (or by
 // `spacing`). Inline in both runs: a caption makes one call per character.
 [[gnu::always_inline]] inline void place_glyphs(const Canvas& canvas, const FontView& font, POINT reference,
                                                 POINT corner, const uint8_t* text, size_t count,
                                                 uint32_t pixel, bool binary, const INT* spacing) {
+    if (cp::multi_byte()) [[unlikely]]
+        return place_characters(canvas, font, reference, corner, text, count, pixel, binary, spacing);
     GlyphSet& glyphs = *font.glyphs;
     int64_t along = corner.x;
     for (size_t i = 0; i < count; ++i) {
@@ -100,6 +128,14 @@ void fill_rect(const Canvas& canvas, const raster::IntRect& rect, uint32_t pixel
 
 int64_t run_width(const FontView& font, const uint8_t* text, size_t count, const INT* spacing) {
     int64_t width = 0;
+    if (cp::multi_byte() && !spacing) {
+        for (size_t i = 0; i < count;) {
+            const RunCharacter character = character_at(*font.font, text + i, count - i);
+            width += font.font->slot_advance(character.slot);
+            i += character.length;
+        }
+        return width;
+    }
     for (size_t i = 0; i < count; ++i)
         width += spacing ? spacing[i] : font.advance(text[i]);
     return width;

@@ -120,13 +120,20 @@ void draw_scaled_run(TextContext& context, const Canvas& canvas, POINT reference
     Ink glyph_ink = ink;
     glyph_ink.opaque = glyph_ink.underline = glyph_ink.strikeout = false;
     int64_t along = corner.x;
-    for (size_t i = 0; i < count; ++i) {
-        const uint8_t byte = text[i];
+    for (size_t i = 0; i < count;) {
+        // A character at a time, its bytes together, so that each lands on
+        // the device pixel its logical position scales to.
+        const RunCharacter character = character_at(*logical.font, text + i, count - i);
         const POINT cell = logical.glyphs->map(static_cast<int>(pinned(along)), corner.y);
         const POINT at{scale.edge(pinned(int64_t{reference.x} + cell.x)),
                        scale.edge(pinned(int64_t{reference.y} + cell.y))};
-        draw_run(canvas, device, at, POINT{0, 0}, &byte, 1, glyph_ink, nullptr);
-        along += spacing ? spacing[i] : logical.advance(byte);
+        draw_run(canvas, device, at, POINT{0, 0}, text + i, character.length, glyph_ink, nullptr);
+        if (spacing)
+            for (size_t k = 0; k < character.length; ++k)
+                along += spacing[i + k];
+        else
+            along += logical.font->slot_advance(character.slot);
+        i += character.length;
     }
 
     const int64_t baseline = int64_t{corner.y} + metrics.ascent;

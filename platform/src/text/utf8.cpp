@@ -4,17 +4,11 @@
 
 #include <cstdint>
 
-#include "text/code_page.h"
+#include "core/code_page.h"
 
 namespace pn::text {
 
 namespace {
-
-char32_t character_of(uint8_t byte) {
-    const char32_t character = character_of_byte(byte);
-    // Controls, DEL and the unassigned bytes stand for the code point of their value.
-    return character ? character : byte;
-}
 
 void append_utf8(std::string& out, char32_t c) {
     if (c < 0x80) {
@@ -62,20 +56,21 @@ Utf8Character read_utf8(std::string_view utf8) {
     return {c, length, true};
 }
 
-std::optional<char> byte_of_character(char32_t c) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return static_cast<char>(c);
-    for (unsigned byte = 0x80; byte < 0xA0; ++byte)
-        if (character_of(static_cast<uint8_t>(byte)) == c)
-            return static_cast<char>(byte);
-    return std::nullopt;
+std::optional<std::string> bytes_of_character(char32_t c) {
+    return cp::encode(c);
 }
 
 std::string utf8_from_code_page(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() * 2);
-    for (char byte : bytes)
-        append_utf8(out, character_of(static_cast<uint8_t>(byte)));
+    for (size_t offset = 0; offset < bytes.size();) {
+        const cp::Character read = cp::read(bytes.data() + offset, bytes.size() - offset);
+        char32_t c = read.character;
+        if (c == 0 && bytes[offset] != '\0')
+            c = 0xFFFD;
+        append_utf8(out, c);
+        offset += read.length;
+    }
     return out;
 }
 
@@ -84,8 +79,9 @@ std::string code_page_from_utf8(std::string_view utf8) {
     out.reserve(utf8.size());
     while (!utf8.empty()) {
         const Utf8Character read = read_utf8(utf8);
-        const std::optional<char> byte = read.valid ? byte_of_character(read.character) : std::nullopt;
-        out.push_back(byte.value_or('?'));
+        const std::optional<std::string> bytes =
+            read.valid ? bytes_of_character(read.character) : std::nullopt;
+        out += bytes.value_or("?");
         utf8.remove_prefix(read.length);
     }
     return out;
@@ -97,14 +93,14 @@ BOOL PnCodePageFromUtf8(std::string_view utf8, std::string& out, PnUtf8Stop* sto
     out.reserve(out.size() + utf8.size());
     for (size_t offset = 0; offset < utf8.size();) {
         const pn::text::Utf8Character read = pn::text::read_utf8(utf8.substr(offset));
-        const std::optional<char> byte =
-            read.valid ? pn::text::byte_of_character(read.character) : std::nullopt;
-        if (!byte) {
+        const std::optional<std::string> bytes =
+            read.valid ? pn::text::bytes_of_character(read.character) : std::nullopt;
+        if (!bytes) {
             if (stop)
                 *stop = {offset, read.length, read.valid ? read.character : 0};
             return FALSE;
         }
-        out.push_back(*byte);
+        out += *bytes;
         offset += read.length;
     }
     return TRUE;

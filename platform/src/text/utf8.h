@@ -1,7 +1,7 @@
-// Between the platform's 8-bit code page (Windows-1252) and the UTF-8 that
-// desktops and scripts speak: window titles and the clipboard go out, typed text,
-// the clipboard and the typing of tools come in. There is one reading of UTF-8
-// and one table of the code page behind every direction.
+// Between the platform's 8-bit code page (core/code_page.h) and the UTF-8 that
+// desktops and scripts speak: window titles and the clipboard go out, typed
+// text, the clipboard and the typing of tools come in. Every direction reads
+// and writes through the one table of the page in force.
 #pragma once
 
 #include <cstddef>
@@ -22,15 +22,21 @@ struct Utf8Character {
 };
 Utf8Character read_utf8(std::string_view utf8);
 
-// The code page's byte for a character, when it has one. The five bytes the
-// code page leaves unassigned stand for the control characters of their number.
-std::optional<char> byte_of_character(char32_t character);
+// The code page's bytes for a character, when it has them. The bytes a page
+// leaves unassigned stand for the characters the page's table gives them.
+std::optional<std::string> bytes_of_character(char32_t character);
 
-// Every byte has a character: the five unassigned bytes become the control
-// characters of the same number, as the desktop platform maps them.
+// Every character has a reading: the unassigned bytes become what the page's
+// table says, as the desktop platform maps them; a byte that begins no
+// character of a multi-byte page becomes U+FFFD.
 std::string utf8_from_code_page(std::string_view bytes);
 // A character the code page lacks, and each byte of a malformed sequence,
 // becomes '?'.
 std::string code_page_from_utf8(std::string_view utf8);
+// Window text to UTF-8 for the desktop (a title, a name on the accessibility
+// bus): the same conversion, named for what the frame asks of it.
+inline std::string window_text_to_utf8(std::string_view text) {
+    return utf8_from_code_page(text);
+}
 
 } // namespace pn::text
