@@ -1,15 +1,17 @@
-# Everything Pennora installs, and the two Debian packages CPack makes of it
-# (./scripts/package.sh). Each rule names its package's component:
-#   runtime      -> pennora         the tester, pennora-shot, the shared libraries
-#                                   (versioned sonames), the gradient module, the
-#                                   desktop entry, icons, AppStream data, manuals
-#   development  -> libpennora-dev  the headers, the unversioned library links, the
-#                                   entry library, find_package(Pennora), pennora.pc
+# Everything Pennora installs. Each rule names one of two components:
+#   runtime      the tester, pennora-shot, the shared libraries (versioned
+#                sonames), the gradient module, the desktop entry, icons,
+#                AppStream data, manuals
+#   development  the headers, the unversioned library links, the entry library,
+#                find_package(Pennora), pennora.pc, the host programmer's
+#                reference and the example host
 # `cmake --install` without a component lays down both, which is what a host
-# project built against a private prefix needs.
+# project built against a private prefix needs. The Debian packages
+# (./scripts/package.sh, packaging/debian) split the same installation further,
+# one package per shared library.
 include(CMakePackageConfigHelpers)
 
-set(PENNORA_APP_ID org.pennora.Pennora)
+set(PENNORA_APP_ID org.pennora.pennora)
 set(PENNORA_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 
 # ---------------------------------------------------------------- run paths
@@ -57,9 +59,7 @@ configure_file(${PENNORA_PACKAGING_DIR}/pennora.pc.in ${CMAKE_BINARY_DIR}/packag
 install(FILES ${CMAKE_BINARY_DIR}/package/pennora.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
   COMPONENT development)
 
-# ---------------------------------------------------------------- desktop, manuals, notices
-set(PENNORA_PACKAGE_MAINTAINER "Pennora developers <pennora@example.org>"
-  CACHE STRING "The Maintainer field of the Debian packages")
+# ---------------------------------------------------------------- desktop, manuals, reference
 install(FILES ${PENNORA_PACKAGING_DIR}/${PENNORA_APP_ID}.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT runtime)
 configure_file(${PENNORA_PACKAGING_DIR}/${PENNORA_APP_ID}.metainfo.xml.in
@@ -73,8 +73,8 @@ foreach(size 16 22 24 32 48 64 128 256)
     RENAME ${PENNORA_APP_ID}.png COMPONENT runtime)
 endforeach()
 
-# Manual pages and Debian's notices go in compressed, as the system's own do;
-# -n keeps the file's name and time out, so the same source gives the same bytes.
+# Manual pages go in compressed, as the system's own do; -n keeps the file's name
+# and time out, so the same source gives the same bytes.
 find_program(PENNORA_GZIP gzip REQUIRED)
 set(pennora_compressed)
 function(pennora_compress source output)
@@ -85,63 +85,11 @@ function(pennora_compress source output)
 endfunction()
 pennora_compress(${PROJECT_SOURCE_DIR}/docs/man/pennora.1 ${CMAKE_BINARY_DIR}/package/pennora.1.gz)
 pennora_compress(${PROJECT_SOURCE_DIR}/docs/man/pennora-shot.1 ${CMAKE_BINARY_DIR}/package/pennora-shot.1.gz)
-configure_file(${PENNORA_PACKAGING_DIR}/changelog.in ${CMAKE_BINARY_DIR}/package/changelog @ONLY)
-pennora_compress(${CMAKE_BINARY_DIR}/package/changelog ${CMAKE_BINARY_DIR}/package/changelog.gz)
 add_custom_target(pennora_compressed ALL DEPENDS ${pennora_compressed})
 install(FILES ${CMAKE_BINARY_DIR}/package/pennora.1.gz ${CMAKE_BINARY_DIR}/package/pennora-shot.1.gz
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT runtime)
-foreach(pair runtime:pennora development:libpennora-dev)
-  string(REPLACE ":" ";" pair ${pair})
-  list(GET pair 0 component)
-  list(GET pair 1 package)
-  install(FILES ${PENNORA_PACKAGING_DIR}/copyright ${CMAKE_BINARY_DIR}/package/changelog.gz
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component})
-endforeach()
-
-# ---------------------------------------------------------------- the Debian packages
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME pennora)
-set(CPACK_PACKAGE_VENDOR "Pennora developers")
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT ${PENNORA_PACKAGE_MAINTAINER})
-set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/debs)
-set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
-set(CPACK_STRIP_FILES ON)
-set(CPACK_COMPONENTS_ALL runtime development)
-set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# Dependencies come from the programs' and libraries' own needs (dpkg-shlibdeps);
-# the shlibs file lets packages built against ours depend on this version or later.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
-set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
-
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME pennora)
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION x11)
-# The libraries' links are remade by the ldconfig trigger (CPack adds calls of
-# its own in postinst and postrm besides).
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${PENNORA_PACKAGING_DIR}/triggers)
-set(CPACK_COMPONENT_RUNTIME_DESCRIPTION "banner control and its tester\n\
-Pennora is a banner control: a child window that docks along one edge of its\n\
-parent window, makes room for itself and paints a strip with a flat, gradient\n\
-or textured fill, an icon, a bold title and a wrapped caption.\n\
-.\n\
-This package holds the tester, which edits every property of a banner while it\n\
-is shown, pennora-shot, which runs the tester on a headless screen and writes\n\
-pictures of it, and the shared libraries and gradient module they run on.")
-
-set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libpennora-dev)
-set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
-set(CPACK_COMPONENT_DEVELOPMENT_DEPENDS runtime)
-set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION "banner control and its tester - development files\n\
-Pennora is a banner control: a child window that docks along one edge of its\n\
-parent window, makes room for itself and paints a strip with a flat, gradient\n\
-or textured fill, an icon, a bold title and a wrapped caption.\n\
-.\n\
-This package holds what a program that hosts a banner is built with: the\n\
-headers, the CMake package (find_package(Pennora)) and the pkg-config file\n\
-(pennora).")
-include(CPack)
+# The host programmer's reference and the example host, built by CMake and by
+# pkg-config, beside the development files.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/banner.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT development)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
+  COMPONENT development)

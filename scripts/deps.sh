@@ -12,13 +12,16 @@ packages=(
   libsdl2-dev libx11-dev libpng-dev
   libpixman-1-dev libcairo2-dev
   xvfb xdotool xclip x11-utils openbox
-  libclang-rt-14-dev
+  # clang's runtime (libFuzzer) without a version: each release's package
+  # follows the clang that release ships, as "clang" above does.
+  libclang-rt-dev
   libatk1.0-dev libatk-bridge2.0-dev at-spi2-core dbus dbus-x11 python3-pyatspi
 )
 if [ "${1:-}" = packaging ]; then
-  # dpkg-shlibdeps and file for CPack's dependencies; the checkers; make for the
-  # example host's pkg-config build.
-  packages+=(dpkg-dev file lintian desktop-file-utils appstream man-db make)
+  # dpkg-buildpackage and debhelper build the packages; then the checkers
+  # (hardening-check is in devscripts); make for the example host's pkg-config
+  # build.
+  packages+=(build-essential dpkg-dev debhelper file lintian devscripts desktop-file-utils appstream man-db make)
 fi
 
 missing=()

@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
-# Builds Pennora's Debian packages, pennora and libpennora-dev, into
-# build/package/debs/ (CPack's DEB generator, installed under /usr).
+# Builds Pennora's Debian packages with debhelper (packaging/debian) into
+# build/package/debs/: libpennora-platform1 (with the gradient module),
+# libpennora-banner1, libpennora-dev, pennora (the tester and pennora-shot) and
+# their -dbgsym packages.
 #   ./scripts/package.sh          build the packages
-#   ./scripts/package.sh --check  build them, then check them as a user would:
-#       lintian (no error), each unpacked into a temporary root with dpkg-deb,
-#       the unpacked pennora-shot run with and without the gradient module, the
-#       example host built against the unpacked tree through CMake and
-#       pkg-config and run, the desktop entry, AppStream data and manual pages
-#       validated.
+#   ./scripts/package.sh --check  build them, then check them as Debian and a
+#       user would: lintian -I -E --pedantic (no error or warning, no info that
+#       is not explained below), hardening-check on every program and library,
+#       the detached debug information, each package unpacked into a temporary
+#       root (pennora-shot run from there with and without the gradient module,
+#       the example host built against it), the desktop entry, AppStream data
+#       and manual pages validated; then, as root (or through sudo), the
+#       packages installed for real: the example host built against
+#       libpennora-dev alone and run without the tester installed, the tester
+#       installed and run, and everything purged again without a trace. That
+#       last part refuses to run while any of the packages is already installed.
+# PENNORA_JOBS sets the build's parallel jobs (all processors by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 check=false
@@ -19,15 +27,26 @@ esac
 
 ./scripts/deps.sh packaging
 
-# Debian's build flags (hardening included) for the packages' build alone; CMake
-# reads no CPPFLAGS, so they join the compiler flags.
-eval "$(dpkg-buildflags --export=sh)"
-export CFLAGS="$CPPFLAGS $CFLAGS" CXXFLAGS="$CPPFLAGS $CXXFLAGS"
-cmake --preset package >/dev/null
-cmake --build --preset package
-rm -rf build/package/debs
-(cd build/package && cpack --config CPackConfig.cmake >/dev/null)
-debs=(build/package/debs/*.deb)
+# debhelper builds a copy of the source tree (as it stands, changes included,
+# without the build folders) with packaging/debian at its root, as Debian's
+# source packages are laid out.
+version=$(sed -n 's/^project(Pennora VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+changelog_version=$(dpkg-parsechangelog -l packaging/debian/changelog -S Version)
+[ "$version" = "$changelog_version" ] ||
+  { echo "pennora: packaging/debian/changelog is at $changelog_version, the project at $version" >&2; exit 1; }
+out=build/package
+rm -rf "$out"
+mkdir -p "$out/source"
+tar -c --exclude=./build --exclude=./.git . | tar -x -C "$out/source"
+cp -r packaging/debian "$out/source/debian"
+(
+  cd "$out/source"
+  export DEB_BUILD_OPTIONS="parallel=${PENNORA_JOBS:-$(nproc)}"
+  dpkg-buildpackage -b -uc -us >../build.log 2>&1
+) || { tail -n 15 "$out/build.log" | cut -c1-300 >&2; echo "pennora: the package build failed: $out/build.log" >&2; exit 1; }
+mkdir -p "$out/debs"
+mv "$out"/*.deb "$out/debs/"
+debs=("$out"/debs/*.deb)
 for deb in "${debs[@]}"; do
   echo "pennora: made $deb"
 done
@@ -41,8 +60,17 @@ step() {
   echo "pennora: package check: $*"
 }
 
-step "lintian"
-lintian --fail-on error --tag-display-limit 0 "${debs[@]}" || failed "lintian reports errors"
+# lintian as a Debian packager runs it. The only note left: the libraries come
+# with a shlibs file (each host depends on at least the version it was built
+# against) instead of a symbols file, whose list of mangled C++ names would
+# differ from one architecture to the next and go stale with each release.
+explained_infos="no-symbols-control-file"
+step "lintian -I -E --pedantic"
+lintian -I -E --pedantic --tag-display-limit 0 "${debs[@]}" >"$out/lintian.log" 2>&1 || true
+cat "$out/lintian.log"
+! grep -q '^[EW]: ' "$out/lintian.log" || failed "lintian reports errors or warnings"
+unexplained=$(grep '^[IPX]: ' "$out/lintian.log" | awk '{print $3}' | grep -vxF "$explained_infos" || true)
+[ -z "$unexplained" ] || failed "lintian notes that nothing here explains: $(echo $unexplained)"
 
 # The temporary root lies in the build folder rather than in /tmp, whose folder
 # anybody may write to: the platform's module loader judges the folders a
@@ -58,8 +86,40 @@ libdir=$root/usr/lib/$triplet
 for path in usr/bin/pennora usr/bin/pennora-shot usr/lib/$triplet/libpennora-platform.so.1 \
     usr/lib/$triplet/libpennora-banner.so.1 usr/lib/$triplet/pennora-modules/msimg32.so \
     usr/include/pennora/PennoraWnd.h usr/lib/$triplet/cmake/Pennora/PennoraConfig.cmake \
-    usr/lib/$triplet/pkgconfig/pennora.pc usr/share/man/man1/pennora-shot.1.gz; do
+    usr/lib/$triplet/pkgconfig/pennora.pc usr/share/man/man1/pennora-shot.1.gz \
+    usr/share/doc/libpennora-dev/banner.md.gz usr/share/doc/libpennora-dev/examples/banner-host/host.cpp; do
   [ -e "$root/$path" ] || failed "the packages lack /$path"
+done
+
+# Debian's usual hardening on every program and library; where this release's
+# flags add stack clash and control flow protection, those as well. A library
+# that calls only memcpy, memmove or memset with sizes unknown when compiled has
+# no call the compiler could fortify, which hardening-check cannot tell from
+# none built with fortification: that alone is accepted.
+step "hardening-check"
+extra=()
+buildflags=$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CXXFLAGS)
+[[ $buildflags == *-fcf-protection* ]] || extra+=(--nocfprotection)
+mapfile -t elves < <(find "$root" -type f \( -path '*/usr/bin/*' -o -name '*.so*' \) -not -path '*/usr/lib/debug/*')
+[ ${#elves[@]} -ge 5 ] || failed "expected the programs, the libraries and the module, found: ${elves[*]}"
+for elf in "${elves[@]}"; do
+  hardening-check "${extra[@]}" "$elf" && continue
+  hardening-check "${extra[@]}" --nofortify "$elf" >/dev/null || failed "hardening-check ${elf#"$root"}"
+  report=$(hardening-check -v "${extra[@]}" "$elf" || true)
+  unfortified=$(sed -n 's/^\tunprotected: //p' <<<"$report" | grep -vxE 'memcpy|memmove|memset' || true)
+  [[ $report == *"only unprotected functions found"* && -z $unfortified ]] ||
+    failed "hardening-check ${elf#"$root"}: not fortified: $unfortified"
+  echo "pennora: ${elf#"$root"} calls only memcpy, memmove or memset of sizes not known when compiled"
+done
+
+step "the detached debug information"
+for elf in "${elves[@]}"; do
+  id=$(readelf -n "$elf" | sed -n 's/^ *Build ID: //p')
+  [ -n "$id" ] || failed "${elf#"$root"} has no build id"
+  debug=$root/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug
+  [ -s "$debug" ] || failed "no -dbgsym package holds the debug information of ${elf#"$root"}"
+  readelf -S "$debug" 2>/dev/null | grep -q '\.debug_info' || failed "$debug holds no debug information"
+  ! readelf -S "$elf" | grep -q '\.debug_info' || failed "${elf#"$root"} is not stripped"
 done
 
 # The unpacked programs must load the unpacked libraries and module, found from
@@ -111,4 +171,79 @@ for page in "$root"/usr/share/man/man1/*.1.gz; do
   [ -z "$warnings" ] || failed "man -l $page: $warnings"
   MANWIDTH=80 man -l "$page" | grep -q . || failed "man -l $page shows nothing"
 done
+# The packages installed for real, as a user installs them. Each step names the
+# packages by their files, so apt takes these and no others.
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+packages=()
+for deb in "${debs[@]}"; do
+  packages+=("$(dpkg-deb -f "$deb" Package)")
+done
+# Installed or only its configuration left behind: dpkg knows of it.
+installed() {
+  dpkg-query -W -f='${db:Status-Status}\n' "$1" 2>/dev/null | grep -qvx not-installed
+}
+for package in "${packages[@]}"; do
+  ! installed "$package" || failed "$package is installed already: remove it (apt remove --purge) before checking"
+done
+apt_install() {
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "$@" >"$work/apt.log" 2>&1 ||
+    failed "apt-get install $*: $(tail -n 5 "$work/apt.log")"
+}
+# What exists before, so that the purge is judged on what the packages brought.
+for deb in "${debs[@]}"; do
+  dpkg-deb -c "$deb" | awk '{print substr($6, 2)}'
+done | sed 's|/$||' | sort -u >"$work/files"
+while read -r path; do
+  [ -e "$path" ] || [ -L "$path" ] || echo "$path"
+done <"$work/files" >"$work/new-files"
+purge() {
+  local package present=()
+  for package in "${packages[@]}"; do
+    installed "$package" && present+=("$package")
+  done
+  [ ${#present[@]} -eq 0 ] ||
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get remove --purge -y -qq "${present[@]}" >"$work/apt.log" 2>&1
+}
+trap 'purge; rm -rf "$work"' EXIT
+
+step "libpennora-dev alone installed, the example host built against it and run"
+deb_of() {
+  local deb
+  for deb in "${debs[@]}"; do
+    [ "$(dpkg-deb -f "$deb" Package)" = "$1" ] && { echo "$deb"; return; }
+  done
+  failed "no package $1"
+}
+apt_install "./$(deb_of libpennora-dev)" "./$(deb_of libpennora-platform1)" "./$(deb_of libpennora-banner1)"
+! installed pennora || failed "installing libpennora-dev installed the tester"
+cp -r /usr/share/doc/libpennora-dev/examples/banner-host "$work/installed-host"
+cmake -S "$work/installed-host" -B "$work/installed-host/build" -G Ninja >/dev/null
+cmake --build "$work/installed-host/build" >/dev/null
+expect_host "$work/installed-host/build/banner_host" "CMake, installed"
+make -s -C "$work/installed-host" >/dev/null
+expect_host "$work/installed-host/banner_host" "pkg-config, installed"
+loaded=$(ldd "$work/installed-host/banner_host" | sed -n 's/^\tlibpennora-banner\.so\.1 => \(.*\) (.*/\1/p')
+[ -n "$loaded" ] && [ "$(realpath "$loaded")" = "$(realpath "/usr/lib/$triplet/libpennora-banner.so.1")" ] ||
+  failed "the installed host does not load the installed banner library: $loaded"
+
+step "the tester installed and run, with its debug information"
+others=()
+for deb in "${debs[@]}"; do
+  others+=("./$deb")
+done
+apt_install "${others[@]}"
+/usr/bin/pennora-shot --window -o "$work/installed.png" >/dev/null || failed "the installed pennora-shot failed"
+[ -s "$work/installed.png" ] || failed "the installed pennora-shot wrote no picture"
+ldconfig -p | grep -q "libpennora-platform.so.1 " || failed "the library cache does not know the installed platform"
+
+step "apt remove --purge, leaving nothing behind"
+purge || failed "apt-get remove --purge: $(tail -n 5 "$work/apt.log")"
+for package in "${packages[@]}"; do
+  ! installed "$package" || failed "$package is still known to dpkg after the purge"
+done
+left=$(while read -r path; do [ -e "$path" ] || [ -L "$path" ] && echo "$path"; done <"$work/new-files" || true)
+[ -z "$left" ] || failed "the purge left: $left"
+! ldconfig -p | grep -q libpennora || failed "the library cache still names a Pennora library"
+
 echo "pennora: package check passed: ${debs[*]}"
