@@ -59,17 +59,6 @@ int next_starting_with(const ComboState& state, int from, unsigned char letter) 
     return find_item(state, from, prefix, false);
 }
 
-void draw_arrow(HDC dc, const RECT& button, bool enabled, bool pushed) {
-    // A solid triangle pointing down: rows of 7, 5, 3 and 1 pixels.
-    int centre_x = (button.left + button.right) / 2 + (pushed ? 1 : 0);
-    int top = (button.top + button.bottom) / 2 - 2 + (pushed ? 1 : 0);
-    HBRUSH brush = GetSysColorBrush(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
-    for (int row = 0; row < 4; ++row) {
-        RECT line = {centre_x - 3 + row, top + row, centre_x + 4 - row, top + row + 1};
-        FillRect(dc, &line, brush);
-    }
-}
-
 void paint_field(HWND combo, ComboState& state) {
     ControlPaint painting(combo, state.font);
     HDC dc = painting.dc();
@@ -81,14 +70,10 @@ void paint_field(HWND combo, ComboState& state) {
     DrawEdge(dc, &rect, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
     RECT button = rect;
     button.left = std::max(rect.left, rect.right - GetSystemMetrics(SM_CXVSCROLL));
-    FillRect(dc, &button, GetSysColorBrush(COLOR_BTNFACE));
-    RECT button_edge = button;
-    if (state.dropped) {
-        FrameRect(dc, &button_edge, GetSysColorBrush(COLOR_BTNSHADOW));
-    } else {
-        DrawEdge(dc, &button_edge, EDGE_RAISED, BF_RECT);
-    }
-    draw_arrow(dc, button, enabled, state.dropped);
+    // Dropped, the button lies flat under a shadow line and its arrow sinks.
+    DrawFrameControl(dc, &button, DFC_SCROLL,
+                     DFCS_SCROLLCOMBOBOX | (state.dropped ? DFCS_PUSHED | DFCS_FLAT : 0) |
+                         (enabled ? 0 : DFCS_INACTIVE));
 
     RECT text = {rect.left + 1, rect.top + 1, button.left - 1, rect.bottom - 1};
     bool highlighted = state.focused && !state.dropped && enabled;
