@@ -1,6 +1,10 @@
 // The 3D edges and frame controls the standard controls draw with.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include <platform/gdi.h>
 #include <platform/headless.h>
 #include <platform/user.h>
@@ -88,6 +92,251 @@ TEST(DrawFrameControl, MarksStayInsideAndShowTheState) {
                     marked = true;
             }
         EXPECT_EQ(marked, c.marked);
+    }
+}
+
+// The pixels of `colour` inside a rectangle of the canvas, as rows of '#' and '.'.
+std::string marks_in(const Canvas& canvas, const RECT& area, COLORREF colour) {
+    std::string text;
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x)
+            text += pixel(canvas, x, y) == colour ? '#' : '.';
+        text += '\n';
+    }
+    return text;
+}
+
+// The caption glyphs on the 16 by 14 button, read from its face (the button
+// less its two-pixel edge), as a user sees them.
+TEST(DrawFrameControl, CaptionGlyphsOnTheClassicButton) {
+    struct Case {
+        const char* name;
+        UINT state;
+        std::string face;
+    };
+    // clang-format off
+    const std::string close = rows({
+                  "............",
+                  "..##....##..",
+                  "...##..##...",
+                  "....####....",
+                  ".....##.....",
+                  "....####....",
+                  "...##..##...",
+                  "..##....##..",
+                  "............",
+                  "............",
+              });
+    const Case cases[] = {
+        {"close", DFCS_CAPTIONCLOSE, close},
+        {"close pushed: one pixel down and right", DFCS_CAPTIONCLOSE | DFCS_PUSHED,
+         rows({
+                  "............",
+                  "............",
+                  "...##....##.",
+                  "....##..##..",
+                  ".....####...",
+                  "......##....",
+                  ".....####...",
+                  "....##..##..",
+                  "...##....##.",
+                  "............",
+              })},
+        {"minimise", DFCS_CAPTIONMIN,
+         rows({
+                  "............",
+                  "............",
+                  "............",
+                  "............",
+                  "............",
+                  "............",
+                  "............",
+                  "..######....",
+                  "..######....",
+                  "............",
+              })},
+        {"maximise", DFCS_CAPTIONMAX,
+         rows({
+                  ".#########..",
+                  ".#########..",
+                  ".#.......#..",
+                  ".#.......#..",
+                  ".#.......#..",
+                  ".#.......#..",
+                  ".#.......#..",
+                  ".#.......#..",
+                  ".#########..",
+                  "............",
+              })},
+        {"restore", DFCS_CAPTIONRESTORE,
+         rows({
+                  "....######..",
+                  "....######..",
+                  "....#....#..",
+                  ".######..#..",
+                  ".######..#..",
+                  ".#....####..",
+                  ".#....#.....",
+                  ".#....#.....",
+                  ".######.....",
+                  "............",
+              })},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Canvas canvas(20, 18, RGB(1, 2, 3));
+        RECT button{2, 2, 18, 16};
+        ASSERT_TRUE(DrawFrameControl(canvas.dc(), &button, DFC_CAPTION, c.state));
+        EXPECT_EQ(marks_in(canvas, RECT{4, 4, 16, 14}, GetSysColor(COLOR_BTNTEXT)), c.face);
+    }
+
+    // Greyed, the glyph is cut into the face: shadow where it would be, a
+    // highlight one pixel below and right where the shadow does not cover it.
+    Canvas canvas(20, 18, RGB(1, 2, 3));
+    RECT button{2, 2, 18, 16};
+    ASSERT_TRUE(DrawFrameControl(canvas.dc(), &button, DFC_CAPTION, DFCS_CAPTIONCLOSE | DFCS_INACTIVE));
+    const RECT face{4, 4, 16, 14};
+    EXPECT_EQ(marks_in(canvas, face, GetSysColor(COLOR_3DSHADOW)), close);
+    EXPECT_EQ(marks_in(canvas, face, GetSysColor(COLOR_BTNTEXT)).find('#'), std::string::npos);
+    EXPECT_EQ(pixel(canvas, 4 + 10, 4 + 8), GetSysColor(COLOR_3DHILIGHT)) << "below the right stroke's foot";
+    EXPECT_EQ(pixel(canvas, 4 + 2, 4 + 1), GetSysColor(COLOR_3DSHADOW));
+}
+
+// On larger buttons the cross keeps its shape: centred, mirrored left to right,
+// each row one stroke (where they cross) or two strokes of one thickness, and
+// rows and thickness in proportion to the button.
+TEST(DrawFrameControl, TheCrossGrowsWithTheButton) {
+    struct Case {
+        int width, height;
+        int rows, thickness;
+    };
+    const Case cases[] = {{16, 14, 7, 2}, {20, 18, 9, 3}, {24, 21, 11, 3}, {32, 28, 14, 4}, {11, 9, 5, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        Canvas canvas(c.width + 4, c.height + 4, RGB(1, 2, 3));
+        RECT button{2, 2, 2 + c.width, 2 + c.height};
+        ASSERT_TRUE(DrawFrameControl(canvas.dc(), &button, DFC_CAPTION, DFCS_CAPTIONCLOSE));
+        // Only the face: the dark edge shares the glyph's black.
+        const COLORREF ink = GetSysColor(COLOR_BTNTEXT);
+        int top = -1, bottom = -1, left = c.width, right = -1;
+        for (int y = 4; y < c.height; ++y)
+            for (int x = 4; x < c.width; ++x)
+                if (pixel(canvas, x, y) == ink) {
+                    top = top < 0 ? y : top;
+                    bottom = y;
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        ASSERT_GE(top, 0);
+        EXPECT_EQ(bottom - top + 1, c.rows);
+        const int wide = right - left + 1;
+        EXPECT_EQ(wide, c.rows + c.thickness - 1);
+        EXPECT_LE(std::abs((left - 2) - (c.width - (right + 1 - 2))), 1) << "centred across";
+        EXPECT_LE(std::abs((top - 2) - (c.height - (bottom + 1 - 2))), 1) << "centred down";
+        for (int y = top; y <= bottom; ++y) {
+            std::vector<int> runs;
+            bool in_run = false;
+            for (int x = left; x <= right; ++x) {
+                const bool on = pixel(canvas, x, y) == ink;
+                EXPECT_EQ(on, pixel(canvas, right - (x - left), y) == ink) << "mirrored at " << x << "," << y;
+                if (on && !in_run)
+                    runs.push_back(0);
+                if (on)
+                    ++runs.back();
+                in_run = on;
+            }
+            ASSERT_FALSE(runs.empty()) << "row " << y;
+            if (runs.size() == 2) {
+                EXPECT_EQ(runs[0], c.thickness);
+                EXPECT_EQ(runs[1], c.thickness);
+            } else {
+                EXPECT_EQ(runs.size(), 1u);
+                EXPECT_LE(runs[0], 2 * c.thickness);
+            }
+        }
+    }
+}
+
+// Scroll arrows: a triangle of 7, 5, 3 and 1 pixels pointing each way on the
+// 16-pixel button, and the combo box's button the downward one.
+TEST(DrawFrameControl, ScrollArrowsPointEachWay) {
+    struct Case {
+        const char* name;
+        UINT state;
+        std::string face;
+    };
+    // clang-format off
+    const std::string down = rows({
+                  "............",
+                  "............",
+                  "............",
+                  "............",
+                  "...#######..",
+                  "....#####...",
+                  ".....###....",
+                  "......#.....",
+                  "............",
+                  "............",
+                  "............",
+                  "............",
+              });
+    const Case cases[] = {
+        {"up", DFCS_SCROLLUP,
+         rows({
+                  "............",
+                  "............",
+                  "............",
+                  "............",
+                  "......#.....",
+                  ".....###....",
+                  "....#####...",
+                  "...#######..",
+                  "............",
+                  "............",
+                  "............",
+                  "............",
+              })},
+        {"down", DFCS_SCROLLDOWN, down},
+        {"combo box", DFCS_SCROLLCOMBOBOX, down},
+        {"left", DFCS_SCROLLLEFT,
+         rows({
+                  "............",
+                  "............",
+                  "............",
+                  ".......#....",
+                  "......##....",
+                  ".....###....",
+                  "....####....",
+                  ".....###....",
+                  "......##....",
+                  ".......#....",
+                  "............",
+                  "............",
+              })},
+        {"right", DFCS_SCROLLRIGHT,
+         rows({
+                  "............",
+                  "............",
+                  "............",
+                  "....#.......",
+                  "....##......",
+                  "....###.....",
+                  "....####....",
+                  "....###.....",
+                  "....##......",
+                  "....#.......",
+                  "............",
+                  "............",
+              })},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Canvas canvas(20, 20, RGB(1, 2, 3));
+        RECT button{2, 2, 18, 18};
+        ASSERT_TRUE(DrawFrameControl(canvas.dc(), &button, DFC_SCROLL, c.state));
+        EXPECT_EQ(marks_in(canvas, RECT{4, 4, 16, 16}, GetSysColor(COLOR_BTNTEXT)), c.face);
     }
 }
 

@@ -59,17 +59,6 @@ int next_starting_with(const ComboState& state, int from, unsigned char letter) 
     return find_item(state, from, prefix, false);
 }
 
-void draw_arrow(HDC dc, const RECT& button, bool enabled, bool pushed) {
-    // A solid triangle pointing down: rows of 7, 5, 3 and 1 pixels.
-    int centre_x = (button.left + button.right) / 2 + (pushed ? 1 : 0);
-    int top = (button.top + button.bottom) / 2 - 2 + (pushed ? 1 : 0);
-    HBRUSH brush = GetSysColorBrush(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
-    for (int row = 0; row < 4; ++row) {
-        RECT line = {centre_x - 3 + row, top + row, centre_x + 4 - row, top + row + 1};
-        FillRect(dc, &line, brush);
-    }
-}
-
 // The field inside its sunken edge, split into the text and the button.
 void field_parts(const RECT& client, RECT& text, RECT& button) {
     RECT inner = {client.left + 2, client.top + 2, client.right - 2, client.bottom - 2};
@@ -90,14 +79,10 @@ void paint_field(HWND combo, ComboState& state) {
     RECT button{};
     field_parts(rect, text, button);
     DrawEdge(dc, &rect, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
-    FillRect(dc, &button, GetSysColorBrush(COLOR_BTNFACE));
-    RECT button_edge = button;
-    if (state.dropped) {
-        FrameRect(dc, &button_edge, GetSysColorBrush(COLOR_BTNSHADOW));
-    } else {
-        DrawEdge(dc, &button_edge, EDGE_RAISED, BF_RECT);
-    }
-    draw_arrow(dc, button, enabled, state.dropped);
+    // Dropped, the button lies flat under a shadow line and its arrow sinks.
+    DrawFrameControl(dc, &button, DFC_SCROLL,
+                     DFCS_SCROLLCOMBOBOX | (state.dropped ? DFCS_PUSHED | DFCS_FLAT : 0) |
+                         (enabled ? 0 : DFCS_INACTIVE));
 
     bool highlighted = state.focused && !state.dropped && enabled;
     if (highlighted) {

@@ -146,40 +146,108 @@ void draw_check_mark(DeviceContext& dc, const RECT& box, COLORREF colour) {
     }
 }
 
-void draw_cross(DeviceContext& dc, const RECT& box, COLORREF colour) {
-    const LONG size = std::max<LONG>(std::min(box.right - box.left, box.bottom - box.top) - 6, 2) & ~LONG{1};
-    const LONG left = box.left + (box.right - box.left - size) / 2;
-    const LONG top = box.top + (box.bottom - box.top - size) / 2;
-    for (LONG step = 0; step < size; ++step) {
-        fill(dc, left + step, top + step, left + step + 2, top + step + 1, colour);
-        fill(dc, left + size - 2 - step, top + step, left + size - step, top + step + 1, colour);
+// The caption and scroll glyphs are laid out on the 96-dpi button (16 by 14 for
+// the caption, 16 by 16 for a scroll arrow) and grow in proportion with the
+// button they are drawn on, so an enlarged button keeps the same shapes rather
+// than a block-scaled copy of the small ones.
+LONG grown(LONG pixels_at_96, LONG extent, LONG extent_at_96) {
+    return std::max<LONG>(1, (pixels_at_96 * extent * 2 + extent_at_96) / (extent_at_96 * 2));
+}
+
+// The close box's cross: two diagonal strokes, `thickness` wide, crossing in the
+// middle; 8 by 7 with strokes of 2 on the 16 by 14 button.
+void draw_cross(DeviceContext& dc, LONG left, LONG top, LONG rows, LONG thickness, COLORREF colour) {
+    for (LONG row = 0; row < rows; ++row) {
+        fill(dc, left + row, top + row, left + row + thickness, top + row + 1, colour);
+        const LONG back = rows - 1 - row;
+        fill(dc, left + back, top + row, left + back + thickness, top + row + 1, colour);
     }
 }
 
-void draw_arrow(DeviceContext& dc, const RECT& box, UINT direction, COLORREF colour) {
-    const LONG centre_x = (box.left + box.right) / 2;
-    const LONG centre_y = (box.top + box.bottom) / 2;
-    const LONG half = std::max<LONG>(std::min(box.right - box.left, box.bottom - box.top) / 4, 1);
-    for (LONG step = 0; step < half; ++step) {
-        switch (direction) {
-        case 0: // up
-            fill(dc, centre_x - step, centre_y - half / 2 + step, centre_x + step + 1,
-                 centre_y - half / 2 + step + 1, colour);
-            break;
-        case 1: // down
-            fill(dc, centre_x - (half - 1 - step), centre_y - half / 2 + step,
-                 centre_x + (half - 1 - step) + 1, centre_y - half / 2 + step + 1, colour);
-            break;
-        case 2: // left
-            fill(dc, centre_x - half / 2 + step, centre_y - step, centre_x - half / 2 + step + 1,
-                 centre_y + step + 1, colour);
-            break;
-        default: // right
-            fill(dc, centre_x - half / 2 + step, centre_y - (half - 1 - step), centre_x - half / 2 + step + 1,
-                 centre_y + (half - 1 - step) + 1, colour);
-            break;
-        }
+// A window outline as the maximise and restore glyphs draw it: a title bar of
+// twice the line width across its top.
+void draw_window_outline(DeviceContext& dc, LONG left, LONG top, LONG size, LONG line, COLORREF colour) {
+    fill(dc, left, top, left + size, top + 2 * line, colour);
+    fill(dc, left, top, left + line, top + size, colour);
+    fill(dc, left + size - line, top, left + size, top + size, colour);
+    fill(dc, left, top + size - line, left + size, top + size, colour);
+}
+
+struct CaptionGlyph {
+    UINT kind;
+    LONG left;
+    LONG top;
+    LONG line; // the width of one line of the glyph
+};
+
+void draw_caption_glyph(DeviceContext& dc, const RECT& button, const CaptionGlyph& glyph, COLORREF colour) {
+    const LONG height = button.bottom - button.top;
+    const LONG width = button.right - button.left;
+    if (glyph.kind == DFCS_CAPTIONCLOSE) {
+        const LONG rows = std::max<LONG>(3, grown(7, height, 14));
+        const LONG thickness = std::max<LONG>(1, grown(2, height, 14));
+        const LONG cross_width = rows + thickness - 1;
+        draw_cross(dc, glyph.left + (width - cross_width) / 2, glyph.top + (height - rows) / 2, rows,
+                   thickness, colour);
+        return;
     }
+    // The other three share a square box, 9 pixels on the 96-dpi button.
+    const LONG box = std::max<LONG>(5, grown(9, height, 14));
+    const LONG left = glyph.left + (width - box) / 2;
+    const LONG top = glyph.top + (height - box) / 2;
+    const LONG line = glyph.line;
+    switch (glyph.kind) {
+    case DFCS_CAPTIONMIN: {
+        // A bar on the box's floor, two lines thick, two thirds of its width.
+        const LONG bar = grown(6, box, 9);
+        fill(dc, left + line, top + box - 2 * line, left + line + bar, top + box, colour);
+        return;
+    }
+    case DFCS_CAPTIONMAX:
+        draw_window_outline(dc, left, top, box, line, colour);
+        return;
+    case DFCS_CAPTIONRESTORE: {
+        // Two smaller windows, the front one in the lower left over the one behind.
+        const LONG small = grown(6, box, 9);
+        const LONG offset = box - small;
+        draw_window_outline(dc, left + offset, top, small, line, colour);
+        fill(dc, left, top + offset, left + small, top + offset + small, system_colour(COLOR_3DFACE));
+        draw_window_outline(dc, left, top + offset, small, line, colour);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+// A solid triangle pointing `direction` (DFCS_SCROLLUP ... DFCS_SCROLLRIGHT):
+// rows of 7, 5, 3 and 1 pixels on a 16-pixel button, centred with the odd pixel
+// to the right and below.
+void draw_arrow(DeviceContext& dc, const RECT& box, UINT direction, COLORREF colour) {
+    const bool upright = direction == DFCS_SCROLLUP || direction == DFCS_SCROLLDOWN;
+    const LONG across = upright ? box.right - box.left : box.bottom - box.top;
+    const LONG along = upright ? box.bottom - box.top : box.right - box.left;
+    // Sized by the button's breadth across the arrow: a combo box's button is
+    // a scroll bar wide however tall its field is.
+    const LONG depth = std::max<LONG>(1, std::min(across / 4, along / 2));
+    const LONG span = 2 * depth - 1;
+    const LONG first = (upright ? box.left : box.top) + (across - span + 1) / 2;
+    const LONG start = (upright ? box.top : box.left) + (along - depth) / 2;
+    for (LONG step = 0; step < depth; ++step) {
+        // The row nearest the point is one pixel long; each step back adds two.
+        const bool towards_start = direction == DFCS_SCROLLUP || direction == DFCS_SCROLLLEFT;
+        const LONG half = towards_start ? step : depth - 1 - step;
+        const LONG from = first + depth - 1 - half;
+        const LONG to = first + depth + half;
+        if (upright)
+            fill(dc, from, start + step, to, start + step + 1, colour);
+        else
+            fill(dc, start + step, from, start + step + 1, to, colour);
+    }
+}
+
+RECT shifted(RECT rect, LONG by) {
+    return RECT{rect.left + by, rect.top + by, rect.right + by, rect.bottom + by};
 }
 
 } // namespace
@@ -237,22 +305,44 @@ BOOL DrawFrameControl(HDC handle, LPRECT rect, UINT type, UINT state) {
     case DFC_CAPTION: {
         RECT inside = *rect;
         draw_edge(*dc, inside, pushed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_ADJUST);
-        if ((state & 0xFF) == DFCS_CAPTIONCLOSE) {
-            RECT glyph = inside;
-            if (pushed) {
-                ++glyph.left;
-                ++glyph.top;
-                ++glyph.right;
-                ++glyph.bottom;
-            }
-            draw_cross(*dc, glyph, mark);
+        const UINT kind = state & 0xFF;
+        if (kind > DFCS_CAPTIONRESTORE)
+            return TRUE;
+        const LONG line = std::max<LONG>(1, grown(1, rect->bottom - rect->top, 14));
+        // A pushed button's glyph sinks one line down and to the right with it.
+        const LONG sink = pushed ? line : 0;
+        const CaptionGlyph glyph{kind, rect->left + sink, rect->top + sink, line};
+        const RECT button = *rect;
+        if (state & DFCS_INACTIVE) {
+            // Greyed: cut into the face, a highlight below and to the right of
+            // the shadow-coloured glyph.
+            draw_caption_glyph(*dc, button, CaptionGlyph{kind, glyph.left + line, glyph.top + line, line},
+                               system_colour(COLOR_3DHILIGHT));
+            draw_caption_glyph(*dc, button, CaptionGlyph{kind, glyph.left, glyph.top, line},
+                               system_colour(COLOR_3DSHADOW));
+        } else {
+            draw_caption_glyph(*dc, button, glyph, system_colour(COLOR_BTNTEXT));
         }
         return TRUE;
     }
     case DFC_SCROLL: {
         RECT inside = *rect;
-        draw_edge(*dc, inside, pushed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_ADJUST);
-        draw_arrow(*dc, inside, state & 0xFF, mark);
+        if (pushed && (state & DFCS_FLAT))
+            draw_edge(*dc, inside, BDR_SUNKENOUTER, BF_RECT | BF_FLAT | BF_MIDDLE | BF_ADJUST);
+        else
+            draw_edge(*dc, inside, pushed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_ADJUST);
+        UINT direction = state & 0xFF;
+        if (direction == DFCS_SCROLLCOMBOBOX)
+            direction = DFCS_SCROLLDOWN;
+        if (direction > DFCS_SCROLLRIGHT)
+            return TRUE;
+        const RECT face = shifted(*rect, pushed ? 1 : 0);
+        if (state & DFCS_INACTIVE) {
+            draw_arrow(*dc, shifted(face, 1), direction, system_colour(COLOR_3DHILIGHT));
+            draw_arrow(*dc, face, direction, system_colour(COLOR_3DSHADOW));
+        } else {
+            draw_arrow(*dc, face, direction, system_colour(COLOR_BTNTEXT));
+        }
         return TRUE;
     }
     case DFC_MENU: {
