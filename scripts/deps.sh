@@ -14,6 +14,7 @@ packages=(
   xvfb xdotool x11-utils openbox
   libclang-rt-14-dev
   libatk1.0-dev libatk-bridge2.0-dev at-spi2-core dbus dbus-x11 python3-pyatspi
+  orca speech-dispatcher
 )
 if [ "${1:-}" = packaging ]; then
   # dpkg-shlibdeps and file for CPack's dependencies; the checkers; make for the

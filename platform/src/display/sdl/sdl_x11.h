@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <string>
 #include <string_view>
 
 namespace pn::display::sdl {
@@ -35,5 +36,12 @@ int x11_dots_per_inch();
 // The same read from the resources' text ("name:\tvalue" lines); a value with a
 // fraction is rounded.
 int xft_dots_per_inch(std::string_view resources);
+
+// The desktop's names of a key (its keysym at the shift level held, the
+// keysym's name and the X key code), looked up in the keyboard map of the
+// window's connection. False, and nothing set, when the window is not an X11
+// window or the key has no keysym.
+bool x11_key_names(SDL_Window* window, const SDL_Keysym& key, bool shifted, uint32_t& symbol, uint32_t& code,
+                   std::string& name);
 
 } // namespace pn::display::sdl
