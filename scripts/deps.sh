@@ -16,6 +16,7 @@ packages=(
   # follows the clang that release ships, as "clang" above does.
   libclang-rt-dev
   libatk1.0-dev libatk-bridge2.0-dev at-spi2-core dbus dbus-x11 python3-pyatspi
+  orca speech-dispatcher
 )
 if [ "${1:-}" = packaging ]; then
   # dpkg-buildpackage and debhelper build the packages; then the checkers

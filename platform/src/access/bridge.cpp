@@ -18,8 +18,10 @@
 #include <vector>
 
 #include "access/events.h"
+#include "access/later.h"
 #include "access/objects.h"
 #include "display/display.h"
+#include "user/input.h"
 #include "user/window.h"
 
 namespace pn::access {
@@ -70,6 +72,80 @@ void remove_global_event_listener(guint id) {
     g_listeners.erase(found);
 }
 
+// The key listeners: the bridge adds one, which asks the registry whether a
+// reader (its key echo, its own commands) takes the key.
+struct KeySnooper {
+    AtkKeySnoopFunc listener = nullptr;
+    gpointer data = nullptr;
+};
+std::map<guint, KeySnooper> g_key_snoopers;
+guint g_next_key_snooper = 1;
+
+guint add_key_event_listener(AtkKeySnoopFunc listener, gpointer data) {
+    if (!listener)
+        return 0;
+    const guint id = g_next_key_snooper++;
+    g_key_snoopers[id] = KeySnooper{listener, data};
+    return id;
+}
+
+void remove_key_event_listener(guint id) {
+    g_key_snoopers.erase(id);
+}
+
+// The modifiers as the desktop's toolkits report them (X's masks).
+guint key_state_of(const display::Event& event) {
+    guint state = 0;
+    if (event.modifiers & display::ModifierShift)
+        state |= 1u << 0;
+    if (event.modifiers & display::ModifierControl)
+        state |= 1u << 2;
+    if (event.modifiers & display::ModifierAlt)
+        state |= 1u << 3;
+    return state;
+}
+
+// A key's text as readers expect it: the character it types when it types one
+// that shows, else the key's name ("Tab", "Shift_L").
+std::string key_string_of(const display::Event& event) {
+    const gunichar character = event.key_symbol > 0x20 && event.key_symbol < 0x100 && event.key_symbol != 0x7f
+                                   ? static_cast<gunichar>(event.key_symbol)
+                                   : 0;
+    const bool control = (event.modifiers & display::ModifierControl) != 0;
+    if (character && (control || g_unichar_isgraph(character))) {
+        gchar utf8[8] = {};
+        g_unichar_to_utf8(character, utf8);
+        return utf8;
+    }
+    return event.key_name;
+}
+
+bool deliver_key(const display::Event& event) {
+    if (g_key_snoopers.empty() || event.key_symbol == 0)
+        return false;
+    const std::string string = key_string_of(event);
+    AtkKeyEventStruct key{};
+    key.type = event.type == display::EventType::KeyDown ? ATK_KEY_EVENT_PRESS : ATK_KEY_EVENT_RELEASE;
+    key.state = key_state_of(event);
+    key.keyval = event.key_symbol;
+    key.length = static_cast<gint>(string.size());
+    key.string = const_cast<gchar*>(string.c_str());
+    key.keycode = static_cast<guint16>(event.key_code);
+    key.timestamp = event.time_ms;
+    // Every listener hears the key, however many take it; a listener may go
+    // while it is heard, so they are copied first.
+    const std::vector<KeySnooper> snoopers = [] {
+        std::vector<KeySnooper> copy;
+        for (const auto& [id, snooper] : g_key_snoopers)
+            copy.push_back(snooper);
+        return copy;
+    }();
+    bool taken = false;
+    for (const KeySnooper& snooper : snoopers)
+        taken = snooper.listener(&key, snooper.data) != 0 || taken;
+    return taken;
+}
+
 AtkObject* get_root() {
     return ATK_OBJECT(application_object());
 }
@@ -88,6 +164,8 @@ void fill_utility_class() {
     auto* utility = static_cast<AtkUtilClass*>(g_type_class_ref(ATK_TYPE_UTIL));
     utility->add_global_event_listener = add_global_event_listener;
     utility->remove_global_event_listener = remove_global_event_listener;
+    utility->add_key_event_listener = add_key_event_listener;
+    utility->remove_key_event_listener = remove_key_event_listener;
     utility->get_root = get_root;
     utility->get_toolkit_name = get_toolkit_name;
     utility->get_toolkit_version = get_toolkit_version;
@@ -171,6 +249,7 @@ void start(const char* application_name) {
     }
     EnumWindows(add_existing, 0);
     user::set_win_event_listener(on_win_event);
+    user::set_key_listener(deliver_key);
     display::set_wait_source(&g_wait);
     g_started = true;
 }
@@ -180,7 +259,9 @@ void stop() {
         return;
     g_started = false;
     user::set_win_event_listener(nullptr);
+    user::set_key_listener(nullptr);
     display::set_wait_source(nullptr);
+    forget_later();
     // The bridge says goodbye for the windows still listed, so the objects stay
     // until it has.
     atk_bridge_adaptor_cleanup();

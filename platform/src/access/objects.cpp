@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "access/later.h"
 #include "text/utf8.h"
 
 using pn::access::Accessible;
@@ -224,15 +225,19 @@ gboolean action_do_action(AtkAction* action, gint index) {
     if (index != 0 || !IsWindow(hwnd))
         return FALSE;
     switch (object->kind) {
-    case Kind::ListItem:
-        return choose_item(hwnd, object->index);
+    case Kind::ListItem: {
+        const int item = object->index;
+        if (!IsWindowEnabled(hwnd) || item < 0 || item >= SendMessageA(hwnd, CB_GETCOUNT, 0, 0))
+            return FALSE;
+        return pn::access::do_later(hwnd, [hwnd, item] { choose_item(hwnd, item); });
+    }
     case Kind::MenuItem: {
         HMENU menu = GetSystemMenu(hwnd, FALSE);
         const UINT state = GetMenuState(menu, static_cast<UINT>(object->index), MF_BYPOSITION);
         const UINT command = GetMenuItemID(menu, object->index);
         if (!menu || (state & (MF_GRAYED | MF_DISABLED | MF_SEPARATOR)) || command == static_cast<UINT>(-1))
             return FALSE;
-        return PostMessageA(hwnd, WM_SYSCOMMAND, command, 0);
+        return pn::access::do_later(hwnd, [hwnd, command] { SendMessageA(hwnd, WM_SYSCOMMAND, command, 0); });
     }
     case Kind::Window:
         break;
@@ -243,13 +248,17 @@ gboolean action_do_action(AtkAction* action, gint index) {
         return FALSE;
     switch (pn::access::role_of(object)) {
     case ATK_ROLE_COMBO_BOX:
-        return PostMessageA(hwnd, CB_SHOWDROPDOWN,
-                            SendMessageA(hwnd, CB_GETDROPPEDSTATE, 0, 0) ? FALSE : TRUE, 0);
+        return pn::access::do_later(hwnd, [hwnd] {
+            SendMessageA(hwnd, CB_SHOWDROPDOWN, SendMessageA(hwnd, CB_GETDROPPEDSTATE, 0, 0) ? FALSE : TRUE,
+                         0);
+        });
     case ATK_ROLE_LABEL:
-        return PostMessageA(GetParent(hwnd), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), STN_CLICKED),
-                            reinterpret_cast<LPARAM>(hwnd));
+        return pn::access::do_later(hwnd, [hwnd] {
+            SendMessageA(GetParent(hwnd), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), STN_CLICKED),
+                         reinterpret_cast<LPARAM>(hwnd));
+        });
     default:
-        return PostMessageA(hwnd, BM_CLICK, 0, 0);
+        return pn::access::do_later(hwnd, [hwnd] { SendMessageA(hwnd, BM_CLICK, 0, 0); });
     }
 }
 
@@ -261,7 +270,12 @@ void action_init(AtkActionIface* iface) {
 
 // --- AtkText and AtkEditableText (edits) --------------------------------------
 // Offsets count characters; the code page has one byte per character, so they
-// are offsets into the window's text.
+// are offsets into the window's text. Every offset a client gives is clamped to
+// the text: a client is any program on the desktop and may send anything.
+
+gint character_count(HWND hwnd) {
+    return std::max(0, GetWindowTextLengthA(hwnd));
+}
 
 gchar* text_get_text(AtkText* text, gint start, gint end) {
     const std::string all = code_page_text(self(text)->hwnd);
@@ -272,7 +286,7 @@ gchar* text_get_text(AtkText* text, gint start, gint end) {
 }
 
 gint text_get_character_count(AtkText* text) {
-    return std::max(0, GetWindowTextLengthA(self(text)->hwnd));
+    return character_count(self(text)->hwnd);
 }
 
 gunichar text_get_character_at_offset(AtkText* text, gint offset) {
@@ -293,8 +307,20 @@ gint text_get_caret_offset(AtkText* text) {
     return selection_of(self(text)->hwnd).second;
 }
 
+// A range as the text calls take one: an end below 0 is the end of the text.
+std::pair<gint, gint> clamped_range(HWND hwnd, gint start, gint end) {
+    const gint count = character_count(hwnd);
+    start = std::clamp(start, 0, count);
+    end = end < 0 ? count : std::clamp(end, 0, count);
+    return {std::min(start, end), std::max(start, end)};
+}
+
 gboolean text_set_caret_offset(AtkText* text, gint offset) {
-    SendMessageA(self(text)->hwnd, EM_SETSEL, static_cast<WPARAM>(offset), offset);
+    const HWND hwnd = self(text)->hwnd;
+    if (!IsWindow(hwnd))
+        return FALSE;
+    offset = std::clamp(offset, 0, character_count(hwnd));
+    SendMessageA(hwnd, EM_SETSEL, static_cast<WPARAM>(offset), offset);
     return TRUE;
 }
 
@@ -305,17 +331,21 @@ gint text_get_n_selections(AtkText* text) {
 
 gchar* text_get_selection(AtkText* text, gint index, gint* start, gint* end) {
     const auto selection = selection_of(self(text)->hwnd);
-    *start = selection.first;
-    *end = selection.second;
+    if (start)
+        *start = selection.first;
+    if (end)
+        *end = selection.second;
     if (index != 0 || selection.first == selection.second)
         return nullptr;
     return text_get_text(text, selection.first, selection.second);
 }
 
 gboolean text_set_selection(AtkText* text, gint index, gint start, gint end) {
-    if (index != 0)
+    const HWND hwnd = self(text)->hwnd;
+    if (index != 0 || !IsWindow(hwnd))
         return FALSE;
-    SendMessageA(self(text)->hwnd, EM_SETSEL, static_cast<WPARAM>(start), end);
+    const auto [from, to] = clamped_range(hwnd, start, end);
+    SendMessageA(hwnd, EM_SETSEL, static_cast<WPARAM>(from), to);
     return TRUE;
 }
 
@@ -373,31 +403,83 @@ void text_init(AtkTextIface* iface) {
     iface->get_string_at_offset = text_get_string_at_offset;
 }
 
-// Replaces characters [start, end) with `utf8`, as typing over a selection
-// does: the edit keeps its limits (digits only, length) and tells its parent.
-void replace_range(HWND hwnd, gint start, gint end, const char* utf8) {
-    if (!IsWindow(hwnd) || !IsWindowEnabled(hwnd) || (GetWindowLongA(hwnd, GWL_STYLE) & ES_READONLY))
+bool takes_text(HWND hwnd) {
+    return IsWindow(hwnd) && IsWindowEnabled(hwnd) && !(GetWindowLongA(hwnd, GWL_STYLE) & ES_READONLY);
+}
+
+} // namespace
+
+namespace pn::access {
+
+std::string whole_characters(const char* utf8, long long length) {
+    if (!utf8 || length == 0)
+        return {};
+    // Never read past the text given, whatever length comes with it, and never
+    // cut a character in two.
+    const size_t most = length < 0 ? SIZE_MAX : static_cast<size_t>(length);
+    const size_t size = strnlen(utf8, most);
+    const gchar* valid_end = nullptr;
+    g_utf8_validate(utf8, static_cast<gssize>(size), &valid_end);
+    return std::string(utf8, static_cast<size_t>(valid_end - utf8));
+}
+
+std::string typed_text(HWND hwnd, std::string_view utf8) {
+    std::string text = pn::text::code_page_from_utf8(utf8);
+    // A single line cannot hold a line break or any other control character; the
+    // keyboard never types them into one.
+    if (!(GetWindowLongA(hwnd, GWL_STYLE) & ES_MULTILINE))
+        std::erase_if(text, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+    // More than the edit can hold is never kept, so it is not kept waiting either.
+    const LRESULT limit = SendMessageA(hwnd, EM_GETLIMITTEXT, 0, 0);
+    if (limit > 0 && text.size() > static_cast<size_t>(limit))
+        text.resize(static_cast<size_t>(limit));
+    return text;
+}
+
+} // namespace pn::access
+
+namespace {
+
+// Replaces characters [start, end) with `text` (in the code page), as typing over
+// a selection does: the edit keeps its limits (digits only, length) and tells its
+// parent, whose handler may open a modal box; so it happens from the loop.
+void replace_range(HWND hwnd, gint start, gint end, std::string text) {
+    if (!takes_text(hwnd))
         return;
-    const std::string text = pn::text::code_page_from_utf8(utf8 ? utf8 : "");
-    SendMessageA(hwnd, EM_SETSEL, static_cast<WPARAM>(start), end);
-    SendMessageA(hwnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+    pn::access::do_later(hwnd, [hwnd, start, end, text = std::move(text)] {
+        if (!takes_text(hwnd))
+            return;
+        SendMessageA(hwnd, EM_SETSEL, static_cast<WPARAM>(start), end);
+        SendMessageA(hwnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+    });
 }
 
 void editable_set_text_contents(AtkEditableText* text, const gchar* contents) {
-    replace_range(self(text)->hwnd, 0, -1, contents);
+    const HWND hwnd = self(text)->hwnd;
+    if (takes_text(hwnd))
+        replace_range(hwnd, 0, -1, pn::access::typed_text(hwnd, pn::access::whole_characters(contents, -1)));
 }
 
 void editable_insert_text(AtkEditableText* text, const gchar* string, gint length, gint* position) {
-    const gint at = position ? *position : text_get_caret_offset(ATK_TEXT(text));
-    const std::string piece =
-        length < 0 ? std::string(string ? string : "") : std::string(string, size_t(length));
-    replace_range(self(text)->hwnd, at, at, piece.c_str());
+    const HWND hwnd = self(text)->hwnd;
+    if (!takes_text(hwnd))
+        return;
+    const gint at =
+        std::clamp(position ? *position : text_get_caret_offset(ATK_TEXT(text)), 0, character_count(hwnd));
+    std::string piece = pn::access::typed_text(hwnd, pn::access::whole_characters(string, length));
+    const auto inserted = static_cast<gint>(piece.size());
+    replace_range(hwnd, at, at, std::move(piece));
     if (position)
-        *position = at + static_cast<gint>(g_utf8_strlen(piece.c_str(), -1));
+        *position = at + inserted;
 }
 
 void editable_delete_text(AtkEditableText* text, gint start, gint end) {
-    replace_range(self(text)->hwnd, start, end, "");
+    const HWND hwnd = self(text)->hwnd;
+    if (!takes_text(hwnd))
+        return;
+    const auto [from, to] = clamped_range(hwnd, start, end);
+    if (from < to)
+        replace_range(hwnd, from, to, {});
 }
 
 void editable_init(AtkEditableTextIface* iface) {
@@ -435,8 +517,14 @@ AtkRange* value_get_range(AtkValue* value) {
 
 void value_set_value(AtkValue* value, gdouble number) {
     const HWND hwnd = self(value)->hwnd;
-    const double clamped = std::clamp(std::floor(number), 0.0, largest_number(hwnd));
-    replace_range(hwnd, 0, -1, std::to_string(static_cast<long long>(clamped)).c_str());
+    // NaN and the infinities are no number the digits can say.
+    if (!std::isfinite(number) || !takes_text(hwnd))
+        return;
+    AtkRange* range = value_get_range(value);
+    const double clamped =
+        std::clamp(std::floor(number), atk_range_get_lower_limit(range), atk_range_get_upper_limit(range));
+    atk_range_free(range);
+    replace_range(hwnd, 0, -1, pn::access::typed_text(hwnd, std::to_string(static_cast<long long>(clamped))));
 }
 
 void value_init(AtkValueIface* iface) {
@@ -448,7 +536,11 @@ void value_init(AtkValueIface* iface) {
 // --- AtkSelection (combo boxes and their lists) --------------------------------
 
 gboolean selection_add(AtkSelection* selection, gint index) {
-    return choose_item(self(selection)->hwnd, index);
+    const HWND hwnd = self(selection)->hwnd;
+    if (!IsWindow(hwnd) || !IsWindowEnabled(hwnd) || index < 0 ||
+        index >= SendMessageA(hwnd, CB_GETCOUNT, 0, 0))
+        return FALSE;
+    return pn::access::do_later(hwnd, [hwnd, index] { choose_item(hwnd, index); });
 }
 
 gboolean selection_clear(AtkSelection*) {
@@ -461,9 +553,10 @@ gint selection_count(AtkSelection* selection) {
 
 AtkObject* selection_ref(AtkSelection* selection, gint index) {
     const int current = pn::access::selected_item(self(selection));
-    if (index != 0 || current < 0)
-        return nullptr;
-    return ATK_OBJECT(g_object_ref(pn::access::object_for(Kind::ListItem, self(selection)->hwnd, current)));
+    Accessible* item = index == 0 && current >= 0
+                           ? pn::access::object_for(Kind::ListItem, self(selection)->hwnd, current)
+                           : nullptr;
+    return item ? ATK_OBJECT(g_object_ref(item)) : nullptr;
 }
 
 gboolean selection_is_selected(AtkSelection* selection, gint index) {

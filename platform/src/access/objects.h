@@ -11,6 +11,7 @@
 
 #include <string>
 #include <vector>
+#include <string_view>
 
 namespace pn::access {
 
@@ -86,6 +87,13 @@ int selected_item(const Accessible* object);
 std::string text_of(HWND hwnd);
 // A window's class name.
 std::string class_of(HWND hwnd);
+
+// What a client's text can put into an edit: `length` bytes of `utf8` at most
+// (below 0: all of it), never past its end nor through half a character...
+std::string whole_characters(const char* utf8, long long length);
+// ...in the code page, without what the edit cannot hold (a single line takes no
+// control characters) and no longer than its limit.
+std::string typed_text(HWND hwnd, std::string_view utf8);
 
 // The type to make for a window of this kind and role.
 GType type_for(Kind kind, AtkRole role);

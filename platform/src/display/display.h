@@ -65,6 +65,13 @@ struct Event {
     uint8_t modifiers = 0;    // Modifier bits
     uint32_t time_ms = 0;     // a monotonic clock in milliseconds, as message times are
     std::string text;
+    // A key as the desktop names it, for assistive technology that reads keys as
+    // the desktop's own toolkits report them: the key symbol after the shift
+    // state, its name ("Tab", "a"), the hardware key code. 0 and empty where
+    // the display has no such names (the headless screen).
+    uint32_t key_symbol = 0;
+    uint32_t key_code = 0;
+    std::string key_name;
 };
 
 // What pump_events found.

@@ -30,6 +30,9 @@ struct Click {
     POINT point{};
 };
 Click g_last_click;
+KeyListener g_key_listener = nullptr;
+// A key press a listener took: the characters it types go with it.
+bool g_key_taken = false;
 
 void set_state(BYTE* table, UINT key, bool down) {
     if (key >= 256)
@@ -212,6 +215,16 @@ void resolve_mouse(const display::Event& event) {
 
 void resolve_key(const display::Event& event) {
     const bool down = event.type == display::EventType::KeyDown;
+    if (g_key_listener) {
+        const bool taken = g_key_listener(event);
+        if (down)
+            g_key_taken = taken;
+        if (taken) {
+            set_state(g_key_state, event.virtual_key, down);
+            set_state(g_key_state, generic_key(event.virtual_key), down);
+            return;
+        }
+    }
     HWND target = GetFocus();
     const bool no_focus = target == nullptr;
     if (!target)
@@ -242,6 +255,10 @@ void resolve_key(const display::Event& event) {
 }
 
 void resolve_text(const display::Event& event) {
+    if (g_key_taken) {
+        g_key_taken = false;
+        return;
+    }
     const HWND target = GetFocus();
     Window* window = window_from_handle(target);
     if (!window || !is_enabled(window))
@@ -326,6 +343,11 @@ void take(std::vector<display::Event>& events) {
 
 void set_key_state(UINT virtual_key, bool down) {
     set_state(g_key_state, virtual_key, down);
+}
+
+void set_key_listener(KeyListener listener) {
+    g_key_listener = listener;
+    g_key_taken = false;
 }
 
 void pump_display() {

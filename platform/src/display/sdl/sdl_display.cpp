@@ -374,7 +374,7 @@ void SdlDisplay::translate(const SDL_Event& sdl, std::vector<Event>& out) {
     }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-        find_by_window_id(sdl.key.windowID, surface);
+        Window* window = find_by_window_id(sdl.key.windowID, surface);
         event.virtual_key = virtual_key_of(sdl.key.keysym);
         if (event.virtual_key == 0)
             return;
@@ -395,6 +395,9 @@ void SdlDisplay::translate(const SDL_Event& sdl, std::vector<Event>& out) {
             event.modifiers |= own;
         else
             event.modifiers &= static_cast<uint8_t>(~own);
+        x11_key_names(window ? window->window : nullptr, sdl.key.keysym,
+                      (sdl.key.keysym.mod & KMOD_SHIFT) != 0, event.key_symbol, event.key_code,
+                      event.key_name);
         out.push_back(std::move(event));
         return;
     }

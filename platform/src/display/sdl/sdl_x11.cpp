@@ -4,6 +4,10 @@
 
 #include <SDL_syswm.h>
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/XKBlib.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -35,6 +39,35 @@ int ignore_errors_about_gone_windows(Display* display, XErrorEvent* error) {
 bool x11_info(SDL_Window* window, SDL_SysWMinfo& info) {
     SDL_VERSION(&info.version);
     return SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11;
+}
+
+// The keys SDL names by a code of its own, and their keysyms (the character keys
+// are named by their Latin-1 character, which is their keysym too).
+KeySym keysym_of_special(SDL_Keycode key) {
+    struct Pair {
+        SDL_Keycode sdl;
+        KeySym x;
+    };
+    static constexpr Pair kSpecial[] = {
+        {SDLK_RETURN, 0xff0d},   {SDLK_ESCAPE, 0xff1b},       {SDLK_BACKSPACE, 0xff08},
+        {SDLK_TAB, 0xff09},      {SDLK_DELETE, 0xffff},       {SDLK_INSERT, 0xff63},
+        {SDLK_HOME, 0xff50},     {SDLK_END, 0xff57},          {SDLK_PAGEUP, 0xff55},
+        {SDLK_PAGEDOWN, 0xff56}, {SDLK_LEFT, 0xff51},         {SDLK_UP, 0xff52},
+        {SDLK_RIGHT, 0xff53},    {SDLK_DOWN, 0xff54},         {SDLK_LSHIFT, 0xffe1},
+        {SDLK_RSHIFT, 0xffe2},   {SDLK_LCTRL, 0xffe3},        {SDLK_RCTRL, 0xffe4},
+        {SDLK_CAPSLOCK, 0xffe5}, {SDLK_LALT, 0xffe9},         {SDLK_RALT, 0xffea},
+        {SDLK_LGUI, 0xffeb},     {SDLK_RGUI, 0xffec},         {SDLK_APPLICATION, 0xff67},
+        {SDLK_KP_ENTER, 0xff8d}, {SDLK_NUMLOCKCLEAR, 0xff7f}, {SDLK_SCROLLLOCK, 0xff14},
+        {SDLK_PAUSE, 0xff13},    {SDLK_PRINTSCREEN, 0xff61},
+    };
+    for (const Pair& pair : kSpecial)
+        if (pair.sdl == key)
+            return pair.x;
+    if (key >= SDLK_F1 && key <= SDLK_F12)
+        return 0xffbe + static_cast<KeySym>(key - SDLK_F1);
+    if (key > 0 && key < 0x100 && key != SDLK_DELETE)
+        return static_cast<KeySym>(key);
+    return NoSymbol;
 }
 
 } // namespace
@@ -86,6 +119,35 @@ int x11_connection_for_wait(SDL_Window* window, bool& queued) {
 #else
     (void)window;
     return -1;
+#endif
+}
+
+bool x11_key_names(SDL_Window* window, const SDL_Keysym& key, bool shifted, uint32_t& symbol, uint32_t& code,
+                   std::string& name) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    const KeySym unshifted = keysym_of_special(key.sym);
+    if (!window || unshifted == NoSymbol || !x11_info(window, info))
+        return false;
+    ::Display* display = info.info.x11.display;
+    const KeyCode keycode = XKeysymToKeycode(display, unshifted);
+    KeySym shown = unshifted;
+    if (keycode != 0 && shifted)
+        if (const KeySym upper = XkbKeycodeToKeysym(display, keycode, 0, 1); upper != NoSymbol)
+            shown = upper;
+    const char* text = XKeysymToString(shown);
+    symbol = static_cast<uint32_t>(shown);
+    code = keycode;
+    name = text ? text : "";
+    return true;
+#else
+    (void)window;
+    (void)key;
+    (void)shifted;
+    (void)symbol;
+    (void)code;
+    (void)name;
+    return false;
 #endif
 }
 

@@ -38,4 +38,11 @@ int x11_dots_per_inch();
 // 48 to 480 gives 0 and says why in `complaint`.
 int xft_dots_per_inch(std::string_view resources, std::string* complaint = nullptr);
 
+// The desktop's names of a key (its keysym at the shift level held, the
+// keysym's name and the X key code), looked up in the keyboard map of the
+// window's connection. False, and nothing set, when the window is not an X11
+// window or the key has no keysym.
+bool x11_key_names(SDL_Window* window, const SDL_Keysym& key, bool shifted, uint32_t& symbol, uint32_t& code,
+                   std::string& name);
+
 } // namespace pn::display::sdl

@@ -1,0 +1,88 @@
+"""Orca itself on the tester: what a blind user hears. Orca receives the keys
+pressed while the tester has the focus (its key echo and its own commands need
+them), and reads a message box that a request from the bus opened.
+
+    /usr/bin/python3 orca_on_the_tester.py <pennora> <fonts.conf>
+
+Skipped, saying why, only when Orca or speech-dispatcher is not installed; with
+PENNORA_REQUIRE_ORCA=1 (as CI sets) that is a failure instead.
+"""
+import os
+import sys
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+from bus_session import children, enter_private_session, states, wait_for
+from orca_session import OrcaSession, missing_reader
+
+SKIP = 77
+if missing_reader():
+    print("skipped:", missing_reader())
+    sys.exit(1 if os.environ.get("PENNORA_REQUIRE_ORCA") == "1" else SKIP)
+
+enter_private_session()
+
+import pyatspi
+
+PENNORA = sys.argv[1] if len(sys.argv) > 1 else "pennora"
+FONTS = sys.argv[2] if len(sys.argv) > 2 else ""
+TITLE = "TQPennoraWnd Tester"
+SESSION = None
+
+
+def setUpModule():
+    global SESSION
+    SESSION = OrcaSession(PENNORA, FONTS)
+
+
+def tearDownModule():
+    if SESSION:
+        SESSION.stop()
+
+
+class OrcaOnTheTester(unittest.TestCase):
+    def dialog(self):
+        return wait_for("the tester's dialog", lambda: SESSION.window(TITLE))
+
+    def control(self, role, name):
+        for child in children(self.dialog()):
+            if child.getRoleName() == role and child.name == name:
+                return child
+        raise AssertionError("no %s named %r" % (role, name))
+
+    def focus(self, role, name):
+        control = self.control(role, name)
+        control.queryComponent().grabFocus()
+        wait_for("%s focused" % name, lambda: "focused" in states(control))
+        return control
+
+    def test_1_orca_hears_the_keys_while_the_tester_has_the_focus(self):
+        SESSION.wait_for_speech("the title edit", lambda line: "Title" in line)
+        mark = SESSION.mark()
+        SESSION.key("Tab", "shift+Tab", "End", "x")
+        wanted = [("PRESSED", "Tab"), ("RELEASED", "Tab"), ("PRESSED", "Shift_L"), ("PRESSED", "End"),
+                  ("PRESSED", "x")]
+        wait_for("Orca to receive the keys",
+                 lambda: all(key in SESSION.keys_since(mark) for key in wanted))
+        # Heard as the keys went by: the key echo, the focus moving back and forth,
+        # the letter typed.
+        SESSION.wait_for_speech("the key echo of Tab", lambda line: line.strip() == "tab", mark)
+        SESSION.wait_for_speech("the caption edit", lambda line: line.startswith("Caption entry"), mark)
+        SESSION.wait_for_speech("the letter typed", lambda line: line.strip() == "x", mark)
+
+    def test_2_a_message_box_opened_from_the_bus_is_read(self):
+        size = self.control("entry", "Banner Size")
+        mark = SESSION.mark()
+        size.queryEditableText().setTextContents("")
+        box = wait_for("the message box", lambda: next(w for w in children(SESSION.app)
+                                                      if w.getRoleName() == "alert"))
+        said = " ".join(c.name for c in children(box) if c.getRoleName() == "label")
+        self.assertIn("2147483647", said)
+        SESSION.wait_for_speech("the message box's text", lambda line: "2147483647" in line, mark)
+        SESSION.key("Return")
+        wait_for("the message box gone", lambda: not any(w.getRoleName() == "alert" for w in children(SESSION.app)))
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)

@@ -1,0 +1,116 @@
+"""The real screen reader on the tester: Orca from the system, started in the
+test's private session (its own session bus, accessibility bus and Xvfb; never
+--replace, which would take over a reader the user runs), with a home of its
+own so no settings of the user's are read, writing everything it says and every
+key it receives to its debug file:
+
+    SPEECH OUTPUT: 'Title entry selected.'
+    KEYBOARD_EVENT:  type=ATSPI_KEY_PRESSED_EVENT ... event_string=(Tab)
+
+Checks read that file: speech() and keys() parse it, wait_for_speech() waits for
+an utterance. No sound device is needed.
+
+Orca writes its debug file through an ordinary buffered file, so a file on disk
+would show what it said only pages later. It writes to a terminal instead, which
+Python buffers by the line, and the session copies the terminal into its log as
+the lines come.
+"""
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import threading
+
+from bus_session import Session, wait_for
+
+# An utterance may run over several lines, the later ones indented.
+SPEECH = re.compile(r"SPEECH OUTPUT: '(.*?)'[ \t]*(?:\{[^\n]*\})?[ \t]*$", re.M | re.S)
+KEY = re.compile(r"KEYBOARD_EVENT:\s+type=(ATSPI_KEY_\w+)_EVENT(?:.|\n)*?event_string=\((.*)\)")
+
+
+def missing_reader():
+    """Why the reader cannot run here, or None."""
+    for program in ("orca", "speech-dispatcher"):
+        if not shutil.which(program):
+            return program + " is not installed (scripts/deps.sh installs it)"
+    return None
+
+
+class OrcaSession(Session):
+    def __init__(self, pennora, fonts="", **options):
+        self.home = tempfile.mkdtemp(prefix="pennora-orca-")
+        self.log_path = os.path.join(self.home, "orca.log")
+        super().__init__(pennora, fonts, **options)
+        try:
+            self.start_orca()
+        except BaseException:
+            self.stop()
+            raise
+
+    def start_orca(self):
+        controller, terminal = os.openpty()
+        self.log_lines = []
+        self.log_lock = threading.Lock()
+
+        def copy():
+            pending = b""
+            while True:
+                try:
+                    chunk = os.read(controller, 65536)
+                except OSError:
+                    chunk = b""
+                if not chunk:
+                    break
+                pending += chunk.replace(b"\r\n", b"\n")
+                with self.log_lock:
+                    self.log_lines.append(pending.decode("utf-8", "replace"))
+                pending = b""
+            os.close(controller)
+
+        self.copier = threading.Thread(target=copy, daemon=True)
+        self.copier.start()
+        self.log_terminal = terminal
+        environment = dict(self.environment(), HOME=self.home, XDG_CONFIG_HOME=self.home + "/config",
+                           XDG_DATA_HOME=self.home + "/data", XDG_CACHE_HOME=self.home + "/cache")
+        self.orca = subprocess.Popen(["orca", "--debug-file", os.ttyname(terminal)], env=environment,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.processes.append(self.orca)
+        wait_for("Orca to start", lambda: "Screen reader on." in self.speech(), timeout=30)
+
+    def log(self):
+        with self.log_lock:
+            return "".join(self.log_lines)
+
+    def speech(self):
+        return self.speech_since(0)
+
+    def keys(self):
+        """(kind, string) for every key Orca received: ("PRESSED", "Tab")."""
+        return [(match.group(1)[len("ATSPI_KEY_"):], match.group(2)) for match in KEY.finditer(self.log())]
+
+    def mark(self):
+        """Where the log ends now: checks after it look at what came later."""
+        return len(self.log())
+
+    def speech_since(self, mark):
+        return [" ".join(match.group(1).split()) for match in SPEECH.finditer(self.log()[mark:])]
+
+    def keys_since(self, mark):
+        return [(match.group(1)[len("ATSPI_KEY_"):], match.group(2)) for match in KEY.finditer(self.log()[mark:])]
+
+    def wait_for_speech(self, what, predicate, mark=0, timeout=20):
+        return wait_for("Orca to say " + what, lambda: any(predicate(line) for line in self.speech_since(mark)),
+                        timeout=timeout)
+
+    def stop(self):
+        super().stop()
+        if getattr(self, "log_terminal", None) is not None:
+            os.close(self.log_terminal)
+            self.log_terminal = None
+        if os.environ.get("PENNORA_KEEP_ORCA_LOG"):
+            with open(self.log_path, "w") as file:
+                file.write(self.log() if hasattr(self, "log_lines") else "")
+            print("Orca's log:", self.log_path)
+        else:
+            shutil.rmtree(self.home, ignore_errors=True)
