@@ -579,7 +579,8 @@ std::vector<Relation> relations_of(const Accessible* object) {
         relations.push_back({ATK_RELATION_LABELLED_BY, std::move(labels)});
     if (is_text_label(hwnd)) {
         std::vector<HWND> labelled;
-        for (HWND other = GetWindow(GetParent(hwnd), GW_CHILD); other; other = GetWindow(other, GW_HWNDNEXT)) {
+        for (HWND other = GetWindow(GetParent(hwnd), GW_CHILD); other;
+             other = GetWindow(other, GW_HWNDNEXT)) {
             const std::vector<HWND> labels = other == hwnd ? std::vector<HWND>{} : labels_naming(other);
             if (std::find(labels.begin(), labels.end(), hwnd) != labels.end())
                 labelled.push_back(other);

@@ -127,7 +127,8 @@ AtkRelationSet* object_ref_relation_set(AtkObject* object) {
                 targets.push_back(ATK_OBJECT(found));
         if (targets.empty())
             continue;
-        AtkRelation* made = atk_relation_new(targets.data(), static_cast<gint>(targets.size()), relation.type);
+        AtkRelation* made =
+            atk_relation_new(targets.data(), static_cast<gint>(targets.size()), relation.type);
         atk_relation_set_add(set, made);
         g_object_unref(made);
     }
