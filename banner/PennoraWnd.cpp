@@ -86,7 +86,6 @@ BOOL TQPennoraWnd::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UIN
         return FALSE;
     }
     ::PnSetAccessibleRole(m_hWnd, PN_ROLE_BANNER);
-    DescribeText();
     return TRUE;
 }
 
@@ -143,4 +142,6 @@ CString TQPennoraWnd::GetCaption() const {
 BEGIN_MESSAGE_MAP(TQPennoraWnd, CWnd)
 ON_WM_PAINT()
 ON_WM_ERASEBKGND()
+ON_MESSAGE(WM_PN_GETACCESSIBLENAME, OnGetAccessibleName)
+ON_MESSAGE(WM_PN_GETACCESSIBLEDESCRIPTION, OnGetAccessibleDescription)
 END_MESSAGE_MAP()

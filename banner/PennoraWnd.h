@@ -119,6 +119,8 @@ protected:
 
     afx_msg void OnPaint();
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    afx_msg LRESULT OnGetAccessibleName(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnGetAccessibleDescription(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -128,8 +130,10 @@ private:
     // thickness undoes it however large m_nSize was.
     int m_nAppliedSize = 0;
 
-    // Tells assistive technology what the banner shows: the title is its name
-    // (its window text), the caption its description. A host writes both fields
-    // directly and invalidates, so the paint that shows them tells them.
+    // Tells assistive technology that what the banner shows may have changed: the
+    // title is its name, the caption its description, both read when asked
+    // (OnGetAccessibleName, OnGetAccessibleDescription). A host writes both
+    // fields directly and invalidates, so the paint that shows them tells; it
+    // changes nothing of the window, whose text stays empty as created.
     void DescribeText();
 };

@@ -4,6 +4,7 @@
 // rectangle's far side and broken at line feeds.
 #include "PennoraWnd.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Arithmetic.h"
@@ -11,13 +12,33 @@
 using pn::banner::IsSingleEdge;
 using pn::banner::Saturate;
 
-void TQPennoraWnd::DescribeText() {
-    CString strShown;
-    GetWindowText(strShown);
-    if (strShown != m_strTitle) {
-        SetWindowText(m_strTitle);
+namespace {
+
+LRESULT CopyAccessibleText(const CString& strText, WPARAM wParam, LPARAM lParam) {
+    const auto pszBuffer = reinterpret_cast<LPSTR>(lParam);
+    const size_t nSize = static_cast<size_t>(wParam);
+    if (pszBuffer == nullptr || nSize == 0) {
+        return 0;
     }
-    ::PnSetAccessibleDescription(m_hWnd, m_strCaption);
+    const size_t nCount = std::min(static_cast<size_t>(strText.GetLength()), nSize - 1);
+    std::memcpy(pszBuffer, static_cast<LPCSTR>(strText), nCount);
+    pszBuffer[nCount] = '\0';
+    return static_cast<LRESULT>(nCount);
+}
+
+} // namespace
+
+void TQPennoraWnd::DescribeText() {
+    ::NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, m_hWnd, OBJID_CLIENT, CHILDID_SELF);
+    ::NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, m_hWnd, OBJID_CLIENT, CHILDID_SELF);
+}
+
+LRESULT TQPennoraWnd::OnGetAccessibleName(WPARAM wParam, LPARAM lParam) {
+    return CopyAccessibleText(m_strTitle, wParam, lParam);
+}
+
+LRESULT TQPennoraWnd::OnGetAccessibleDescription(WPARAM wParam, LPARAM lParam) {
+    return CopyAccessibleText(m_strCaption, wParam, lParam);
 }
 
 void TQPennoraWnd::DrawBannerText(CDC* pDC, CRect rect) {

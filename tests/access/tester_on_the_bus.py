@@ -114,6 +114,17 @@ class TesterOnTheBus(unittest.TestCase):
         self.assertEqual(text(caption), "Read aloud")
         caption.queryEditableText().insertText(4, " it", 3)
         wait_for("the inserted text", lambda: banner.description == "Read it aloud")
+        # The banner is named by its title, heard once as it changes.
+        renamed = []
+        listener = lambda event: renamed.append(event.source.name) if event.source.getRoleName() == "landmark" else None
+        pyatspi.Registry.registerEventListener(listener, "object:property-change:accessible-name")
+        try:
+            self.control("entry", "Title").queryEditableText().setTextContents("Renamed")
+            wait_for("the banner renamed", lambda: banner.name == "Renamed" and renamed)
+            pump(0.3)
+            self.assertEqual(renamed, ["Renamed"])
+        finally:
+            pyatspi.Registry.deregisterEventListener(listener, "object:property-change:accessible-name")
         # A digits-only edit holds a number, set as typing it would be.
         size = self.control("entry", "Banner Size").queryValue()
         self.assertEqual(size.currentValue, 50)

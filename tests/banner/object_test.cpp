@@ -396,4 +396,31 @@ TEST(BannerObject, TextsComeBackAsCopies) {
     EXPECT_STREQ(banner.m_strCaption, "This is the sample caption...");
 }
 
+// The window keeps the empty name it was created with, through every paint;
+// assistive technology asks the banner for the title and caption it shows.
+TEST(BannerObject, ReadersAskForTheTitleAndTheWindowTextStaysEmpty) {
+    TQPennoraWnd banner;
+    CHostWnd host;
+    ASSERT_TRUE(host.CreateHost(100, 100, 300, 200));
+    ASSERT_TRUE(banner.AttachToParent(&host, TQPennoraWnd::POS_TOP, 1));
+    const auto ask = [&](UINT message, int size) {
+        std::string buffer(static_cast<size_t>(size), 'x');
+        const LRESULT length = ::SendMessageA(banner.GetSafeHwnd(), message, static_cast<WPARAM>(size),
+                                              reinterpret_cast<LPARAM>(buffer.data()));
+        return buffer.substr(0, static_cast<size_t>(std::max<LRESULT>(0, length)));
+    };
+    for (const char* title : {"This is the sample title", "Another title", ""}) {
+        banner.m_strTitle = title;
+        banner.m_strCaption = CString(title) + " caption";
+        banner.Invalidate();
+        PnRunUntilIdle();
+        EXPECT_EQ(::GetWindowTextLengthA(banner.GetSafeHwnd()), 0) << title;
+        EXPECT_EQ(ask(WM_PN_GETACCESSIBLENAME, 256), title);
+        EXPECT_EQ(ask(WM_PN_GETACCESSIBLEDESCRIPTION, 256), std::string(title) + " caption");
+    }
+    banner.m_strTitle = "Longer";
+    EXPECT_EQ(ask(WM_PN_GETACCESSIBLENAME, 4), "Lon");
+    EXPECT_EQ(ask(WM_PN_GETACCESSIBLENAME, 0), "");
+}
+
 } // namespace

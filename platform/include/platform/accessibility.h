@@ -9,6 +9,17 @@
 #include <platform/wintypes.h>
 #include <platform/winconst.h>
 
+// Sent to a window when assistive technology reads its name or its description,
+// so that a custom control whose name is not its window text answers from what
+// it shows at the time of asking (wParam: the buffer's size in characters,
+// lParam: the buffer). A window that answers copies its text, cut to wParam - 1
+// characters and ended by a zero, and returns the length copied; 0 lets the
+// window text name it (and PnSetAccessibleDescription's text describe it). A
+// control tells that either may have changed with EVENT_OBJECT_NAMECHANGE or
+// EVENT_OBJECT_DESCRIPTIONCHANGE; listeners that find it unchanged say nothing.
+#define WM_PN_GETACCESSIBLENAME 0x03F0
+#define WM_PN_GETACCESSIBLEDESCRIPTION 0x03F1
+
 // The role a custom control claims.
 #define PN_ROLE_PANE 0   // a plain area (every window of an unknown class)
 #define PN_ROLE_BANNER 1 // decoration docked along its window's edge, naming what the window is for

@@ -162,6 +162,17 @@ bool is_dropped(HWND combo) {
     return SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0) != 0;
 }
 
+// What a custom control answers for its name or description; empty when it
+// leaves that to the window system.
+std::string answered_text(HWND hwnd, UINT message) {
+    char buffer[1024] = {};
+    const LRESULT length = SendMessageA(hwnd, message, sizeof buffer, reinterpret_cast<LPARAM>(buffer));
+    if (length <= 0)
+        return {};
+    return utf8_from_code_page(
+        std::string_view(buffer, std::min<size_t>(static_cast<size_t>(length), sizeof buffer - 1)));
+}
+
 HMENU system_menu(HWND hwnd) {
     return (style_of(hwnd) & WS_SYSMENU) ? GetSystemMenu(hwnd, FALSE) : nullptr;
 }
@@ -291,6 +302,8 @@ std::string name_of(const Accessible* object) {
     }
     if (!IsWindow(hwnd))
         return {};
+    if (std::string answered = answered_text(hwnd, WM_PN_GETACCESSIBLENAME); !answered.empty())
+        return answered;
     switch (role_of(object)) {
     case ATK_ROLE_ENTRY:
     case ATK_ROLE_PASSWORD_TEXT:
@@ -320,6 +333,8 @@ std::string name_of(const Accessible* object) {
 std::string description_of(const Accessible* object) {
     if (object->kind != Kind::Window || !IsWindow(object->hwnd))
         return {};
+    if (std::string answered = answered_text(object->hwnd, WM_PN_GETACCESSIBLEDESCRIPTION); !answered.empty())
+        return answered;
     char buffer[1024] = {};
     PnGetAccessibleDescription(object->hwnd, buffer, sizeof buffer);
     return utf8_from_code_page(buffer);

@@ -166,13 +166,22 @@ void tell_bounds(HWND hwnd) {
     g_signal_emit_by_name(object, "bounds-changed", &bounds);
 }
 
+// Says what changed only when it did: a control may tell on every paint.
+bool changed(gchar*& told, const std::string& now) {
+    if (told && now == told)
+        return false;
+    g_free(told);
+    told = g_strdup(now.c_str());
+    return true;
+}
+
 void tell_name(HWND hwnd) {
     Accessible* object = object_if_made(Kind::Window, hwnd);
     if (!object)
         return;
     if (object->told_text)
         tell_text(object);
-    else
+    else if (changed(object->told_name, name_of(object)))
         g_object_notify(G_OBJECT(object), "accessible-name");
 }
 
@@ -195,6 +204,12 @@ void tell_list_highlight(HWND list, int index) {
         g_signal_emit_by_name(owner, "active-descendant-changed", item);
         g_signal_emit_by_name(owner, "selection-changed");
     }
+}
+
+void tell_description(HWND hwnd) {
+    Accessible* object = object_if_made(Kind::Window, hwnd);
+    if (object && changed(object->told_description, description_of(object)))
+        g_object_notify(G_OBJECT(object), "accessible-description");
 }
 
 // The system menu opened, closed or moved its highlight: the menu and the items
@@ -251,7 +266,11 @@ void on_win_event(DWORD event, HWND hwnd, LONG object_id, LONG child) {
     case EVENT_OBJECT_STATECHANGE:
         if (Accessible* object = object_if_made(Kind::Window, hwnd)) {
             tell_states(object);
-            g_object_notify(G_OBJECT(object), "accessible-role");
+            // The same event says a custom control claimed a new role.
+            if (const AtkRole role = role_of(object); role != object->told_role) {
+                object->told_role = role;
+                g_object_notify(G_OBJECT(object), "accessible-role");
+            }
         }
         tell_combo_parts(hwnd);
         break;
@@ -259,8 +278,7 @@ void on_win_event(DWORD event, HWND hwnd, LONG object_id, LONG child) {
         tell_name(hwnd);
         break;
     case EVENT_OBJECT_DESCRIPTIONCHANGE:
-        if (Accessible* object = object_if_made(Kind::Window, hwnd))
-            g_object_notify(G_OBJECT(object), "accessible-description");
+        tell_description(hwnd);
         break;
     case EVENT_OBJECT_VALUECHANGE:
         if (Accessible* object = object_if_made(Kind::Window, hwnd); object && ATK_IS_SELECTION(object))

@@ -151,6 +151,8 @@ AtkAttributeSet* object_get_attributes(AtkObject* object) {
 
 void object_finalize(GObject* object) {
     g_free(self(object)->told_text);
+    g_free(self(object)->told_name);
+    g_free(self(object)->told_description);
     g_free(self(object)->name);
     g_free(self(object)->description);
     G_OBJECT_CLASS(g_type_class_peek(ATK_TYPE_OBJECT))->finalize(object);
@@ -731,6 +733,9 @@ Accessible* object_for(Kind kind, HWND hwnd, int index) {
     object->hwnd = hwnd;
     object->index = index;
     object->told_states = states_of(object);
+    object->told_role = role;
+    object->told_name = g_strdup(name_of(object).c_str());
+    object->told_description = g_strdup(description_of(object).c_str());
     if (role == ATK_ROLE_ENTRY || role == ATK_ROLE_PASSWORD_TEXT) {
         object->told_text = g_strdup(code_page_text(hwnd).c_str());
         object->told_caret = selection_of(hwnd).second;
