@@ -3,6 +3,8 @@
 // each question put to the layer as the bus would put it, without the bus.
 #include <platform/controls.h>
 #include <platform/headless.h>
+#include <platform/menus.h>
+#include <platform/rects.h>
 #include <platform/windows.h>
 
 #include <gtest/gtest.h>
@@ -30,6 +32,10 @@ Accessible part(Kind kind, HWND hwnd, int index = -1) {
     object.hwnd = hwnd;
     object.index = index;
     return object;
+}
+
+bool empty(const RECT& rect) {
+    return IsRectEmpty(&rect) != FALSE;
 }
 
 bool has(const Accessible& object, AtkStateType state) {
@@ -213,6 +219,74 @@ TEST_F(TesterTemplate, ControlsAreNamedByTheirLabelsAndRelatedToThem) {
         SCOPED_TRACE(testing::Message()
                      << GetDlgCtrlID(relation.from) << " " << atk_relation_type_get_name(relation.type));
         EXPECT_EQ(related(relation.from, relation.type), relation.to);
+    }
+}
+
+// The system menu and its entries are where the menu shows them while it is
+// open: the highlighted entry's rectangle is the one painted in the highlight.
+// A separator offers nothing to do or select.
+TEST_F(TesterTemplate, AnOpenSystemMenuHasItsEntriesWhereTheyShowAndSeparatorsDoNothing) {
+    HMENU menu = GetSystemMenu(m_dialog, FALSE);
+    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(menu, MF_STRING, ID_SYS_ABOUT, "&About Pennora...");
+    const int count = GetMenuItemCount(menu); // Move, a line, Close, a line, About
+    ASSERT_EQ(count, 5);
+    const Accessible whole = part(Kind::SystemMenu, m_dialog);
+    auto rect_of = [&](int index) {
+        const Accessible entry = part(Kind::MenuItem, m_dialog, index);
+        return pn::access::screen_rect_of(&entry);
+    };
+    EXPECT_TRUE(empty(pn::access::screen_rect_of(&whole))) << "a closed menu is not on the screen";
+    EXPECT_TRUE(empty(rect_of(0)));
+
+    bool checked = false;
+    PnHeadlessSetIdleHandler([&] {
+        if (checked)
+            return;
+        checked = true;
+        const RECT menu_rect = pn::access::screen_rect_of(&whole);
+        EXPECT_FALSE(empty(menu_rect));
+        LONG top = menu_rect.top;
+        for (int i = 0; i < count; ++i) {
+            SCOPED_TRACE(i);
+            const RECT entry = rect_of(i);
+            EXPECT_GE(entry.top, top) << "entries one under another";
+            EXPECT_GT(entry.bottom, entry.top);
+            EXPECT_GE(entry.left, menu_rect.left);
+            EXPECT_LE(entry.right, menu_rect.right);
+            EXPECT_LE(entry.bottom, menu_rect.bottom);
+            top = entry.bottom;
+        }
+        // Opened from the keyboard, the first entry is highlighted: its
+        // rectangle is painted in the highlight colour, the next entry's is not.
+        std::vector<uint32_t> pixels;
+        int width = 0;
+        int height = 0;
+        ASSERT_TRUE(PnHeadlessCaptureScreen(pixels, width, height));
+        auto pixel_in = [&](const RECT& r) {
+            const POINT at = PnHeadlessDevicePoint(POINT{r.left + 2, (r.top + r.bottom) / 2});
+            const uint32_t p =
+                pixels[static_cast<size_t>(at.y) * static_cast<size_t>(width) + static_cast<size_t>(at.x)];
+            return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+        };
+        EXPECT_EQ(pixel_in(rect_of(0)), GetSysColor(COLOR_HIGHLIGHT));
+        EXPECT_NE(pixel_in(rect_of(2)), GetSysColor(COLOR_HIGHLIGHT));
+        PnHeadlessKeyPress(VK_ESCAPE);
+    });
+    PostMessageA(m_dialog, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+    pump();
+    PnHeadlessSetIdleHandler({});
+    EXPECT_TRUE(checked) << "the menu never waited for input";
+    EXPECT_TRUE(empty(rect_of(4)));
+
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        const bool line = i == 1 || i == 3;
+        Accessible* entry = pn::access::object_for(Kind::MenuItem, m_dialog, i);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(pn::access::role_of(entry), line ? ATK_ROLE_SEPARATOR : ATK_ROLE_MENU_ITEM);
+        EXPECT_EQ(has(*entry, ATK_STATE_SELECTABLE), !line);
+        EXPECT_EQ(atk_action_get_n_actions(ATK_ACTION(entry)), line ? 0 : 1);
     }
 }
 

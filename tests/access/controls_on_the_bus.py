@@ -70,6 +70,32 @@ class ControlsOnTheBus(unittest.TestCase):
                          {"member of": ["Flat", "Gradient", "Texture"]})
         self.assertEqual(relations(SESSION.control("push button", "OK")), {})
 
+    def test_the_open_system_menu_has_its_extents_and_separators_do_nothing(self):
+        menu = next(c for c in children(SESSION.dialog()) if c.getRoleName() == "menu")
+        items = children(menu)
+        self.assertEqual(extents(menu)[2:], (0, 0), "a closed menu is not on the screen")
+        SESSION.control("entry", "Title").queryComponent().grabFocus()
+        with Heard("object:state-changed:focused") as heard:
+            SESSION.key("alt+space")
+            wait_for("the first item highlighted", lambda: heard.focused("menu item")[-1:] == ["Move"])
+            mx, my, mw, mh = extents(menu)
+            self.assertTrue(mw > 0 and mh > 0)
+            bottom = my
+            for item in items:
+                x, y, w, h = extents(item)
+                self.assertTrue(mx <= x and x + w <= mx + mw and bottom <= y and y + h <= my + mh,
+                                (item.name, (x, y, w, h), (mx, my, mw, mh)))
+                bottom = y + h
+            SESSION.key("Escape")
+            wait_for("the menu closed", lambda: "showing" not in states(menu))
+        lines = [i for i in items if i.getRoleName() == "separator"]
+        self.assertEqual(len(lines), 2)
+        for line in lines:
+            self.assertNotIn("selectable", states(line))
+            self.assertEqual(line.queryAction().nActions, 0)
+        self.assertIn("selectable", states(items[0]))
+        self.assertEqual(items[0].queryAction().nActions, 1)
+
 
 if __name__ == "__main__":
     unittest.main(argv=sys.argv[:1], verbosity=2)

@@ -166,6 +166,33 @@ HMENU system_menu(HWND hwnd) {
     return (style_of(hwnd) & WS_SYSMENU) ? GetSystemMenu(hwnd, FALSE) : nullptr;
 }
 
+bool is_separator(HMENU menu, int index) {
+    return menu && (GetMenuState(menu, static_cast<UINT>(index), MF_BYPOSITION) & MF_SEPARATOR);
+}
+
+// The window a menu shows on while it is open: a pop-up of the menus' class
+// that the menu's window owns.
+HWND shown_menu_window(HWND owner, HMENU menu) {
+    struct Search {
+        HWND owner;
+        HMENU menu;
+        HWND found;
+    } search{owner, menu, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM value) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(value);
+            if (GetWindow(window, GW_OWNER) == s->owner && IsWindowVisible(window) &&
+                class_of(window) == "#32768" &&
+                reinterpret_cast<HMENU>(SendMessageA(window, MN_GETHMENU, 0, 0)) == s->menu) {
+                s->found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 void add(guint64& states, AtkStateType state) {
     states |= guint64{1} << state;
 }
@@ -224,10 +251,8 @@ AtkRole role_of(const Accessible* object) {
     case Kind::SystemMenu:
         return ATK_ROLE_MENU;
     case Kind::MenuItem: {
-        HMENU menu = hwnd ? system_menu(hwnd) : nullptr;
-        return menu && (GetMenuState(menu, static_cast<UINT>(object->index), MF_BYPOSITION) & MF_SEPARATOR)
-                   ? ATK_ROLE_SEPARATOR
-                   : ATK_ROLE_MENU_ITEM;
+        return is_separator(hwnd ? system_menu(hwnd) : nullptr, object->index) ? ATK_ROLE_SEPARATOR
+                                                                                : ATK_ROLE_MENU_ITEM;
     }
     case Kind::Window:
         break;
@@ -373,7 +398,8 @@ guint64 states_of(const Accessible* object) {
             add(states, ATK_STATE_VISIBLE);
             add(states, ATK_STATE_SHOWING);
         }
-        if (object->kind == Kind::MenuItem) {
+        // A separator is only a line between entries: nothing to select.
+        if (object->kind == Kind::MenuItem && !(item & MF_SEPARATOR)) {
             add(states, ATK_STATE_SELECTABLE);
             if (open_menu().owner == hwnd && open_menu().item == object->index) {
                 add(states, ATK_STATE_SELECTED);
@@ -610,9 +636,21 @@ RECT screen_rect_of(const Accessible* object) {
         return rect;
     switch (object->kind) {
     case Kind::Application:
+        return rect;
     case Kind::SystemMenu:
-    case Kind::MenuItem:
-        return rect; // shown only while the menu is open, on a window of its own
+    case Kind::MenuItem: {
+        // Shown only while the menu is open, on a window of its own.
+        HMENU menu = system_menu(hwnd);
+        if (object->kind == Kind::MenuItem) {
+            if (!menu || object->index < 0 ||
+                !GetMenuItemRect(hwnd, menu, static_cast<UINT>(object->index), &rect))
+                return RECT{};
+            return rect;
+        }
+        if (HWND shown = menu ? shown_menu_window(hwnd, menu) : nullptr)
+            GetWindowRect(shown, &rect);
+        return rect;
+    }
     case Kind::ComboList:
     case Kind::ListItem: {
         // Only an open list is on the screen; its rows are where it draws them.

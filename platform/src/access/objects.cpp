@@ -210,12 +210,13 @@ gboolean choose_item(HWND combo, int index) {
 
 // --- AtkAction --------------------------------------------------------------
 
-gint action_get_n_actions(AtkAction*) {
-    return 1;
+// A menu's separator does nothing when pressed, so it offers nothing.
+gint action_get_n_actions(AtkAction* action) {
+    return pn::access::role_of(self(action)) == ATK_ROLE_SEPARATOR ? 0 : 1;
 }
 
 const gchar* action_get_name(AtkAction* action, gint index) {
-    if (index != 0)
+    if (index != 0 || action_get_n_actions(action) == 0)
         return nullptr;
     return pn::access::role_of(self(action)) == ATK_ROLE_COMBO_BOX ? "press" : "click";
 }
