@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "access/objects.h"
@@ -288,6 +290,55 @@ TEST_F(TesterTemplate, AnOpenSystemMenuHasItsEntriesWhereTheyShowAndSeparatorsDo
         EXPECT_EQ(has(*entry, ATK_STATE_SELECTABLE), !line);
         EXPECT_EQ(atk_action_get_n_actions(ATK_ACTION(entry)), line ? 0 : 1);
     }
+}
+
+// Opens the colour dialog fully at `initial`, runs `check` on it once it waits
+// for input, and cancels it.
+void with_colour_dialog(COLORREF initial, const std::function<void(HWND)>& check) {
+    COLORREF customs[16] = {};
+    CHOOSECOLORA record{};
+    record.lStructSize = sizeof record;
+    record.rgbResult = initial;
+    record.lpCustColors = customs;
+    record.Flags = CC_FULLOPEN | CC_RGBINIT;
+    bool checked = false;
+    PnHeadlessSetIdleHandler([&] {
+        if (checked)
+            return;
+        checked = true;
+        check(GetActiveWindow());
+        PnHeadlessKeyPress(VK_ESCAPE);
+    });
+    EXPECT_FALSE(ChooseColorA(&record));
+    PnHeadlessSetIdleHandler({});
+    pn::access::forget_everything();
+    EXPECT_TRUE(checked) << "the colour dialog never waited for input";
+}
+
+// The child of `dialog` with this role and name, as a reader finds it.
+HWND child_named(HWND dialog, AtkRole role, const std::string& name) {
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        const Accessible object = part(Kind::Window, child);
+        if (pn::access::role_of(&object) == role && pn::access::name_of(&object) == name)
+            return child;
+    }
+    return nullptr;
+}
+
+TEST(ColourDialog, EditsReportTheNumbersTheyTake) {
+    with_colour_dialog(RGB(255, 128, 128), [](HWND dialog) {
+        const struct {
+            const char* name;
+            double maximum;
+        } edits[] = {{"Hue", 239}, {"Sat", 240}, {"Lum", 240}, {"Red", 255}, {"Green", 255}, {"Blue", 255}};
+        for (const auto& [name, maximum] : edits) {
+            SCOPED_TRACE(name);
+            const HWND edit = child_named(dialog, ATK_ROLE_ENTRY, name);
+            ASSERT_NE(edit, nullptr);
+            const Accessible object = part(Kind::Window, edit);
+            EXPECT_EQ(pn::access::range_of(&object), std::make_pair(0.0, maximum));
+        }
+    });
 }
 
 } // namespace

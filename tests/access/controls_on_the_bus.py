@@ -96,6 +96,11 @@ class ControlsOnTheBus(unittest.TestCase):
         self.assertIn("selectable", states(items[0]))
         self.assertEqual(items[0].queryAction().nActions, 1)
 
+    def test_number_edits_report_the_numbers_they_take(self):
+        for name in ("Banner Size", "Edge Offset X", "Caption Offset Y"):
+            value = SESSION.control("entry", name).queryValue()
+            self.assertEqual((value.minimumValue, value.maximumValue), (0, 2147483647), name)
+
 
 if __name__ == "__main__":
     unittest.main(argv=sys.argv[:1], verbosity=2)

@@ -3,6 +3,7 @@
 // before it for an edit or a combo box, as users of the classic system expect),
 // the states from the styles, the focus and the control's own state.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -617,6 +618,15 @@ std::vector<Relation> relations_of(const Accessible* object) {
     if (is_class(hwnd, "Button") && is_radio(style_of(hwnd)))
         relations.push_back({ATK_RELATION_MEMBER_OF, radio_group_of(hwnd)});
     return relations;
+}
+
+std::pair<double, double> range_of(const Accessible* object) {
+    double minimum = 0;
+    double maximum = 0;
+    if (PnGetAccessibleRange(object->hwnd, &minimum, &maximum))
+        return {minimum, maximum};
+    const auto digits = std::min<LRESULT>(15, SendMessageA(object->hwnd, EM_GETLIMITTEXT, 0, 0));
+    return {0.0, std::pow(10.0, static_cast<double>(std::max<LRESULT>(1, digits))) - 1};
 }
 
 int selected_item(const Accessible* object) {

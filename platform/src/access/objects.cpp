@@ -491,16 +491,10 @@ void editable_init(AtkEditableTextIface* iface) {
 }
 
 // --- AtkValue (edits that take digits only) -----------------------------------
-// The number is what the digits say; the range runs from 0 to the largest number
-// the edit's length limit holds.
+// The number is what the digits say; the range is describe.cpp's.
 
 double number_in(HWND hwnd) {
     return std::strtod(code_page_text(hwnd).c_str(), nullptr);
-}
-
-double largest_number(HWND hwnd) {
-    const auto digits = std::min<LRESULT>(15, SendMessageA(hwnd, EM_GETLIMITTEXT, 0, 0));
-    return std::pow(10.0, static_cast<double>(std::max<LRESULT>(1, digits))) - 1;
 }
 
 void value_get_value_and_text(AtkValue* value, gdouble* current, gchar** text) {
@@ -514,7 +508,8 @@ void value_get_value_and_text(AtkValue* value, gdouble* current, gchar** text) {
 }
 
 AtkRange* value_get_range(AtkValue* value) {
-    return atk_range_new(0, largest_number(self(value)->hwnd), nullptr);
+    const auto [minimum, maximum] = pn::access::range_of(self(value));
+    return atk_range_new(minimum, maximum, nullptr);
 }
 
 void value_set_value(AtkValue* value, gdouble number) {

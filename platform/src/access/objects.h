@@ -10,6 +10,7 @@
 #include <platform/windows.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 #include <string_view>
 
@@ -80,6 +81,9 @@ struct Relation {
     std::vector<HWND> targets;
 };
 std::vector<Relation> relations_of(const Accessible* object);
+// The numbers an edit of digits takes: those its program set, else 0 to the
+// largest its length limit holds.
+std::pair<double, double> range_of(const Accessible* object);
 // The entry a combo box or its list has selected: the chosen one, or while the
 // list is open the list's highlighted one; -1 for none.
 int selected_item(const Accessible* object);

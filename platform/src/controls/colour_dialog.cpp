@@ -213,8 +213,10 @@ INT_PTR CALLBACK colour_dialog_procedure(HWND dialog, UINT message, WPARAM wpara
         for (int id : {kField, kBar, kSample})
             SetWindowLongPtrA(GetDlgItem(dialog, id), GWLP_USERDATA,
                               reinterpret_cast<LONG_PTR>(&state->pick));
-        for (const EditField& field : kEdits)
+        for (const EditField& field : kEdits) {
             SendDlgItemMessageA(dialog, field.id, EM_LIMITTEXT, 3, 0);
+            PnSetAccessibleRange(GetDlgItem(dialog, field.id), 0, field.maximum);
+        }
         const bool full =
             (state->record->Flags & CC_FULLOPEN) && !(state->record->Flags & CC_PREVENTFULLOPEN);
         show_full(dialog, *state, full);
