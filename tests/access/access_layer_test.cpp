@@ -3,14 +3,19 @@
 // each question put to the layer as the bus would put it, without the bus.
 #include <platform/controls.h>
 #include <platform/headless.h>
+#include <platform/menus.h>
+#include <platform/rects.h>
 #include <platform/windows.h>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "access/objects.h"
+#include "user/window.h"
 #include "resource.h"
 
 namespace {
@@ -30,6 +35,10 @@ Accessible part(Kind kind, HWND hwnd, int index = -1) {
     object.hwnd = hwnd;
     object.index = index;
     return object;
+}
+
+bool empty(const RECT& rect) {
+    return IsRectEmpty(&rect) != FALSE;
 }
 
 bool has(const Accessible& object, AtkStateType state) {
@@ -214,6 +223,209 @@ TEST_F(TesterTemplate, ControlsAreNamedByTheirLabelsAndRelatedToThem) {
                      << GetDlgCtrlID(relation.from) << " " << atk_relation_type_get_name(relation.type));
         EXPECT_EQ(related(relation.from, relation.type), relation.to);
     }
+}
+
+// The system menu and its entries are where the menu shows them while it is
+// open: the highlighted entry's rectangle is the one painted in the highlight.
+// A separator offers nothing to do or select.
+TEST_F(TesterTemplate, AnOpenSystemMenuHasItsEntriesWhereTheyShowAndSeparatorsDoNothing) {
+    HMENU menu = GetSystemMenu(m_dialog, FALSE);
+    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(menu, MF_STRING, ID_SYS_ABOUT, "&About Pennora...");
+    const int count = GetMenuItemCount(menu); // Move, a line, Close, a line, About
+    ASSERT_EQ(count, 5);
+    const Accessible whole = part(Kind::SystemMenu, m_dialog);
+    auto rect_of = [&](int index) {
+        const Accessible entry = part(Kind::MenuItem, m_dialog, index);
+        return pn::access::screen_rect_of(&entry);
+    };
+    EXPECT_TRUE(empty(pn::access::screen_rect_of(&whole))) << "a closed menu is not on the screen";
+    EXPECT_TRUE(empty(rect_of(0)));
+
+    bool checked = false;
+    PnHeadlessSetIdleHandler([&] {
+        if (checked)
+            return;
+        checked = true;
+        const RECT menu_rect = pn::access::screen_rect_of(&whole);
+        EXPECT_FALSE(empty(menu_rect));
+        LONG top = menu_rect.top;
+        for (int i = 0; i < count; ++i) {
+            SCOPED_TRACE(i);
+            const RECT entry = rect_of(i);
+            EXPECT_GE(entry.top, top) << "entries one under another";
+            EXPECT_GT(entry.bottom, entry.top);
+            EXPECT_GE(entry.left, menu_rect.left);
+            EXPECT_LE(entry.right, menu_rect.right);
+            EXPECT_LE(entry.bottom, menu_rect.bottom);
+            top = entry.bottom;
+        }
+        // Opened from the keyboard, the first entry is highlighted: its
+        // rectangle is painted in the highlight colour, the next entry's is not.
+        std::vector<uint32_t> pixels;
+        int width = 0;
+        int height = 0;
+        ASSERT_TRUE(PnHeadlessCaptureScreen(pixels, width, height));
+        auto pixel_in = [&](const RECT& r) {
+            const POINT at = PnHeadlessDevicePoint(POINT{r.left + 2, (r.top + r.bottom) / 2});
+            const uint32_t p =
+                pixels[static_cast<size_t>(at.y) * static_cast<size_t>(width) + static_cast<size_t>(at.x)];
+            return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+        };
+        EXPECT_EQ(pixel_in(rect_of(0)), GetSysColor(COLOR_HIGHLIGHT));
+        EXPECT_NE(pixel_in(rect_of(2)), GetSysColor(COLOR_HIGHLIGHT));
+        PnHeadlessKeyPress(VK_ESCAPE);
+    });
+    PostMessageA(m_dialog, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+    pump();
+    PnHeadlessSetIdleHandler({});
+    EXPECT_TRUE(checked) << "the menu never waited for input";
+    EXPECT_TRUE(empty(rect_of(4)));
+
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        const bool line = i == 1 || i == 3;
+        Accessible* entry = pn::access::object_for(Kind::MenuItem, m_dialog, i);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(pn::access::role_of(entry), line ? ATK_ROLE_SEPARATOR : ATK_ROLE_MENU_ITEM);
+        EXPECT_EQ(has(*entry, ATK_STATE_SELECTABLE), !line);
+        EXPECT_EQ(atk_action_get_n_actions(ATK_ACTION(entry)), line ? 0 : 1);
+    }
+}
+
+// Opens the colour dialog fully at `initial`, runs each step on it in turn each
+// time it waits for input (a step may give it input), and cancels it.
+void with_colour_dialog(COLORREF initial, const std::vector<std::function<void(HWND)>>& steps) {
+    COLORREF customs[16] = {};
+    CHOOSECOLORA record{};
+    record.lStructSize = sizeof record;
+    record.rgbResult = initial;
+    record.lpCustColors = customs;
+    record.Flags = CC_FULLOPEN | CC_RGBINIT;
+    size_t next = 0;
+    PnHeadlessSetIdleHandler([&] {
+        if (next < steps.size())
+            steps[next++](GetActiveWindow());
+        else if (next++ == steps.size())
+            PnHeadlessKeyPress(VK_ESCAPE);
+    });
+    EXPECT_FALSE(ChooseColorA(&record));
+    PnHeadlessSetIdleHandler({});
+    pn::access::forget_everything();
+    EXPECT_GT(next, steps.size()) << "the colour dialog ended before its steps";
+}
+
+// The child of `dialog` with this role and name, as a reader finds it.
+HWND child_named(HWND dialog, AtkRole role, const std::string& name) {
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        const Accessible object = part(Kind::Window, child);
+        if (pn::access::role_of(&object) == role && pn::access::name_of(&object) == name)
+            return child;
+    }
+    return nullptr;
+}
+
+TEST(ColourDialog, EditsReportTheNumbersTheyTake) {
+    with_colour_dialog(RGB(255, 128, 128), {[](HWND dialog) {
+                           const struct {
+                               const char* name;
+                               double maximum;
+                           } edits[] = {{"Hue", 239}, {"Sat", 240},   {"Lum", 240},
+                                        {"Red", 255}, {"Green", 255}, {"Blue", 255}};
+                           for (const auto& [name, maximum] : edits) {
+                               SCOPED_TRACE(name);
+                               const HWND edit = child_named(dialog, ATK_ROLE_ENTRY, name);
+                               ASSERT_NE(edit, nullptr);
+                               const Accessible object = part(Kind::Window, edit);
+                               EXPECT_EQ(pn::access::range_of(&object), std::make_pair(0.0, maximum));
+                           }
+                       }});
+}
+
+std::vector<std::pair<LONG, HWND>> g_chosen; // the items told as focused: (index + 1, window)
+
+void hear_cells(DWORD event, HWND hwnd, LONG object, LONG child) {
+    if (event == EVENT_OBJECT_FOCUS && object == OBJID_CLIENT && child > 0)
+        g_chosen.emplace_back(child, hwnd);
+}
+
+// Each swatch is an item of its grid, named by its colour (the custom ones by
+// their place), where it is painted; the chosen one has the focus and moves
+// with the arrows, and each move is told.
+TEST(ColourDialog, EachSwatchIsAnItemNamedByItsColourAndTheChosenOneIsFocused) {
+    HWND basic = nullptr;
+    auto cell = [&](int index) { return part(Kind::Cell, basic, index); };
+    g_chosen.clear();
+    pn::user::set_win_event_listener(hear_cells);
+    with_colour_dialog(
+        RGB(255, 128, 128),
+        {
+            [&](HWND dialog) {
+                basic = child_named(dialog, ATK_ROLE_PANEL, "Basic colors");
+                const HWND custom = child_named(dialog, ATK_ROLE_PANEL, "Custom colors");
+                ASSERT_TRUE(basic && custom);
+                ASSERT_TRUE(pn::access::has_cells(basic));
+                const Accessible grid = part(Kind::Window, basic);
+                const Accessible customs = part(Kind::Window, custom);
+                EXPECT_EQ(pn::access::child_count(&grid), 48);
+                EXPECT_EQ(pn::access::child_count(&customs), 16);
+                const struct {
+                    Accessible item;
+                    const char* name;
+                } names[] = {
+                    {cell(0), "red 255 green 128 blue 128"},
+                    {cell(8), "red 255 green 0 blue 0"},
+                    {cell(47), "red 255 green 255 blue 255"},
+                    {part(Kind::Cell, custom, 0), "custom colour 1"},
+                    {part(Kind::Cell, custom, 15), "custom colour 16"},
+                };
+                for (const auto& [item, name] : names) {
+                    EXPECT_EQ(pn::access::name_of(&item), name);
+                    EXPECT_EQ(pn::access::role_of(&item), ATK_ROLE_RADIO_BUTTON);
+                    EXPECT_TRUE(has(item, ATK_STATE_SELECTABLE));
+                }
+                EXPECT_EQ(GetFocus(), basic);
+                EXPECT_TRUE(has(cell(0), ATK_STATE_FOCUSED));
+                EXPECT_TRUE(has(cell(0), ATK_STATE_CHECKED));
+                EXPECT_FALSE(has(cell(1), ATK_STATE_SELECTED));
+                EXPECT_FALSE(has(grid, ATK_STATE_FOCUSED)) << "the focus is on the swatch";
+                EXPECT_EQ(g_chosen, (std::vector<std::pair<LONG, HWND>>{{1, basic}}));
+
+                // Each swatch's rectangle holds its colour on the screen.
+                std::vector<uint32_t> pixels;
+                int width = 0;
+                int height = 0;
+                ASSERT_TRUE(PnHeadlessCaptureScreen(pixels, width, height));
+                for (int i : {0, 8, 29, 47}) {
+                    const Accessible item = cell(i);
+                    const RECT rect = pn::access::screen_rect_of(&item);
+                    const POINT at = PnHeadlessDevicePoint(
+                        POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+                    const uint32_t p = pixels[static_cast<size_t>(at.y) * static_cast<size_t>(width) +
+                                              static_cast<size_t>(at.x)];
+                    const Accessible named = cell(i);
+                    EXPECT_EQ(pn::access::name_of(&named), "red " + std::to_string((p >> 16) & 0xFF) +
+                                                               " green " + std::to_string((p >> 8) & 0xFF) +
+                                                               " blue " + std::to_string(p & 0xFF));
+                }
+                g_chosen.clear();
+                PnHeadlessKeyPress(VK_RIGHT);
+                PnHeadlessKeyPress(VK_DOWN);
+            },
+            [&](HWND) {
+                EXPECT_EQ(g_chosen, (std::vector<std::pair<LONG, HWND>>{{2, basic}, {10, basic}}));
+                EXPECT_TRUE(has(cell(9), ATK_STATE_FOCUSED));
+                EXPECT_FALSE(has(cell(0), ATK_STATE_SELECTED));
+                EXPECT_FALSE(has(cell(1), ATK_STATE_FOCUSED));
+                PnHeadlessKeyPress(VK_TAB); // to the custom colours: the basic swatch keeps its choice
+            },
+            [&](HWND) {
+                EXPECT_NE(GetFocus(), basic);
+                EXPECT_FALSE(has(cell(9), ATK_STATE_FOCUSED));
+                EXPECT_TRUE(has(cell(9), ATK_STATE_SELECTED));
+            },
+        });
+    pn::user::set_win_event_listener(nullptr);
 }
 
 } // namespace

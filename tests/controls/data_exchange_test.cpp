@@ -189,24 +189,32 @@ public:
     void DoDataExchange(CDataExchange* pDX) override { DDX_Text(pDX, m_id, m_nValue); }
 };
 
-TEST(DataExchange, TheIntegerMessageOffersAMinusSignOnlyWhereTheEditTakesOne) {
+// A screen reader is told the same numbers as the message tells.
+TEST(DataExchange, TheIntegerMessageAndTheReadersRangeOfferAMinusSignOnlyWhereTheEditTakesOne) {
     struct Case {
         int id;
         const char* message;
+        double minimum;
     };
     const Case cases[] = {
-        {ID_NUMBER, "This box needs a whole number.\n\nType digits only, from 0 to 2147483647."},
-        {ID_TEXT, "This box needs a whole number.\n\nType digits only, with a minus sign in front for a "
-                  "negative number, from -2147483648 to 2147483647."},
+        {ID_NUMBER, "This box needs a whole number.\n\nType digits only, from 0 to 2147483647.", 0},
+        {ID_TEXT,
+         "This box needs a whole number.\n\nType digits only, with a minus sign in front for a "
+         "negative number, from -2147483648 to 2147483647.",
+         -2147483648.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id == ID_NUMBER ? "the digits-only edit" : "a plain edit");
         OneIntegerDialog dialog(c.id);
         std::string message;
+        double minimum = 1;
+        double maximum = 0;
         recorder() = Recorder{};
         run_modal_script([&] { return dialog.DoModal(); },
                          {
                              [&] {
+                                 EXPECT_TRUE(PnGetAccessibleRange(dialog.GetDlgItem(c.id)->GetSafeHwnd(),
+                                                                  &minimum, &maximum));
                                  SetWindowTextA(dialog.GetDlgItem(c.id)->GetSafeHwnd(), "");
                                  SetFocus(GetDlgItem(dialog.m_hWnd, IDOK));
                                  PnHeadlessKeyPress(VK_RETURN);
@@ -218,6 +226,8 @@ TEST(DataExchange, TheIntegerMessageOffersAMinusSignOnlyWhereTheEditTakesOne) {
                              [&] { PnHeadlessKeyPress(VK_ESCAPE); },
                          });
         EXPECT_EQ(message, c.message);
+        EXPECT_EQ(minimum, c.minimum);
+        EXPECT_EQ(maximum, 2147483647.0);
     }
 }
 

@@ -38,3 +38,8 @@ BOOL WINAPI PnSetAccessibleDescription(HWND hwnd, LPCSTR description);
 // length copied, 0 when none.
 int WINAPI PnGetAccessibleDescription(HWND hwnd, LPSTR buffer, int cchMax);
 DWORD WINAPI PnGetAccessibleRole(HWND hwnd);
+// The numbers a control that holds one (an edit of digits) takes, where the
+// program knows them better than the control's length limit tells. FALSE for a
+// stale handle or a minimum above the maximum; the getter FALSE while none is set.
+BOOL WINAPI PnSetAccessibleRange(HWND hwnd, double minimum, double maximum);
+BOOL WINAPI PnGetAccessibleRange(HWND hwnd, double* minimum, double* maximum);

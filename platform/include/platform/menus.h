@@ -64,6 +64,10 @@ BOOL WINAPI TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int nReserved
 BOOL WINAPI TrackPopupMenuEx(HMENU hMenu, UINT uFlags, int x, int y, HWND hWnd, LPTPMPARAMS lptpm);
 // Dismisses the menu being tracked, if any.
 BOOL WINAPI EndMenu();
+// The screen rectangle of an entry (by position) of a menu while it is shown;
+// FALSE while it is not. A shown menu's window (class "#32768") answers
+// MN_GETHMENU with the menu it shows.
+BOOL WINAPI GetMenuItemRect(HWND hWnd, HMENU hMenu, UINT uItem, LPRECT lprcItem);
 
 // A modal message box owned by hWnd (the active window when hWnd is NULL).
 // Returns the id of the button that closed it, 0 when it could not be shown.

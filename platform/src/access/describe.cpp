@@ -3,6 +3,7 @@
 // before it for an edit or a combo box, as users of the classic system expect),
 // the states from the styles, the focus and the control's own state.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -177,6 +178,33 @@ HMENU system_menu(HWND hwnd) {
     return (style_of(hwnd) & WS_SYSMENU) ? GetSystemMenu(hwnd, FALSE) : nullptr;
 }
 
+bool is_separator(HMENU menu, int index) {
+    return menu && (GetMenuState(menu, static_cast<UINT>(index), MF_BYPOSITION) & MF_SEPARATOR);
+}
+
+// The window a menu shows on while it is open: a pop-up of the menus' class
+// that the menu's window owns.
+HWND shown_menu_window(HWND owner, HMENU menu) {
+    struct Search {
+        HWND owner;
+        HMENU menu;
+        HWND found;
+    } search{owner, menu, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM value) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(value);
+            if (GetWindow(window, GW_OWNER) == s->owner && IsWindowVisible(window) &&
+                class_of(window) == "#32768" &&
+                reinterpret_cast<HMENU>(SendMessageA(window, MN_GETHMENU, 0, 0)) == s->menu) {
+                s->found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 void add(guint64& states, AtkStateType state) {
     states |= guint64{1} << state;
 }
@@ -203,6 +231,20 @@ std::string item_text(HWND combo, int index) {
     SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
     text.resize(static_cast<size_t>(length));
     return utf8_from_code_page(text);
+}
+
+std::string cell_text(HWND hwnd, int index) {
+    const LRESULT length = SendMessageA(hwnd, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (length == LB_ERR || length < 0 || length > 1024)
+        return {};
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    SendMessageA(hwnd, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<size_t>(length));
+    return utf8_from_code_page(text);
+}
+
+int cell_count(HWND hwnd) {
+    return std::max(0, static_cast<int>(SendMessageA(hwnd, LB_GETCOUNT, 0, 0)));
 }
 
 std::string menu_item_text(HMENU menu, int index) {
@@ -235,11 +277,12 @@ AtkRole role_of(const Accessible* object) {
     case Kind::SystemMenu:
         return ATK_ROLE_MENU;
     case Kind::MenuItem: {
-        HMENU menu = hwnd ? system_menu(hwnd) : nullptr;
-        return menu && (GetMenuState(menu, static_cast<UINT>(object->index), MF_BYPOSITION) & MF_SEPARATOR)
-                   ? ATK_ROLE_SEPARATOR
-                   : ATK_ROLE_MENU_ITEM;
+        return is_separator(hwnd ? system_menu(hwnd) : nullptr, object->index) ? ATK_ROLE_SEPARATOR
+                                                                               : ATK_ROLE_MENU_ITEM;
     }
+    case Kind::Cell:
+        // One choice of several, as a swatch of a colour grid is.
+        return ATK_ROLE_RADIO_BUTTON;
     case Kind::Window:
         break;
     }
@@ -297,6 +340,8 @@ std::string name_of(const Accessible* object) {
         HMENU menu = hwnd ? system_menu(hwnd) : nullptr;
         return menu ? menu_item_text(menu, object->index) : std::string{};
     }
+    case Kind::Cell:
+        return hwnd ? cell_text(hwnd, object->index) : std::string{};
     case Kind::Window:
         break;
     }
@@ -388,12 +433,35 @@ guint64 states_of(const Accessible* object) {
             add(states, ATK_STATE_VISIBLE);
             add(states, ATK_STATE_SHOWING);
         }
-        if (object->kind == Kind::MenuItem) {
+        // A separator is only a line between entries: nothing to select.
+        if (object->kind == Kind::MenuItem && !(item & MF_SEPARATOR)) {
             add(states, ATK_STATE_SELECTABLE);
             if (open_menu().owner == hwnd && open_menu().item == object->index) {
                 add(states, ATK_STATE_SELECTED);
                 add(states, ATK_STATE_FOCUSED);
             }
+        }
+        return states;
+    }
+    case Kind::Cell: {
+        if (IsWindowEnabled(hwnd)) {
+            add(states, ATK_STATE_ENABLED);
+            add(states, ATK_STATE_SENSITIVE);
+        }
+        if (style_of(hwnd) & WS_VISIBLE)
+            add(states, ATK_STATE_VISIBLE);
+        if (IsWindowVisible(hwnd) && !IsIconic(GetAncestor(hwnd, GA_ROOT)))
+            add(states, ATK_STATE_SHOWING);
+        add(states, ATK_STATE_SELECTABLE);
+        add(states, ATK_STATE_FOCUSABLE);
+        add(states, ATK_STATE_CHECKABLE);
+        // The chosen item is where the control's keys act: it has the focus
+        // while its control does.
+        if (SendMessageA(hwnd, LB_GETCURSEL, 0, 0) == object->index) {
+            add(states, ATK_STATE_SELECTED);
+            add(states, ATK_STATE_CHECKED);
+            if (GetFocus() == hwnd)
+                add(states, ATK_STATE_FOCUSED);
         }
         return states;
     }
@@ -414,7 +482,8 @@ guint64 states_of(const Accessible* object) {
         add(states, ATK_STATE_FOCUSABLE);
     // An open list holds the focus for the reader, as the highlighted row does;
     // the field has it back when the list closes.
-    if (GetFocus() == hwnd && !(role == ATK_ROLE_COMBO_BOX && is_dropped(hwnd)))
+    if (GetFocus() == hwnd && !(role == ATK_ROLE_COMBO_BOX && is_dropped(hwnd)) &&
+        !(has_cells(hwnd) && SendMessageA(hwnd, LB_GETCURSEL, 0, 0) >= 0))
         add(states, ATK_STATE_FOCUSED);
     switch (role) {
     case ATK_ROLE_RADIO_BUTTON:
@@ -474,6 +543,7 @@ int child_count(const Accessible* object) {
     }
     case Kind::ListItem:
     case Kind::MenuItem:
+    case Kind::Cell:
         return 0;
     case Kind::Window:
         break;
@@ -483,6 +553,8 @@ int child_count(const Accessible* object) {
     int count = 0;
     for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
         ++count;
+    if (has_cells(hwnd))
+        return count + cell_count(hwnd);
     if (role_of(object) == ATK_ROLE_COMBO_BOX)
         return count + 1;
     if (!(style_of(hwnd) & WS_CHILD) && system_menu(hwnd))
@@ -503,6 +575,7 @@ Accessible* child_at(const Accessible* object, int index) {
         return index < child_count(object) ? object_for(Kind::MenuItem, hwnd, index) : nullptr;
     case Kind::ListItem:
     case Kind::MenuItem:
+    case Kind::Cell:
         return nullptr;
     case Kind::Window:
         break;
@@ -513,6 +586,8 @@ Accessible* child_at(const Accessible* object, int index) {
     for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT), ++position)
         if (position == index)
             return object_for(Kind::Window, child);
+    if (has_cells(hwnd))
+        return index - position < cell_count(hwnd) ? object_for(Kind::Cell, hwnd, index - position) : nullptr;
     if (index == position && role_of(object) == ATK_ROLE_COMBO_BOX)
         return object_for(Kind::ComboList, hwnd);
     if (index == position && !(style_of(hwnd) & WS_CHILD) && system_menu(hwnd))
@@ -532,6 +607,8 @@ Accessible* parent_of(const Accessible* object) {
         return object_for(Kind::ComboList, hwnd);
     case Kind::MenuItem:
         return object_for(Kind::SystemMenu, hwnd);
+    case Kind::Cell:
+        return object_for(Kind::Window, hwnd);
     case Kind::Window:
         break;
     }
@@ -608,6 +685,26 @@ std::vector<Relation> relations_of(const Accessible* object) {
     return relations;
 }
 
+bool has_cells(HWND hwnd) {
+    // Only a control of a class of its own is asked: the standard ones answer
+    // these messages otherwise or not at all.
+    if (!IsWindow(hwnd) || !(style_of(hwnd) & WS_CHILD))
+        return false;
+    Accessible probe{};
+    probe.kind = Kind::Window;
+    probe.hwnd = hwnd;
+    return role_of(&probe) == ATK_ROLE_PANEL && !is_class(hwnd, "Button") && cell_count(hwnd) > 0;
+}
+
+std::pair<double, double> range_of(const Accessible* object) {
+    double minimum = 0;
+    double maximum = 0;
+    if (PnGetAccessibleRange(object->hwnd, &minimum, &maximum))
+        return {minimum, maximum};
+    const auto digits = std::min<LRESULT>(15, SendMessageA(object->hwnd, EM_GETLIMITTEXT, 0, 0));
+    return {0.0, std::pow(10.0, static_cast<double>(std::max<LRESULT>(1, digits))) - 1};
+}
+
 int selected_item(const Accessible* object) {
     const HWND hwnd = object->hwnd;
     if (!IsWindow(hwnd))
@@ -625,9 +722,30 @@ RECT screen_rect_of(const Accessible* object) {
         return rect;
     switch (object->kind) {
     case Kind::Application:
+        return rect;
     case Kind::SystemMenu:
-    case Kind::MenuItem:
-        return rect; // shown only while the menu is open, on a window of its own
+    case Kind::MenuItem: {
+        // Shown only while the menu is open, on a window of its own.
+        HMENU menu = system_menu(hwnd);
+        if (object->kind == Kind::MenuItem) {
+            if (!menu || object->index < 0 ||
+                !GetMenuItemRect(hwnd, menu, static_cast<UINT>(object->index), &rect))
+                return RECT{};
+            return rect;
+        }
+        if (HWND shown = menu ? shown_menu_window(hwnd, menu) : nullptr)
+            GetWindowRect(shown, &rect);
+        return rect;
+    }
+    case Kind::Cell: {
+        if (SendMessageA(hwnd, LB_GETITEMRECT, static_cast<WPARAM>(object->index),
+                         reinterpret_cast<LPARAM>(&rect)) == LB_ERR)
+            return RECT{};
+        POINT origin{0, 0};
+        ClientToScreen(hwnd, &origin);
+        OffsetRect(&rect, origin.x, origin.y);
+        return rect;
+    }
     case Kind::ComboList:
     case Kind::ListItem: {
         // Only an open list is on the screen; its rows are where it draws them.

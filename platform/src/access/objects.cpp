@@ -210,14 +210,26 @@ gboolean choose_item(HWND combo, int index) {
     return TRUE;
 }
 
+// An item of a custom control is chosen as a click in its middle chooses it.
+gboolean click_cell(HWND hwnd, int index) {
+    RECT cell{};
+    if (!IsWindowEnabled(hwnd) || SendMessageA(hwnd, LB_GETITEMRECT, static_cast<WPARAM>(index),
+                                               reinterpret_cast<LPARAM>(&cell)) == LB_ERR)
+        return FALSE;
+    const LPARAM middle = MAKELPARAM((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+    return PostMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, middle) &&
+           PostMessageA(hwnd, WM_LBUTTONUP, 0, middle);
+}
+
 // --- AtkAction --------------------------------------------------------------
 
-gint action_get_n_actions(AtkAction*) {
-    return 1;
+// A menu's separator does nothing when pressed, so it offers nothing.
+gint action_get_n_actions(AtkAction* action) {
+    return pn::access::role_of(self(action)) == ATK_ROLE_SEPARATOR ? 0 : 1;
 }
 
 const gchar* action_get_name(AtkAction* action, gint index) {
-    if (index != 0)
+    if (index != 0 || action_get_n_actions(action) == 0)
         return nullptr;
     return pn::access::role_of(self(action)) == ATK_ROLE_COMBO_BOX ? "press" : "click";
 }
@@ -234,6 +246,8 @@ gboolean action_do_action(AtkAction* action, gint index) {
             return FALSE;
         return pn::access::do_later(hwnd, [hwnd, item] { choose_item(hwnd, item); });
     }
+    case Kind::Cell:
+        return click_cell(hwnd, object->index);
     case Kind::MenuItem: {
         HMENU menu = GetSystemMenu(hwnd, FALSE);
         const UINT state = GetMenuState(menu, static_cast<UINT>(object->index), MF_BYPOSITION);
@@ -492,16 +506,10 @@ void editable_init(AtkEditableTextIface* iface) {
 }
 
 // --- AtkValue (edits that take digits only) -----------------------------------
-// The number is what the digits say; the range runs from 0 to the largest number
-// the edit's length limit holds.
+// The number is what the digits say; the range is describe.cpp's.
 
 double number_in(HWND hwnd) {
     return std::strtod(code_page_text(hwnd).c_str(), nullptr);
-}
-
-double largest_number(HWND hwnd) {
-    const auto digits = std::min<LRESULT>(15, SendMessageA(hwnd, EM_GETLIMITTEXT, 0, 0));
-    return std::pow(10.0, static_cast<double>(std::max<LRESULT>(1, digits))) - 1;
 }
 
 void value_get_value_and_text(AtkValue* value, gdouble* current, gchar** text) {
@@ -515,7 +523,8 @@ void value_get_value_and_text(AtkValue* value, gdouble* current, gchar** text) {
 }
 
 AtkRange* value_get_range(AtkValue* value) {
-    return atk_range_new(0, largest_number(self(value)->hwnd), nullptr);
+    const auto [minimum, maximum] = pn::access::range_of(self(value));
+    return atk_range_new(minimum, maximum, nullptr);
 }
 
 void value_set_value(AtkValue* value, gdouble number) {
@@ -678,6 +687,7 @@ GType type_for(Kind kind, AtkRole role) {
     switch (kind) {
     case Kind::ListItem:
     case Kind::MenuItem:
+    case Kind::Cell:
         return pn_action_accessible_get_type();
     case Kind::ComboList:
         return pn_list_accessible_get_type();

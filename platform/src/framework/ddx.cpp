@@ -2,6 +2,7 @@
 // fields stops at the first control whose text does not fit its field: the user
 // is told what to type, the focus goes back to that control, and the fields after
 // it keep their values.
+#include <platform/accessibility.h>
 #include <platform/afx_dialog.h>
 #include <platform/menus.h>
 #include <platform/user.h>
@@ -87,6 +88,10 @@ void exchange_integer(CDataExchange* pDX, int nIDC, long long minimum, long long
         value = parsed;
     } else {
         set_text_if_changed(control, std::to_string(value).c_str());
+        // A reader is told the numbers the box takes, as its message would tell them.
+        const bool digits_only = (GetWindowLongA(control, GWL_STYLE) & ES_NUMBER) != 0;
+        PnSetAccessibleRange(control, static_cast<double>(digits_only && minimum < 0 ? 0 : minimum),
+                             static_cast<double>(maximum));
     }
 }
 

@@ -224,6 +224,10 @@ LRESULT CALLBACK menu_window_procedure(HWND window, UINT message, WPARAM wparam,
         return 1; // the paint covers every pixel
     case WM_MOUSEACTIVATE:
         return MA_NOACTIVATE;
+    case MN_GETHMENU: {
+        Level* level = level_of_window(window);
+        return level != nullptr ? reinterpret_cast<LRESULT>(level->menu) : 0;
+    }
     default:
         return DefWindowProcA(window, message, wparam, lparam);
     }
@@ -606,3 +610,21 @@ TrackResult track_menu(const TrackRequest& request) {
 }
 
 } // namespace pn::user
+
+// Only a menu on the screen has its entries somewhere; menus do not nest, so
+// the one being tracked is the only one, whichever window asks.
+BOOL WINAPI GetMenuItemRect(HWND, HMENU hMenu, UINT uItem, LPRECT lprcItem) {
+    if (lprcItem == nullptr || pn::user::g_tracker == nullptr)
+        return FALSE;
+    for (const pn::user::Level& level : pn::user::g_tracker->levels) {
+        if (level.menu != hMenu || level.window == nullptr || uItem >= level.items.size())
+            continue;
+        RECT rect = level.items[uItem];
+        POINT origin{0, 0};
+        ClientToScreen(level.window, &origin);
+        OffsetRect(&rect, origin.x, origin.y);
+        *lprcItem = rect;
+        return TRUE;
+    }
+    return FALSE;
+}

@@ -73,3 +73,25 @@ DWORD PnGetAccessibleRole(HWND hwnd) {
     const Window* window = window_from_handle(hwnd);
     return window ? window->accessible_role : PN_ROLE_PANE;
 }
+
+BOOL PnSetAccessibleRange(HWND hwnd, double minimum, double maximum) {
+    Window* window = window_from_handle(hwnd);
+    if (!window || !(minimum <= maximum))
+        return FALSE;
+    // Read when asked: the bus has no news of a changed range to pass on.
+    window->has_accessible_range = true;
+    window->accessible_minimum = minimum;
+    window->accessible_maximum = maximum;
+    return TRUE;
+}
+
+BOOL PnGetAccessibleRange(HWND hwnd, double* minimum, double* maximum) {
+    const Window* window = window_from_handle(hwnd);
+    if (!window || !window->has_accessible_range)
+        return FALSE;
+    if (minimum)
+        *minimum = window->accessible_minimum;
+    if (maximum)
+        *maximum = window->accessible_maximum;
+    return TRUE;
+}

@@ -63,6 +63,9 @@ struct Window {
     // styles and text (platform/accessibility.h).
     DWORD accessible_role = 0;
     std::string accessible_description;
+    bool has_accessible_range = false;
+    double accessible_minimum = 0;
+    double accessible_maximum = 0;
 
     // Top-level windows: their surface on the display, seen through a view that
     // stays at one address for the contexts handed out on it.
