@@ -469,6 +469,25 @@ size_t previous(const char* text, size_t count, size_t offset) {
     }
 }
 
+size_t expected_length(uint8_t lead) {
+    const State& page = state();
+    switch (page.kind) {
+    case Kind::SingleByte:
+        return 1;
+    case Kind::DoubleByte:
+        return page.lead[lead] ? 2 : 1;
+    case Kind::Utf8:
+        break;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 2;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 3;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 4;
+    return 1;
+}
+
 bool at_boundary(const char* text, size_t count, size_t offset) {
     if (offset == 0 || offset >= count || !multi_byte())
         return true;

@@ -74,6 +74,9 @@ Character read(unsigned code_page, const char* text, size_t count);
 // scans from the start, as a trail byte can look like a lead byte.
 size_t next(const char* text, size_t count, size_t offset);
 size_t previous(const char* text, size_t count, size_t offset);
+// How many bytes a character that begins with `lead` takes when whole: 2 for
+// a lead byte of a double-byte page, 2 to 4 for a UTF-8 lead byte, else 1.
+size_t expected_length(uint8_t lead);
 // Whether `offset` lies between two characters (or at either end).
 bool at_boundary(const char* text, size_t count, size_t offset);
 
