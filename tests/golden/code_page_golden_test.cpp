@@ -1,11 +1,13 @@
 // The tester in other languages: the title and caption typed in the user's
 // code page, as the banner and the edits show them. Japanese runs on the left
 // banner with a caption long enough to wrap between its double-byte
-// characters; UTF-8 mixes scripts and the linked CJK face in one caption.
+// characters; UTF-8 mixes scripts and the linked CJK face in one caption. A
+// message box in Arabic shows its joined, right-to-left text.
 #include "golden.h"
 #include "tester_run.h"
 
 #include <platform/code_pages.h>
+#include <platform/headless.h>
 
 #include <gtest/gtest.h>
 
@@ -83,5 +85,30 @@ INSTANTIATE_TEST_SUITE_P(
                 name += *c;
         return name;
     });
+
+// A message box in Arabic: the text and the caption shaped and joined, read
+// from the right.
+TEST(CodePageGoldenBox, AnArabicMessageBoxLooksAsItsGoldenPicture) {
+    ASSERT_TRUE(PnSetCodePage(1256));
+    const std::string text = in_code_page("الرجاء إدخال عدد صحيح.");
+    const std::string caption = in_code_page("بنورا");
+    bool looked = false;
+    int waits = 0;
+    PnHeadlessSetIdleHandler([&] {
+        HWND box = GetActiveWindow();
+        if (!looked && box) {
+            looked = true;
+            golden::expect_matches_golden("message-box-arabic-1256", test::capture_window(box), kDialogText);
+        }
+        if (++waits < 50)
+            PnHeadlessKeyPress(VK_RETURN);
+        else if (box)
+            EndDialog(box, IDCANCEL);
+    });
+    EXPECT_EQ(MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONEXCLAMATION), IDOK);
+    PnHeadlessSetIdleHandler({});
+    EXPECT_TRUE(looked);
+    ASSERT_TRUE(PnSetCodePage(1252));
+}
 
 } // namespace

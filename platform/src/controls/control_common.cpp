@@ -5,6 +5,7 @@
 #include "controls/dialog_manager.h"
 #include "core/code_page.h"
 #include "text/font.h"
+#include "text/shaping.h"
 
 #include <algorithm>
 #include <climits>
@@ -169,7 +170,7 @@ bool answer_label_message(HWND window, UINT message, WPARAM wparam, LPARAM lpara
     }
 }
 
-int FontMetrics::width_of(std::string_view text) const {
+int FontMetrics::unshaped_width_of(std::string_view text) const {
     int width = 0;
     if (!pn::cp::multi_byte()) {
         for (char c : text) {
@@ -181,6 +182,18 @@ int FontMetrics::width_of(std::string_view text) const {
         width += character_width(text, at, length);
     }
     return width;
+}
+
+int FontMetrics::width_of(std::string_view text) const {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    if (measured && pn::text::needs_shaping(bytes, text.size())) {
+        // Joined letters are narrower together than apart: as drawn.
+        const pn::text::FontView font = pn::text::resolve(record);
+        if (font.font) {
+            return pn::text::shape(*font.font, bytes, text.size()).width;
+        }
+    }
+    return unshaped_width_of(text);
 }
 
 int FontMetrics::character_width(std::string_view text, size_t at, size_t& length) const {

@@ -70,6 +70,7 @@ struct FontMetrics {
     // Whole characters: under a code page of several bytes per character a
     // byte's width alone is no character's.
     int width_of(std::string_view text) const;
+    int unshaped_width_of(std::string_view text) const;
     // The width of the character at `at` and how many bytes it takes.
     int character_width(std::string_view text, size_t at, size_t& length) const;
 };

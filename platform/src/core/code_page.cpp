@@ -199,6 +199,7 @@ void build(Page& page, const PageInfo& info) {
     State& state = page.state;
     state.number = info.number;
     state.kind = info.kind;
+    state.complex = info.number == 1255 || info.number == 1256 || info.kind == Kind::Utf8;
     page.decoder = std::make_unique<Converter>("UTF-32LE", info.iconv_name);
     page.encoder = std::make_unique<Converter>(info.iconv_name, "UTF-32LE");
     for (const auto& range : info.lead_ranges)

@@ -33,6 +33,7 @@ struct State {
     unsigned number = kDefault;
     Kind kind = Kind::SingleByte;
     uint64_t serial = 0;       // changes whenever the page is set again
+    bool complex = false;      // may hold right-to-left or joined letters
     char32_t single[256] = {}; // a byte alone; 0 for none
     bool lead[256] = {};       // opens a double-byte character
     uint8_t upper[256] = {};   // per byte, for single bytes only
