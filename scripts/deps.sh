@@ -9,6 +9,7 @@ packages=(
   cmake ninja-build g++ clang llvm pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core fonts-wqy-zenhei
+  libharfbuzz-dev libfribidi-dev
   libsdl2-dev libx11-dev libpng-dev
   libpixman-1-dev libcairo2-dev
   xvfb xdotool xclip x11-utils openbox

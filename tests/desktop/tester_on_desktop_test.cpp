@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -24,6 +25,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 namespace {
 
@@ -46,6 +48,9 @@ struct Geometry {
 class Program {
 public:
     Program(const test::Xvfb& server, const std::string& path) : m_pid(server.start({path})) {}
+    // The program with more of the environment set: {"env", "NAME=value", ..., path}.
+    Program(const test::Xvfb& server, std::vector<std::string> command)
+        : m_pid(server.start(std::move(command))) {}
     ~Program() {
         if (m_pid > 0) {
             kill(m_pid, SIGKILL);
@@ -174,6 +179,26 @@ protected:
         }
         return false;
     }
+    // Gives characters that the keyboard lacks keys of their own before the
+    // tester starts, so that xdotool types them without changing the keyboard
+    // mapping while the tester reads it.
+    void map_spare_keys(std::vector<KeySym> symbols) {
+        int first = 0, last = 0, per_code = 0;
+        XDisplayKeycodes(m_x, &first, &last);
+        KeySym* map = XGetKeyboardMapping(m_x, static_cast<KeyCode>(first), last - first + 1, &per_code);
+        for (int code = last; code >= first && !symbols.empty(); --code) {
+            bool unused = true;
+            for (int k = 0; k < per_code; ++k)
+                unused = unused && map[(code - first) * per_code + k] == NoSymbol;
+            if (!unused)
+                continue;
+            KeySym pair[2] = {symbols.back(), symbols.back()};
+            XChangeKeyboardMapping(m_x, code, 2, pair, 1);
+            symbols.pop_back();
+        }
+        XFree(map);
+        XSync(m_x, False);
+    }
     std::string focused_window() {
         ::Window focus = 0;
         int revert = 0;
@@ -182,13 +207,16 @@ protected:
     }
     // The window's pixels on the screen, once settled, must be pennora-shot's
     // picture of the same steps on the headless screen.
-    void expect_screen_matches_shot(const std::string& window, const std::string& steps) {
+    void expect_screen_matches_shot(const std::string& window, const std::string& steps,
+                                    const std::vector<std::string>& options = {}) {
         const Geometry g = geometry(window);
         const std::vector<uint32_t> desktop = settled_pixels(window);
         ASSERT_EQ(desktop.size(), static_cast<size_t>(g.width) * static_cast<size_t>(g.height));
         const fs::path reference =
             fs::temp_directory_path() / ("pn-e2e-" + std::to_string(getpid()) + ".png");
-        ASSERT_EQ(m_server.run({pennora_shot, "--window", "-e", steps, "-o", reference.string()}), 0);
+        std::vector<std::string> shot{pennora_shot, "--window", "-e", steps, "-o", reference.string()};
+        shot.insert(shot.end(), options.begin(), options.end());
+        ASSERT_EQ(m_server.run(shot), 0);
         std::vector<uint32_t> headless;
         int width = 0, height = 0;
         ASSERT_TRUE(PnReadPng(reference.c_str(), headless, width, height));
@@ -251,6 +279,59 @@ TEST_F(TesterOnDesktop, RealInputMovesTheBannerAndTheScreenMatchesTheHeadlessOne
 
     // The same steps on the headless screen.
     expect_screen_matches_shot(window, kSteps);
+}
+
+// A Polish user types their city into the title: the locale alone chooses the
+// Central European code page, and the edit and the banner show what the
+// headless screen shows for the same text in that page.
+TEST_F(TesterOnDesktop, APolishLocaleTypesPolishLettersIntoTheTitleAndTheBanner) {
+    map_spare_keys({XK_Lstroke, XK_oacute, XK_zacute});
+    Program tester(m_server, {"env", "-u", "PENNORA_CODE_PAGE", "LC_ALL=pl_PL.UTF-8", pennora});
+    const std::string window = find_window();
+    ASSERT_FALSE(window.empty());
+    xdotool({"mousemove", "694", "338", "click", "1"});
+    xdotool({"mousemove", "560", "282", "click", "1"});
+    xdotool({"key", "End"});
+    xdotool({"type", "Łódź"});
+    xdotool({"mousemove", "424", "415", "click", "1"});
+    EXPECT_TRUE(tester.running());
+    expect_screen_matches_shot(
+        window, "click @694,338; click @560,282; key end; text Łódź; click @424,415",
+        {"--code-page", "1250"});
+}
+
+// Under UTF-8 a pasted title of several scripts goes in whole, shows in the
+// banner, and copies back out as it came in.
+TEST_F(TesterOnDesktop, UnderUtf8APastedTitleComesBackOutUnchanged) {
+    const std::string text = "Ωmega 漢字 ok";
+    const fs::path file = fs::temp_directory_path() / ("pn-paste-" + std::to_string(getpid()) + ".txt");
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << text;
+    }
+    Program tester(m_server, {"env", "PENNORA_CODE_PAGE=65001", pennora});
+    const std::string window = find_window();
+    ASSERT_FALSE(window.empty());
+    ASSERT_EQ(m_server.run({"xclip", "-selection", "clipboard", "-i", file.string()}), 0);
+    fs::remove(file);
+    xdotool({"mousemove", "694", "338", "click", "1"});
+    xdotool({"mousemove", "560", "282", "click", "1"});
+    xdotool({"key", "ctrl+a", "ctrl+v"});
+    xdotool({"mousemove", "424", "415", "click", "1"});
+    expect_screen_matches_shot(
+        window, "click @694,338; click @560,282; key end; key shift+home; text " + text + "; click @424,415",
+        {"--code-page", "65001"});
+
+    xdotool({"mousemove", "560", "282", "click", "1"});
+    xdotool({"key", "ctrl+a", "ctrl+c"});
+    std::string copied;
+    for (int tries = 0; tries < 50 && copied != text; ++tries) {
+        copied.clear();
+        m_server.run({"xclip", "-selection", "clipboard", "-o"}, &copied);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(copied, text);
+    EXPECT_TRUE(tester.running());
 }
 
 // A pop-up as the user works it: what opens it, the keys or the click that

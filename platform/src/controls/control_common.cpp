@@ -5,6 +5,7 @@
 #include "controls/dialog_manager.h"
 #include "core/code_page.h"
 #include "text/font.h"
+#include "text/shaping.h"
 
 #include <algorithm>
 #include <climits>
@@ -169,12 +170,49 @@ bool answer_label_message(HWND window, UINT message, WPARAM wparam, LPARAM lpara
     }
 }
 
-int FontMetrics::width_of(std::string_view text) const {
+int FontMetrics::unshaped_width_of(std::string_view text) const {
     int width = 0;
-    for (char c : text) {
-        width += widths[static_cast<unsigned char>(c)];
+    if (!pn::cp::multi_byte()) {
+        for (char c : text) {
+            width += widths[static_cast<unsigned char>(c)];
+        }
+        return width;
+    }
+    for (size_t at = 0, length = 1; at < text.size(); at += length) {
+        width += character_width(text, at, length);
     }
     return width;
+}
+
+int FontMetrics::width_of(std::string_view text) const {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    if (measured && pn::text::needs_shaping(bytes, text.size())) {
+        // Joined letters are narrower together than apart: as drawn.
+        const pn::text::FontView font = pn::text::resolve(record);
+        if (font.font) {
+            return pn::text::shape(*font.font, bytes, text.size()).width;
+        }
+    }
+    return unshaped_width_of(text);
+}
+
+int FontMetrics::character_width(std::string_view text, size_t at, size_t& length) const {
+    length = 1;
+    if (at >= text.size()) {
+        return 0;
+    }
+    if (pn::cp::multi_byte()) {
+        length = pn::cp::read(text.data() + at, text.size() - at).length;
+    }
+    if (length == 1 || !measured) {
+        return widths[static_cast<unsigned char>(text[at])];
+    }
+    const pn::text::FontView font = pn::text::resolve(record);
+    if (!font.font) {
+        return 0;
+    }
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data()) + at;
+    return font.font->slot_advance(pn::text::character_at(*font.font, bytes, length).slot);
 }
 
 HFONT default_control_font() {
@@ -197,8 +235,11 @@ FontMetrics measure_font(HFONT font) {
     // The font the context really holds: a handle that did not select leaves the
     // context's own.
     LOGFONTA record{};
-    if (GetObjectA(GetCurrentObject(dc, OBJ_FONT), sizeof record, &record) == sizeof record)
+    if (GetObjectA(GetCurrentObject(dc, OBJ_FONT), sizeof record, &record) == sizeof record) {
         metrics.average_width = pn::text::dialog_base_units(record).cx;
+        metrics.record = record;
+        metrics.measured = true;
+    }
     SelectObject(dc, previous);
     DeleteDC(dc);
     return metrics;

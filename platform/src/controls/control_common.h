@@ -61,11 +61,18 @@ bool answer_label_message(HWND window, UINT message, WPARAM wparam, LPARAM lpara
 // The pixel widths of the 256 characters of a font and its height: what the
 // controls measure and hit-test text with, without a device context at hand.
 struct FontMetrics {
-    std::array<int, 256> widths{};
+    std::array<int, 256> widths{}; // of each byte alone
     int height = 0;
     int ascent = 0;
     int average_width = 0; // the dialog-unit width: average over the Latin letters
+    LOGFONTA record{};     // what the widths were measured with
+    bool measured = false;
+    // Whole characters: under a code page of several bytes per character a
+    // byte's width alone is no character's.
     int width_of(std::string_view text) const;
+    int unshaped_width_of(std::string_view text) const;
+    // The width of the character at `at` and how many bytes it takes.
+    int character_width(std::string_view text, size_t at, size_t& length) const;
 };
 FontMetrics measure_font(HFONT font);
 // The font a control draws with when nobody has given it one.

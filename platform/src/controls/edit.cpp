@@ -3,10 +3,13 @@
 // horizontally to keep the caret in view, and tells its parent EN_CHANGE after
 // every change of its text, whoever made it.
 //
-// Positions are byte offsets between characters, 0 to the text's length. The
-// selection runs from the anchor to the caret, in either direction.
+// Positions are byte offsets between characters, 0 to the text's length; under
+// a code page of several bytes per character they only ever fall between whole
+// characters. The selection runs from the anchor to the caret, in either
+// direction.
 #include "controls/control_common.h"
 
+#include "core/code_page.h"
 #include "display/display.h"
 
 #include <algorithm>
@@ -42,7 +45,25 @@ struct EditState {
     size_t selection_start() const { return std::min(anchor, caret); }
     size_t selection_end() const { return std::max(anchor, caret); }
     bool has_selection() const { return anchor != caret; }
+    // The first bytes of a character of several bytes typed one at a time.
+    std::string pending;
 };
+
+size_t next_position(const EditState& state, size_t position) {
+    return cp::next(state.text.data(), state.text.size(), position);
+}
+
+size_t previous_position(const EditState& state, size_t position) {
+    return cp::previous(state.text.data(), state.text.size(), position);
+}
+
+// The boundary at or before `position`.
+size_t boundary_at(std::string_view text, size_t position) {
+    position = std::min(position, text.size());
+    return cp::at_boundary(text.data(), text.size(), position)
+               ? position
+               : cp::previous(text.data(), text.size(), position);
+}
 
 StateTable<EditState>& edits() {
     static StateTable<EditState> table;
@@ -93,8 +114,8 @@ int x_of(const EditState& state, size_t position) {
 // The position nearest to pixel x (relative to the start of the text).
 size_t position_at(const EditState& state, int x) {
     int left = 0;
-    for (size_t i = 0; i < state.text.size(); ++i) {
-        int width = state.metrics.widths[static_cast<unsigned char>(state.text[i])];
+    for (size_t i = 0, length = 1; i < state.text.size(); i += length) {
+        int width = state.metrics.character_width(state.text, i, length);
         if (x < left + (width + 1) / 2) {
             return i;
         }
@@ -107,8 +128,8 @@ size_t position_at(const EditState& state, int x) {
 // and where it starts, in pixels from the start of the text.
 std::pair<size_t, int> visible_start(const EditState& state) {
     int left = 0;
-    for (size_t i = 0; i < state.text.size(); ++i) {
-        int width = state.metrics.widths[static_cast<unsigned char>(state.text[i])];
+    for (size_t i = 0, length = 1; i < state.text.size(); i += length) {
+        int width = state.metrics.character_width(state.text, i, length);
         if (left + width > state.scroll) {
             return {i, left};
         }
@@ -156,7 +177,8 @@ bool replace_selection(HWND window, EditState& state, std::string insert) {
     size_t end = state.selection_end();
     size_t kept = state.text.size() - (end - start);
     if (kept + insert.size() > state.limit) {
-        insert.resize(state.limit > kept ? state.limit - kept : 0);
+        // Cut between characters: half of one would corrupt the text.
+        insert.resize(boundary_at(insert, state.limit > kept ? state.limit - kept : 0));
         notify_parent(window, EN_MAXTEXT);
     }
     if (insert.empty() && start == end) {
@@ -273,7 +295,7 @@ bool key_down(HWND window, EditState& state, WPARAM key) {
         if (!shift && !control && state.has_selection()) {
             move_caret(window, state, state.selection_start(), false);
         } else {
-            size_t target = control ? word_left(state, state.caret) : (state.caret > 0 ? state.caret - 1 : 0);
+            size_t target = control ? word_left(state, state.caret) : previous_position(state, state.caret);
             move_caret(window, state, target, shift);
         }
         return true;
@@ -281,7 +303,7 @@ bool key_down(HWND window, EditState& state, WPARAM key) {
         if (!shift && !control && state.has_selection()) {
             move_caret(window, state, state.selection_end(), false);
         } else {
-            size_t target = control ? word_right(state, state.caret) : state.caret + 1;
+            size_t target = control ? word_right(state, state.caret) : next_position(state, state.caret);
             move_caret(window, state, target, shift);
         }
         return true;
@@ -296,7 +318,7 @@ bool key_down(HWND window, EditState& state, WPARAM key) {
             return true;
         }
         if (!state.has_selection() && state.caret > 0) {
-            state.anchor = control ? word_left(state, state.caret) : state.caret - 1;
+            state.anchor = control ? word_left(state, state.caret) : previous_position(state, state.caret);
         }
         replace_selection(window, state, {});
         return true;
@@ -309,7 +331,7 @@ bool key_down(HWND window, EditState& state, WPARAM key) {
             return true;
         }
         if (!state.has_selection() && state.caret < state.text.size()) {
-            state.anchor = state.caret + 1;
+            state.anchor = next_position(state, state.caret);
         }
         replace_selection(window, state, {});
         return true;
@@ -346,8 +368,35 @@ bool key_down(HWND window, EditState& state, WPARAM key) {
 }
 
 void typed(HWND window, EditState& state, unsigned char c) {
+    // A character of several bytes comes a byte at a time and goes in whole; a
+    // byte that cannot go on with what is pending drops it.
+    if (!state.pending.empty()) {
+        const bool continues = cp::state().kind == cp::Kind::Utf8 ? (c & 0xC0) == 0x80 : c >= 0x40;
+        if (!continues) {
+            state.pending.clear();
+        } else {
+            state.pending.push_back(static_cast<char>(c));
+            if (state.pending.size() < cp::expected_length(static_cast<uint8_t>(state.pending[0]))) {
+                return;
+            }
+            std::string whole;
+            whole.swap(state.pending);
+            if (cp::read(whole.data(), whole.size()).length != whole.size()) {
+                MessageBeep(0);
+                return;
+            }
+            if ((style_of(window) & (ES_READONLY | ES_NUMBER)) || !replace_selection(window, state, whole)) {
+                MessageBeep(0);
+            }
+            return;
+        }
+    }
     // Control characters come as keys (Backspace, Ctrl+C, ...) and are handled there.
     if (c < 0x20 || c == 0x7F) {
+        return;
+    }
+    if (cp::expected_length(c) > 1) {
+        state.pending.assign(1, static_cast<char>(c));
         return;
     }
     LONG style = style_of(window);
@@ -358,12 +407,13 @@ void typed(HWND window, EditState& state, unsigned char c) {
         MessageBeep(0);
         return;
     }
+    std::string character(1, static_cast<char>(c));
     if (style & ES_UPPERCASE) {
-        c = static_cast<unsigned char>(std::toupper(c));
+        cp::to_upper(character.data(), character.size());
     } else if (style & ES_LOWERCASE) {
-        c = static_cast<unsigned char>(std::tolower(c));
+        cp::to_lower(character.data(), character.size());
     }
-    if (!replace_selection(window, state, std::string(1, static_cast<char>(c)))) {
+    if (!replace_selection(window, state, character)) {
         MessageBeep(0);
     }
 }
@@ -395,8 +445,10 @@ void paint(HWND window, EditState& state) {
     // cut by either edge included.
     auto [first, first_x] = visible_start(state);
     size_t last = first;
-    for (int right = first_x; last < state.text.size() && x + right < area.right; ++last) {
-        right += state.metrics.widths[static_cast<unsigned char>(state.text[last])];
+    for (int right = first_x; last < state.text.size() && x + right < area.right;) {
+        size_t bytes = 1;
+        right += state.metrics.character_width(state.text, last, bytes);
+        last += bytes;
     }
     TextOutA(dc, x + first_x, y, state.text.c_str() + first, static_cast<int>(last - first));
     bool show_selection = state.has_selection() && (state.focused || (style & ES_NOHIDESEL));
@@ -422,8 +474,9 @@ LRESULT set_selection(HWND window, EditState& state, WPARAM wparam, LPARAM lpara
     if (start == -1) {
         state.anchor = state.caret;
     } else {
-        auto clamp = [size](int value) {
-            return value < 0 ? size : std::min(static_cast<size_t>(value), size);
+        // A position inside a character means the start of it.
+        auto clamp = [&state, size](int value) {
+            return boundary_at(state.text, value < 0 ? size : std::min(static_cast<size_t>(value), size));
         };
         state.anchor = start < 0 ? 0 : clamp(start);
         state.caret = clamp(end);
@@ -459,7 +512,7 @@ LRESULT CALLBACK edit_procedure(HWND window, UINT message, WPARAM wparam, LPARAM
         if (create && create->lpszName) {
             state.text = create->lpszName;
             if (state.text.size() > state.limit) {
-                state.text.resize(state.limit);
+                state.text.resize(boundary_at(state.text, state.limit));
             }
         }
         LRESULT result = DefWindowProcA(window, message, wparam, lparam);
@@ -493,7 +546,7 @@ LRESULT CALLBACK edit_procedure(HWND window, UINT message, WPARAM wparam, LPARAM
         const char* text = reinterpret_cast<const char*>(lparam);
         state->text = text ? text : "";
         if (state->text.size() > state->limit) {
-            state->text.resize(state->limit);
+            state->text.resize(boundary_at(state->text, state->limit));
         }
         state->anchor = state->caret = 0;
         state->scroll = 0;

@@ -199,6 +199,7 @@ void build(Page& page, const PageInfo& info) {
     State& state = page.state;
     state.number = info.number;
     state.kind = info.kind;
+    state.complex = info.number == 1255 || info.number == 1256 || info.kind == Kind::Utf8;
     page.decoder = std::make_unique<Converter>("UTF-32LE", info.iconv_name);
     page.encoder = std::make_unique<Converter>(info.iconv_name, "UTF-32LE");
     for (const auto& range : info.lead_ranges)
@@ -467,6 +468,25 @@ size_t previous(const char* text, size_t count, size_t offset) {
             return at;
         at = after;
     }
+}
+
+size_t expected_length(uint8_t lead) {
+    const State& page = state();
+    switch (page.kind) {
+    case Kind::SingleByte:
+        return 1;
+    case Kind::DoubleByte:
+        return page.lead[lead] ? 2 : 1;
+    case Kind::Utf8:
+        break;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 2;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 3;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 4;
+    return 1;
 }
 
 bool at_boundary(const char* text, size_t count, size_t offset) {

@@ -33,6 +33,7 @@ struct State {
     unsigned number = kDefault;
     Kind kind = Kind::SingleByte;
     uint64_t serial = 0;       // changes whenever the page is set again
+    bool complex = false;      // may hold right-to-left or joined letters
     char32_t single[256] = {}; // a byte alone; 0 for none
     bool lead[256] = {};       // opens a double-byte character
     uint8_t upper[256] = {};   // per byte, for single bytes only
@@ -74,6 +75,9 @@ Character read(unsigned code_page, const char* text, size_t count);
 // scans from the start, as a trail byte can look like a lead byte.
 size_t next(const char* text, size_t count, size_t offset);
 size_t previous(const char* text, size_t count, size_t offset);
+// How many bytes a character that begins with `lead` takes when whole: 2 for
+// a lead byte of a double-byte page, 2 to 4 for a UTF-8 lead byte, else 1.
+size_t expected_length(uint8_t lead);
 // Whether `offset` lies between two characters (or at either end).
 bool at_boundary(const char* text, size_t count, size_t offset);
 

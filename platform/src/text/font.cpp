@@ -10,6 +10,8 @@
 #include FT_MODULE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <hb-ft.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -215,8 +217,13 @@ Font::Font(const FaceChoice& choice, FT_FaceRec_* face) : m_choice(choice), m_fa
 Font::~Font() {
     m_turned.clear();
     m_upright.reset();
-    for (const auto& linked : m_linked)
+    for (const auto& linked : m_linked) {
+        if (linked->shaper)
+            hb_font_destroy(linked->shaper);
         FT_Done_Face(linked->face);
+    }
+    if (m_shaper)
+        hb_font_destroy(m_shaper);
     FT_Done_Face(m_face);
 }
 
@@ -374,6 +381,39 @@ uint32_t Font::slot_of(char32_t character) {
     m_characters.push_back(entry);
     m_slots.emplace(character, slot);
     return slot;
+}
+
+uint32_t Font::slot_of_glyph(GlyphRef glyph) {
+    if (glyph.face > m_linked.size())
+        return 0;
+    const uint64_t key = uint64_t{glyph.face} << 32 | glyph.index;
+    if (const auto found = m_glyph_slots.find(key); found != m_glyph_slots.end())
+        return found->second;
+    constexpr size_t kCharacterLimit = 1 << 16;
+    if (m_characters.size() >= kCharacterLimit)
+        return 0;
+    const auto slot = static_cast<uint32_t>(kByteSlots + m_characters.size());
+    m_characters.push_back({glyph, advance_of(glyph)});
+    m_glyph_slots.emplace(key, slot);
+    return slot;
+}
+
+hb_font_t* Font::shaper(uint16_t face) {
+    if (face > m_linked.size())
+        return nullptr;
+    hb_font_t*& made = face == 0 ? m_shaper : m_linked[face - 1]->shaper;
+    if (!made) {
+        // Measured as the glyphs are drawn: hinted, from the outlines.
+        made = hb_ft_font_create_referenced(face == 0 ? m_face : m_linked[face - 1]->face);
+        hb_ft_font_set_load_flags(made, kGlyphLoadFlags);
+    }
+    return made;
+}
+
+int Font::embolden_pixels(uint16_t face) const {
+    const long strength = face == 0 ? m_embolden_strength
+                                    : (face <= m_linked.size() ? m_linked[face - 1]->embolden_strength : 0);
+    return static_cast<int>(std::lround(strength / 64.0));
 }
 
 RunCharacter character_at(Font& font, const uint8_t* text, size_t count) {

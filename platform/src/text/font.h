@@ -22,6 +22,7 @@ struct Font;
 }
 
 struct FT_FaceRec_;
+struct hb_font_t;
 
 namespace pn::text {
 
@@ -75,6 +76,14 @@ public:
     // and for every new one past a bound a program's text cannot grow.
     uint32_t slot_of(char32_t character);
     size_t character_slots() const { return m_characters.size(); }
+    // For shaped text, which names glyphs rather than characters: the face
+    // and glyph that draw `character`, a slot for any glyph of the font's
+    // faces, and the face's shaper (null when it cannot be made).
+    GlyphRef find(char32_t character);
+    uint32_t slot_of_glyph(GlyphRef glyph);
+    hb_font_t* shaper(uint16_t face);
+    // The pixels the outlines of `face` are thickened by, which widen each advance.
+    int embolden_pixels(uint16_t face) const;
 
     GlyphSet& upright() { return *m_upright; }
     GlyphSet& turned(int tenths);
@@ -89,15 +98,13 @@ public:
 private:
     Font(const FaceChoice& choice, FT_FaceRec_* face);
     bool set_size(int32_t height, int32_t width);
-    // The face's own glyph, else that of the face fontconfig names first for
-    // the character in this font's style, else the missing-glyph box.
-    GlyphRef find(char32_t character);
     int advance_of(GlyphRef glyph);
 
     struct Linked {
         FaceChoice choice;
         FT_FaceRec_* face = nullptr;
         long embolden_strength = 0;
+        hb_font_t* shaper = nullptr;
     };
     struct Character {
         GlyphRef glyph;
@@ -116,6 +123,8 @@ private:
     std::vector<std::unique_ptr<Linked>> m_linked;
     std::vector<Character> m_characters;
     std::unordered_map<char32_t, uint32_t> m_slots;
+    std::unordered_map<uint64_t, uint32_t> m_glyph_slots; // face << 32 | index
+    hb_font_t* m_shaper = nullptr;
     std::unique_ptr<GlyphSet> m_upright;
     std::map<int, std::unique_ptr<GlyphSet>> m_turned;
 };

@@ -3,6 +3,7 @@
 #include <platform/winconst.h>
 
 #include "text/code_page.h"
+#include "text/shaping.h"
 
 namespace pn::text {
 
@@ -58,6 +59,17 @@ Paragraph without_prefixes(std::string_view text, UINT format) {
 
 TextLine measured(const FontView& font, std::string text, int underline, UINT format) {
     TextLine line;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    if (needs_shaping(bytes, text.size())) {
+        // Joined letters take the advances the shaper gives them, on the first
+        // byte of each character.
+        const ShapedRun& run = shape(*font.font, bytes, text.size());
+        line.advances = run.byte_advances;
+        line.width = run.width;
+        line.text = std::move(text);
+        line.underline = underline;
+        return line;
+    }
     const int tab = std::max(1, font.metrics().average_width * kTabStopInCharacters);
     line.advances.reserve(text.size());
     for (size_t i = 0; i < text.size();) {

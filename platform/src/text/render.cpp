@@ -4,6 +4,7 @@
 #include "gdi/objects.h"
 #include "raster/coverage.h"
 #include "text/code_page.h"
+#include "text/shaping.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,6 +70,21 @@ int64_t clamped(int64_t value) {
                                         POINT corner, const uint8_t* text, size_t count, uint32_t pixel,
                                         bool binary, const INT* spacing) {
     GlyphSet& glyphs = *font.glyphs;
+    if (needs_shaping(text, count)) {
+        // Shaped glyphs keep the places the shaper gave them; spacing that
+        // asks for other cells would pull joined letters apart.
+        const ShapedRun& run = shape(*font.font, text, count);
+        for (const ShapedGlyph& shaped : run.glyphs) {
+            const Glyph& glyph = glyphs.glyph_of_slot(shaped.slot);
+            if (glyph.width == 0)
+                continue;
+            const POINT cell = glyphs.map(static_cast<int>(clamped(int64_t{corner.x} + shaped.along)),
+                                          corner.y + shaped.across);
+            blit(canvas, int64_t{reference.x} + cell.x + glyph.x, int64_t{reference.y} + cell.y + glyph.y,
+                 glyph, glyphs.coverage(glyph), pixel, binary);
+        }
+        return;
+    }
     int64_t along = corner.x;
     for (size_t i = 0; i < count;) {
         const RunCharacter character = character_at(*font.font, text + i, count - i);
@@ -92,7 +108,7 @@ int64_t clamped(int64_t value) {
 [[gnu::always_inline]] inline void place_glyphs(const Canvas& canvas, const FontView& font, POINT reference,
                                                 POINT corner, const uint8_t* text, size_t count,
                                                 uint32_t pixel, bool binary, const INT* spacing) {
-    if (cp::multi_byte()) [[unlikely]]
+    if (cp::multi_byte() || cp::state().complex) [[unlikely]]
         return place_characters(canvas, font, reference, corner, text, count, pixel, binary, spacing);
     GlyphSet& glyphs = *font.glyphs;
     int64_t along = corner.x;
@@ -128,6 +144,8 @@ void fill_rect(const Canvas& canvas, const raster::IntRect& rect, uint32_t pixel
 
 int64_t run_width(const FontView& font, const uint8_t* text, size_t count, const INT* spacing) {
     int64_t width = 0;
+    if (cp::state().complex && !spacing && needs_shaping(text, count))
+        return shape(*font.font, text, count).width;
     if (cp::multi_byte() && !spacing) {
         for (size_t i = 0; i < count;) {
             const RunCharacter character = character_at(*font.font, text + i, count - i);

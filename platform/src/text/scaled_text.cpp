@@ -1,6 +1,7 @@
 #include "text/scaled_text.h"
 
 #include "gdi/dc.h"
+#include "text/shaping.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -120,6 +121,14 @@ void draw_scaled_run(TextContext& context, const Canvas& canvas, POINT reference
     Ink glyph_ink = ink;
     glyph_ink.opaque = glyph_ink.underline = glyph_ink.strikeout = false;
     int64_t along = corner.x;
+    if (needs_shaping(text, count)) {
+        // Shaped as a whole in the device font: joined letters stay joined.
+        const POINT cell = logical.glyphs->map(static_cast<int>(pinned(along)), corner.y);
+        const POINT at{scale.edge(pinned(int64_t{reference.x} + cell.x)),
+                       scale.edge(pinned(int64_t{reference.y} + cell.y))};
+        draw_run(canvas, device, at, POINT{0, 0}, text, count, glyph_ink, nullptr);
+        count = 0;
+    }
     for (size_t i = 0; i < count;) {
         // A character at a time, its bytes together, so that each lands on
         // the device pixel its logical position scales to.
