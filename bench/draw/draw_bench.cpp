@@ -296,6 +296,15 @@ void frame_faults(benchmark::State& state, Size size) {
     finish(state, size);
 }
 
+// Whether a run ended in an error or was skipped: the library's older releases
+// flag an error in error_occurred, the newer ones name the reason in skipped.
+template <typename Run> auto run_failed(const Run& run, int) -> decltype(bool{run.error_occurred}) {
+    return run.error_occurred;
+}
+template <typename Run> bool run_failed(const Run& run, long) {
+    return run.skipped != decltype(run.skipped){};
+}
+
 // Collects every run for the summary; prints as the console reporter does.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
@@ -304,7 +313,7 @@ public:
         for (const Run& run : runs) {
             // With repetitions the median stands for the run; without, the one run.
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.error_occurred || (!median && run.run_type != Run::RT_Iteration))
+            if (run_failed(run, 0) || (!median && run.run_type != Run::RT_Iteration))
                 continue;
             if (!median && m_have_median.count(run.run_name.str()))
                 continue;

@@ -40,28 +40,35 @@ def tearDownModule():
         SESSION.stop()
 
 
+def role_of(accessible):
+    """The role's name as the tests spell it: newer accessibility libraries call
+    a push button just "button"."""
+    name = accessible.getRoleName()
+    return "push button" if name == "button" else name
+
+
 class TesterOnTheBus(unittest.TestCase):
     def dialog(self):
         return wait_for("the tester's dialog", lambda: SESSION.window(TITLE))
 
     def control(self, role, name):
         for child in children(self.dialog()):
-            if child.getRoleName() == role and child.name == name:
+            if role_of(child) == role and child.name == name:
                 return child
         raise AssertionError("no %s named %r" % (role, name))
 
     def banner(self):
-        return next(c for c in children(self.dialog()) if c.getRoleName() == "landmark")
+        return next(c for c in children(self.dialog()) if role_of(c) == "landmark")
 
     def test_1_tree_holds_the_template_with_roles_names_and_states(self):
         dialog = self.dialog()
-        self.assertEqual(dialog.getRoleName(), "dialog")
+        self.assertEqual(role_of(dialog), "dialog")
         self.assertEqual(children(SESSION.app)[dialog.getIndexInParent()].name, TITLE)
         self.assertIn("active", states(dialog))
-        controls = [c for c in children(dialog) if c.getRoleName() not in ("landmark", "menu")]
-        self.assertEqual(len(controls), 38, [(c.getRoleName(), c.name) for c in controls])
+        controls = [c for c in children(dialog) if role_of(c) not in ("landmark", "menu")]
+        self.assertEqual(len(controls), 38, [(role_of(c), c.name) for c in controls])
         self.assertEqual([c.getIndexInParent() for c in children(dialog)], list(range(dialog.childCount)))
-        roles = [c.getRoleName() for c in controls]
+        roles = [role_of(c) for c in controls]
         for role, count in [("entry", 7), ("radio button", 3), ("push button", 6), ("combo box", 2),
                             ("separator", 6), ("panel", 1), ("label", 13)]:
             self.assertEqual(roles.count(role), count, role)
@@ -137,7 +144,7 @@ class TesterOnTheBus(unittest.TestCase):
 
         def on_focus(event):
             if event.detail1 == 1:
-                heard.append((event.source.getRoleName(), event.source.name))
+                heard.append((role_of(event.source), event.source.name))
 
         self.control("entry", "Title").queryComponent().grabFocus()
         wait_for("the title edit focused", lambda: "focused" in states(self.control("entry", "Title")))
@@ -174,10 +181,10 @@ class TesterOnTheBus(unittest.TestCase):
         heard = []
 
         def on_focus(event):
-            if event.detail1 == 1 and event.source.getRoleName() == "menu item":
+            if event.detail1 == 1 and role_of(event.source) == "menu item":
                 heard.append(event.source.name)
 
-        menu = next(c for c in children(self.dialog()) if c.getRoleName() == "menu")
+        menu = next(c for c in children(self.dialog()) if role_of(c) == "menu")
         pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
         try:
             SESSION.key("alt+space")
@@ -236,12 +243,12 @@ class TesterOnTheBus(unittest.TestCase):
                 pyatspi.Registry.deregisterEventListener(on_window, kind)
 
     def open_and_close_the_about_box(self):
-        menu = next(c for c in children(self.dialog()) if c.getRoleName() == "menu")
+        menu = next(c for c in children(self.dialog()) if role_of(c) == "menu")
         about = next(i for i in children(menu) if i.name == "About Pennora...")
         self.assertTrue(about.queryAction().doAction(0))
         box = wait_for("the About box", lambda: SESSION.window("About Pennora"))
-        self.assertEqual(box.getRoleName(), "dialog")
-        names = {(c.getRoleName(), c.name) for c in children(box)}
+        self.assertEqual(role_of(box), "dialog")
+        names = {(role_of(c), c.name) for c in children(box)}
         self.assertTrue({("label", "Copyright (C) 2026"), ("push button", "OK")} <= names, names)
         self.assertTrue(any(role == "label" and name.startswith("Pennora Version ")
                             for role, name in names), names)

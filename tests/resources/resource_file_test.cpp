@@ -58,7 +58,7 @@ TEST(ResourceFile, ReadsTheCompiledScript) {
     };
     EXPECT_EQ(count(5), 2) << "dialogs";
     EXPECT_EQ(count(14), 2) << "icon groups";
-    EXPECT_EQ(count(3), 3) << "icon images";
+    EXPECT_EQ(count(3), 11) << "icon images";
     EXPECT_EQ(count(2), 1) << "bitmaps";
     EXPECT_EQ(count(6), 1) << "string blocks";
     EXPECT_EQ(count(16), 1) << "version records";

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <strings.h>
@@ -234,9 +235,12 @@ TEST(Script, VersionRecord) {
 TEST(Script, IconSizesAndDepths) {
     struct Case {
         int group;
-        std::vector<std::pair<int, int>> sizes; // in stored order
+        std::vector<int> sizes; // in stored order
     };
-    for (const Case& icon : {Case{IDI_APP, {{32, 32}}}, Case{IDI_SAMPLE, {{32, 32}, {16, 16}}}}) {
+    // The 32-pixel image leads (a program that names no size gets it); the
+    // small images are 16-colour art, the large ones full colour.
+    for (const Case& icon :
+         {Case{IDI_APP, {32, 48, 64, 128, 256}}, Case{IDI_SAMPLE, {32, 16, 48, 64, 128, 256}}}) {
         SCOPED_TRACE("icon " + std::to_string(icon.group));
         const auto group =
             pn::res::parse_group(own_resource(RT_GROUP_ICON, icon.group), pn::res::GroupKind::Icon);
@@ -244,19 +248,23 @@ TEST(Script, IconSizesAndDepths) {
         ASSERT_EQ(group->size(), icon.sizes.size());
         for (size_t index = 0; index < group->size(); ++index) {
             const auto& entry = (*group)[index];
-            EXPECT_EQ(std::pair(entry.width, entry.height), icon.sizes[index]);
-            EXPECT_EQ(entry.bits_per_pixel, 4);
+            const int size = icon.sizes[index];
+            const int bits = size <= 32 ? 4 : 32;
+            EXPECT_EQ(std::pair(entry.width, entry.height), std::pair(size, size));
+            EXPECT_EQ(entry.bits_per_pixel, bits);
             const auto image = pn::res::parse_icon_image(own_resource(RT_ICON, entry.id));
             ASSERT_TRUE(image);
-            EXPECT_EQ(std::pair(image->width, image->height), icon.sizes[index]);
-            EXPECT_EQ(image->colour.header.biBitCount, 4) << "16 colours";
-            EXPECT_EQ(image->colour.palette.size(), 16u);
+            EXPECT_EQ(std::pair(image->width, image->height), std::pair(size, size));
+            EXPECT_EQ(image->colour.header.biBitCount, bits);
+            EXPECT_EQ(image->colour.palette.size(), bits == 4 ? 16u : 0u);
         }
-        for (int size : {32, 16}) {
+        // Each size the group holds is the one chosen for it; a 16-pixel icon of
+        // a group without one is its 32-pixel image made smaller, as before.
+        for (int size : {16, 32, 48, 64, 128, 256}) {
             const auto* chosen = pn::res::choose_group_entry(*group, size, size, 32);
             ASSERT_NE(chosen, nullptr);
-            const int expected = icon.sizes.size() == 1 ? 32 : size;
-            EXPECT_EQ(chosen->width, expected) << "wanted " << size;
+            const bool held = std::find(icon.sizes.begin(), icon.sizes.end(), size) != icon.sizes.end();
+            EXPECT_EQ(chosen->width, held ? size : 32) << "wanted " << size;
         }
     }
 }

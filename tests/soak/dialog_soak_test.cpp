@@ -99,10 +99,13 @@ TEST(Soak, TenThousandDialogRoundTripsLeaveNothingBehind) {
         } else if (baseline_trip > 0 && trip % 300 == 0 && !(Counts() == at_baseline)) {
             counts_held = false;
         }
-        if (trip == kRoundTrips) {
+        // What stays in use between trips depends on which dialog came last, so
+        // the heap is compared at the same point of the three trips' cycle as the
+        // baseline: the last multiple of 300.
+        if (trip == kRoundTrips - kRoundTrips % 300)
             heap_at_end = HeapInUse();
+        if (trip == kRoundTrips)
             done = true;
-        }
     });
     AfxGetApp()->InitInstance();
     PnHeadlessSetIdleHandler({});
@@ -119,8 +122,9 @@ TEST(Soak, TenThousandDialogRoundTripsLeaveNothingBehind) {
     EXPECT_LE(heap_at_end, heap_at_baseline + 256 * 1024)
         << "heap grew from " << heap_at_baseline << " to " << heap_at_end << " bytes";
     std::printf("soak: %d dialog round trips; objects at start: %zu windows, %zu menus, %zu drawing; "
-                "heap %zu bytes after 300 trips, %zu at the end\n",
-                trip, before.windows, before.menus, before.drawing, heap_at_baseline, heap_at_end);
+                "heap %zu bytes after 300 trips, %zu after %d\n",
+                trip, before.windows, before.menus, before.drawing, heap_at_baseline, heap_at_end,
+                kRoundTrips - kRoundTrips % 300);
 }
 
 } // namespace

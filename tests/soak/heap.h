@@ -27,8 +27,13 @@ inline size_t HeapInUse() {
     return __sanitizer_get_current_allocated_bytes();
 }
 #else
+// Large blocks live in mappings of their own, outside the heap's arena, until
+// the C library raises its threshold for them after one is freed; counting
+// only the arena would see a block that merely moved in as growth, and miss a
+// large one leaked.
 inline size_t HeapInUse() {
-    return mallinfo2().uordblks;
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
 }
 #endif
 

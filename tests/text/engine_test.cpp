@@ -119,7 +119,7 @@ TEST(FontSize, NegativeHeightIsTheEmAndPositiveTheCell) {
     };
     // 8.5 and 11 points at 96 and 120 dots per inch, as the point-size records hold them.
     for (const Case c : {Case{-11, 11}, Case{-14, 14}, Case{-18, 18}, Case{-30, 30}}) {
-        const pn::text::FontMetrics& m = pn::text::resolve(record("Tahoma", c.height)).metrics();
+        const pn::text::FontMetrics m = pn::text::resolve(record("Tahoma", c.height)).metrics();
         EXPECT_EQ(m.height - m.internal_leading, c.em) << c.height;
         EXPECT_EQ(m.ascent + m.descent, m.height);
         // DejaVu's capitals stand 0.729 em high.
@@ -130,7 +130,7 @@ TEST(FontSize, NegativeHeightIsTheEmAndPositiveTheCell) {
         EXPECT_EQ(box.bottom, 4 + m.ascent) << "capitals stand on the baseline";
     }
     for (const LONG cell : {13L, 16L, 21L}) {
-        const pn::text::FontMetrics& m = pn::text::resolve(record("Tahoma", cell)).metrics();
+        const pn::text::FontMetrics m = pn::text::resolve(record("Tahoma", cell)).metrics();
         EXPECT_EQ(m.height, cell);
         EXPECT_LT(m.height - m.internal_leading, cell);
     }
