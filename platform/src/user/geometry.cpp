@@ -312,9 +312,10 @@ void restore(Window* window) {
         return;
     // A window minimised from maximised comes back maximised.
     if ((window->style & WS_MINIMIZE) && window->restore_maximised) {
+        const RECT normal = window->normal_rect;
         window->style &= ~WS_MINIMIZE;
-        window->restore_maximised = false;
         maximise(window);
+        window->normal_rect = normal;
         return;
     }
     window->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
