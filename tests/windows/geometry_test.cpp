@@ -160,7 +160,8 @@ TEST_F(WindowTest, DesktopIsTheScreenAndMaximisedWindowsFillIt) {
     ASSERT_TRUE(GetWindowRect(GetDesktopWindow(), &screen));
     EXPECT_EQ(screen.right, GetSystemMetrics(SM_CXSCREEN));
     EXPECT_EQ(screen.bottom, GetSystemMetrics(SM_CYSCREEN));
-    const HWND hwnd = top_level(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 100, 100);
+    // Wider than the smallest size a sizing border allows, which restoring keeps to.
+    const HWND hwnd = top_level(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 150, 100);
     ShowWindow(hwnd, SW_SHOWMAXIMIZED);
     EXPECT_TRUE(IsZoomed(hwnd));
     POINT origin{0, 0};
@@ -173,7 +174,7 @@ TEST_F(WindowTest, DesktopIsTheScreenAndMaximisedWindowsFillIt) {
     RECT rect;
     GetWindowRect(hwnd, &rect);
     EXPECT_EQ(rect.left, 10);
-    EXPECT_EQ(rect.right, 110);
+    EXPECT_EQ(rect.right, 160);
 }
 
 TEST_F(WindowTest, MinimiseAndRestoreReportTheirSizeKinds) {

@@ -60,6 +60,19 @@ BOOL PnHeadlessDesktopClose(HWND window);
 BOOL PnHeadlessDesktopMove(HWND window, int x, int y);
 BOOL PnHeadlessDesktopMinimise(HWND window);
 BOOL PnHeadlessDesktopRestore(HWND window);
+// The desktop's resize (a window manager's border, a task bar's Maximise): a
+// resize keeps, as a window manager does, to the sizes the window allows (see
+// PnHeadlessSizeLimits).
+BOOL PnHeadlessDesktopResize(HWND window, int x, int y, int width, int height);
+BOOL PnHeadlessDesktopMaximise(HWND window);
+// The part of the screen that maximised windows fill (the screen less a
+// desktop's panels); null for the whole screen.
+BOOL PnHeadlessSetWorkArea(const RECT* area);
+// What the window system told the desktop: the sizes a window may be given
+// through the desktop (equal for a window of fixed size), and whether it shows
+// as maximised.
+BOOL PnHeadlessSizeLimits(HWND window, SIZE* minimum, SIZE* maximum);
+BOOL PnHeadlessShownMaximised(HWND window);
 // What the desktop does when it ends the session, and the desktop display on
 // SIGINT or SIGTERM: asks every top-level window that has a close box to close.
 BOOL PnHeadlessDesktopQuit();

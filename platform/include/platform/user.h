@@ -172,6 +172,9 @@ BOOL MessageBeep(UINT type);
 
 // System metrics and colours (see the scheme above).
 int GetSystemMetrics(int index);
+// SPI_GETWORKAREA: the part of the screen that maximised windows fill, into
+// the RECT that `param` points to. Other actions are not kept: FALSE.
+BOOL SystemParametersInfoA(UINT action, UINT ui_param, void* param, UINT win_ini);
 // A program that calls this before it makes its first window sees the screen's
 // real density: LOGPIXELSY, point-size fonts and dialog units follow it, and
 // the system metrics are scaled by it. Any other program works at 96 dots per

@@ -90,6 +90,16 @@
 #define WM_CAPTURECHANGED 0x0215
 #define WM_ENTERSIZEMOVE 0x0231
 #define WM_EXITSIZEMOVE 0x0232
+#define WM_SIZING 0x0214
+#define WM_MOVING 0x0216
+#define WMSZ_LEFT 1
+#define WMSZ_RIGHT 2
+#define WMSZ_TOP 3
+#define WMSZ_TOPLEFT 4
+#define WMSZ_TOPRIGHT 5
+#define WMSZ_BOTTOM 6
+#define WMSZ_BOTTOMLEFT 7
+#define WMSZ_BOTTOMRIGHT 8
 #define WM_CUT 0x0300
 #define WM_COPY 0x0301
 #define WM_PASTE 0x0302
@@ -492,6 +502,7 @@
 #define SM_CYMAXTRACK 60
 #define SM_CXDRAG 68
 #define SM_CYDRAG 69
+#define SPI_GETWORKAREA 0x0030
 
 /* System colours */
 #define COLOR_SCROLLBAR 0

@@ -38,8 +38,10 @@ enum class EventType : uint8_t {
     FocusLost,    // surface
     CloseRequest, // surface: the desktop asks the window to close
     Moved,        // surface, x, y: the desktop moved the surface (screen coordinates of its top-left)
+    Resized,      // surface, x, y, width, height: the desktop gave the surface this place and size
     Minimised,    // surface: the desktop minimised it
-    Restored,     // surface: the desktop restored it from minimised
+    Maximised,    // surface: the desktop maximised it
+    Restored,     // surface: the desktop restored it from minimised or maximised
     Exposed,      // surface: the desktop lost the pixels shown; present everything again
     QuitRequest,  // the desktop, or a signal (SIGINT, SIGTERM), asks the program to end
 };
@@ -58,6 +60,8 @@ struct Event {
     SurfaceId surface = 0; // the surface concerned; for mouse events the one under the pointer, or 0
     int x = 0;             // screen coordinates
     int y = 0;
+    int width = 0; // Resized
+    int height = 0;
     MouseButton button = MouseButton::None;
     int wheel_delta = 0;
     uint32_t virtual_key = 0; // the platform's VK_ codes
@@ -90,6 +94,33 @@ enum class Visibility : uint8_t { Hidden, Shown, Minimised };
 // taskbar entry; everything else is an ordinary window.
 enum class SurfaceKind : uint8_t { Window, Popup };
 
+// The sizes the desktop may give a surface when the user resizes it through the
+// desktop (a window manager's border). Equal minimum and maximum: it keeps the
+// size the window system gives it.
+struct SizeLimits {
+    int min_width = 1;
+    int min_height = 1;
+    int max_width = 1;
+    int max_height = 1;
+    bool fixed() const { return min_width == max_width && min_height == max_height; }
+    bool operator==(const SizeLimits&) const = default;
+};
+
+// The pointer's look, from the standard cursors.
+enum class CursorShape : uint8_t {
+    Arrow,
+    IBeam,
+    Wait,
+    Cross,
+    SizeNWSE,
+    SizeNESW,
+    SizeWE,
+    SizeNS,
+    SizeAll,
+    No,
+    Hand
+};
+
 // How long pump_events may wait: 0 polls, Forever waits until something arrives.
 constexpr int Forever = -1;
 
@@ -105,6 +136,8 @@ public:
     virtual int screen_height() const = 0;
     virtual int bits_per_pixel() const = 0;
     virtual int dots_per_inch() const = 0;
+    // Where windows go when maximised: the screen less the desktop's own panels.
+    virtual raster::IntRect work_area() const { return {0, 0, screen_width(), screen_height()}; }
 
     // Top-level surfaces. `bounds` is in screen coordinates; width and height are at
     // least 1 (a smaller request is raised to 1). `owner` is an opaque tag (the
@@ -137,6 +170,19 @@ public:
     // While the window system holds the mouse capture, the pointer keeps reporting
     // outside the surfaces.
     virtual void set_mouse_capture(bool captured) = 0;
+    // What the desktop may do to the surface's size; a new surface is fixed at
+    // its size.
+    virtual void set_size_limits(SurfaceId surface, const SizeLimits& limits) {
+        (void)surface;
+        (void)limits;
+    }
+    // The window system maximised the surface or took it out of that state, so
+    // that the desktop shows it as it is.
+    virtual void set_maximised(SurfaceId surface, bool maximised) {
+        (void)surface;
+        (void)maximised;
+    }
+    virtual void set_cursor(CursorShape shape) { (void)shape; }
 
     // Shows the changed areas (surface coordinates, half-open; clipped to the
     // surface here) of a surface's pixels. An empty list presents nothing.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "user/frame.h"
+#include "user/geometry.h"
 #include "user/window.h"
 #include "user/paint.h"
 #include "user/surfaces.h"
@@ -116,15 +117,29 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             SetFocus(hwnd);
         return 0;
     case WM_GETMINMAXINFO: {
+        // The window system fills in the defaults before it asks; a caller that
+        // asks with nothing filled in gets them here.
         auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
-        if (!limits)
+        if (!limits || limits->ptMaxSize.x != 0 || limits->ptMaxTrackSize.x != 0)
             return 0;
-        const FrameInsets frame = frame_insets(window->style & ~WS_CAPTION, window->ex_style);
-        limits->ptMaxSize = POINT{GetSystemMetrics(SM_CXSCREEN) + frame.left + frame.right,
-                                  GetSystemMetrics(SM_CYSCREEN) + frame.top + frame.bottom};
-        limits->ptMaxPosition = POINT{-frame.left, -frame.top};
-        limits->ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
-        limits->ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
+        *limits = tracking_limits(window);
+        return 0;
+    }
+    case WM_WINDOWPOSCHANGING: {
+        // A window with a sizing border keeps to its tracking sizes, whoever
+        // sizes it (its own calls, the desktop); minimised and maximised sizes
+        // are the system's.
+        auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
+        if (!pos || (pos->flags & SWP_NOSIZE) || !(window->style & WS_THICKFRAME) ||
+            (window->style & (WS_MINIMIZE | WS_MAXIMIZE)))
+            return 0;
+        const MINMAXINFO limits = tracking_limits(window);
+        if (!window_from_handle(hwnd))
+            return 0;
+        pos->cx = std::clamp<int>(pos->cx, limits.ptMinTrackSize.x,
+                                  std::max(limits.ptMinTrackSize.x, limits.ptMaxTrackSize.x));
+        pos->cy = std::clamp<int>(pos->cy, limits.ptMinTrackSize.y,
+                                  std::max(limits.ptMinTrackSize.y, limits.ptMaxTrackSize.y));
         return 0;
     }
     case WM_WINDOWPOSCHANGED: {

@@ -7,6 +7,7 @@
 
 #include <platform/gdi.h>
 #include <platform/menus.h>
+#include <platform/resources.h>
 #include <platform/text.h>
 #include <platform/user.h>
 
@@ -68,6 +69,12 @@ HWND root_of(HWND window) {
 
 enum class ButtonLook { Normal, Pushed };
 
+// Which caption button, if any, shows pushed while the frame is painted.
+struct PushedButton {
+    int hit = HTNOWHERE;
+    ButtonLook look(int button) const { return hit == button ? ButtonLook::Pushed : ButtonLook::Normal; }
+};
+
 void draw_caption_button(HDC dc, const RECT& box, UINT kind, bool enabled, ButtonLook look) {
     if (box.right <= box.left)
         return;
@@ -117,7 +124,7 @@ void fill_caption(HDC dc, const RECT& bar, bool active) {
     }
 }
 
-void paint_frame(HWND window, HDC dc, ButtonLook close_look) {
+void paint_frame(HWND window, HDC dc, PushedButton pushed) {
     const FrameLayout layout = layout_of(window);
     const DWORD style = style_of(window);
     draw_outer_frame(dc, layout);
@@ -160,78 +167,105 @@ void paint_frame(HWND window, HDC dc, ButtonLook close_look) {
         SelectObject(dc, old_font);
         DeleteObject(font);
     }
-    draw_caption_button(dc, layout.close_button, DFCS_CAPTIONCLOSE, true, close_look);
+    draw_caption_button(dc, layout.close_button, DFCS_CAPTIONCLOSE, true, pushed.look(HTCLOSE));
     draw_caption_button(dc, layout.minimise_button, DFCS_CAPTIONMIN, (style & WS_MINIMIZEBOX) != 0,
-                        ButtonLook::Normal);
-    draw_caption_button(dc, layout.maximise_button, DFCS_CAPTIONMAX, (style & WS_MAXIMIZEBOX) != 0,
-                        ButtonLook::Normal);
+                        pushed.look(HTMINBUTTON));
+    // A maximised window's box restores it, and says so.
+    draw_caption_button(dc, layout.maximise_button,
+                        (style & WS_MAXIMIZE) ? DFCS_CAPTIONRESTORE : DFCS_CAPTIONMAX,
+                        (style & WS_MAXIMIZEBOX) != 0, pushed.look(HTMAXBUTTON));
 }
 
-void paint_frame_now(HWND window, ButtonLook close_look) {
+void paint_frame_now(HWND window, PushedButton pushed = {}) {
     HDC dc = GetWindowDC(window);
     if (dc == nullptr)
         return;
-    paint_frame(window, dc, close_look);
+    paint_frame(window, dc, pushed);
     ReleaseDC(window, dc);
 }
 
 // A press on a caption button: the button shows pushed while the mouse is over
 // it and the command goes out only when the button is released over it.
-void track_caption_button(HWND window, int hit, UINT command) {
-    const FrameLayout layout = layout_of(window);
-    const RECT box = hit == HTCLOSE       ? layout.close_button
-                     : hit == HTMINBUTTON ? layout.minimise_button
-                                          : layout.maximise_button;
-    RECT window_rect{};
-    GetWindowRect(window, &window_rect);
-    auto over = [&](POINT screen) {
-        POINT local{screen.x - window_rect.left, screen.y - window_rect.top};
-        return local.x >= box.left && local.x < box.right && local.y >= box.top && local.y < box.bottom;
-    };
-    if (hit == HTCLOSE)
-        paint_frame_now(window, ButtonLook::Pushed);
-    SetCapture(window);
-    POINT last{};
-    bool released_over = false;
-    bool done = false;
-    while (!done && GetCapture() == window) {
-        MSG msg{};
-        if (!next_loop_message(msg))
-            break;
-        switch (msg.message) {
-        case WM_MOUSEMOVE:
-            if (hit == HTCLOSE)
-                paint_frame_now(window, over(msg.pt) ? ButtonLook::Pushed : ButtonLook::Normal);
-            break;
-        case WM_LBUTTONUP:
-        case WM_NCLBUTTONUP:
-            last = msg.pt;
-            released_over = over(msg.pt);
-            done = true;
-            break;
-        case WM_KEYDOWN:
-        case WM_SYSKEYDOWN:
-            if (msg.wParam == VK_ESCAPE)
-                done = true;
-            break;
-        case WM_KEYUP:
-        case WM_SYSKEYUP:
-        case WM_CHAR:
-        case WM_SYSCHAR:
-            break; // the keyboard waits while a button is held
-        default:
-            DispatchMessageA(&msg);
-            break;
-        }
+class CaptionButtonTracker final : public DragTracker {
+public:
+    CaptionButtonTracker(HWND window, int hit) : m_window(window), m_hit(hit) {
+        const FrameLayout layout = layout_of(window);
+        m_box = hit == HTCLOSE       ? layout.close_button
+                : hit == HTMINBUTTON ? layout.minimise_button
+                                     : layout.maximise_button;
+        GetWindowRect(window, &m_window_rect);
+        show(true);
     }
-    if (GetCapture() == window)
-        ReleaseCapture();
-    if (!IsWindow(window))
-        return;
-    if (hit == HTCLOSE)
-        paint_frame_now(window, ButtonLook::Normal);
-    if (released_over)
-        SendMessageA(window, WM_SYSCOMMAND, command, MAKELPARAM(last.x, last.y));
+    bool released_over() const { return m_released_over; }
+    POINT last() const { return m_last; }
+
+    void pointer(POINT screen) override { show(over(screen)); }
+    DragStep press(POINT) override { return DragStep::Go; }
+    DragStep release(POINT screen) override {
+        m_last = screen;
+        m_released_over = over(screen);
+        return DragStep::Keep;
+    }
+    DragStep key(UINT virtual_key) override {
+        return virtual_key == VK_ESCAPE ? DragStep::Cancel : DragStep::Go;
+    }
+    void cancel() override {}
+    void finish() {
+        if (IsWindow(m_window))
+            show(false);
+    }
+
+private:
+    bool over(POINT screen) const {
+        const POINT local{screen.x - m_window_rect.left, screen.y - m_window_rect.top};
+        return local.x >= m_box.left && local.x < m_box.right && local.y >= m_box.top &&
+               local.y < m_box.bottom;
+    }
+    void show(bool pushed) {
+        if (pushed == m_shown_pushed)
+            return;
+        m_shown_pushed = pushed;
+        paint_frame_now(m_window, PushedButton{pushed ? m_hit : HTNOWHERE});
+    }
+
+    HWND m_window;
+    int m_hit;
+    RECT m_box{};
+    RECT m_window_rect{};
+    bool m_shown_pushed = false;
+    bool m_released_over = false;
+    POINT m_last{};
+};
+
+void track_caption_button(HWND window, int hit, UINT command) {
+    CaptionButtonTracker tracker(window, hit);
+    run_drag_loop(window, tracker);
+    tracker.finish();
+    if (IsWindow(window) && tracker.released_over())
+        SendMessageA(window, WM_SYSCOMMAND, command, MAKELPARAM(tracker.last().x, tracker.last().y));
+}
+
+bool is_sizing_hit(int hit) {
+    return hit >= HTLEFT && hit <= HTBOTTOMRIGHT;
+}
+
+LPCSTR sizing_cursor(int hit) {
+    switch (hit) {
+    case HTLEFT:
+    case HTRIGHT:
+        return IDC_SIZEWE;
+    case HTTOP:
+    case HTBOTTOM:
+        return IDC_SIZENS;
+    case HTTOPLEFT:
+    case HTBOTTOMRIGHT:
+        return IDC_SIZENWSE;
+    case HTTOPRIGHT:
+    case HTBOTTOMLEFT:
+        return IDC_SIZENESW;
+    default:
+        return IDC_ARROW;
+    }
 }
 
 POINT system_menu_anchor(HWND window) {
@@ -248,7 +282,13 @@ bool handle_system_command(HWND window, WPARAM wparam, LPARAM lparam) {
     const UINT detail = static_cast<UINT>(wparam) & 0x000F;
     switch (command) {
     case SC_MOVE:
-        run_move_loop(window, detail == HTCAPTION, POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
+        // A maximised window stays where it fills the screen.
+        if (!IsZoomed(window))
+            run_move_loop(window, detail == HTCAPTION, POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
+        return true;
+    case SC_SIZE:
+        if ((style_of(window) & WS_THICKFRAME) && !IsZoomed(window) && !IsIconic(window))
+            run_size_loop(window, detail, POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
         return true;
     case SC_CLOSE:
         SendMessageA(window, WM_CLOSE, 0, 0);
@@ -277,6 +317,35 @@ bool handle_system_command(HWND window, WPARAM wparam, LPARAM lparam) {
 
 } // namespace
 
+int frame_hit_at(HWND window, POINT screen) {
+    RECT rect{};
+    if (!GetWindowRect(window, &rect))
+        return HTNOWHERE;
+    return frame_hit_test(layout_of(window), POINT{screen.x - rect.left, screen.y - rect.top});
+}
+
+UINT frame_command_for_hit(HWND window, int hit) {
+    const DWORD style = style_of(window);
+    switch (hit) {
+    case HTCLOSE:
+        return SC_CLOSE;
+    case HTMINBUTTON:
+        return (style & WS_MINIMIZEBOX) ? SC_MINIMIZE : 0;
+    case HTMAXBUTTON:
+        if (!(style & WS_MAXIMIZEBOX))
+            return 0;
+        return (style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE;
+    case HTCAPTION:
+        return (style & WS_MAXIMIZE) ? 0 : SC_MOVE | HTCAPTION;
+    case HTSYSMENU:
+        return SC_MOUSEMENU | HTSYSMENU;
+    default:
+        if (is_sizing_hit(hit) && (style & WS_THICKFRAME) && !(style & (WS_MAXIMIZE | WS_MINIMIZE)))
+            return SC_SIZE | static_cast<UINT>(hit - HTLEFT + WMSZ_LEFT);
+        return 0;
+    }
+}
+
 FrameState* frame_state(HWND window) {
     if (!IsWindow(window))
         return nullptr;
@@ -296,15 +365,11 @@ void frame_forget_window(HWND window) {
 bool frame_default_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) {
     *result = 0;
     switch (message) {
-    case WM_NCHITTEST: {
-        RECT rect{};
-        GetWindowRect(window, &rect);
-        POINT local{GET_X_LPARAM(lparam) - rect.left, GET_Y_LPARAM(lparam) - rect.top};
-        *result = frame_hit_test(layout_of(window), local);
+    case WM_NCHITTEST:
+        *result = frame_hit_at(window, POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
         return true;
-    }
     case WM_NCPAINT:
-        paint_frame_now(window, ButtonLook::Normal);
+        paint_frame_now(window);
         return true;
     case WM_NCLBUTTONDOWN:
         // A press on the frame activates the window first, as any press does.
@@ -320,23 +385,38 @@ bool frame_default_message(HWND window, UINT message, WPARAM wparam, LPARAM lpar
             SendMessageA(window, WM_SYSCOMMAND, SC_MOUSEMENU | HTSYSMENU, lparam);
             return true;
         case HTCLOSE:
-            track_caption_button(window, HTCLOSE, SC_CLOSE);
-            return true;
         case HTMINBUTTON:
-            if (style_of(window) & WS_MINIMIZEBOX)
-                track_caption_button(window, HTMINBUTTON, SC_MINIMIZE);
-            return true;
         case HTMAXBUTTON:
+            if (const UINT command = frame_command_for_hit(window, static_cast<int>(wparam)))
+                track_caption_button(window, static_cast<int>(wparam), command);
             return true;
         default:
+            if (is_sizing_hit(static_cast<int>(wparam))) {
+                if (const UINT command = frame_command_for_hit(window, static_cast<int>(wparam)))
+                    SendMessageA(window, WM_SYSCOMMAND, command, lparam);
+                return true;
+            }
             return false;
         }
     case WM_NCLBUTTONDBLCLK:
         if (wparam == HTSYSMENU)
             SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE, lparam);
-        else if (wparam == HTCAPTION && IsIconic(window))
+        else if (wparam == HTCAPTION && (IsIconic(window) || IsZoomed(window)))
             SendMessageA(window, WM_SYSCOMMAND, SC_RESTORE, lparam);
+        else if (wparam == HTCAPTION && (style_of(window) & WS_MAXIMIZEBOX))
+            SendMessageA(window, WM_SYSCOMMAND, SC_MAXIMIZE, lparam);
         return true;
+    case WM_SETCURSOR: {
+        // The client area's cursor is the class's (and a child's parent may
+        // choose it first); the frame shows the arrow, and on a sizing border
+        // the arrows of the edge or corner it drags.
+        const int hit = static_cast<short>(LOWORD(lparam));
+        if (hit == HTCLIENT || (style_of(window) & WS_CHILD))
+            return false;
+        SetCursor(LoadCursorA(nullptr, sizing_cursor(hit)));
+        *result = TRUE;
+        return true;
+    }
     case WM_NCRBUTTONUP:
         if (wparam == HTCAPTION || wparam == HTSYSMENU)
             SendMessageA(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window), lparam);

@@ -83,6 +83,40 @@ struct IconicSearch {
     std::vector<RECT> taken;
 };
 
+// Which edge or corner of a sizing border a point on the border lies on.
+int sizing_hit(const FrameLayout& layout, POINT point) {
+    const int width = layout.window.right;
+    const int height = layout.window.bottom;
+    const int t = layout.thickness;
+    const int corner = std::min({layout.corner, width / 2, height / 2});
+    const bool left = point.x < t;
+    const bool right = point.x >= width - t;
+    const bool top = point.y < t;
+    const bool bottom = point.y >= height - t;
+    // Near a corner, the border on either side of it takes both edges.
+    const bool near_left = point.x < corner;
+    const bool near_right = point.x >= width - corner;
+    const bool near_top = point.y < corner;
+    const bool near_bottom = point.y >= height - corner;
+    if ((top && near_left) || (left && near_top))
+        return HTTOPLEFT;
+    if ((top && near_right) || (right && near_top))
+        return HTTOPRIGHT;
+    if ((bottom && near_left) || (left && near_bottom))
+        return HTBOTTOMLEFT;
+    if ((bottom && near_right) || (right && near_bottom))
+        return HTBOTTOMRIGHT;
+    if (left)
+        return HTLEFT;
+    if (right)
+        return HTRIGHT;
+    if (top)
+        return HTTOP;
+    if (bottom)
+        return HTBOTTOM;
+    return HTBORDER; // between the border and the client: the client edge
+}
+
 } // namespace
 
 POINT iconic_place(HWND window) {
@@ -118,6 +152,8 @@ FrameLayout frame_layout(DWORD style, DWORD ex_style, bool has_icon, int width, 
     layout.thickness = thickness_of(layout.kind);
     layout.window = RECT{0, 0, width, height};
     const int t = layout.thickness;
+    layout.sizable = layout.kind == FrameKind::Sizing && !(style & WS_MAXIMIZE);
+    layout.corner = caption_height(WS_CAPTION, 0) + t;
     if (!iconic && has_caption(style)) {
         const int bar = caption_height(style, ex_style) - caption_line();
         layout.caption = RECT{t, t, std::max(t, width - t), std::min(height, t + bar)};
@@ -185,6 +221,8 @@ int frame_hit_test(const FrameLayout& layout, POINT point) {
         return HTSYSMENU;
     if (inside(layout.caption, point))
         return HTCAPTION;
+    if (layout.sizable)
+        return sizing_hit(layout, point);
     return HTBORDER;
 }
 

@@ -28,6 +28,11 @@ struct FrameLayout {
     RECT title{};       // where the title text goes
     RECT client_edge{}; // the outer rectangle of the client and static edges; empty without
     RECT client{};
+    // The border sizes the window: a sizing frame that is neither minimised
+    // nor maximised. `corner` is how far along each edge from a corner a
+    // press takes both edges at once.
+    bool sizable = false;
+    int corner = 0;
 };
 
 // Size of a minimised window: a raised edge round room for the icon. Minimised
@@ -41,7 +46,8 @@ inline constexpr int kIconicSpacing = 8;
 // The first free place for a window being minimised, in screen coordinates.
 POINT iconic_place(HWND window);
 
-// `style` carries WS_MINIMIZE for a minimised window.
+// `style` carries WS_MINIMIZE for a minimised window, WS_MAXIMIZE for a
+// maximised one.
 FrameLayout frame_layout(DWORD style, DWORD ex_style, bool has_icon, int width, int height);
 // The hit-test code of a point in window coordinates.
 int frame_hit_test(const FrameLayout& layout, POINT point);

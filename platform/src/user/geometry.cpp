@@ -105,9 +105,23 @@ RECT visible_part_on_surface(const Window* window, Area area) {
     return rect_offset(visible, -int64_t{top_rect.left}, -int64_t{top_rect.top});
 }
 
+MINMAXINFO tracking_limits(Window* window) {
+    MINMAXINFO limits{};
+    const RECT area = work_area_of(window);
+    const FrameInsets frame = frame_insets(window->style & ~WS_CAPTION, window->ex_style);
+    limits.ptMaxSize =
+        POINT{rect_width(area) + frame.left + frame.right, rect_height(area) + frame.top + frame.bottom};
+    limits.ptMaxPosition = POINT{area.left - frame.left, area.top - frame.top};
+    limits.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+    limits.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
+    send(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    return limits;
+}
+
 BOOL set_window_pos(Window* window, HWND insert_after, int x, int y, int width, int height, UINT flags) {
     if (!window || window->is_desktop())
         return FALSE;
+    const bool state_changed = (flags & kSwpStateChanged) != 0;
     CallDepth depth;
     const HWND hwnd = window->handle;
     const RECT old_rect = window->window_rect;
@@ -164,13 +178,15 @@ BOOL set_window_pos(Window* window, HWND insert_after, int x, int y, int width, 
 
     const RECT new_client = window->client_rect;
     const bool client_moved = new_client.left != old_client.left || new_client.top != old_client.top;
-    const bool client_sized = rect_width(new_client) != rect_width(old_client) ||
+    const bool client_sized = state_changed || rect_width(new_client) != rect_width(old_client) ||
                               rect_height(new_client) != rect_height(old_client);
 
     if (window->is_top_level()) {
         sync_surface_geometry(window);
         if (was_visible != is_visible)
             sync_surface_visibility(window);
+        else if (sized || state_changed)
+            sync_surface_limits(window);
         if (restacked)
             sync_surface_order();
     }
@@ -239,15 +255,25 @@ using namespace pn::user;
 
 namespace {
 
+// Where a window maximises: the work area of the screen for a top-level
+// window, its parent's client area for a child.
+RECT parent_area(Window* window) {
+    if (window->parent->is_desktop())
+        return work_area_of(window);
+    return RECT{0, 0, rect_width(window->parent->client_rect), rect_height(window->parent->client_rect)};
+}
+
 void minimise(Window* window) {
     if (window->style & WS_MINIMIZE)
         return;
+    window->restore_maximised = (window->style & WS_MAXIMIZE) != 0;
     if (!(window->style & WS_MAXIMIZE))
         window->normal_rect = window->window_rect;
     window->style = (window->style | WS_MINIMIZE) & ~WS_MAXIMIZE;
     const POINT place = window->is_top_level() ? iconic_place(window->handle) : POINT{0, 0};
     set_window_pos(window, nullptr, place.x, place.y, GetSystemMetrics(SM_CXMINIMIZED),
-                   GetSystemMetrics(SM_CYMINIMIZED), SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+                   GetSystemMetrics(SM_CYMINIMIZED),
+                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED | kSwpStateChanged);
     if (window_from_handle(window->handle) && window->is_top_level())
         sync_surface_visibility(window);
 }
@@ -257,26 +283,45 @@ void maximise(Window* window) {
         return;
     if (!(window->style & WS_MINIMIZE))
         window->normal_rect = window->window_rect;
+    window->restore_maximised = false;
+    const HWND hwnd = window->handle;
     window->style = (window->style | WS_MAXIMIZE) & ~WS_MINIMIZE;
-    RECT area = window->parent->is_desktop() ? desktop().client_rect
-                                             : RECT{0, 0, rect_width(window->parent->client_rect),
-                                                    rect_height(window->parent->client_rect)};
-    const FrameInsets frame = frame_insets(window->style & ~WS_CAPTION, window->ex_style);
-    area = RECT{area.left - frame.left, area.top - frame.top, area.right + frame.right,
-                area.bottom + frame.bottom};
+    // The frame's sides and bottom lie just off the work area, so the caption
+    // and the client fill it (the window may choose otherwise).
+    RECT area;
+    if (window->parent->is_desktop()) {
+        const MINMAXINFO limits = tracking_limits(window);
+        if (!window_from_handle(hwnd))
+            return;
+        area = RECT{limits.ptMaxPosition.x, limits.ptMaxPosition.y,
+                    limits.ptMaxPosition.x + limits.ptMaxSize.x, limits.ptMaxPosition.y + limits.ptMaxSize.y};
+    } else {
+        area = parent_area(window);
+        const FrameInsets frame = frame_insets(window->style & ~WS_CAPTION, window->ex_style);
+        area = RECT{area.left - frame.left, area.top - frame.top, area.right + frame.right,
+                    area.bottom + frame.bottom};
+    }
     set_window_pos(window, nullptr, area.left, area.top, rect_width(area), rect_height(area),
-                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-    if (window_from_handle(window->handle) && window->is_top_level())
+                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED | kSwpStateChanged);
+    if (window_from_handle(hwnd) && window->is_top_level())
         sync_surface_visibility(window);
 }
 
 void restore(Window* window) {
     if (!(window->style & (WS_MINIMIZE | WS_MAXIMIZE)))
         return;
+    // A window minimised from maximised comes back maximised.
+    if ((window->style & WS_MINIMIZE) && window->restore_maximised) {
+        const RECT normal = window->normal_rect;
+        window->style &= ~WS_MINIMIZE;
+        maximise(window);
+        window->normal_rect = normal;
+        return;
+    }
     window->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
     const RECT rect = window->normal_rect;
     set_window_pos(window, nullptr, rect.left, rect.top, rect_width(rect), rect_height(rect),
-                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED | kSwpStateChanged);
     if (window_from_handle(window->handle) && window->is_top_level())
         sync_surface_visibility(window);
 }

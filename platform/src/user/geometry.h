@@ -8,6 +8,12 @@ namespace pn::user {
 // `flags` are SWP_ flags.
 BOOL set_window_pos(Window* window, HWND insert_after, int x, int y, int width, int height, UINT flags);
 void raise_to_top(Window* window);
+// set_window_pos's own flag: the window changed between minimised, maximised
+// and restored, which it hears in WM_SIZE even when its client size stayed.
+inline constexpr UINT kSwpStateChanged = 0x8000;
+// The window's maximised place and its tracking sizes: the defaults, as the
+// window's WM_GETMINMAXINFO leaves or changes them.
+MINMAXINFO tracking_limits(Window* window);
 // Which rectangle of a window a context or a geometry question is about.
 enum class Area : uint8_t {
     Client,

@@ -303,9 +303,24 @@ void resolve(const display::Event& event) {
             set_window_pos(surface_window, nullptr, event.x, event.y, 0, 0,
                            SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         break;
+    case display::EventType::Resized:
+        // Kept to the window's tracking sizes on the way (WM_WINDOWPOSCHANGING);
+        // a size it refuses goes back to the desktop.
+        if (surface_window && !(surface_window->style & WS_MINIMIZE))
+            set_window_pos(surface_window, nullptr, event.x, event.y, event.width, event.height,
+                           SWP_NOZORDER | SWP_NOACTIVATE);
+        break;
     case display::EventType::Minimised:
         if (surface_window)
             ShowWindow(surface_window->handle, SW_SHOWMINNOACTIVE);
+        break;
+    case display::EventType::Maximised:
+        // Only a window that has a maximise box may be maximised; the desktop
+        // learns that it was not.
+        if (surface_window && (surface_window->style & WS_MAXIMIZEBOX) && is_enabled(surface_window))
+            ShowWindow(surface_window->handle, SW_SHOWMAXIMIZED);
+        else if (surface_window && surface_window->surface_id)
+            display::current().set_maximised(surface_window->surface_id, surface_window->surface_maximised);
         break;
     case display::EventType::Restored:
         if (surface_window)
@@ -423,6 +438,8 @@ BOOL GetCursorPos(LPPOINT point) {
 HCURSOR SetCursor(HCURSOR cursor) {
     const HCURSOR old = g_cursor_shape;
     g_cursor_shape = cursor;
+    if (cursor != old)
+        sync_surface_cursor(cursor);
     return old;
 }
 

@@ -23,7 +23,8 @@ HMENU build_system_menu(HWND window) {
     if (boxes)
         AppendMenuA(menu, MF_STRING, SC_RESTORE, "&Restore");
     AppendMenuA(menu, MF_STRING, SC_MOVE, "&Move");
-    if (style & WS_THICKFRAME)
+    // A window with boxes shows Size greyed when it has no sizing border.
+    if (boxes || (style & WS_THICKFRAME))
         AppendMenuA(menu, MF_STRING, SC_SIZE, "&Size");
     if (boxes) {
         AppendMenuA(menu, MF_STRING, SC_MINIMIZE, "Mi&nimize");
@@ -43,7 +44,7 @@ void update_system_menu_states(HWND window, HMENU menu) {
     auto enable = [&](UINT command, bool on) { EnableMenuItem(menu, command, on ? MF_ENABLED : MF_GRAYED); };
     enable(SC_RESTORE, iconic || zoomed);
     enable(SC_MOVE, !zoomed);
-    enable(SC_SIZE, !iconic && !zoomed);
+    enable(SC_SIZE, (style & WS_THICKFRAME) != 0 && !iconic && !zoomed);
     enable(SC_MINIMIZE, (style & WS_MINIMIZEBOX) != 0 && !iconic);
     enable(SC_MAXIMIZE, (style & WS_MAXIMIZEBOX) != 0 && !zoomed);
 }

@@ -10,6 +10,10 @@
 #include "user/window.h"
 #include "user/paint.h"
 #include "user/surfaces.h"
+#include "user/geometry.h"
+
+#include <platform/resources.h>
+#include <platform/user.h>
 
 namespace pn::user {
 namespace {
@@ -96,8 +100,62 @@ void sync_surface_geometry(Window* window) {
 }
 
 void sync_surface_visibility(Window* window) {
-    if (window->surface_id)
-        display::current().set_visibility(window->surface_id, visibility_of(window));
+    if (!window->surface_id)
+        return;
+    display::current().set_visibility(window->surface_id, visibility_of(window));
+    sync_surface_limits(window);
+}
+
+void sync_surface_limits(Window* window) {
+    if (!window->surface_id)
+        return;
+    display::Display& screen = display::current();
+    const raster::IntRect bounds = device_bounds(window->window_rect);
+    display::SizeLimits limits{bounds.width(), bounds.height(), bounds.width(), bounds.height()};
+    if ((window->style & WS_THICKFRAME) && !(window->style & (WS_MINIMIZE | WS_MAXIMIZE))) {
+        const MINMAXINFO track = tracking_limits(window);
+        const gdi::Scale scale = window_scale();
+        limits = display::SizeLimits{scale.edge(std::max<LONG>(1, track.ptMinTrackSize.x)),
+                                     scale.edge(std::max<LONG>(1, track.ptMinTrackSize.y)),
+                                     scale.edge(std::max(track.ptMinTrackSize.x, track.ptMaxTrackSize.x)),
+                                     scale.edge(std::max(track.ptMinTrackSize.y, track.ptMaxTrackSize.y))};
+    }
+    if (!window_from_handle(window->handle) || !window->surface_id)
+        return;
+    if (!(limits == window->surface_limits)) {
+        window->surface_limits = limits;
+        screen.set_size_limits(window->surface_id, limits);
+    }
+    const bool maximised = (window->style & WS_MAXIMIZE) != 0;
+    if (maximised != window->surface_maximised) {
+        window->surface_maximised = maximised;
+        screen.set_maximised(window->surface_id, maximised);
+    }
+}
+
+void sync_surface_cursor(HCURSOR cursor) {
+    struct Known {
+        LPCSTR id;
+        display::CursorShape shape;
+    };
+    static const Known known[] = {
+        {IDC_IBEAM, display::CursorShape::IBeam},
+        {IDC_WAIT, display::CursorShape::Wait},
+        {IDC_CROSS, display::CursorShape::Cross},
+        {IDC_SIZENWSE, display::CursorShape::SizeNWSE},
+        {IDC_SIZENESW, display::CursorShape::SizeNESW},
+        {IDC_SIZEWE, display::CursorShape::SizeWE},
+        {IDC_SIZENS, display::CursorShape::SizeNS},
+        {IDC_SIZEALL, display::CursorShape::SizeAll},
+        {IDC_NO, display::CursorShape::No},
+        {IDC_HAND, display::CursorShape::Hand},
+    };
+    display::CursorShape shape = display::CursorShape::Arrow;
+    if (cursor != nullptr)
+        for (const Known& entry : known)
+            if (LoadCursorA(nullptr, entry.id) == cursor)
+                shape = entry.shape;
+    display::current().set_cursor(shape);
 }
 
 void sync_surface_order() {
@@ -204,6 +262,15 @@ void to_logical(display::Event& event) {
         event.x = scale.logical_edge(event.x);
         event.y = scale.logical_edge(event.y);
         break;
+    case display::EventType::Resized: {
+        const int left = scale.logical_edge(event.x);
+        const int top = scale.logical_edge(event.y);
+        event.width = std::max(1, scale.logical_edge(int64_t{event.x} + event.width) - left);
+        event.height = std::max(1, scale.logical_edge(int64_t{event.y} + event.height) - top);
+        event.x = left;
+        event.y = top;
+        break;
+    }
     default:
         break;
     }

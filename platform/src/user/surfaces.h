@@ -10,6 +10,12 @@ void create_surface(Window* window);
 void destroy_surface(Window* window);
 void sync_surface_geometry(Window* window);
 void sync_surface_visibility(Window* window);
+// What the desktop may do to the window's size (its tracking limits when it has
+// a sizing border, else only its size) and whether it shows maximised.
+void sync_surface_limits(Window* window);
+// The shape of the pointer: the cursor handed to SetCursor, when it is one of
+// the standard ones; the arrow for any other.
+void sync_surface_cursor(HCURSOR cursor);
 void sync_surface_order();
 void sync_surface_title(Window* window);
 void sync_surface_icon(Window* window);

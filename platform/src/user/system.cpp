@@ -114,9 +114,27 @@ RECT client_from_window(const RECT& window_rect, DWORD style, DWORD ex_style) {
     return client;
 }
 
+RECT work_area_of(const Window*) {
+    const pn::display::Display& screen = pn::display::current();
+    const pn::raster::IntRect area = screen.work_area();
+    const pn::gdi::Scale scale = pn::gdi::screen_caps().window_scale;
+    RECT logical{scale.logical_edge(area.left), scale.logical_edge(area.top), scale.logical_edge(area.right),
+                 scale.logical_edge(area.bottom)};
+    if (logical.right <= logical.left || logical.bottom <= logical.top)
+        logical = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    return logical;
+}
+
 } // namespace pn::user
 
 using namespace pn::user;
+
+BOOL SystemParametersInfoA(UINT action, UINT, void* param, UINT) {
+    if (action != SPI_GETWORKAREA || param == nullptr)
+        return FALSE;
+    *static_cast<RECT*>(param) = work_area_of(nullptr);
+    return TRUE;
+}
 
 int GetSystemMetrics(int index) {
     pn::display::current(); // the screen is published once a display exists

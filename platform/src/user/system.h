@@ -14,5 +14,8 @@ struct FrameInsets {
 FrameInsets frame_insets(DWORD style, DWORD ex_style);
 int caption_height(DWORD style, DWORD ex_style);
 RECT client_from_window(const RECT& window_rect, DWORD style, DWORD ex_style);
+// The display's work area in the program's pixels, for the window about to
+// maximise (one screen: the same for every window).
+RECT work_area_of(const Window* window);
 
 } // namespace pn::user

@@ -7,6 +7,7 @@
 #include "display/display.h"
 #include "gdi/objects.h"
 #include "user/window.h"
+#include "user/geometry.h"
 #include "user/paint.h"
 #include "user/surfaces.h"
 #include "user/focus.h"
@@ -359,8 +360,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
                          className,
                          exStyle};
     if (!(style & WS_CHILD)) {
-        MINMAXINFO limits{};
-        send(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+        tracking_limits(window);
     }
     if (!window_from_handle(hwnd))
         return nullptr;

@@ -10,6 +10,7 @@
 
 #include <platform/user.h>
 
+#include "display/display.h"
 #include "raster/surface.h"
 
 namespace pn::user {
@@ -42,6 +43,9 @@ struct Window {
     RECT window_rect{}; // in the parent's client coordinates (screen for top-level windows)
     RECT client_rect{}; // likewise
     RECT normal_rect{}; // the window rectangle to restore from minimised or maximised
+    bool restore_maximised = false;       // minimised from maximised: restoring maximises again
+    display::SizeLimits surface_limits{}; // what the display was last told
+    bool surface_maximised = false;
 
     std::string text;
     LONG_PTR id = 0;

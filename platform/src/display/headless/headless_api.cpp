@@ -1,4 +1,5 @@
 // The public face of the headless screen: configuration, injection, capture.
+#include <algorithm>
 #include <platform/headless.h>
 
 #include "display/headless/headless_display.h"
@@ -163,6 +164,62 @@ BOOL PnHeadlessDesktopQuit() {
 
 BOOL PnHeadlessDesktopMove(HWND window, int x, int y) {
     return inject_desktop(EventType::Moved, window, x, y);
+}
+
+BOOL PnHeadlessDesktopResize(HWND window, int x, int y, int width, int height) {
+    HeadlessDisplay* screen = pn::display::headless();
+    if (!screen || width < 1 || height < 1)
+        return FALSE;
+    const pn::display::SurfaceId surface = screen->find_by_owner(reinterpret_cast<uintptr_t>(window));
+    if (!surface)
+        return FALSE;
+    // A window manager keeps to the sizes the window allows.
+    const pn::display::SizeLimits limits = screen->size_limits(surface);
+    width = std::clamp(width, limits.min_width, std::max(limits.min_width, limits.max_width));
+    height = std::clamp(height, limits.min_height, std::max(limits.min_height, limits.max_height));
+    if (!screen->resize_surface(surface, width, height))
+        return FALSE;
+    screen->move_surface(surface, x, y);
+    Event event = event_at(EventType::Resized, x, y);
+    event.surface = surface;
+    event.width = width;
+    event.height = height;
+    screen->inject(std::move(event));
+    return TRUE;
+}
+
+BOOL PnHeadlessDesktopMaximise(HWND window) {
+    return inject_desktop(EventType::Maximised, window);
+}
+
+BOOL PnHeadlessSetWorkArea(const RECT* area) {
+    HeadlessDisplay* screen = pn::display::headless();
+    if (!screen)
+        return FALSE;
+    screen->set_work_area(area ? pn::raster::IntRect{area->left, area->top, area->right, area->bottom}
+                               : pn::raster::IntRect{});
+    return TRUE;
+}
+
+BOOL PnHeadlessSizeLimits(HWND window, SIZE* minimum, SIZE* maximum) {
+    HeadlessDisplay* screen = pn::display::headless();
+    if (!screen || !minimum || !maximum)
+        return FALSE;
+    const pn::display::SurfaceId surface = screen->find_by_owner(reinterpret_cast<uintptr_t>(window));
+    if (!surface)
+        return FALSE;
+    const pn::display::SizeLimits limits = screen->size_limits(surface);
+    *minimum = SIZE{limits.min_width, limits.min_height};
+    *maximum = SIZE{limits.max_width, limits.max_height};
+    return TRUE;
+}
+
+BOOL PnHeadlessShownMaximised(HWND window) {
+    HeadlessDisplay* screen = pn::display::headless();
+    if (!screen)
+        return FALSE;
+    const pn::display::SurfaceId surface = screen->find_by_owner(reinterpret_cast<uintptr_t>(window));
+    return surface && screen->maximised(surface) ? TRUE : FALSE;
 }
 
 BOOL PnHeadlessDesktopMinimise(HWND window) {

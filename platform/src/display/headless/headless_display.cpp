@@ -50,6 +50,8 @@ SurfaceId HeadlessDisplay::create_surface(const raster::IntRect& bounds, uintptr
     if (!record.buffer.allocate(bounds))
         return 0;
     record.owner = owner;
+    record.limits = SizeLimits{record.buffer.width(), record.buffer.height(), record.buffer.width(),
+                               record.buffer.height()};
     const SurfaceId id = m_surfaces.add(std::move(record));
     m_z_order.insert(m_z_order.begin(), id);
     return id;
@@ -69,6 +71,32 @@ raster::Surface* HeadlessDisplay::pixels(SurfaceId surface) {
 
 raster::IntRect HeadlessDisplay::bounds(SurfaceId surface) const {
     return m_surfaces.bounds(surface);
+}
+
+raster::IntRect HeadlessDisplay::work_area() const {
+    const raster::IntRect screen{0, 0, m_settings.width, m_settings.height};
+    const raster::IntRect area = raster::intersection(m_work_area, screen);
+    return area.empty() ? screen : area;
+}
+
+void HeadlessDisplay::set_size_limits(SurfaceId surface, const SizeLimits& limits) {
+    if (Record* record = m_surfaces.find(surface))
+        record->limits = limits;
+}
+
+void HeadlessDisplay::set_maximised(SurfaceId surface, bool maximised) {
+    if (Record* record = m_surfaces.find(surface))
+        record->maximised = maximised;
+}
+
+SizeLimits HeadlessDisplay::size_limits(SurfaceId surface) const {
+    const Record* record = m_surfaces.find(surface);
+    return record ? record->limits : SizeLimits{};
+}
+
+bool HeadlessDisplay::maximised(SurfaceId surface) const {
+    const Record* record = m_surfaces.find(surface);
+    return record && record->maximised;
 }
 
 bool HeadlessDisplay::move_surface(SurfaceId surface, int x, int y) {

@@ -28,6 +28,7 @@ public:
     int screen_height() const override { return m_settings.height; }
     int bits_per_pixel() const override { return m_settings.bits_per_pixel; }
     int dots_per_inch() const override { return m_settings.dots_per_inch; }
+    raster::IntRect work_area() const override;
 
     SurfaceId create_surface(const raster::IntRect& bounds, uintptr_t owner,
                              SurfaceKind kind = SurfaceKind::Window) override;
@@ -42,6 +43,9 @@ public:
     void set_title(SurfaceId surface, std::string_view code_page_text) override;
     void set_icon(SurfaceId surface, const std::vector<uint32_t>& argb, int width, int height) override;
     void set_mouse_capture(bool captured) override { m_captured = captured; }
+    void set_size_limits(SurfaceId surface, const SizeLimits& limits) override;
+    void set_maximised(SurfaceId surface, bool maximised) override;
+    void set_cursor(CursorShape shape) override { m_cursor = shape; }
     void present(SurfaceId surface, const std::vector<raster::IntRect>& dirty_rects) override;
     PumpResult pump_events(int timeout_ms, std::vector<Event>& out) override;
     std::string clipboard_text() override { return m_clipboard; }
@@ -56,6 +60,12 @@ public:
     void inject(Event event);
     void set_idle_handler(std::function<void()> handler) { m_idle_handler = std::move(handler); }
     void discard_input() { m_queue.clear(); }
+    // An empty area: the whole screen.
+    void set_work_area(const raster::IntRect& area) { m_work_area = area; }
+    // What the window system told the desktop about a surface.
+    SizeLimits size_limits(SurfaceId surface) const;
+    bool maximised(SurfaceId surface) const;
+    CursorShape cursor() const { return m_cursor; }
 
     // The visible surfaces composed by Z-order over the desktop colour.
     std::vector<uint32_t> compose_screen() const;
@@ -87,6 +97,8 @@ private:
         int icon_width = 0;
         int icon_height = 0;
         raster::IntRect presented;
+        SizeLimits limits;
+        bool maximised = false;
     };
 
     HeadlessSettings m_settings;
@@ -100,6 +112,8 @@ private:
     int m_idle_depth = 0;
     std::string m_clipboard;
     uint64_t m_present_count = 0;
+    raster::IntRect m_work_area{};
+    CursorShape m_cursor = CursorShape::Arrow;
 };
 
 // The headless screen when it is the current display, else nullptr.

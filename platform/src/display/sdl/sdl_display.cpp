@@ -124,6 +124,11 @@ std::unique_ptr<SdlDisplay> SdlDisplay::open(std::string& failure) {
 
 SdlDisplay::~SdlDisplay() {
     remove_quit_signals();
+    for (SDL_Cursor*& cursor : m_cursors)
+        if (cursor) {
+            SDL_FreeCursor(cursor);
+            cursor = nullptr;
+        }
     for (auto& [id, window] : m_windows) {
         x11_window_going(window.window);
         SDL_DestroyWindow(window.window);
@@ -187,8 +192,28 @@ bool SdlDisplay::move_surface(SurfaceId surface, int x, int y) {
     if (!window)
         return false;
     window->buffer.move_to(x, y);
+    note_request(*window);
     SDL_SetWindowPosition(window->window, x, y);
     return true;
+}
+
+void SdlDisplay::note_request(Window& window) {
+    window.requested.push_back(window.buffer.bounds());
+    while (window.requested.size() > 32)
+        window.requested.pop_front();
+}
+
+bool SdlDisplay::is_echo(Window& window, const raster::IntRect& reported, bool compare_size) {
+    for (auto it = window.requested.begin(); it != window.requested.end(); ++it) {
+        const bool same = compare_size ? it->width() == reported.width() && it->height() == reported.height()
+                                       : it->left == reported.left && it->top == reported.top;
+        if (same) {
+            // The desktop has seen the requests up to this one.
+            window.requested.erase(window.requested.begin(), it);
+            return true;
+        }
+    }
+    return false;
 }
 
 bool SdlDisplay::resize_surface(SurfaceId surface, int width, int height) {
@@ -201,6 +226,7 @@ bool SdlDisplay::resize_surface(SurfaceId surface, int width, int height) {
     case ResizeResult::Refused:
         return false;
     case ResizeResult::Resized:
+        note_request(*window);
         SDL_SetWindowSize(window->window, window->buffer.width(), window->buffer.height());
         return true;
     }
@@ -283,7 +309,70 @@ void SdlDisplay::set_icon(SurfaceId surface, const std::vector<uint32_t>& argb, 
 }
 
 void SdlDisplay::set_mouse_capture(bool captured) {
+    m_captured = captured;
     SDL_CaptureMouse(captured ? SDL_TRUE : SDL_FALSE);
+}
+
+raster::IntRect SdlDisplay::work_area() const {
+    SDL_Rect usable{};
+    // On X, the desktop's _NET_WORKAREA; the whole screen without one.
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
+        return {usable.x, usable.y, usable.x + usable.w, usable.y + usable.h};
+    return {0, 0, m_screen_width, m_screen_height};
+}
+
+void SdlDisplay::set_size_limits(SurfaceId surface, const SizeLimits& limits) {
+    Window* window = m_windows.find(surface);
+    if (!window || window->kind == SurfaceKind::Popup)
+        return;
+    const bool resizable = !limits.fixed();
+    // A window of fixed size tells the desktop minimum = maximum = its size,
+    // which SDL does for a window that is not resizable.
+    if (resizable) {
+        SDL_SetWindowMinimumSize(window->window, std::max(1, limits.min_width),
+                                 std::max(1, limits.min_height));
+        SDL_SetWindowMaximumSize(window->window, std::max(limits.min_width, limits.max_width),
+                                 std::max(limits.min_height, limits.max_height));
+    }
+    if (resizable != window->resizable) {
+        window->resizable = resizable;
+        SDL_SetWindowResizable(window->window, resizable ? SDL_TRUE : SDL_FALSE);
+    }
+}
+
+void SdlDisplay::set_maximised(SurfaceId surface, bool maximised) {
+    Window* window = m_windows.find(surface);
+    if (!window || window->maximised == maximised)
+        return;
+    window->maximised = maximised;
+    if (window->visibility == Visibility::Hidden)
+        return;
+    // The desktop hears of the state (_NET_WM_STATE on X); the place and size
+    // are the window system's, which follow as ordinary requests.
+    if (maximised)
+        SDL_MaximizeWindow(window->window);
+    else if (window->visibility == Visibility::Shown)
+        SDL_RestoreWindow(window->window);
+}
+
+void SdlDisplay::set_cursor(CursorShape shape) {
+    if (shape == m_cursor)
+        return;
+    static constexpr SDL_SystemCursor kSystem[] = {
+        SDL_SYSTEM_CURSOR_ARROW,     SDL_SYSTEM_CURSOR_IBEAM,    SDL_SYSTEM_CURSOR_WAIT,
+        SDL_SYSTEM_CURSOR_CROSSHAIR, SDL_SYSTEM_CURSOR_SIZENWSE, SDL_SYSTEM_CURSOR_SIZENESW,
+        SDL_SYSTEM_CURSOR_SIZEWE,    SDL_SYSTEM_CURSOR_SIZENS,   SDL_SYSTEM_CURSOR_SIZEALL,
+        SDL_SYSTEM_CURSOR_NO,        SDL_SYSTEM_CURSOR_HAND,
+    };
+    const size_t index = static_cast<size_t>(shape);
+    if (index >= std::size(kSystem))
+        return;
+    if (!m_cursors[index])
+        m_cursors[index] = SDL_CreateSystemCursor(kSystem[index]);
+    if (!m_cursors[index])
+        return;
+    m_cursor = shape;
+    SDL_SetCursor(m_cursors[index]);
 }
 
 void SdlDisplay::present_whole(Window& window) {
@@ -348,6 +437,15 @@ void SdlDisplay::translate(const SDL_Event& sdl, std::vector<Event>& out) {
         event.surface = surface;
         event.x = window->buffer.bounds().left + (motion ? sdl.motion.x : sdl.button.x);
         event.y = window->buffer.bounds().top + (motion ? sdl.motion.y : sdl.button.y);
+        // While a drag moves or sizes the window under the pointer, a place
+        // taken relative to the window may predate the window's last move; the
+        // pointer's place on the screen does not.
+        if (m_captured && motion) {
+            int x = 0, y = 0;
+            SDL_GetGlobalMouseState(&x, &y);
+            event.x = x;
+            event.y = y;
+        }
         if (!motion) {
             event.button = button_of(sdl.button.button);
             if (event.button == MouseButton::None)
@@ -438,8 +536,10 @@ void SdlDisplay::translate(const SDL_Event& sdl, std::vector<Event>& out) {
         case SDL_WINDOWEVENT_MOVED: {
             const int x = sdl.window.data1;
             const int y = sdl.window.data2;
+            const raster::IntRect bounds = window->buffer.bounds();
             // Our own moves come back as events too; only the desktop's are news.
-            if (x == window->buffer.bounds().left && y == window->buffer.bounds().top)
+            if ((x == bounds.left && y == bounds.top) ||
+                is_echo(*window, {x, y, x + bounds.width(), y + bounds.height()}, false))
                 return;
             window->buffer.move_to(x, y);
             event.type = EventType::Moved;
@@ -456,20 +556,61 @@ void SdlDisplay::translate(const SDL_Event& sdl, std::vector<Event>& out) {
             window->visibility = Visibility::Minimised;
             event.type = EventType::Minimised;
             break;
-        case SDL_WINDOWEVENT_RESTORED:
-            // Likewise every mapping, our own showing included, comes back as a restore.
-            if (window->visibility != Visibility::Minimised)
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            // The desktop's maximise (a window manager's, a task bar's). Our own
+            // comes back too, as a window already maximised.
+            if (window->maximised || window->kind == SurfaceKind::Popup ||
+                window->visibility != Visibility::Shown)
                 return;
-            window->visibility = Visibility::Shown;
+            window->maximised = true;
+            event.type = EventType::Maximised;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            // Likewise every mapping, our own showing included, comes back as a
+            // restore; a window the desktop takes out of maximised restores too.
+            if (window->visibility == Visibility::Minimised) {
+                window->visibility = Visibility::Shown;
+            } else if (window->maximised && window->visibility == Visibility::Shown &&
+                       !(SDL_GetWindowFlags(window->window) & SDL_WINDOW_MAXIMIZED)) {
+                window->maximised = false;
+            } else {
+                return;
+            }
             event.type = EventType::Restored;
             break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            // The size is the window system's to choose; a desktop that changed it
-            // gets it back.
-            if (sdl.window.data1 != window->buffer.width() || sdl.window.data2 != window->buffer.height())
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            const int width = sdl.window.data1;
+            const int height = sdl.window.data2;
+            const raster::IntRect bounds = window->buffer.bounds();
+            if (width == window->buffer.width() && height == window->buffer.height()) {
+                present_whole(*window);
+                return;
+            }
+            const raster::IntRect reported{bounds.left, bounds.top, bounds.left + width, bounds.top + height};
+            if (is_echo(*window, reported, true))
+                return; // a size asked for before the last one; the last one's echo follows
+            if (!window->resizable) {
+                // The size is the window system's to choose; a desktop that
+                // changed it gets it back.
+                note_request(*window);
                 SDL_SetWindowSize(window->window, window->buffer.width(), window->buffer.height());
-            present_whole(*window);
-            return;
+                present_whole(*window);
+                return;
+            }
+            // The desktop resized the window: the pixels follow at once, so the
+            // buffer and the window agree while the window system answers.
+            if (window->buffer.resize(width, height) != ResizeResult::Resized)
+                return;
+            int x = bounds.left, y = bounds.top;
+            SDL_GetWindowPosition(window->window, &x, &y);
+            window->buffer.move_to(x, y);
+            event.type = EventType::Resized;
+            event.x = x;
+            event.y = y;
+            event.width = width;
+            event.height = height;
+            break;
+        }
         case SDL_WINDOWEVENT_EXPOSED:
             // The pixels are all here: show them again without troubling the window system.
             present_whole(*window);

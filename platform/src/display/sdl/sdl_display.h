@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <deque>
 #include <string>
 
 #include "display/common/surface_table.h"
@@ -25,6 +26,7 @@ public:
     int screen_height() const override { return m_screen_height; }
     int bits_per_pixel() const override { return m_bits_per_pixel; }
     int dots_per_inch() const override { return m_dots_per_inch; }
+    raster::IntRect work_area() const override;
 
     SurfaceId create_surface(const raster::IntRect& bounds, uintptr_t owner,
                              SurfaceKind kind = SurfaceKind::Window) override;
@@ -39,6 +41,9 @@ public:
     void set_title(SurfaceId surface, std::string_view code_page_text) override;
     void set_icon(SurfaceId surface, const std::vector<uint32_t>& argb, int width, int height) override;
     void set_mouse_capture(bool captured) override;
+    void set_size_limits(SurfaceId surface, const SizeLimits& limits) override;
+    void set_maximised(SurfaceId surface, bool maximised) override;
+    void set_cursor(CursorShape shape) override;
     void present(SurfaceId surface, const std::vector<raster::IntRect>& dirty_rects) override;
     PumpResult pump_events(int timeout_ms, std::vector<Event>& out) override;
     std::string clipboard_text() override;
@@ -55,7 +60,14 @@ private:
         SDL_Window* window = nullptr;
         SurfaceKind kind = SurfaceKind::Window;
         Visibility visibility = Visibility::Hidden;
+        bool resizable = false;
+        bool maximised = false; // as the window system last said
+        // Places and sizes asked of the desktop whose echoes may still come:
+        // an echo is no news, and a stale one must not undo a later request.
+        std::deque<raster::IntRect> requested;
     };
+    void note_request(Window& window);
+    bool is_echo(Window& window, const raster::IntRect& reported, bool compare_size);
     Window* find_by_window_id(uint32_t window_id, SurfaceId& surface);
     void translate(const SDL_Event& event, std::vector<Event>& out);
     void present_whole(Window& window);
@@ -72,6 +84,9 @@ private:
     int m_dots_per_inch = 96;
     SurfaceTable<Window> m_windows;
     SurfaceId m_reported_focus = 0;
+    bool m_captured = false;
+    CursorShape m_cursor = CursorShape::Arrow;
+    SDL_Cursor* m_cursors[11] = {};
 };
 
 } // namespace pn::display::sdl
