@@ -34,7 +34,8 @@ function(pennora_add_resources target rc_file)
 
   add_custom_command(OUTPUT ${compiled}
     COMMAND ${CMAKE_C_COMPILER} -E -P -xc -DRC_INVOKED -MD -MF ${compiled}.d -MT ${compiled}
-            -I${script_dir} -I${PROJECT_SOURCE_DIR}/platform/include ${script} -o ${preprocessed}
+            -I${script_dir} -I${PROJECT_SOURCE_DIR}/platform/include -I${PENNORA_GENERATED_INCLUDE}
+            ${script} -o ${preprocessed}
     COMMAND ${PENNORA_LLVM_RC} /no-preprocess /I ${script_dir} /FO ${compiled} -- ${preprocessed}
     DEPENDS ${script} ${artwork}
     DEPFILE ${compiled}.d

@@ -4,6 +4,7 @@
 #include <platform/framework.h>
 #include <platform/headless.h>
 
+#include "pennora_version.h"
 #include "player.h"
 #include "script.h"
 
@@ -34,6 +35,7 @@ Runs the tester on a headless screen, plays the input script, and writes a PNG.
                    or 32 (default 32)
   --dpi N          the screen's dots per inch, 48 to 480 (default 96); below 96
                    the tester is drawn pixel for pixel as at 96
+  --version        print the version and end
 
 Script steps, separated by new lines or ';':
   click ID         click the middle of the control with that id
@@ -118,6 +120,8 @@ std::string parse_options(int argc, char** argv, Options& options) {
         const bool has_value = i + 1 < argc;
         if (arg == "-h" || arg == "--help") {
             return "help";
+        } else if (arg == "--version") {
+            return "version";
         } else if (arg == "--window") {
             options.window_only = true;
         } else if (!has_value) {
@@ -165,6 +169,10 @@ int main(int argc, char** argv) {
     const std::string error = parse_options(argc, argv, options);
     if (error == "help") {
         std::fputs(usage, stdout);
+        return 0;
+    }
+    if (error == "version") {
+        std::printf("pennora-shot %s\n", PENNORA_VERSION);
         return 0;
     }
     if (!error.empty()) {

@@ -350,8 +350,9 @@ class TesterOnTheBus(unittest.TestCase):
         box = wait_for("the About box", lambda: SESSION.window("About Pennora"))
         self.assertEqual(box.getRoleName(), "dialog")
         names = {(c.getRoleName(), c.name) for c in children(box)}
-        self.assertTrue({("label", "Pennora Version 1.0"), ("label", "Copyright (C) 2026"),
-                         ("push button", "OK")} <= names, names)
+        self.assertTrue({("label", "Copyright (C) 2026"), ("push button", "OK")} <= names, names)
+        self.assertTrue(any(role == "label" and name.startswith("Pennora Version ")
+                            for role, name in names), names)
         wait_for("the About box active", lambda: "active" in states(box))
         ok = next(c for c in children(box) if c.name == "OK")
         self.assertTrue(ok.queryAction().doAction(0))

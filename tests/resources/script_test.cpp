@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "pennora_version.h"
 #include "resource.h"
 #include "resource_support.h"
 #include "resources/dialog_template.h"
@@ -90,7 +91,7 @@ const ExpectedControl tester_controls[] = {
 // The About box's icon static names its icon by ordinal; nullptr marks it.
 const ExpectedControl about_controls[] = {
     {kLabel, kNone16, nullptr, kChild | SS_ICON, 11, 17, 20, 20},
-    {kLabel, kNone16, "Pennora Version 1.0", kLeftText | SS_NOPREFIX, 40, 10, 119, 8},
+    {kLabel, kNone16, PENNORA_ABOUT_VERSION_TEXT, kLeftText | SS_NOPREFIX, 40, 10, 119, 8},
     {kLabel, kNone16, "Copyright (C) 2026", kLeftText, 40, 25, 119, 8},
     {kButton, IDOK, "OK", kDefaultPush | WS_GROUP, 178, 7, 50, 14},
 };
@@ -194,10 +195,12 @@ TEST(Script, AboutMenuString) {
 TEST(Script, VersionRecord) {
     const auto version = pn::res::parse_version_info(own_resource(RT_VERSION, VS_VERSION_INFO));
     ASSERT_TRUE(version);
-    EXPECT_EQ(version->fixed.file_version_ms, 0x00010000u);
-    EXPECT_EQ(version->fixed.file_version_ls, 0x00000001u);
-    EXPECT_EQ(version->fixed.product_version_ms, 0x00010000u);
-    EXPECT_EQ(version->fixed.product_version_ls, 0x00000001u);
+    // The build's version, four 16-bit numbers, most significant first.
+    constexpr uint32_t n[] = {PENNORA_VERSION_NUMBERS};
+    EXPECT_EQ(version->fixed.file_version_ms, n[0] << 16 | n[1]);
+    EXPECT_EQ(version->fixed.file_version_ls, n[2] << 16 | n[3]);
+    EXPECT_EQ(version->fixed.product_version_ms, n[0] << 16 | n[1]);
+    EXPECT_EQ(version->fixed.product_version_ls, n[2] << 16 | n[3]);
     EXPECT_EQ(version->fixed.flags_mask, 0x3Fu);
     EXPECT_EQ(version->fixed.flags, 0u);
     EXPECT_EQ(version->fixed.os, uint32_t(VOS__WINDOWS32));
@@ -207,16 +210,18 @@ TEST(Script, VersionRecord) {
     ASSERT_EQ(version->string_tables.size(), 1u);
     const auto& table = version->string_tables[0];
     EXPECT_EQ(table.name, "040904B0");
+    // The record's strings end in a NUL of their own, where the C string stops.
+    const char* const record_version = PENNORA_VERSION_RECORD_TEXT;
     const std::pair<const char*, const char*> expected[] = {
         {"CompanyName", ""},
         {"FileDescription", "Pennora MFC Application"},
-        {"FileVersion", "1, 0, 0, 1"},
+        {"FileVersion", record_version},
         {"InternalName", "Pennora"},
         {"LegalCopyright", "Copyright (C) 2026"},
         {"LegalTrademarks", ""},
         {"OriginalFilename", "Pennora.EXE"},
         {"ProductName", "Pennora Application"},
-        {"ProductVersion", "1, 0, 0, 1"},
+        {"ProductVersion", record_version},
     };
     ASSERT_EQ(table.strings.size(), std::size(expected));
     for (const auto& [key, value] : expected) {

@@ -1,6 +1,7 @@
 // The tester as it comes up: what its controls show, its size and layout, its
 // lists, its system menu and About box, the banner's first paint, and the ways
 // the user ends it.
+#include "pennora_version.h"
 #include "tester_run.h"
 
 #include "screen_settings.h"
@@ -175,7 +176,7 @@ TEST(TesterSystemMenu, EndsWithTheAboutEntryThatOpensTheAboutBox) {
                   child = ::GetWindow(child, GW_HWNDNEXT))
                  texts.push_back(text_of(child));
              ASSERT_EQ(texts.size(), 4u);
-             EXPECT_EQ(texts[1], "Pennora Version 1.0");
+             EXPECT_EQ(texts[1], "Pennora Version " PENNORA_VERSION);
              EXPECT_FALSE(texts[2].empty());
          }},
         {"click the About box's OK", [&about] { click(::GetDlgItem(about, IDOK)); },
