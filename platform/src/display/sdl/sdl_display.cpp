@@ -6,6 +6,7 @@
 
 #include "text/utf8.h"
 #include "display/sdl/sdl_keys.h"
+#include "display/sdl/sdl_session_bus.h"
 #include "display/sdl/sdl_signals.h"
 #include "display/sdl/sdl_x11.h"
 
@@ -85,6 +86,7 @@ std::unique_ptr<SdlDisplay> SdlDisplay::open(std::string& failure) {
     }
     std::string errors;
     bool opened = false;
+    const NoSessionBusStarted no_bus_started;
     for (const char* name : drivers) {
         if (name)
             SDL_SetHint(SDL_HINT_VIDEODRIVER, name);
