@@ -11,7 +11,7 @@ packages=(
   libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core
   libsdl2-dev libx11-dev libpng-dev
   libpixman-1-dev libcairo2-dev
-  xvfb xdotool x11-utils openbox
+  xvfb xdotool x11-utils openbox xclip
   libclang-rt-14-dev
   libatk1.0-dev libatk-bridge2.0-dev at-spi2-core dbus dbus-x11 python3-pyatspi
 )
