@@ -7,6 +7,13 @@
 // a code page of several bytes per character they only ever fall between whole
 // characters. The selection runs from the anchor to the caret, in either
 // direction.
+//
+// Undo is one level deep, as users of this kind of edit know it: the last
+// change can be taken back, and taking it back is itself the change that the
+// next undo takes back. A run of typing, of Backspace or of Delete is one change.
+//
+// On a desktop that keeps a selection beside the clipboard (X), what the user
+// selects becomes that selection, and a middle click pastes it.
 #include "controls/control_common.h"
 
 #include "core/code_page.h"
@@ -25,6 +32,17 @@ constexpr size_t kLargestLimit = 0x7FFFFFFE;
 // Pixels between the border and the text on either side.
 constexpr int kMargin = 1;
 
+// What the last change did, enough to take it back: at `position` it put
+// `inserted` bytes where `deleted` was.
+struct UndoRecord {
+    // Which run a change may join: each kind joins only its own kind, next to it.
+    enum class Kind { None, Typing, Backspace, Delete, Other };
+    Kind kind = Kind::None;
+    size_t position = 0;
+    size_t inserted = 0;
+    std::string deleted;
+};
+
 struct EditState {
     std::string text;
     size_t anchor = 0;
@@ -36,6 +54,7 @@ struct EditState {
     bool focused = false;
     bool selecting = false;
     bool modified = false;
+    UndoRecord undo;
     // Where and when the last double click selected a word: a third click there
     // soon after selects the whole text, as desktop text fields do.
     bool word_clicked = false;
@@ -111,6 +130,17 @@ int x_of(const EditState& state, size_t position) {
     return state.metrics.width_of(std::string_view(state.text).substr(0, position));
 }
 
+// One character on from a position, and one back: every step of the caret and
+// every one-character deletion goes through these, since a character need not
+// be one byte.
+size_t next_position(const EditState& state, size_t position) {
+    return std::min(position + 1, state.text.size());
+}
+
+size_t previous_position(const EditState&, size_t position) {
+    return position > 0 ? position - 1 : 0;
+}
+
 // The position nearest to pixel x (relative to the start of the text).
 size_t position_at(const EditState& state, int x) {
     int left = 0;
@@ -170,9 +200,36 @@ bool only_digits(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+using UndoKind = UndoRecord::Kind;
+
+// Keeps what a replacement of [start, end) by `inserted` bytes needs for undo,
+// joining it to the last change when both are one run of the same kind.
+void remember(EditState& state, UndoKind kind, size_t start, size_t end, size_t inserted) {
+    UndoRecord& last = state.undo;
+    const std::string_view removed = std::string_view(state.text).substr(start, end - start);
+    if (kind == last.kind && kind == UndoKind::Typing && start == end &&
+        start == last.position + last.inserted) {
+        last.inserted += inserted;
+        return;
+    }
+    if (kind == last.kind && kind == UndoKind::Backspace && inserted == 0 && last.inserted == 0 &&
+        end == last.position) {
+        last.deleted.insert(0, removed);
+        last.position = start;
+        return;
+    }
+    if (kind == last.kind && kind == UndoKind::Delete && inserted == 0 && last.inserted == 0 &&
+        start == last.position) {
+        last.deleted.append(removed);
+        return;
+    }
+    last = UndoRecord{kind, start, inserted, std::string(removed)};
+}
+
 // Replaces the selection with `insert`, cut to what the limit leaves room for.
-// False when nothing could change.
-bool replace_selection(HWND window, EditState& state, std::string insert) {
+// False when nothing could change. A change of kind None cannot be undone, and
+// leaves nothing older to undo.
+bool replace_selection(HWND window, EditState& state, std::string insert, UndoKind kind = UndoKind::Other) {
     size_t start = state.selection_start();
     size_t end = state.selection_end();
     size_t kept = state.text.size() - (end - start);
@@ -194,8 +251,32 @@ bool replace_selection(HWND window, EditState& state, std::string insert) {
             return false;
         }
     }
+    if (kind != UndoKind::None)
+        remember(state, kind, start, end, insert.size());
+    else
+        state.undo = {};
     state.text.replace(start, end - start, insert);
     state.anchor = state.caret = start + insert.size();
+    changed(window, state);
+    return true;
+}
+
+bool can_undo(const EditState& state) {
+    return state.undo.kind != UndoKind::None;
+}
+
+// Puts back what the last change took away and takes away what it put in,
+// selecting what came back; what it undid becomes the change to undo next.
+bool undo(HWND window, EditState& state) {
+    if (!can_undo(state))
+        return false;
+    const size_t position = std::min(state.undo.position, state.text.size());
+    const size_t inserted = std::min(state.undo.inserted, state.text.size() - position);
+    std::string back = std::move(state.undo.deleted);
+    state.undo = UndoRecord{UndoKind::Other, position, back.size(), state.text.substr(position, inserted)};
+    state.text.replace(position, inserted, back);
+    state.anchor = position;
+    state.caret = position + back.size();
     changed(window, state);
     return true;
 }
@@ -209,11 +290,11 @@ void copy_selection(const EditState& state) {
             .substr(state.selection_start(), state.selection_end() - state.selection_start()));
 }
 
-void paste(HWND window, EditState& state) {
+// The one line of pasted text that an edit takes; false when it takes none of it.
+bool paste_text(HWND window, EditState& state, std::string text) {
     if (style_of(window) & ES_READONLY) {
-        return;
+        return false;
     }
-    std::string text = display::current().clipboard_text();
     // One line only: the rest of a multi-line clipboard stays out.
     size_t line_end = text.find_first_of("\r\n");
     if (line_end != std::string::npos) {
@@ -221,9 +302,40 @@ void paste(HWND window, EditState& state) {
     }
     if ((style_of(window) & ES_NUMBER) && !only_digits(text)) {
         MessageBeep(0);
+        return false;
+    }
+    return replace_selection(window, state, std::move(text));
+}
+
+void paste(HWND window, EditState& state) {
+    paste_text(window, state, display::current().clipboard_text());
+}
+
+// What the user selected becomes the desktop's selection. Only the user's own
+// selecting counts: a dialog that selects an edit's text as the focus arrives
+// does not take the selection away from another program.
+void offer_selection(const EditState& state) {
+    display::Display& display = display::current();
+    if (!state.has_selection() || !display.has_primary_selection()) {
         return;
     }
-    replace_selection(window, state, text);
+    display.set_primary_selection_text(
+        std::string_view(state.text)
+            .substr(state.selection_start(), state.selection_end() - state.selection_start()));
+}
+
+// A middle click: the desktop's selection goes in where the pointer is.
+void paste_selection_at(HWND window, EditState& state, size_t position) {
+    display::Display& display = display::current();
+    if (!display.has_primary_selection() || (style_of(window) & ES_READONLY)) {
+        return;
+    }
+    std::string text = display.primary_selection_text();
+    if (text.empty()) {
+        return;
+    }
+    state.anchor = state.caret = std::min(position, state.text.size());
+    paste_text(window, state, std::move(text));
 }
 
 void move_caret(HWND window, EditState& state, size_t position, bool extend) {
@@ -298,6 +410,9 @@ bool key_down(HWND window, EditState& state, WPARAM key) {
             size_t target = control ? word_left(state, state.caret) : previous_position(state, state.caret);
             move_caret(window, state, target, shift);
         }
+        if (shift) {
+            offer_selection(state);
+        }
         return true;
     case VK_RIGHT:
         if (!shift && !control && state.has_selection()) {
@@ -306,12 +421,21 @@ bool key_down(HWND window, EditState& state, WPARAM key) {
             size_t target = control ? word_right(state, state.caret) : next_position(state, state.caret);
             move_caret(window, state, target, shift);
         }
+        if (shift) {
+            offer_selection(state);
+        }
         return true;
     case VK_HOME:
         move_caret(window, state, 0, shift);
+        if (shift) {
+            offer_selection(state);
+        }
         return true;
     case VK_END:
         move_caret(window, state, state.text.size(), shift);
+        if (shift) {
+            offer_selection(state);
+        }
         return true;
     case VK_BACK:
         if (read_only) {
@@ -319,6 +443,8 @@ bool key_down(HWND window, EditState& state, WPARAM key) {
         }
         if (!state.has_selection() && state.caret > 0) {
             state.anchor = control ? word_left(state, state.caret) : previous_position(state, state.caret);
+            replace_selection(window, state, {}, control ? UndoKind::Other : UndoKind::Backspace);
+            return true;
         }
         replace_selection(window, state, {});
         return true;
@@ -332,6 +458,8 @@ bool key_down(HWND window, EditState& state, WPARAM key) {
         }
         if (!state.has_selection() && state.caret < state.text.size()) {
             state.anchor = next_position(state, state.caret);
+            replace_selection(window, state, {}, UndoKind::Delete);
+            return true;
         }
         replace_selection(window, state, {});
         return true;
@@ -350,6 +478,12 @@ bool key_down(HWND window, EditState& state, WPARAM key) {
         case 'A':
             state.anchor = 0;
             move_caret(window, state, state.text.size(), true);
+            offer_selection(state);
+            return true;
+        case 'Z':
+            if (!read_only) {
+                undo(window, state);
+            }
             return true;
         case 'C':
             SendMessageA(window, WM_COPY, 0, 0);
@@ -413,7 +547,7 @@ void typed(HWND window, EditState& state, unsigned char c) {
     } else if (style & ES_LOWERCASE) {
         cp::to_lower(character.data(), character.size());
     }
-    if (!replace_selection(window, state, character)) {
+    if (!replace_selection(window, state, character, UndoKind::Typing)) {
         MessageBeep(0);
     }
 }
@@ -465,6 +599,65 @@ void paint(HWND window, EditState& state) {
     if (state.focused) {
         PatBlt(dc, x + x_of(state, state.caret), y, 1, std::max(1, state.metrics.height), DSTINVERT);
     }
+}
+
+// The entries of the edit's own menu carry the message that does what they say.
+constexpr UINT kSelectAllCommand = EM_SETSEL;
+
+// The menu of a right click, Shift+F10 or the menu key: each entry greyed when
+// it would do nothing. `lparam` is the screen point, or -1, -1 from the
+// keyboard, which puts the menu in the middle of the edit.
+void show_context_menu(HWND window, LPARAM lparam) {
+    if (GetFocus() != window) {
+        SetFocus(window);
+    }
+    EditState* state = edits().find(window);
+    if (!state) {
+        return; // whoever heard EN_SETFOCUS destroyed the edit
+    }
+    const bool writable = !(style_of(window) & ES_READONLY);
+    const bool selection = state->has_selection();
+    const bool everything_selected =
+        state->selection_start() == 0 && state->selection_end() == state->text.size();
+    const bool clipboard = writable && !display::current().clipboard_text().empty();
+    HMENU menu = CreatePopupMenu();
+    if (!menu) {
+        return;
+    }
+    auto entry = [menu](bool enabled, UINT command, const char* text) {
+        AppendMenuA(menu, MF_STRING | (enabled ? 0 : MF_GRAYED), command, text);
+    };
+    entry(writable && can_undo(*state), WM_UNDO, "&Undo");
+    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    entry(writable && selection, WM_CUT, "Cu&t");
+    entry(selection, WM_COPY, "&Copy");
+    entry(clipboard, WM_PASTE, "&Paste");
+    entry(writable && selection, WM_CLEAR, "&Delete");
+    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    entry(!state->text.empty() && !everything_selected, kSelectAllCommand, "Select &All");
+
+    POINT at{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+    if (at.x == -1 && at.y == -1) {
+        RECT rect{};
+        GetWindowRect(window, &rect);
+        at = POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    }
+    const UINT command = static_cast<UINT>(
+        TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY,
+                       at.x, at.y, 0, window, nullptr));
+    DestroyMenu(menu);
+    // The menu's loop ran everything else; the edit may be gone.
+    if (command == 0 || !(state = edits().find(window))) {
+        return;
+    }
+    if (command == kSelectAllCommand) {
+        SendMessageA(window, EM_SETSEL, 0, -1);
+        if ((state = edits().find(window))) {
+            offer_selection(*state);
+        }
+        return;
+    }
+    SendMessageA(window, command, 0, 0);
 }
 
 LRESULT set_selection(HWND window, EditState& state, WPARAM wparam, LPARAM lparam) {
@@ -550,6 +743,7 @@ LRESULT CALLBACK edit_procedure(HWND window, UINT message, WPARAM wparam, LPARAM
         }
         state->anchor = state->caret = 0;
         state->scroll = 0;
+        state->undo = {};
         changed(window, *state, false);
         return TRUE;
     }
@@ -589,6 +783,20 @@ LRESULT CALLBACK edit_procedure(HWND window, UINT message, WPARAM wparam, LPARAM
             return 0;
         }
         return DefWindowProcA(window, message, wparam, lparam);
+    case WM_SYSKEYDOWN:
+        // Alt+Backspace is the older way to undo.
+        if (wparam == VK_BACK && (HIWORD(lparam) & KF_ALTDOWN)) {
+            if (!(style_of(window) & ES_READONLY)) {
+                undo(window, *state);
+            }
+            return 0;
+        }
+        return DefWindowProcA(window, message, wparam, lparam);
+    case WM_SYSCHAR:
+        if (wparam == '\b') {
+            return 0; // the character of Alt+Backspace, which undid already
+        }
+        return DefWindowProcA(window, message, wparam, lparam);
     case WM_CHAR:
         typed(window, *state, static_cast<unsigned char>(wparam));
         return 0;
@@ -603,6 +811,7 @@ LRESULT CALLBACK edit_procedure(HWND window, UINT message, WPARAM wparam, LPARAM
         if (third_click(*state, lparam)) {
             state->anchor = 0;
             move_caret(window, *state, state->text.size(), true);
+            offer_selection(*state);
             return 0;
         }
         RECT area = text_area(window);
@@ -625,6 +834,7 @@ LRESULT CALLBACK edit_procedure(HWND window, UINT message, WPARAM wparam, LPARAM
             if (GetCapture() == window) {
                 ReleaseCapture();
             }
+            offer_selection(*state);
         }
         return 0;
     case WM_CAPTURECHANGED:
@@ -636,17 +846,44 @@ LRESULT CALLBACK edit_procedure(HWND window, UINT message, WPARAM wparam, LPARAM
         state->word_click_point = POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
         RECT area = text_area(window);
         select_word_at(window, *state, position_at(*state, GET_X_LPARAM(lparam) - area.left + state->scroll));
+        offer_selection(*state);
         return 0;
     }
+    case WM_MBUTTONDOWN: {
+        if (GetFocus() != window) {
+            SetFocus(window);
+            if (!(state = edits().find(window))) {
+                return 0;
+            }
+        }
+        RECT area = text_area(window);
+        paste_selection_at(window, *state,
+                           position_at(*state, GET_X_LPARAM(lparam) - area.left + state->scroll));
+        return 0;
+    }
+    case WM_CONTEXTMENU:
+        show_context_menu(window, lparam);
+        return 0;
     case EM_SETSEL:
         return set_selection(window, *state, wparam, lparam);
     case EM_GETSEL:
         return get_selection(*state, wparam, lparam);
     case EM_REPLACESEL: {
+        // A replacement that may not be undone leaves nothing older to undo either.
         const char* text = reinterpret_cast<const char*>(lparam);
-        replace_selection(window, *state, text ? text : "");
+        replace_selection(window, *state, text ? text : "", wparam ? UndoKind::Other : UndoKind::None);
         return 0;
     }
+    case EM_CANUNDO:
+        return can_undo(*state) ? TRUE : FALSE;
+    case EM_UNDO:
+    case WM_UNDO:
+        // A single-line edit answers TRUE whether or not there was anything to undo.
+        undo(window, *state);
+        return TRUE;
+    case EM_EMPTYUNDOBUFFER:
+        state->undo = {};
+        return 0;
     case EM_LIMITTEXT:
         state->limit = wparam == 0 ? kLargestLimit : std::min<size_t>(wparam, kLargestLimit);
         return 0;

@@ -197,7 +197,20 @@ public:
     // Clipboard text in code-page bytes.
     virtual std::string clipboard_text() = 0;
     virtual void set_clipboard_text(std::string_view code_page_text) = 0;
+
+    // The desktop's selection, as X keeps it beside the clipboard: what the
+    // user selected last, in whichever program, pasted with the middle button.
+    // A display whose desktop has none says so, and keeps nothing.
+    virtual bool has_primary_selection() const { return false; }
+    // In code-page bytes; empty when nothing is selected anywhere.
+    virtual std::string primary_selection_text() { return {}; }
+    virtual void set_primary_selection_text(std::string_view /*code_page_text*/) {}
 };
+
+// The most of another program's selection or clipboard text that the platform
+// takes in one paste, in UTF-8 bytes: far beyond what an edit holds, and the
+// cut comes before any conversion or search through it.
+constexpr size_t kLargestForeignText = 1 << 20;
 
 // Work beside the display that the one thread serves whenever the desktop display
 // pumps: the accessibility bus's connection. pump_events waits on the source's

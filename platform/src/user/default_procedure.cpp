@@ -174,6 +174,13 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             if (Window* top = top_level_of(window))
                 PostMessageA(top->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
         }
+        // Shift+F10 asks for the context menu from the keyboard, as the menu key does.
+        if (wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0 && !(HIWORD(lParam) & KF_ALTDOWN))
+            SendMessageA(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), -1);
+        return 0;
+    case WM_KEYUP:
+        if (wParam == VK_APPS)
+            SendMessageA(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), -1);
         return 0;
     case WM_CANCELMODE:
         if (GetCapture() == hwnd)

@@ -50,6 +50,11 @@ public:
     PumpResult pump_events(int timeout_ms, std::vector<Event>& out) override;
     std::string clipboard_text() override { return m_clipboard; }
     void set_clipboard_text(std::string_view code_page_text) override { m_clipboard = code_page_text; }
+    // The headless screen keeps a selection as X does, so that what programs
+    // do with it can be seen without a desktop.
+    bool has_primary_selection() const override { return true; }
+    std::string primary_selection_text() override { return m_primary; }
+    void set_primary_selection_text(std::string_view code_page_text) override { m_primary = code_page_text; }
 
     // What injection and tools use.
     void configure(const HeadlessSettings& settings);
@@ -111,6 +116,7 @@ private:
     std::function<void()> m_idle_handler;
     int m_idle_depth = 0;
     std::string m_clipboard;
+    std::string m_primary;
     uint64_t m_present_count = 0;
     raster::IntRect m_work_area{};
     CursorShape m_cursor = CursorShape::Arrow;

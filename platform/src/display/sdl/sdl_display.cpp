@@ -703,17 +703,51 @@ void SdlDisplay::report_focus(std::vector<Event>& out) {
     m_reported_focus = focused;
 }
 
+std::string_view bounded_foreign_utf8(std::string_view utf8) {
+    if (utf8.size() <= kLargestForeignText)
+        return utf8;
+    // Cut at the start of a character, so that the last one is whole.
+    size_t cut = kLargestForeignText;
+    while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80)
+        --cut;
+    return utf8.substr(0, cut);
+}
+
+// Another program's text: cut to a size worth converting before anything reads
+// through it.
 std::string SdlDisplay::clipboard_text() {
     char* text = SDL_GetClipboardText();
     if (!text)
         return {};
-    std::string result = pn::text::code_page_from_utf8(text);
+    std::string result = pn::text::code_page_from_utf8(bounded_foreign_utf8(text));
     SDL_free(text);
     return result;
 }
 
 void SdlDisplay::set_clipboard_text(std::string_view code_page_text) {
     SDL_SetClipboardText(pn::text::utf8_from_code_page(code_page_text).c_str());
+}
+
+// X has the selection, and so does a Wayland desktop that offers it; SDL
+// answers other programs' requests for ours from its own event pump.
+bool SdlDisplay::has_primary_selection() const {
+    return m_driver == "sdl-x11" || m_driver == "sdl-wayland";
+}
+
+std::string SdlDisplay::primary_selection_text() {
+    if (!has_primary_selection())
+        return {};
+    char* text = SDL_GetPrimarySelectionText();
+    if (!text)
+        return {};
+    std::string result = pn::text::code_page_from_utf8(bounded_foreign_utf8(text));
+    SDL_free(text);
+    return result;
+}
+
+void SdlDisplay::set_primary_selection_text(std::string_view code_page_text) {
+    if (has_primary_selection())
+        SDL_SetPrimarySelectionText(pn::text::utf8_from_code_page(code_page_text).c_str());
 }
 
 } // namespace pn::display::sdl

@@ -14,6 +14,10 @@
 
 namespace pn::display::sdl {
 
+// Text from another program (the clipboard, the selection), as much of it as
+// one paste takes: at most kLargestForeignText bytes, ending on a whole character.
+std::string_view bounded_foreign_utf8(std::string_view utf8);
+
 class SdlDisplay final : public Display {
 public:
     // Opens SDL's video; on failure returns nullptr and says why, naming the
@@ -48,6 +52,9 @@ public:
     PumpResult pump_events(int timeout_ms, std::vector<Event>& out) override;
     std::string clipboard_text() override;
     void set_clipboard_text(std::string_view code_page_text) override;
+    bool has_primary_selection() const override;
+    std::string primary_selection_text() override;
+    void set_primary_selection_text(std::string_view code_page_text) override;
 
     // The SDL window of a surface, for tests; nullptr when none.
     SDL_Window* window_of(SurfaceId surface) const;
