@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core
   libsdl2-dev libx11-dev libpng-dev
+  libwayland-dev wayland-protocols libxkbcommon-dev weston
   libpixman-1-dev libcairo2-dev
   xvfb xdotool x11-utils openbox
   libclang-rt-14-dev

@@ -14,6 +14,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "display/display.h"
 #include "user/frame_layout.h"
 #include "user/frame_state.h"
 #include "user/frame_theme.h"
@@ -234,6 +235,13 @@ void track_caption_button(HWND window, int hit, UINT command) {
         SendMessageA(window, WM_SYSCOMMAND, command, MAKELPARAM(last.x, last.y));
 }
 
+// A desktop that moves windows itself takes the caption's drag over from the
+// press; the window then hears nothing of the move.
+bool desktop_drags(HWND window) {
+    const Window* top = window_from_handle(window);
+    return top && top->surface_id && !IsIconic(window) && display::current().start_move(top->surface_id);
+}
+
 POINT system_menu_anchor(HWND window) {
     RECT window_rect{};
     GetWindowRect(window, &window_rect);
@@ -248,6 +256,8 @@ bool handle_system_command(HWND window, WPARAM wparam, LPARAM lparam) {
     const UINT detail = static_cast<UINT>(wparam) & 0x000F;
     switch (command) {
     case SC_MOVE:
+        if (detail == HTCAPTION && desktop_drags(window))
+            return true;
         run_move_loop(window, detail == HTCAPTION, POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
         return true;
     case SC_CLOSE:
