@@ -13,7 +13,7 @@ declare -a layers
 while read -r layer sees objects; do
   [ -n "$layer" ] || continue
   layers+=("$layer")
-  echo "$sees" | tr ',' '\n' | sed -e '/^$/d' -e '/^-$/d' -e 's#^display/sdl$#display_sdl#' -e 's#/.*##' | sort -u >"$work/$layer.sees"
+  echo "$sees" | tr ',' '\n' | sed -e '/^$/d' -e '/^-$/d' -e 's#^display/sdl$#display_sdl#' -e 's#^display/wayland/.*#display_wayland#' -e 's#/.*##' | sort -u >"$work/$layer.sees"
   IFS=, read -r -a files <<<"$objects"
   # Defined: any kind but undefined; weak definitions count, since the linker takes them.
   nm --defined-only -P "${files[@]}" 2>/dev/null | awk 'NF >= 2 && $2 != "U" { print $1 }' |

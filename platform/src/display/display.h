@@ -2,8 +2,9 @@
 // shows its pixels and delivers its input. A top-level window owns one surface
 // here, a 32-bit pixel buffer of the window's full size (frame included) that the
 // window system paints into; the display composes surfaces, presents changed areas
-// and turns what the user does into Events. Two implementations exist: the
-// headless screen (tests, tools) and the SDL2 display (the tester on a desktop).
+// and turns what the user does into Events. Three implementations exist: the
+// headless screen (tests, tools), the SDL2 display (the tester on X) and the
+// Wayland display.
 // Everything runs on the one thread of the message loops.
 #pragma once
 
@@ -205,6 +206,12 @@ public:
     // In code-page bytes; empty when nothing is selected anywhere.
     virtual std::string primary_selection_text() { return {}; }
     virtual void set_primary_selection_text(std::string_view /*code_page_text*/) {}
+    // The user pressed the caption of an ordinary window to drag it. A desktop
+    // that moves windows itself (Wayland's compositors: a client there can
+    // neither place a window nor learn where it is) takes the drag over from the
+    // press and returns true; the window system then runs no move of its own.
+    // False where the window system moves the surface as the pointer goes.
+    virtual bool start_move(SurfaceId) { return false; }
 };
 
 // The most of another program's selection or clipboard text that the platform

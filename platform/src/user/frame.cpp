@@ -15,6 +15,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "display/display.h"
 #include "user/frame_layout.h"
 #include "user/frame_state.h"
 #include "user/frame_theme.h"
@@ -268,6 +269,13 @@ LPCSTR sizing_cursor(int hit) {
     }
 }
 
+// A desktop that moves windows itself takes the caption's drag over from the
+// press; the window then hears nothing of the move.
+bool desktop_drags(HWND window) {
+    const Window* top = window_from_handle(window);
+    return top && top->surface_id && !IsIconic(window) && display::current().start_move(top->surface_id);
+}
+
 POINT system_menu_anchor(HWND window) {
     RECT window_rect{};
     GetWindowRect(window, &window_rect);
@@ -283,8 +291,11 @@ bool handle_system_command(HWND window, WPARAM wparam, LPARAM lparam) {
     switch (command) {
     case SC_MOVE:
         // A maximised window stays where it fills the screen.
-        if (!IsZoomed(window))
-            run_move_loop(window, detail == HTCAPTION, POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
+        if (IsZoomed(window))
+            return true;
+        if (detail == HTCAPTION && desktop_drags(window))
+            return true;
+        run_move_loop(window, detail == HTCAPTION, POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
         return true;
     case SC_SIZE:
         if ((style_of(window) & WS_THICKFRAME) && !IsZoomed(window) && !IsIconic(window))

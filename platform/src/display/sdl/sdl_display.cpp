@@ -47,12 +47,13 @@ uint8_t modifiers_of(uint16_t mod) {
 
 std::unique_ptr<SdlDisplay> SdlDisplay::open(std::string& failure) {
     const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     const std::string looked_at = variable("DISPLAY") + ", " + variable("WAYLAND_DISPLAY");
     // Without a desktop to talk to, SDL could still pick a console or an
     // off-screen driver; the platform wants a desktop or nothing.
-    if (!(x11 && *x11) && !(wayland && *wayland) && !(driver && *driver)) {
+    // SDL's own Wayland driver is not used: the platform's Wayland display is
+    // chosen before this one where a compositor answers.
+    if (!(x11 && *x11) && !(driver && *driver)) {
         failure = "no desktop display to open: " + looked_at;
         return nullptr;
     }
@@ -79,10 +80,7 @@ std::unique_ptr<SdlDisplay> SdlDisplay::open(std::string& failure) {
     if (driver && *driver) {
         drivers.push_back(nullptr);
     } else {
-        if (x11 && *x11)
-            drivers.push_back("x11");
-        if (wayland && *wayland)
-            drivers.push_back("wayland");
+        drivers.push_back("x11");
     }
     std::string errors;
     bool opened = false;
