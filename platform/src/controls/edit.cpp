@@ -130,17 +130,6 @@ int x_of(const EditState& state, size_t position) {
     return state.metrics.width_of(std::string_view(state.text).substr(0, position));
 }
 
-// One character on from a position, and one back: every step of the caret and
-// every one-character deletion goes through these, since a character need not
-// be one byte.
-size_t next_position(const EditState& state, size_t position) {
-    return std::min(position + 1, state.text.size());
-}
-
-size_t previous_position(const EditState&, size_t position) {
-    return position > 0 ? position - 1 : 0;
-}
-
 // The position nearest to pixel x (relative to the start of the text).
 size_t position_at(const EditState& state, int x) {
     int left = 0;
