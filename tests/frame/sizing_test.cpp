@@ -12,10 +12,10 @@ using test::InputScript;
 
 // What a resizable window hears while it is sized, and how it answers.
 struct SizingLog {
-    std::vector<UINT> messages;        // WM_ENTERSIZEMOVE, WM_SIZING, WM_SIZE, WM_EXITSIZEMOVE
-    std::vector<UINT> sizing_edges;    // WMSZ_ of each WM_SIZING
+    std::vector<UINT> messages;               // WM_ENTERSIZEMOVE, WM_SIZING, WM_SIZE, WM_EXITSIZEMOVE
+    std::vector<UINT> sizing_edges;           // WMSZ_ of each WM_SIZING
     std::vector<std::pair<UINT, SIZE>> sizes; // WM_SIZE kind and client size
-    POINT min_track{};                 // 0: the defaults
+    POINT min_track{};                        // 0: the defaults
     POINT max_track{};
     int snap = 0; // WM_SIZING rounds the width down to a multiple of this
 };
@@ -184,7 +184,8 @@ TEST_F(Sizing, DraggingAnEdgeOrCornerSizesTheWindowWithTheOtherEdgesInPlace) {
 
         // As the classic system sends them: one enter, a WM_SIZING then a
         // WM_SIZE for each step, one exit.
-        const std::vector<UINT> expected{WM_ENTERSIZEMOVE, WM_SIZING, WM_SIZE, WM_SIZING, WM_SIZE, WM_EXITSIZEMOVE};
+        const std::vector<UINT> expected{WM_ENTERSIZEMOVE, WM_SIZING, WM_SIZE,
+                                         WM_SIZING,        WM_SIZE,   WM_EXITSIZEMOVE};
         EXPECT_EQ(sizing_log().messages, expected);
         for (UINT edges : sizing_log().sizing_edges)
             EXPECT_EQ(edges, c.wmsz);
@@ -244,7 +245,8 @@ TEST_F(Sizing, SizeFromTheSystemMenuByTheKeyboard) {
     };
     const Case cases[] = {
         // The first arrow picks the edge it points to; the next ones move it.
-        {"right edge out, bottom edge in, Return", {VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_DOWN, VK_UP, VK_RETURN},
+        {"right edge out, bottom edge in, Return",
+         {VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_DOWN, VK_UP, VK_RETURN},
          {0, 0, 16, -8}},
         {"left edge out", {VK_LEFT, VK_LEFT, VK_RETURN}, {-8, 0, 0, 0}},
         {"Esc puts it back", {VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN, VK_ESCAPE}, {0, 0, 0, 0}},

@@ -23,7 +23,7 @@ struct ColourGridModel {
     const COLORREF* colours = nullptr;
     int columns = 8;
     int rows = 1;
-    int selected = -1; // -1: none
+    int selected = -1;   // -1: none
     bool custom = false; // the user's own colours, named by their place
 };
 

@@ -40,9 +40,9 @@ struct Window {
     Window* owner = nullptr;       // top-level windows only
     std::vector<Window*> children; // Z order: topmost first
 
-    RECT window_rect{}; // in the parent's client coordinates (screen for top-level windows)
-    RECT client_rect{}; // likewise
-    RECT normal_rect{}; // the window rectangle to restore from minimised or maximised
+    RECT window_rect{};                   // in the parent's client coordinates (screen for top-level windows)
+    RECT client_rect{};                   // likewise
+    RECT normal_rect{};                   // the window rectangle to restore from minimised or maximised
     bool restore_maximised = false;       // minimised from maximised: restoring maximises again
     display::SizeLimits surface_limits{}; // what the display was last told
     bool surface_maximised = false;
