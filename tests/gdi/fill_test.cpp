@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 
 #include <platform/diagnostics.h>
 #include <platform/gdi.h>
@@ -182,6 +183,20 @@ TEST(Rectangle, OutlinesWithThePenAndEndsOneShortWithTheNullPen) {
         {"null pen, one pixel",
          NULL_PEN,
          {2, 2, 3, 3},
+         rows({".......", ".......", ".......", ".......", ".......", "......."})},
+        // Edges at the ends of the range: the outline and the pixel short of
+        // it lie far off, and working them out must not wrap.
+        {"black pen, the whole range",
+         BLACK_PEN,
+         {INT_MIN, INT_MIN, INT_MAX, INT_MAX},
+         rows({"ooooooo", "ooooooo", "ooooooo", "ooooooo", "ooooooo", "ooooooo"})},
+        {"null pen, the whole range turned",
+         NULL_PEN,
+         {INT_MAX, INT_MAX, INT_MIN, INT_MIN},
+         rows({"ooooooo", "ooooooo", "ooooooo", "ooooooo", "ooooooo", "ooooooo"})},
+        {"black pen, a line at the far end",
+         BLACK_PEN,
+         {INT_MAX - 1, 0, INT_MAX, INT_MAX},
          rows({".......", ".......", ".......", ".......", ".......", "......."})},
     };
     for (const Case& c : cases) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <platform/gdi.h>
+#include <platform/rects.h>
 
 #include "core/handle_table.h"
 #include "gdi/dc.h"
@@ -324,21 +325,32 @@ BOOL Rectangle(HDC handle, int left, int top, int right, int bottom) {
     // [top, bottom) and the brush fills inside it. With the null pen the brush
     // alone fills [left, right - 1) x [top, bottom - 1): one pixel short on the
     // right and at the bottom, where the outline would have been.
+    // Edges near the ends of the range saturate rather than wrap.
+    using pn::detail::add_saturated;
+    using pn::detail::subtract_saturated;
     raster::Paint paint;
     if (brush_paint(*dc, dc->state.brush, paint)) {
-        const raster::IntRect interior = pen ? dc->to_surface(left + 1, top + 1, right - 1, bottom - 1)
-                                             : dc->to_surface(left, top, right - 1, bottom - 1);
+        const raster::IntRect interior =
+            pen ? dc->to_surface(add_saturated(left, 1), add_saturated(top, 1), subtract_saturated(right, 1),
+                                 subtract_saturated(bottom, 1))
+                : dc->to_surface(left, top, subtract_saturated(right, 1), subtract_saturated(bottom, 1));
         fill_clipped(*dc, interior, paint);
     }
-    if (pen && right - left > 0 && bottom - top > 0) {
+    if (pen && right > left && bottom > top) {
         raster::Paint outline;
         outline.pixel = dc->device_pixel(pen->colour);
         const int width = std::max(pen->width, 1);
         // The outline is drawn as four bands of the pen's width, inside the shape.
-        fill_clipped(*dc, dc->to_surface(left, top, right, std::min(top + width, bottom)), outline);
-        fill_clipped(*dc, dc->to_surface(left, std::max(bottom - width, top), right, bottom), outline);
-        fill_clipped(*dc, dc->to_surface(left, top, std::min(left + width, right), bottom), outline);
-        fill_clipped(*dc, dc->to_surface(std::max(right - width, left), top, right, bottom), outline);
+        fill_clipped(*dc, dc->to_surface(left, top, right, std::min(add_saturated(top, width), bottom)),
+                     outline);
+        fill_clipped(*dc,
+                     dc->to_surface(left, std::max(subtract_saturated(bottom, width), top), right, bottom),
+                     outline);
+        fill_clipped(*dc, dc->to_surface(left, top, std::min(add_saturated(left, width), right), bottom),
+                     outline);
+        fill_clipped(*dc,
+                     dc->to_surface(std::max(subtract_saturated(right, width), left), top, right, bottom),
+                     outline);
     }
     return TRUE;
 }
