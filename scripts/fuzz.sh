@@ -11,10 +11,13 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(resources banner_paint banner_paint_scaled tester_input)
+  targets=(resources banner_paint banner_paint_scaled tester_input draw_differential)
 fi
 export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp:print_suppressions=0"
 export ASAN_OPTIONS="allocator_may_return_null=1:detect_leaks=1"
+# Undefined behaviour is a finding too: without this it is printed and the run
+# goes on to pass.
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 for target in "${targets[@]}"; do
