@@ -2,6 +2,8 @@
 // children, and the clip of a paint's device context, read back as pixels.
 #include "window_test_support.h"
 
+#include <functional>
+
 #include <platform/headless.h>
 
 #include "picture.h"
@@ -119,6 +121,69 @@ TEST_F(WindowTest, PaintDrawsOnlyInTheUpdateAreaAndInsideItsParent) {
     DeleteObject(red);
     DeleteObject(blue);
     EXPECT_EQ(PnLiveDrawingObjects(), objects_before) << "every paint context was released";
+}
+
+TEST_F(WindowTest, AGrandchildDrawsOnlyInsideItsParentAndGrandparent) {
+    // Top-level 80 by 60; its child at 10,10, 30 by 20; the grandchild at 20,10
+    // of the child, 40 by 30: past the child's right and bottom edges, inside
+    // the top-level window. Only its part inside the child may ever show.
+    const HWND top = top_level(WS_POPUP | WS_VISIBLE, 0, 0, 80, 60, 0, face_class());
+    const HWND child = make_window(WS_CHILD | WS_VISIBLE, 10, 10, 30, 20, top, 1, 0, white_class());
+    const HWND grandchild =
+        make_window(WS_CHILD | WS_VISIBLE, 20, 10, 40, 30, child, 2, 0,
+                    register_class("PnPaintGrandchild", 0,
+                                   reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_HIGHLIGHT + 1))));
+    PnRunUntilIdle();
+    HBRUSH red = CreateSolidBrush(kRed);
+    const RECT everything{-100, -100, 100, 100};
+    struct Way {
+        const char* name;
+        COLORREF colour;
+        std::function<void()> draw;
+    };
+    const Way ways[] = {
+        {"erased with its class brush", GetSysColor(COLOR_HIGHLIGHT),
+         [&] {
+             InvalidateRect(grandchild, nullptr, TRUE);
+             PnRunUntilIdle();
+         }},
+        {"filled in its paint", kRed,
+         [&] {
+             handler() = [&](HWND hwnd, UINT message, WPARAM, LPARAM, LRESULT& result) {
+                 if (message != WM_PAINT || hwnd != grandchild)
+                     return false;
+                 PAINTSTRUCT paint;
+                 HDC dc = BeginPaint(hwnd, &paint);
+                 FillRect(dc, &everything, red);
+                 EndPaint(hwnd, &paint);
+                 result = 0;
+                 return true;
+             };
+             InvalidateRect(grandchild, nullptr, FALSE);
+             PnRunUntilIdle();
+             handler() = nullptr;
+         }},
+        {"filled through GetDC", kBlue,
+         [&] {
+             HBRUSH blue = CreateSolidBrush(kBlue);
+             HDC dc = GetDC(grandchild);
+             FillRect(dc, &everything, blue);
+             ReleaseDC(grandchild, dc);
+             DeleteObject(blue);
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        way.draw();
+        const test::Picture pixels = capture_window(top);
+        EXPECT_EQ(pixel(pixels, 30, 20), way.colour) << "the grandchild's corner";
+        EXPECT_EQ(pixel(pixels, 39, 29), way.colour) << "the child's last pixel";
+        EXPECT_EQ(pixel(pixels, 40, 25), GetSysColor(COLOR_BTNFACE)) << "right of the child";
+        EXPECT_EQ(pixel(pixels, 35, 30), GetSysColor(COLOR_BTNFACE)) << "below the child";
+        EXPECT_EQ(pixel(pixels, 59, 49), GetSysColor(COLOR_BTNFACE)) << "the grandchild's far corner";
+    }
+    DestroyWindow(top);
+    DeleteObject(red);
 }
 
 TEST_F(WindowTest, SizeChangeRepaintsTheWholeWindowOnlyForRedrawClasses) {
