@@ -1,11 +1,16 @@
 // The rasterizer on its own: the vector loops against plain ones over every
-// length and alignment that matters, and the pixel memory it reuses.
+// length and alignment that matters, each vector path against the scalar one on
+// random input, and the pixel memory it reuses.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
 #include <vector>
 
+#include "raster/coverage.h"
 #include "raster/operations.h"
 #include "raster/pixel_memory.h"
+#include "raster/simd.h"
 #include "raster/span.h"
 
 namespace {
@@ -178,6 +183,90 @@ TEST(Masked, KeepsTheScreenUnderWhiteMaskAndShowsTheImageUnderBlack) {
     EXPECT_EQ(screen[1], 0x00AA00u) << "opaque";
     EXPECT_EQ(screen[2], 0x3333CCu) << "white mask and a colour: the screen inverted under it";
     EXPECT_EQ(screen[3], 0x123456u);
+}
+
+using pn::raster::SimdPath;
+
+// Puts back the path the process started on, whatever a test chose.
+class SimdPathGuard {
+public:
+    SimdPathGuard() : m_path(pn::raster::simd_path()) {}
+    ~SimdPathGuard() { pn::raster::set_simd_path(m_path); }
+    SimdPathGuard(const SimdPathGuard&) = delete;
+    SimdPathGuard& operator=(const SimdPathGuard&) = delete;
+
+private:
+    SimdPath m_path;
+};
+
+// The paths this processor can run, the scalar one first.
+std::vector<SimdPath> available_paths() {
+    std::vector<SimdPath> paths;
+    for (const SimdPath path : {SimdPath::Scalar, SimdPath::Sse2, SimdPath::Avx2})
+        if (path <= pn::raster::widest_simd_path())
+            paths.push_back(path);
+    return paths;
+}
+
+TEST(SimdPath, AnyPathUpToTheWidestIsTakenAndNoneWider) {
+    SimdPathGuard guard;
+    for (const SimdPath path : available_paths()) {
+        EXPECT_TRUE(pn::raster::set_simd_path(path)) << pn::raster::simd_path_name(path);
+        EXPECT_EQ(pn::raster::simd_path(), path);
+    }
+    if (pn::raster::widest_simd_path() != SimdPath::Avx2) {
+        EXPECT_FALSE(pn::raster::set_simd_path(SimdPath::Avx2));
+        EXPECT_NE(pn::raster::simd_path(), SimdPath::Avx2) << "a refused path changes nothing";
+    }
+}
+
+TEST(SimdPath, EveryPathBlendsFillsAndCopiesAsTheScalarOneDoes) {
+    // Random blocks: coverage mostly at its ends (as glyphs' is), spans and
+    // strides of every width a glyph or a strip has, rows at odd places.
+    SimdPathGuard guard;
+    std::mt19937 random(29);
+    const auto any = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    for (int round = 0; round < 400; ++round) {
+        const int span = any(0, 70), count = any(1, 9), target_stride = span + any(0, 5);
+        const int coverage_stride = span + any(0, 3), offset = any(0, 7);
+        const uint32_t pixel = static_cast<uint32_t>(random()) & 0x00FFFFFF;
+        std::vector<uint32_t> below(static_cast<size_t>(target_stride * count + offset + 8));
+        for (uint32_t& value : below)
+            value = static_cast<uint32_t>(random()) & 0x00FFFFFF;
+        std::vector<uint8_t> coverage(static_cast<size_t>(coverage_stride * count + 8));
+        for (uint8_t& value : coverage) {
+            const int kind = any(0, 3);
+            value = static_cast<uint8_t>(kind == 0 ? 0 : kind == 1 ? 255 : any(0, 255));
+        }
+        std::vector<uint32_t> pixels(static_cast<size_t>(span) + 16);
+        for (uint32_t& value : pixels)
+            value = static_cast<uint32_t>(random()) & 0x00FFFFFF;
+        const size_t rows = static_cast<size_t>(count);
+        const size_t width = static_cast<size_t>(span);
+        // What each path makes of the same block, one after the other.
+        const auto draw = [&](SimdPath path) {
+            EXPECT_TRUE(pn::raster::set_simd_path(path));
+            std::vector<uint32_t> blended = below;
+            pn::raster::blend_coverage_rows(
+                {blended.data() + offset, target_stride, coverage.data(), coverage_stride, span, count},
+                pixel);
+            std::vector<uint32_t> filled = below;
+            pn::raster::fill_span(filled.data() + offset, static_cast<size_t>(target_stride) * rows, pixel);
+            pn::raster::fill_rows(filled.data() + offset, target_stride, width, pixels.data(), rows);
+            std::vector<uint32_t> copied = below;
+            pn::raster::copy_rows_disjoint(copied.data() + offset, target_stride, pixels.data(), 0, width,
+                                           rows);
+            blended.insert(blended.end(), filled.begin(), filled.end());
+            blended.insert(blended.end(), copied.begin(), copied.end());
+            return blended;
+        };
+        const std::vector<uint32_t> scalar = draw(SimdPath::Scalar);
+        for (const SimdPath path : available_paths()) {
+            SCOPED_TRACE(std::string(pn::raster::simd_path_name(path)) + ", round " + std::to_string(round) +
+                         ", span " + std::to_string(span));
+            ASSERT_EQ(draw(path), scalar);
+        }
+    }
 }
 
 TEST(PixelMemory, AFreedBlockIsHandedOutAgainZeroed) {

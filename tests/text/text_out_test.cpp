@@ -5,7 +5,9 @@
 
 #include <climits>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <platform/afx_gdi.h>
@@ -16,6 +18,7 @@
 
 #include "canvas.h"
 #include "ink.h"
+#include "recorder.h"
 #include "screen_settings.h"
 #include "gdi/objects.h"
 #include "text/font.h"
@@ -441,6 +444,36 @@ TEST(TextOut, PlainTextLooksAsWithEveryOptionSpelledOut) {
         };
         EXPECT_EQ(draw(false), draw(true)) << c.escapement << " " << c.align;
     }
+}
+
+TEST(TextOut, ARecorderSeesPlainTextWithoutChangingAPixel) {
+    // Watched or not, a caption drawn a character at a time over held rows
+    // leaves the same pixels; watched, each call is in the log as it was made.
+    const auto draw = [](bool watched) {
+        std::optional<test::Recorder> recorder;
+        Canvas paper(40, 90, RGB(240, 240, 200));
+        if (watched)
+            recorder.emplace(paper.dc());
+        const COLORREF bands[] = {RGB(10, 20, 30), RGB(200, 100, 50), RGB(90, 90, 250)};
+        const RECT all = paper.rect();
+        PnFillBands(paper.dc(), &all, bands, 3, TRUE);
+        SetBkMode(paper.dc(), TRANSPARENT);
+        SetTextColor(paper.dc(), RGB(200, 0, 20));
+        Selected font(paper.dc(), record("Tahoma", -11, 900));
+        for (int y = 80, index = 0; index < 5; ++index, y -= 7)
+            TextOutA(paper.dc(), 12, y, &"Wavy"[index % 4], 1);
+        std::vector<std::string> log;
+        if (recorder)
+            for (const pn::gdi::RecordedCall& call : recorder->calls_of(pn::gdi::DrawingCall::Text))
+                log.push_back(call.text + "@" + std::to_string(call.values[0]) + "," +
+                              std::to_string(call.values[1]) + " " + std::to_string(call.colour));
+        return std::pair{paper.capture().pixels, log};
+    };
+    const auto [watched, log] = draw(true);
+    EXPECT_EQ(watched, draw(false).first);
+    const std::string red = std::to_string(RGB(200, 0, 20));
+    EXPECT_EQ(log, (std::vector<std::string>{"W@12,80 " + red, "a@12,73 " + red, "v@12,66 " + red,
+                                             "y@12,59 " + red, "W@12,52 " + red}));
 }
 
 TEST(TextOut, AFontKeptSelectedDrawsTheSameAfterTheFontsAreLetGo) {

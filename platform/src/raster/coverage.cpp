@@ -1,5 +1,7 @@
 #include "raster/coverage.h"
 
+#include "raster/simd.h"
+
 #include <cstring>
 
 #if defined(__x86_64__)
@@ -149,21 +151,25 @@ __attribute__((target("avx2"))) void blend_rows_wide(const CoverageRows& rows, u
     }
 }
 
-const bool wide_blend = __builtin_cpu_supports("avx2");
+#endif
 
 void dispatch_rows(const CoverageRows& rows, uint32_t pixel) {
-    if (wide_blend)
+#if defined(PN_RASTER_VECTOR_BLEND)
+    switch (simd_path()) {
+    case SimdPath::Avx2:
         blend_rows_wide(rows, pixel);
-    else
+        return;
+    case SimdPath::Sse2:
         blend_rows_narrow(rows, pixel);
-}
-#else
-void dispatch_rows(const CoverageRows& rows, uint32_t pixel) {
+        return;
+    case SimdPath::Scalar:
+        break;
+    }
+#endif
     for (int row = 0; row < rows.count; ++row)
         blend_pixels(rows.target + row * rows.target_stride, rows.coverage + row * rows.coverage_stride,
                      rows.span, pixel);
 }
-#endif
 
 } // namespace
 

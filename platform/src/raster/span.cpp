@@ -1,7 +1,10 @@
 // Fills use AVX2 when the processor has it and SSE2 (always there on x86-64)
-// otherwise; other machines get a loop over 64-bit words, which compilers do
-// turn into wide stores.
+// otherwise; other machines, and the scalar path a test may choose (see
+// raster/simd.h), get a loop over 64-bit words, which compilers do turn into
+// wide stores.
 #include "raster/span.h"
+
+#include "raster/simd.h"
 
 #include <algorithm>
 #include <array>
@@ -77,17 +80,12 @@ bool has_fast_string_stores() {
     return __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) && (ebx & (1u << 9)) != 0;
 }
 
-// Asked on first use, so that a call made while the library is still being
-// loaded finds the answer ready.
 bool has_avx2() {
-    static const bool wide = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return wide;
+    return simd_path() == SimdPath::Avx2;
 }
 
-#else
+#endif
+
 void fill_span_portable(uint32_t* destination, size_t count, uint32_t pixel) {
     size_t index = 0;
     if ((reinterpret_cast<uintptr_t>(destination) & 7) != 0 && count > 0)
@@ -98,22 +96,23 @@ void fill_span_portable(uint32_t* destination, size_t count, uint32_t pixel) {
     if (index < count)
         destination[index] = pixel;
 }
-#endif
 
 } // namespace
 
 void long_fill(uint32_t* destination, size_t count, uint32_t pixel) {
 #if PN_RASTER_X86
-    static const bool string_stores = has_fast_string_stores();
-    if (string_stores && count * sizeof(uint32_t) >= kStringFillBytes)
-        fill_span_string(destination, count, pixel);
-    else if (has_avx2())
-        fill_span_avx2(destination, count, pixel);
-    else
-        fill_span_sse2(destination, count, pixel);
-#else
-    fill_span_portable(destination, count, pixel);
+    if (const SimdPath path = simd_path(); path != SimdPath::Scalar) {
+        static const bool string_stores = has_fast_string_stores();
+        if (string_stores && count * sizeof(uint32_t) >= kStringFillBytes)
+            fill_span_string(destination, count, pixel);
+        else if (path == SimdPath::Avx2)
+            fill_span_avx2(destination, count, pixel);
+        else
+            fill_span_sse2(destination, count, pixel);
+        return;
+    }
 #endif
+    fill_span_portable(destination, count, pixel);
 }
 
 void pixels_from_colorrefs(uint32_t* destination, const uint32_t* colours, size_t count) {

@@ -106,7 +106,7 @@ POINT aligned_corner(UINT align, int64_t width, const FontMetrics& metrics) {
         return false;
     const gdi::ContextState& state = dc->state;
     if (state.background_mode == OPAQUE || (state.text_align & (TA_UPDATECP | TA_RIGHT | TA_CENTER)) != 0 ||
-        !dc->scale.identity() || !state.holes.empty() || gdi::recording(handle))
+        !dc->scale.identity() || !state.holes.empty())
         return false;
     const gdi::Font* object = gdi::font_from_handle(state.font);
     if (!object || object->record.lfUnderline || object->record.lfStrikeOut)
@@ -123,6 +123,9 @@ POINT aligned_corner(UINT align, int64_t width, const FontMetrics& metrics) {
     const FontView font = resolve(*object);
     if (!font.font)
         return false;
+    // A recorder only watches: the call is drawn on the path it takes unwatched.
+    if (gdi::recording(handle)) [[unlikely]]
+        record_text(handle, POINT{x, y}, state.text_colour, reinterpret_cast<LPCSTR>(bytes), count);
     Canvas canvas = bounded(surface, dc->clip());
     canvas.bitmap = holding;
     draw_plain_run(canvas, font, dc->to_surface(POINT{x, y}),
