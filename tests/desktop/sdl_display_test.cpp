@@ -450,6 +450,47 @@ TEST_F(Desktop, SigintAndSigtermWakeAWaitAsAQuitRequest) {
     }
 }
 
+// With a wait source (a screen reader's bus) the display waits in a poll of its
+// own, which SDL does not wake; nor does the signal when another thread takes
+// it, as it may in a program with threads of its libraries. The quit wakes it
+// all the same.
+TEST_F(Desktop, AQuitSignalTakenByAnotherThreadWakesAWaitBesideOtherDescriptors) {
+    show({10, 10, 40, 40}, 0x808080);
+    struct Quiet final : pn::display::WaitSource {
+        int prepare(std::vector<pollfd>&) override { return pn::display::Forever; }
+        void dispatch(const std::vector<pollfd>&) override {}
+    } quiet;
+    pn::display::set_wait_source(&quiet);
+    sigset_t quits;
+    sigemptyset(&quits);
+    sigaddset(&quits, SIGINT);
+    sigaddset(&quits, SIGTERM);
+    sigset_t before;
+    pthread_sigmask(SIG_BLOCK, &quits, &before);
+    for (const int signal_number : {SIGINT, SIGTERM}) {
+        struct sigaction current {};
+        sigaction(signal_number, nullptr, &current);
+        if (current.sa_handler == SIG_IGN)
+            continue;
+        std::vector<Event> events;
+        const uint32_t start = now_ms();
+        std::thread sender([signal_number, quits] {
+            pthread_sigmask(SIG_UNBLOCK, &quits, nullptr);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            kill(getpid(), signal_number);
+        });
+        g_step = "waiting beside other descriptors for a signal";
+        while (events.empty() && now_ms() - start < 3000)
+            display->pump_events(3000, events);
+        sender.join();
+        EXPECT_LT(now_ms() - start, 1000u) << signal_number;
+        ASSERT_EQ(events.size(), 1u) << signal_number;
+        EXPECT_EQ(events[0].type, EventType::QuitRequest);
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    pn::display::set_wait_source(nullptr);
+}
+
 TEST_F(Desktop, TitleIconAndClipboardSpeakTheDesktopsEncoding) {
     const SurfaceId id = show({0, 0, 40, 40}, 0x808080);
     display->set_title(id, "Caf\xE9 \x80");

@@ -663,9 +663,12 @@ bool SdlDisplay::wait_with(WaitSource& source, int timeout_ms, SDL_Event& sdl) {
             descriptors.push_back(pollfd{connection, POLLIN, 0});
         else if (wait_ms < 0 || wait_ms > 10)
             wait_ms = 10; // nothing to wait on for the desktop's input: look again soon
+        if (const int wake = quit_wake_descriptor(); wake >= 0)
+            descriptors.push_back(pollfd{wake, POLLIN, 0});
     }
     if (wait_ms != 0 || !descriptors.empty())
         ::poll(descriptors.data(), descriptors.size(), wait_ms);
+    drain_quit_wake();
     descriptors.resize(source_count);
     source.dispatch(descriptors);
     return got || SDL_PollEvent(&sdl) != 0;

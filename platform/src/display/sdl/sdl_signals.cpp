@@ -25,6 +25,7 @@ constexpr char kStop = 's';
 
 int g_users = 0; // displays open; the handlers stay while there is one
 int g_pipe[2] = {-1, -1};
+int g_wake[2] = {-1, -1}; // written once the quit event is queued
 struct sigaction g_previous[2];
 bool g_installed[2] = {};
 std::thread* g_reader = nullptr;
@@ -46,6 +47,10 @@ void read_signals(int fd) {
         SDL_Event quit{};
         quit.type = SDL_QUIT;
         SDL_PushEvent(&quit);
+        // A signal reaches whichever thread it likes; the one waiting is woken
+        // here whatever thread took it.
+        if (g_wake[1] >= 0)
+            (void)!write(g_wake[1], &kQuit, 1);
     }
 }
 
@@ -56,6 +61,8 @@ void install_quit_signals() {
         return;
     // A handler never waits, however many signals come before the thread reads.
     fcntl(g_pipe[1], F_SETFL, fcntl(g_pipe[1], F_GETFL) | O_NONBLOCK);
+    if (pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0)
+        g_wake[0] = g_wake[1] = -1;
     g_reader = new std::thread(read_signals, g_pipe[0]);
     for (size_t i = 0; i < std::size(kSignals); ++i) {
         struct sigaction current {};
@@ -84,6 +91,22 @@ void remove_quit_signals() {
     close(g_pipe[0]);
     close(g_pipe[1]);
     g_pipe[0] = g_pipe[1] = -1;
+    if (g_wake[0] >= 0) {
+        close(g_wake[0]);
+        close(g_wake[1]);
+    }
+    g_wake[0] = g_wake[1] = -1;
+}
+
+int quit_wake_descriptor() {
+    return g_wake[0];
+}
+
+void drain_quit_wake() {
+    char bytes[64];
+    if (g_wake[0] >= 0)
+        while (read(g_wake[0], bytes, sizeof bytes) > 0) {
+        }
 }
 
 } // namespace pn::display::sdl

@@ -11,4 +11,11 @@ void install_quit_signals();
 // Puts back what install_quit_signals replaced; call before SDL goes.
 void remove_quit_signals();
 
+// SDL wakes only its own wait for the quit it is handed. A wait of the
+// display's own (poll on SDL's connection beside other descriptors) adds this
+// one, readable once a signal's quit event is queued (-1 while none are
+// installed), and drains it after the wait.
+int quit_wake_descriptor();
+void drain_quit_wake();
+
 } // namespace pn::display::sdl
