@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "access/objects.h"
+#include "user/window.h"
 #include "resource.h"
 
 namespace {
@@ -292,27 +293,26 @@ TEST_F(TesterTemplate, AnOpenSystemMenuHasItsEntriesWhereTheyShowAndSeparatorsDo
     }
 }
 
-// Opens the colour dialog fully at `initial`, runs `check` on it once it waits
-// for input, and cancels it.
-void with_colour_dialog(COLORREF initial, const std::function<void(HWND)>& check) {
+// Opens the colour dialog fully at `initial`, runs each step on it in turn each
+// time it waits for input (a step may give it input), and cancels it.
+void with_colour_dialog(COLORREF initial, const std::vector<std::function<void(HWND)>>& steps) {
     COLORREF customs[16] = {};
     CHOOSECOLORA record{};
     record.lStructSize = sizeof record;
     record.rgbResult = initial;
     record.lpCustColors = customs;
     record.Flags = CC_FULLOPEN | CC_RGBINIT;
-    bool checked = false;
+    size_t next = 0;
     PnHeadlessSetIdleHandler([&] {
-        if (checked)
-            return;
-        checked = true;
-        check(GetActiveWindow());
-        PnHeadlessKeyPress(VK_ESCAPE);
+        if (next < steps.size())
+            steps[next++](GetActiveWindow());
+        else if (next++ == steps.size())
+            PnHeadlessKeyPress(VK_ESCAPE);
     });
     EXPECT_FALSE(ChooseColorA(&record));
     PnHeadlessSetIdleHandler({});
     pn::access::forget_everything();
-    EXPECT_TRUE(checked) << "the colour dialog never waited for input";
+    EXPECT_GT(next, steps.size()) << "the colour dialog ended before its steps";
 }
 
 // The child of `dialog` with this role and name, as a reader finds it.
@@ -326,19 +326,106 @@ HWND child_named(HWND dialog, AtkRole role, const std::string& name) {
 }
 
 TEST(ColourDialog, EditsReportTheNumbersTheyTake) {
-    with_colour_dialog(RGB(255, 128, 128), [](HWND dialog) {
-        const struct {
-            const char* name;
-            double maximum;
-        } edits[] = {{"Hue", 239}, {"Sat", 240}, {"Lum", 240}, {"Red", 255}, {"Green", 255}, {"Blue", 255}};
-        for (const auto& [name, maximum] : edits) {
-            SCOPED_TRACE(name);
-            const HWND edit = child_named(dialog, ATK_ROLE_ENTRY, name);
-            ASSERT_NE(edit, nullptr);
-            const Accessible object = part(Kind::Window, edit);
-            EXPECT_EQ(pn::access::range_of(&object), std::make_pair(0.0, maximum));
-        }
-    });
+    with_colour_dialog(RGB(255, 128, 128), {[](HWND dialog) {
+                           const struct {
+                               const char* name;
+                               double maximum;
+                           } edits[] = {{"Hue", 239}, {"Sat", 240},   {"Lum", 240},
+                                        {"Red", 255}, {"Green", 255}, {"Blue", 255}};
+                           for (const auto& [name, maximum] : edits) {
+                               SCOPED_TRACE(name);
+                               const HWND edit = child_named(dialog, ATK_ROLE_ENTRY, name);
+                               ASSERT_NE(edit, nullptr);
+                               const Accessible object = part(Kind::Window, edit);
+                               EXPECT_EQ(pn::access::range_of(&object), std::make_pair(0.0, maximum));
+                           }
+                       }});
+}
+
+std::vector<std::pair<LONG, HWND>> g_chosen; // the items told as focused: (index + 1, window)
+
+void hear_cells(DWORD event, HWND hwnd, LONG object, LONG child) {
+    if (event == EVENT_OBJECT_FOCUS && object == OBJID_CLIENT && child > 0)
+        g_chosen.emplace_back(child, hwnd);
+}
+
+// Each swatch is an item of its grid, named by its colour (the custom ones by
+// their place), where it is painted; the chosen one has the focus and moves
+// with the arrows, and each move is told.
+TEST(ColourDialog, EachSwatchIsAnItemNamedByItsColourAndTheChosenOneIsFocused) {
+    HWND basic = nullptr;
+    auto cell = [&](int index) { return part(Kind::Cell, basic, index); };
+    g_chosen.clear();
+    pn::user::set_win_event_listener(hear_cells);
+    with_colour_dialog(
+        RGB(255, 128, 128),
+        {
+            [&](HWND dialog) {
+                basic = child_named(dialog, ATK_ROLE_PANEL, "Basic colors");
+                const HWND custom = child_named(dialog, ATK_ROLE_PANEL, "Custom colors");
+                ASSERT_TRUE(basic && custom);
+                ASSERT_TRUE(pn::access::has_cells(basic));
+                const Accessible grid = part(Kind::Window, basic);
+                const Accessible customs = part(Kind::Window, custom);
+                EXPECT_EQ(pn::access::child_count(&grid), 48);
+                EXPECT_EQ(pn::access::child_count(&customs), 16);
+                const struct {
+                    Accessible item;
+                    const char* name;
+                } names[] = {
+                    {cell(0), "red 255 green 128 blue 128"},
+                    {cell(8), "red 255 green 0 blue 0"},
+                    {cell(47), "red 255 green 255 blue 255"},
+                    {part(Kind::Cell, custom, 0), "custom colour 1"},
+                    {part(Kind::Cell, custom, 15), "custom colour 16"},
+                };
+                for (const auto& [item, name] : names) {
+                    EXPECT_EQ(pn::access::name_of(&item), name);
+                    EXPECT_EQ(pn::access::role_of(&item), ATK_ROLE_RADIO_BUTTON);
+                    EXPECT_TRUE(has(item, ATK_STATE_SELECTABLE));
+                }
+                EXPECT_EQ(GetFocus(), basic);
+                EXPECT_TRUE(has(cell(0), ATK_STATE_FOCUSED));
+                EXPECT_TRUE(has(cell(0), ATK_STATE_CHECKED));
+                EXPECT_FALSE(has(cell(1), ATK_STATE_SELECTED));
+                EXPECT_FALSE(has(grid, ATK_STATE_FOCUSED)) << "the focus is on the swatch";
+                EXPECT_EQ(g_chosen, (std::vector<std::pair<LONG, HWND>>{{1, basic}}));
+
+                // Each swatch's rectangle holds its colour on the screen.
+                std::vector<uint32_t> pixels;
+                int width = 0;
+                int height = 0;
+                ASSERT_TRUE(PnHeadlessCaptureScreen(pixels, width, height));
+                for (int i : {0, 8, 29, 47}) {
+                    const Accessible item = cell(i);
+                    const RECT rect = pn::access::screen_rect_of(&item);
+                    const POINT at = PnHeadlessDevicePoint(
+                        POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+                    const uint32_t p = pixels[static_cast<size_t>(at.y) * static_cast<size_t>(width) +
+                                              static_cast<size_t>(at.x)];
+                    const Accessible named = cell(i);
+                    EXPECT_EQ(pn::access::name_of(&named), "red " + std::to_string((p >> 16) & 0xFF) +
+                                                               " green " + std::to_string((p >> 8) & 0xFF) +
+                                                               " blue " + std::to_string(p & 0xFF));
+                }
+                g_chosen.clear();
+                PnHeadlessKeyPress(VK_RIGHT);
+                PnHeadlessKeyPress(VK_DOWN);
+            },
+            [&](HWND) {
+                EXPECT_EQ(g_chosen, (std::vector<std::pair<LONG, HWND>>{{2, basic}, {10, basic}}));
+                EXPECT_TRUE(has(cell(9), ATK_STATE_FOCUSED));
+                EXPECT_FALSE(has(cell(0), ATK_STATE_SELECTED));
+                EXPECT_FALSE(has(cell(1), ATK_STATE_FOCUSED));
+                PnHeadlessKeyPress(VK_TAB); // to the custom colours: the basic swatch keeps its choice
+            },
+            [&](HWND) {
+                EXPECT_NE(GetFocus(), basic);
+                EXPECT_FALSE(has(cell(9), ATK_STATE_FOCUSED));
+                EXPECT_TRUE(has(cell(9), ATK_STATE_SELECTED));
+            },
+        });
+    pn::user::set_win_event_listener(nullptr);
 }
 
 } // namespace

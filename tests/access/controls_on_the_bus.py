@@ -101,6 +101,43 @@ class ControlsOnTheBus(unittest.TestCase):
             value = SESSION.control("entry", name).queryValue()
             self.assertEqual((value.minimumValue, value.maximumValue), (0, 2147483647), name)
 
+    def test_the_colour_dialog_has_its_swatches_and_ranges(self):
+        self.assertTrue(SESSION.control("label", "Colour 1").queryAction().doAction(0))
+        box = wait_for("the colour dialog", lambda: SESSION.window("Color"))
+        try:
+            wait_for("the colour dialog active", lambda: "active" in states(box))
+            basic = SESSION.control("panel", "Basic colors", box)
+            custom = SESSION.control("panel", "Custom colors", box)
+            swatches = children(basic)
+            self.assertEqual(len(swatches), 48)
+            self.assertEqual(swatches[0].name, "red 255 green 128 blue 128")
+            self.assertEqual(swatches[0].getRoleName(), "radio button")
+            self.assertEqual([c.name for c in children(custom)],
+                             ["custom colour %d" % n for n in range(1, 17)])
+            bx, by, bw, bh = extents(basic)
+            for swatch in swatches:
+                x, y, w, h = extents(swatch)
+                self.assertTrue(bx <= x and x + w <= bx + bw and by <= y and y + h <= by + bh and w > 0)
+            ranges = {c.name: (c.queryValue().minimumValue, c.queryValue().maximumValue)
+                      for c in children(box) if c.getRoleName() == "entry"}
+            self.assertEqual(ranges, {"Hue": (0, 239), "Sat": (0, 240), "Lum": (0, 240), "Red": (0, 255),
+                                      "Green": (0, 255), "Blue": (0, 255)})
+            with Heard("object:state-changed:focused") as heard:
+                self.assertTrue(swatches[0].queryAction().doAction(0))
+                wait_for("the clicked swatch focused",
+                         lambda: heard.focused("radio button")[-1:] == ["red 255 green 128 blue 128"])
+                SESSION.key("Right")
+                wait_for("the next swatch heard",
+                         lambda: heard.focused("radio button")[-1:] == ["red 255 green 255 blue 128"])
+                SESSION.key("Down")
+                wait_for("the swatch below heard",
+                         lambda: heard.focused("radio button")[-1:] == ["red 255 green 255 blue 0"])
+            self.assertTrue({"focused", "checked", "selected"} <= states(swatches[9]))
+            self.assertNotIn("focused", states(basic))
+        finally:
+            SESSION.key("Escape")
+            wait_for("the colour dialog closed", lambda: SESSION.window("Color") is None)
+
 
 if __name__ == "__main__":
     unittest.main(argv=sys.argv[:1], verbosity=2)

@@ -222,6 +222,20 @@ std::string item_text(HWND combo, int index) {
     return utf8_from_code_page(text);
 }
 
+std::string cell_text(HWND hwnd, int index) {
+    const LRESULT length = SendMessageA(hwnd, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (length == LB_ERR || length < 0 || length > 1024)
+        return {};
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    SendMessageA(hwnd, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<size_t>(length));
+    return utf8_from_code_page(text);
+}
+
+int cell_count(HWND hwnd) {
+    return std::max(0, static_cast<int>(SendMessageA(hwnd, LB_GETCOUNT, 0, 0)));
+}
+
 std::string menu_item_text(HMENU menu, int index) {
     char buffer[256] = {};
     GetMenuStringA(menu, static_cast<UINT>(index), buffer, sizeof buffer, MF_BYPOSITION);
@@ -253,8 +267,11 @@ AtkRole role_of(const Accessible* object) {
         return ATK_ROLE_MENU;
     case Kind::MenuItem: {
         return is_separator(hwnd ? system_menu(hwnd) : nullptr, object->index) ? ATK_ROLE_SEPARATOR
-                                                                                : ATK_ROLE_MENU_ITEM;
+                                                                               : ATK_ROLE_MENU_ITEM;
     }
+    case Kind::Cell:
+        // One choice of several, as a swatch of a colour grid is.
+        return ATK_ROLE_RADIO_BUTTON;
     case Kind::Window:
         break;
     }
@@ -312,6 +329,8 @@ std::string name_of(const Accessible* object) {
         HMENU menu = hwnd ? system_menu(hwnd) : nullptr;
         return menu ? menu_item_text(menu, object->index) : std::string{};
     }
+    case Kind::Cell:
+        return hwnd ? cell_text(hwnd, object->index) : std::string{};
     case Kind::Window:
         break;
     }
@@ -409,6 +428,28 @@ guint64 states_of(const Accessible* object) {
         }
         return states;
     }
+    case Kind::Cell: {
+        if (IsWindowEnabled(hwnd)) {
+            add(states, ATK_STATE_ENABLED);
+            add(states, ATK_STATE_SENSITIVE);
+        }
+        if (style_of(hwnd) & WS_VISIBLE)
+            add(states, ATK_STATE_VISIBLE);
+        if (IsWindowVisible(hwnd) && !IsIconic(GetAncestor(hwnd, GA_ROOT)))
+            add(states, ATK_STATE_SHOWING);
+        add(states, ATK_STATE_SELECTABLE);
+        add(states, ATK_STATE_FOCUSABLE);
+        add(states, ATK_STATE_CHECKABLE);
+        // The chosen item is where the control's keys act: it has the focus
+        // while its control does.
+        if (SendMessageA(hwnd, LB_GETCURSEL, 0, 0) == object->index) {
+            add(states, ATK_STATE_SELECTED);
+            add(states, ATK_STATE_CHECKED);
+            if (GetFocus() == hwnd)
+                add(states, ATK_STATE_FOCUSED);
+        }
+        return states;
+    }
     default:
         break;
     }
@@ -426,7 +467,8 @@ guint64 states_of(const Accessible* object) {
         add(states, ATK_STATE_FOCUSABLE);
     // An open list holds the focus for the reader, as the highlighted row does;
     // the field has it back when the list closes.
-    if (GetFocus() == hwnd && !(role == ATK_ROLE_COMBO_BOX && is_dropped(hwnd)))
+    if (GetFocus() == hwnd && !(role == ATK_ROLE_COMBO_BOX && is_dropped(hwnd)) &&
+        !(has_cells(hwnd) && SendMessageA(hwnd, LB_GETCURSEL, 0, 0) >= 0))
         add(states, ATK_STATE_FOCUSED);
     switch (role) {
     case ATK_ROLE_RADIO_BUTTON:
@@ -486,6 +528,7 @@ int child_count(const Accessible* object) {
     }
     case Kind::ListItem:
     case Kind::MenuItem:
+    case Kind::Cell:
         return 0;
     case Kind::Window:
         break;
@@ -495,6 +538,8 @@ int child_count(const Accessible* object) {
     int count = 0;
     for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
         ++count;
+    if (has_cells(hwnd))
+        return count + cell_count(hwnd);
     if (role_of(object) == ATK_ROLE_COMBO_BOX)
         return count + 1;
     if (!(style_of(hwnd) & WS_CHILD) && system_menu(hwnd))
@@ -515,6 +560,7 @@ Accessible* child_at(const Accessible* object, int index) {
         return index < child_count(object) ? object_for(Kind::MenuItem, hwnd, index) : nullptr;
     case Kind::ListItem:
     case Kind::MenuItem:
+    case Kind::Cell:
         return nullptr;
     case Kind::Window:
         break;
@@ -525,6 +571,8 @@ Accessible* child_at(const Accessible* object, int index) {
     for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT), ++position)
         if (position == index)
             return object_for(Kind::Window, child);
+    if (has_cells(hwnd))
+        return index - position < cell_count(hwnd) ? object_for(Kind::Cell, hwnd, index - position) : nullptr;
     if (index == position && role_of(object) == ATK_ROLE_COMBO_BOX)
         return object_for(Kind::ComboList, hwnd);
     if (index == position && !(style_of(hwnd) & WS_CHILD) && system_menu(hwnd))
@@ -544,6 +592,8 @@ Accessible* parent_of(const Accessible* object) {
         return object_for(Kind::ComboList, hwnd);
     case Kind::MenuItem:
         return object_for(Kind::SystemMenu, hwnd);
+    case Kind::Cell:
+        return object_for(Kind::Window, hwnd);
     case Kind::Window:
         break;
     }
@@ -620,6 +670,17 @@ std::vector<Relation> relations_of(const Accessible* object) {
     return relations;
 }
 
+bool has_cells(HWND hwnd) {
+    // Only a control of a class of its own is asked: the standard ones answer
+    // these messages otherwise or not at all.
+    if (!IsWindow(hwnd) || !(style_of(hwnd) & WS_CHILD))
+        return false;
+    Accessible probe{};
+    probe.kind = Kind::Window;
+    probe.hwnd = hwnd;
+    return role_of(&probe) == ATK_ROLE_PANEL && !is_class(hwnd, "Button") && cell_count(hwnd) > 0;
+}
+
 std::pair<double, double> range_of(const Accessible* object) {
     double minimum = 0;
     double maximum = 0;
@@ -659,6 +720,15 @@ RECT screen_rect_of(const Accessible* object) {
         }
         if (HWND shown = menu ? shown_menu_window(hwnd, menu) : nullptr)
             GetWindowRect(shown, &rect);
+        return rect;
+    }
+    case Kind::Cell: {
+        if (SendMessageA(hwnd, LB_GETITEMRECT, static_cast<WPARAM>(object->index),
+                         reinterpret_cast<LPARAM>(&rect)) == LB_ERR)
+            return RECT{};
+        POINT origin{0, 0};
+        ClientToScreen(hwnd, &origin);
+        OffsetRect(&rect, origin.x, origin.y);
         return rect;
     }
     case Kind::ComboList:

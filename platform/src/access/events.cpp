@@ -44,6 +44,16 @@ void tell_combo_parts(HWND combo) {
         tell_states(object_if_made(Kind::ListItem, combo, i));
 }
 
+// The items of a control made of cells change with the control's selection and
+// focus.
+void tell_cells(HWND hwnd) {
+    if (!has_cells(hwnd))
+        return;
+    const int count = child_count(object_for(Kind::Window, hwnd));
+    for (int i = 0; i < count; ++i)
+        tell_states(object_if_made(Kind::Cell, hwnd, i));
+}
+
 std::string code_page_text(HWND hwnd) {
     const int length = GetWindowTextLengthA(hwnd);
     std::string text(static_cast<size_t>(std::max(0, length)) + 1, '\0');
@@ -130,9 +140,32 @@ void tell_removed(HWND hwnd) {
 void tell_focus(HWND hwnd) {
     const HWND before = g_focus;
     g_focus = hwnd;
-    if (before && before != hwnd && IsWindow(before))
+    if (before && before != hwnd && IsWindow(before)) {
         tell_states(object_if_made(Kind::Window, before));
+        tell_cells(before);
+    }
     tell_states(object_for(Kind::Window, hwnd));
+}
+
+// The chosen item of a control made of cells moved, or took the focus with its
+// control (index -1: only the choice changed). An item nobody asked about yet is
+// made now, and its new states told all the same.
+void tell_cell_choice(HWND hwnd, int index) {
+    Accessible* control = object_if_made(Kind::Window, hwnd);
+    if (!control)
+        return;
+    Accessible* item = nullptr;
+    if (index >= 0) {
+        const bool fresh = !object_if_made(Kind::Cell, hwnd, index);
+        item = object_for(Kind::Cell, hwnd, index);
+        if (item && fresh)
+            item->told_states &= ~((guint64{1} << ATK_STATE_FOCUSED) | (guint64{1} << ATK_STATE_SELECTED) |
+                                   (guint64{1} << ATK_STATE_CHECKED));
+    }
+    tell_states(control);
+    tell_cells(hwnd);
+    if (item)
+        g_signal_emit_by_name(control, "active-descendant-changed", item);
 }
 
 void tell_activation(HWND hwnd) {
@@ -219,6 +252,11 @@ void on_win_event(DWORD event, HWND hwnd, LONG object_id, LONG child) {
             tell_menu(hwnd, nullptr, -1);
         else if (event == EVENT_OBJECT_FOCUS && open_menu().owner == hwnd)
             tell_menu(hwnd, hwnd, child - 1);
+        return;
+    }
+    if (object_id == OBJID_CLIENT &&
+        (event == EVENT_OBJECT_SELECTION || (event == EVENT_OBJECT_FOCUS && child > 0)) && has_cells(hwnd)) {
+        tell_cell_choice(hwnd, event == EVENT_OBJECT_FOCUS ? child - 1 : -1);
         return;
     }
     if (object_id == OBJID_CLIENT && child > 0 && class_of(hwnd) == "ComboLBox") {

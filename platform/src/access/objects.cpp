@@ -208,6 +208,17 @@ gboolean choose_item(HWND combo, int index) {
     return TRUE;
 }
 
+// An item of a custom control is chosen as a click in its middle chooses it.
+gboolean click_cell(HWND hwnd, int index) {
+    RECT cell{};
+    if (!IsWindowEnabled(hwnd) || SendMessageA(hwnd, LB_GETITEMRECT, static_cast<WPARAM>(index),
+                                               reinterpret_cast<LPARAM>(&cell)) == LB_ERR)
+        return FALSE;
+    const LPARAM middle = MAKELPARAM((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+    return PostMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, middle) &&
+           PostMessageA(hwnd, WM_LBUTTONUP, 0, middle);
+}
+
 // --- AtkAction --------------------------------------------------------------
 
 // A menu's separator does nothing when pressed, so it offers nothing.
@@ -233,6 +244,8 @@ gboolean action_do_action(AtkAction* action, gint index) {
             return FALSE;
         return pn::access::do_later(hwnd, [hwnd, item] { choose_item(hwnd, item); });
     }
+    case Kind::Cell:
+        return click_cell(hwnd, object->index);
     case Kind::MenuItem: {
         HMENU menu = GetSystemMenu(hwnd, FALSE);
         const UINT state = GetMenuState(menu, static_cast<UINT>(object->index), MF_BYPOSITION);
@@ -672,6 +685,7 @@ GType type_for(Kind kind, AtkRole role) {
     switch (kind) {
     case Kind::ListItem:
     case Kind::MenuItem:
+    case Kind::Cell:
         return pn_action_accessible_get_type();
     case Kind::ComboList:
         return pn_list_accessible_get_type();

@@ -23,6 +23,7 @@ enum class Kind : uint8_t {
     ListItem,    // one entry of that list (index)
     SystemMenu,  // a window's system menu (window: the window)
     MenuItem,    // one item of it (index)
+    Cell,        // one item of a custom control that answers as a list does (index)
 };
 
 struct Accessible {
@@ -84,6 +85,9 @@ std::vector<Relation> relations_of(const Accessible* object);
 // The numbers an edit of digits takes: those its program set, else 0 to the
 // largest its length limit holds.
 std::pair<double, double> range_of(const Accessible* object);
+// A custom control made of items it answers list box messages about (a grid of
+// colour swatches): each item is a child of its object.
+bool has_cells(HWND hwnd);
 // The entry a combo box or its list has selected: the chosen one, or while the
 // list is open the list's highlighted one; -1 for none.
 int selected_item(const Accessible* object);

@@ -128,7 +128,7 @@ void show_colour(HWND dialog, ColourDialog& state, int source) {
     const int basic = index_of(kBasicColours, 48, state.pick.colour);
     if (basic != state.basic.selected && source != kBasicGrid) {
         state.basic.selected = basic;
-        InvalidateRect(GetDlgItem(dialog, kBasicGrid), nullptr, TRUE);
+        colour_grid_changed(GetDlgItem(dialog, kBasicGrid));
     }
     for (int id : {kField, kBar, kSample}) {
         if (id != source)
@@ -265,7 +265,7 @@ INT_PTR CALLBACK colour_dialog_procedure(HWND dialog, UINT message, WPARAM wpara
                 const int slot = std::max(state->customs.selected, 0);
                 state->custom[static_cast<size_t>(slot)] = state->pick.colour;
                 state->customs.selected = (slot + 1) % 16; // the next colour goes into the next box
-                InvalidateRect(GetDlgItem(dialog, kCustomGrid), nullptr, TRUE);
+                colour_grid_changed(GetDlgItem(dialog, kCustomGrid));
             }
             return TRUE;
         default:
@@ -340,6 +340,7 @@ BOOL WINAPI ChooseColorA(LPCHOOSECOLORA lpcc) {
     state.customs.colours = state.custom.data();
     state.customs.columns = 8;
     state.customs.rows = 2;
+    state.customs.custom = true;
     state.customs.selected = 0;
 
     HWND focus_before = GetFocus();

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <new>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -86,12 +87,33 @@ bool answer_picking_message(HWND window, UINT message, LPARAM lparam, BOOL erase
 
 // ---- the swatch grid ----
 
+std::string swatch_name(const ColourGridModel& model, int index) {
+    if (model.custom)
+        return "custom colour " + std::to_string(index + 1);
+    const COLORREF colour = model.colours ? model.colours[index] : 0;
+    return "red " + std::to_string(GetRValue(colour)) + " green " + std::to_string(GetGValue(colour)) +
+           " blue " + std::to_string(GetBValue(colour));
+}
+
+// The selected swatch is where the keys act: a reader hears it as the focus
+// while the grid has it.
+void announce_selected(HWND window, const ColourGridModel& model) {
+    if (model.selected < 0)
+        return;
+    if (has_focus(window))
+        NotifyWinEvent(EVENT_OBJECT_FOCUS, window, OBJID_CLIENT, model.selected + 1);
+    NotifyWinEvent(EVENT_OBJECT_SELECTION, window, OBJID_CLIENT, model.selected + 1);
+}
+
 void grid_select(HWND window, ColourGridModel& model, int index) {
     const int count = model.columns * model.rows;
     if (index < 0 || index >= count)
         return;
+    const bool moved = model.selected != index;
     model.selected = index;
     InvalidateRect(window, nullptr, TRUE);
+    if (moved)
+        announce_selected(window, model);
     notify(window);
 }
 
@@ -101,9 +123,38 @@ LRESULT CALLBACK grid_procedure(HWND window, UINT message, WPARAM wparam, LPARAM
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS;
     case WM_SETFOCUS:
+        InvalidateRect(window, nullptr, TRUE);
+        if (model != nullptr)
+            announce_selected(window, *model);
+        return 0;
     case WM_KILLFOCUS:
         InvalidateRect(window, nullptr, TRUE);
         return 0;
+    case LB_GETCOUNT:
+        return model != nullptr ? model->columns * model->rows : 0;
+    case LB_GETCURSEL:
+        return model != nullptr && model->selected >= 0 ? model->selected : LB_ERR;
+    case LB_GETTEXTLEN:
+    case LB_GETTEXT: {
+        const int index = static_cast<int>(wparam);
+        if (model == nullptr || index < 0 || index >= model->columns * model->rows)
+            return LB_ERR;
+        const std::string name = swatch_name(*model, index);
+        if (message == LB_GETTEXT && lparam != 0) {
+            char* buffer = reinterpret_cast<char*>(lparam);
+            name.copy(buffer, name.size());
+            buffer[name.size()] = '\0';
+        }
+        return static_cast<LRESULT>(name.size());
+    }
+    case LB_GETITEMRECT: {
+        const int index = static_cast<int>(wparam);
+        if (model == nullptr || lparam == 0 || index < 0 || index >= model->columns * model->rows)
+            return LB_ERR;
+        *reinterpret_cast<RECT*>(lparam) =
+            colour_grid_cell(client_of(window), model->columns, model->rows, index);
+        return TRUE;
+    }
     case WM_LBUTTONDOWN: {
         SetFocus(window);
         if (model == nullptr)
@@ -444,6 +495,13 @@ void register_colour_dialog_classes() {
     register_one(kLuminanceBarClass, bar_procedure);
     register_one(kColourSampleClass, sample_procedure);
     registered = true;
+}
+
+void colour_grid_changed(HWND grid) {
+    InvalidateRect(grid, nullptr, TRUE);
+    const auto* model = model_of<ColourGridModel>(grid);
+    NotifyWinEvent(EVENT_OBJECT_SELECTION, grid, OBJID_CLIENT,
+                   model != nullptr && model->selected >= 0 ? model->selected + 1 : CHILDID_SELF);
 }
 
 RECT colour_grid_cell(const RECT& client, int columns, int rows, int index) {

@@ -23,7 +23,8 @@ struct ColourGridModel {
     const COLORREF* colours = nullptr;
     int columns = 8;
     int rows = 1;
-    int selected = -1; // -1: none
+    int selected = -1;   // -1: none
+    bool custom = false; // the user's own colours, named by their place
 };
 
 // The field shows hue across and saturation upwards at the middle luminance; the
@@ -34,6 +35,12 @@ struct ColourPickModel {
 };
 
 void register_colour_dialog_classes();
+
+// The dialog changed a grid's selection: the grid shows it and tells a reader.
+// A grid answers the list box's questions about its swatches (LB_GETCOUNT,
+// LB_GETCURSEL, LB_GETTEXT, LB_GETTEXTLEN, LB_GETITEMRECT), so a reader sees
+// each swatch as an item of its own, named by its colour.
+void colour_grid_changed(HWND grid);
 
 // Places of things inside the controls, shared with the tests' arithmetic.
 RECT colour_grid_cell(const RECT& client, int columns, int rows, int index);
