@@ -4,18 +4,77 @@ one control from another, ranges, the system menu and the colour dialog.
 
     /usr/bin/python3 controls_on_the_bus.py <pennora> <fonts.conf>
 """
+import os
 import sys
 import unittest
 
-import bus  # starts this script again in a session of its own
-from bus import children, extents, relations, states, wait_for, Heard
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+from bus_session import Session, children, enter_private_session, extents, states, wait_for
+
+enter_private_session()
+
+import pyatspi
+
+PENNORA = sys.argv[1] if len(sys.argv) > 1 else "pennora"
+FONTS = sys.argv[2] if len(sys.argv) > 2 else ""
+TITLE = "TQPennoraWnd Tester"
+
+
+class ControlsSession(Session):
+    def dialog(self):
+        return wait_for("the tester's dialog", lambda: self.window(TITLE))
+
+    def control(self, role, name, window=None):
+        for child in children(window or self.dialog()):
+            if child.getRoleName() == role and child.name == name:
+                return child
+        raise AssertionError("no %s named %r" % (role, name))
+
+
+def relations(node):
+    """{relation name: [target names]} of a node."""
+    found = {}
+    for relation in node.getRelationSet():
+        name = pyatspi.relationToString(relation.getRelationType())
+        found[name] = [relation.getTarget(i).name for i in range(relation.getNTargets())]
+    return found
+
+
+class Heard:
+    """The events of some kinds while a block runs: (kind, role, name, detail1)."""
+
+    def __init__(self, *kinds):
+        self.kinds = kinds
+        self.events = []
+
+    def __enter__(self):
+        for kind in self.kinds:
+            pyatspi.Registry.registerEventListener(self.on_event, kind)
+        return self
+
+    def __exit__(self, *exception):
+        for kind in self.kinds:
+            pyatspi.Registry.deregisterEventListener(self.on_event, kind)
+
+    def on_event(self, event):
+        try:
+            self.events.append((str(event.type), event.source.getRoleName(), event.source.name, event.detail1))
+        except Exception:  # a source gone by now tells nothing
+            pass
+
+    def focused(self, role=None):
+        """The names that gained the focus, in order."""
+        return [name for kind, r, name, detail in self.events
+                if kind.endswith("focused") and detail == 1 and (role is None or r == role)]
+
 
 SESSION = None
 
 
 def setUpModule():
     global SESSION
-    SESSION = bus.Session()
+    SESSION = ControlsSession(PENNORA, FONTS)
 
 
 def tearDownModule():
