@@ -295,9 +295,8 @@ TEST_F(TesterOnDesktop, APolishLocaleTypesPolishLettersIntoTheTitleAndTheBanner)
     xdotool({"type", "Łódź"});
     xdotool({"mousemove", "424", "415", "click", "1"});
     EXPECT_TRUE(tester.running());
-    expect_screen_matches_shot(
-        window, "click @694,338; click @560,282; key end; text Łódź; click @424,415",
-        {"--code-page", "1250"});
+    expect_screen_matches_shot(window, "click @694,338; click @560,282; key end; text Łódź; click @424,415",
+                               {"--code-page", "1250"});
 }
 
 // Under UTF-8 a pasted title of several scripts goes in whole, shows in the
