@@ -92,15 +92,18 @@ for path in usr/bin/pennora usr/bin/pennora-shot usr/lib/$triplet/libpennora-pla
   [ -e "$root/$path" ] || failed "the packages lack /$path"
 done
 
-# Debian's usual hardening on every program and library; where this release's
-# flags add stack clash and control flow protection, those as well. A library
+# Debian's usual hardening on every program and library: PIE, the stack
+# protector, fortified calls, read-only relocations and immediate binding. The
+# newer checkers also look for control flow marks, which a program carries only
+# when every object linked into it does, the C library's start files included
+# (Debian's do not), and for branch protection, which is arm64's. A library
 # that calls only memcpy, memmove or memset with sizes unknown when compiled has
 # no call the compiler could fortify, which hardening-check cannot tell from
 # none built with fortification: that alone is accepted.
 step "hardening-check"
-extra=()
-buildflags=$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CXXFLAGS)
-[[ $buildflags == *-fcf-protection* ]] || extra+=(--nocfprotection)
+extra=(--nocfprotection)
+checker_help=$(hardening-check --help 2>&1 || true)
+[[ $checker_help != *--nobranchprotection* ]] || extra+=(--nobranchprotection)
 mapfile -t elves < <(find "$root" -type f \( -path '*/usr/bin/*' -o -name '*.so*' \) -not -path '*/usr/lib/debug/*')
 [ ${#elves[@]} -ge 5 ] || failed "expected the programs, the libraries and the module, found: ${elves[*]}"
 for elf in "${elves[@]}"; do
