@@ -66,7 +66,8 @@ step() {
 # differ from one architecture to the next and go stale with each release.
 explained_infos="no-symbols-control-file"
 step "lintian -I -E --pedantic"
-lintian -I -E --pedantic --tag-display-limit 0 "${debs[@]}" >"$out/lintian.log" 2>&1 || true
+lintian -I -E --pedantic --fail-on none --tag-display-limit 0 "${debs[@]}" >"$out/lintian.log" 2>&1 ||
+  { cat "$out/lintian.log"; failed "lintian did not run"; }
 cat "$out/lintian.log"
 ! grep -q '^[EW]: ' "$out/lintian.log" || failed "lintian reports errors or warnings"
 unexplained=$(grep '^[IPX]: ' "$out/lintian.log" | awk '{print $3}' | grep -vxF "$explained_infos" || true)
@@ -91,15 +92,18 @@ for path in usr/bin/pennora usr/bin/pennora-shot usr/lib/$triplet/libpennora-pla
   [ -e "$root/$path" ] || failed "the packages lack /$path"
 done
 
-# Debian's usual hardening on every program and library; where this release's
-# flags add stack clash and control flow protection, those as well. A library
+# Debian's usual hardening on every program and library: PIE, the stack
+# protector, fortified calls, read-only relocations and immediate binding. The
+# newer checkers also look for control flow marks, which a program carries only
+# when every object linked into it does, the C library's start files included
+# (Debian's do not), and for branch protection, which is arm64's. A library
 # that calls only memcpy, memmove or memset with sizes unknown when compiled has
 # no call the compiler could fortify, which hardening-check cannot tell from
 # none built with fortification: that alone is accepted.
 step "hardening-check"
-extra=()
-buildflags=$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CXXFLAGS)
-[[ $buildflags == *-fcf-protection* ]] || extra+=(--nocfprotection)
+extra=(--nocfprotection)
+checker_help=$(hardening-check --help 2>&1 || true)
+[[ $checker_help != *--nobranchprotection* ]] || extra+=(--nobranchprotection)
 mapfile -t elves < <(find "$root" -type f \( -path '*/usr/bin/*' -o -name '*.so*' \) -not -path '*/usr/lib/debug/*')
 [ ${#elves[@]} -ge 5 ] || failed "expected the programs, the libraries and the module, found: ${elves[*]}"
 for elf in "${elves[@]}"; do
@@ -165,7 +169,7 @@ expect_host "$work/host-pkg-config/banner_host" pkg-config
 
 step "the desktop entry, the AppStream data and the manual pages"
 desktop-file-validate "$root"/usr/share/applications/*.desktop || failed "desktop-file-validate"
-appstreamcli validate --no-net "$root"/usr/share/metainfo/*.xml || failed "appstreamcli validate"
+appstreamcli validate --pedantic --no-net "$root"/usr/share/metainfo/*.xml || failed "appstreamcli validate"
 for page in "$root"/usr/share/man/man1/*.1.gz; do
   warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
   [ -z "$warnings" ] || failed "man -l $page: $warnings"
@@ -226,6 +230,17 @@ expect_host "$work/installed-host/banner_host" "pkg-config, installed"
 loaded=$(ldd "$work/installed-host/banner_host" | sed -n 's/^\tlibpennora-banner\.so\.1 => \(.*\) (.*/\1/p')
 [ -n "$loaded" ] && [ "$(realpath "$loaded")" = "$(realpath "/usr/lib/$triplet/libpennora-banner.so.1")" ] ||
   failed "the installed host does not load the installed banner library: $loaded"
+
+# What a Debian package of the host would depend on, as dpkg-shlibdeps reads it
+# from the libraries' shlibs files.
+mkdir -p "$work/shlibdeps/debian"
+: >"$work/shlibdeps/debian/control"
+host_depends=$(cd "$work/shlibdeps" && dpkg-shlibdeps -O "$work/installed-host/banner_host" 2>&1) ||
+  failed "dpkg-shlibdeps on the installed host: $host_depends"
+for library in libpennora-banner1 libpennora-platform1; do
+  [[ $host_depends == *"$library (>= $version)"* ]] ||
+    failed "a host built against the packages would not depend on $library (>= $version): $host_depends"
+done
 
 step "the tester installed and run, with its debug information"
 others=()
