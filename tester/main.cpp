@@ -20,7 +20,9 @@ edges, and edits every property of the banner while it is shown.
   -h, --help       print this help and end
   --version        print the version and end
 
-The desktop is the one that DISPLAY (or WAYLAND_DISPLAY) names; see pennora(1).
+The desktop is the Wayland compositor that WAYLAND_DISPLAY names when it
+answers, else the X server of DISPLAY; PENNORA_DISPLAY=wayland or x11 picks
+one outright. See pennora(1).
 )";
 
 } // namespace
