@@ -11,7 +11,7 @@ packages=(
   libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core fonts-wqy-zenhei
   libharfbuzz-dev libfribidi-dev
   libsdl2-dev libx11-dev libpng-dev
-  libwayland-dev wayland-protocols libxkbcommon-dev weston
+  libwayland-dev wayland-protocols libxkbcommon-dev weston wl-clipboard
   libpixman-1-dev libcairo2-dev
   xvfb xdotool xclip x11-utils openbox
   # clang's runtime (libFuzzer) without a version: each release's package

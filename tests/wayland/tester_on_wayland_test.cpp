@@ -151,6 +151,23 @@ protected:
         test::write_picture(out + "_headless.png", expected);
     }
 
+    // Runs a client of the compositor to its end (ten seconds at most): its exit
+    // status, its standard output in `output`.
+    int run_client(std::vector<std::string> args, std::string* output = nullptr) {
+        const fs::path file = fs::path(m_weston->runtime()) / "client.out";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const pid_t pid = m_weston->start(std::move(args), {}, &actions);
+        posix_spawn_file_actions_destroy(&actions);
+        const int status = pid > 0 ? test::Weston::wait_status(pid, std::chrono::seconds(10)) : -1;
+        if (output) {
+            std::ifstream in(file);
+            output->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        return status;
+    }
+
     // The tester's window before any input, and where the headless screen of
     // the scripts puts it: the scripts' screen positions are relative to that.
     test::Picture first_picture() {
@@ -364,6 +381,35 @@ TEST_F(TesterOnWayland, TheCaptionDragMovesTheWindow) {
     if (!moved)
         keep_pictures("drag", first);
     EXPECT_TRUE(moved) << "the tester is not where the drag took it";
+}
+
+// Text goes both ways between the tester and other programs: the title,
+// selected when the tester starts, copied with Ctrl+C, is what another program
+// pastes; what another program copies, Ctrl+V puts in place of the selection,
+// in the tester's code page.
+TEST_F(TesterOnWayland, TextGoesBothWaysThroughTheClipboard) {
+    start_with_input();
+    const test::Picture first = first_picture();
+    start_tester();
+    const std::optional<Point> at = locate(first);
+    ASSERT_TRUE(at) << "the tester did not show";
+    xdotool({"key", "ctrl+c"});
+    std::string pasted;
+    EXPECT_EQ(run_client({"wl-paste", "--no-newline"}, &pasted), 0);
+    EXPECT_EQ(pasted, "This is the sample title");
+
+    EXPECT_EQ(run_client({"wl-copy", "Copied \u00e9lsewhere"}), 0);
+    // wl-copy takes the keyboard for a moment to take the selection; the
+    // tester shows its active caption again once it has the keyboard back.
+    ASSERT_TRUE(shows(first, *at)) << "the tester did not get the keyboard back";
+    xdotool({"key", "ctrl+v"});
+    // The Gradient radio button takes the focus: no caret blinks in the picture.
+    click(*at, 473, 365);
+    const test::Picture expected = reference("text Copied \u00e9lsewhere; click @473,365");
+    const bool same = shows(expected, *at);
+    if (!same)
+        keep_pictures("clipboard", expected);
+    EXPECT_TRUE(same) << "the pasted title is not the headless screen's typed one";
 }
 
 } // namespace
