@@ -16,6 +16,7 @@
 
 #include "display/wayland/wayland_keys.h"
 #include "display/wayland/wayland_open.h"
+#include "text-input-unstable-v3-client-protocol.h"
 #include "text/utf8.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
@@ -206,6 +207,21 @@ const wl_data_source_listener source_listener{
     .action = ignore<wl_data_source*, uint32_t>,
 };
 
+const zwp_text_input_v3_listener text_input_listener{
+    .enter = [](void* data, zwp_text_input_v3*, wl_surface*) { display_of(data)->on_text_input_enter(); },
+    .leave = [](void* data, zwp_text_input_v3*, wl_surface*) { display_of(data)->on_text_input_leave(); },
+    // Text being composed is the input method's to show; the window system
+    // hears the text once it is committed.
+    .preedit_string = ignore<zwp_text_input_v3*, const char*, int32_t, int32_t>,
+    .commit_string = [](void* data, zwp_text_input_v3*,
+                        const char* text) { display_of(data)->on_text_input_commit(text); },
+    .delete_surrounding_text = ignore<zwp_text_input_v3*, uint32_t, uint32_t>,
+    .done = [](void* data, zwp_text_input_v3*, uint32_t) { display_of(data)->on_text_input_done(); },
+};
+
+// What one commit of an input method may carry; more is cut off.
+constexpr size_t kMaxCommitBytes = 4096;
+
 // The text types offered and taken, the most exact first.
 constexpr const char* kTextTypes[] = {"text/plain;charset=utf-8", "UTF8_STRING", "text/plain", "TEXT",
                                       "STRING"};
@@ -266,6 +282,11 @@ std::unique_ptr<WaylandDisplay> WaylandDisplay::open(std::string& failure) {
         display->m_screen_width = 1920;
         display->m_screen_height = 1080;
     }
+    if (display->m_text_input_manager && display->m_seat) {
+        display->m_text_input =
+            zwp_text_input_manager_v3_get_text_input(display->m_text_input_manager, display->m_seat);
+        zwp_text_input_v3_add_listener(display->m_text_input, &text_input_listener, display.get());
+    }
     display->m_xkb = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
     const char* cursor_size = std::getenv("XCURSOR_SIZE");
     int size = cursor_size ? std::atoi(cursor_size) : 0;
@@ -293,6 +314,10 @@ WaylandDisplay::~WaylandDisplay() {
         wl_surface_destroy(record.native->surface);
     }
     forget_offers();
+    if (m_text_input)
+        zwp_text_input_v3_destroy(m_text_input);
+    if (m_text_input_manager)
+        zwp_text_input_manager_v3_destroy(m_text_input_manager);
     if (m_source)
         wl_data_source_destroy(m_source);
     if (m_data_device)
@@ -362,6 +387,9 @@ void WaylandDisplay::on_global(wl_registry* registry, uint32_t name, const char*
             m_data_device = wl_data_device_manager_get_data_device(m_data_manager, m_seat);
             wl_data_device_add_listener(m_data_device, &data_device_listener, this);
         }
+    } else if (which == zwp_text_input_manager_v3_interface.name && !m_text_input_manager) {
+        m_text_input_manager =
+            static_cast<zwp_text_input_manager_v3*>(bind(&zwp_text_input_manager_v3_interface, 1));
     } else if (which == wl_output_interface.name) {
         auto* output = static_cast<wl_output*>(bind(&wl_output_interface, 2));
         wl_output_add_listener(output, &output_listener, this);
@@ -1323,7 +1351,9 @@ PumpResult WaylandDisplay::pump_events(int timeout_ms, std::vector<Event>& out) 
             lost = true;
         run_repeats();
         report_focus();
-        if (!m_queue.empty() || lost || (timeout_ms >= 0 && remaining_ms(deadline) == 0))
+        // The wait source may have posted the program messages, which only the
+        // caller's loop sees: it looks at its queue again before waiting more.
+        if (!m_queue.empty() || lost || wait_source() || (timeout_ms >= 0 && remaining_ms(deadline) == 0))
             break;
     }
     if (lost && m_queue.empty()) {
@@ -1337,6 +1367,41 @@ PumpResult WaylandDisplay::pump_events(int timeout_ms, std::vector<Event>& out) 
         out.push_back(std::move(event));
     m_queue.clear();
     return out.size() > before ? PumpResult::Events : PumpResult::TimedOut;
+}
+
+// Input methods.
+
+void WaylandDisplay::on_text_input_enter() {
+    // Every window of the platform takes typed text.
+    zwp_text_input_v3_enable(m_text_input);
+    zwp_text_input_v3_set_content_type(m_text_input, ZWP_TEXT_INPUT_V3_CONTENT_HINT_NONE,
+                                       ZWP_TEXT_INPUT_V3_CONTENT_PURPOSE_NORMAL);
+    zwp_text_input_v3_commit(m_text_input);
+}
+
+void WaylandDisplay::on_text_input_leave() {
+    zwp_text_input_v3_disable(m_text_input);
+    zwp_text_input_v3_commit(m_text_input);
+    m_text_commit.clear();
+}
+
+void WaylandDisplay::on_text_input_commit(const char* text) {
+    m_text_commit = text ? std::string(text, strnlen(text, kMaxCommitBytes)) : std::string();
+}
+
+void WaylandDisplay::on_text_input_done() {
+    if (m_text_commit.empty())
+        return;
+    std::string text = pn::text::code_page_from_utf8(m_text_commit);
+    m_text_commit.clear();
+    std::erase_if(text, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+    if (text.empty())
+        return;
+    Event event;
+    event.type = EventType::Text;
+    event.surface = m_reported_focus;
+    event.text = std::move(text);
+    emit(std::move(event));
 }
 
 // The clipboard.

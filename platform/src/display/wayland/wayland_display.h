@@ -28,6 +28,8 @@ struct xdg_toplevel;
 struct xdg_popup;
 struct zxdg_decoration_manager_v1;
 struct zxdg_toplevel_decoration_v1;
+struct zwp_text_input_manager_v3;
+struct zwp_text_input_v3;
 
 namespace pn::display::wayland {
 
@@ -125,6 +127,10 @@ public:
     void on_source_send(wl_data_source* source, const char* type, int32_t fd);
     void on_source_cancelled(wl_data_source* source);
     void on_output_scale(int32_t factor);
+    void on_text_input_enter();
+    void on_text_input_leave();
+    void on_text_input_commit(const char* text);
+    void on_text_input_done();
     void on_output_mode(uint32_t flags, int32_t width, int32_t height);
 
 private:
@@ -168,6 +174,9 @@ private:
     wl_keyboard* m_keyboard = nullptr;
     wl_data_device_manager* m_data_manager = nullptr;
     wl_data_device* m_data_device = nullptr;
+    zwp_text_input_manager_v3* m_text_input_manager = nullptr;
+    zwp_text_input_v3* m_text_input = nullptr;
+    std::string m_text_commit; // UTF-8 that an input method committed, applied at its done
     std::vector<wl_output*> m_outputs;
 
     wl_cursor_theme* m_cursor_theme = nullptr;
