@@ -148,6 +148,12 @@ public:
     Weston& operator=(const Weston&) = delete;
 
     bool running() const { return m_running; }
+    // Ends the compositor now, as a desktop session ending does.
+    void stop() {
+        stop_process(m_pid, std::chrono::seconds(3));
+        m_pid = 0;
+        m_running = false;
+    }
     const std::string& runtime() const { return m_runtime; }
     const std::string& socket() const { return m_socket; }
 

@@ -218,6 +218,18 @@ TEST_F(TesterOnWayland, ShowsItsWindowAsTheHeadlessScreenDoesAndEndsOnSigterm) {
     EXPECT_TRUE(stops_showing(expected, *at)) << "the window stayed on the output";
 }
 
+// The compositor going away (the session ending) closes the tester the normal
+// way too, rather than leaving it waiting or ending it by a signal.
+TEST_F(TesterOnWayland, TheCompositorEndingEndsTheTesterNormally) {
+    start_headless();
+    const test::Picture expected = reference("");
+    const pid_t tester = start_tester();
+    ASSERT_TRUE(locate(expected)) << "the tester did not show";
+    m_weston->stop();
+    EXPECT_EQ(test::Weston::wait_status(tester, std::chrono::seconds(2)), 0);
+    std::erase(m_testers, tester);
+}
+
 // On an output of scale 2 the tester is shown at 192 dots per inch, as on an X
 // desktop announcing that density: twice its size, its text drawn at the
 // screen's resolution rather than enlarged.

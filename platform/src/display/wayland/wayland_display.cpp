@@ -1334,6 +1334,8 @@ bool WaylandDisplay::read_and_dispatch(int wait_ms) {
 
 PumpResult WaylandDisplay::pump_events(int timeout_ms, std::vector<Event>& out) {
     const size_t before = out.size();
+    if (m_lost)
+        return PumpResult::Starved; // the compositor is gone: nothing will ever come
     const uint32_t deadline = now_ms() + static_cast<uint32_t>(std::max(timeout_ms, 0));
     bool lost = false;
     for (;;) {
@@ -1356,9 +1358,10 @@ PumpResult WaylandDisplay::pump_events(int timeout_ms, std::vector<Event>& out) 
         if (!m_queue.empty() || lost || wait_source() || (timeout_ms >= 0 && remaining_ms(deadline) == 0))
             break;
     }
-    if (lost && m_queue.empty()) {
-        // The compositor went away: nothing more will ever come, and the program
-        // is asked to end as the desktop ending would ask it.
+    if (lost) {
+        // The compositor went away: the program is asked to end once, as the
+        // desktop ending would ask it, and waits for nothing after.
+        m_lost = true;
         Event event;
         event.type = EventType::QuitRequest;
         emit(std::move(event));

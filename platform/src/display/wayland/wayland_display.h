@@ -219,6 +219,7 @@ private:
     std::string m_clipboard; // UTF-8, while m_source is ours
 
     int m_signal_pipe[2] = {-1, -1};
+    bool m_lost = false; // the connection to the compositor broke
 };
 
 } // namespace pn::display::wayland
