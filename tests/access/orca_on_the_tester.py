@@ -21,7 +21,7 @@ if missing_reader():
     print("skipped:", missing_reader())
     sys.exit(1 if os.environ.get("PENNORA_REQUIRE_ORCA") == "1" else SKIP)
 
-enter_private_session()
+enter_private_session(timeout=200)
 
 import pyatspi
 

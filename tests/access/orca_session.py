@@ -14,13 +14,20 @@ Orca writes its debug file through an ordinary buffered file, so a file on disk
 would show what it said only pages later. It writes to a terminal instead, which
 Python buffers by the line, and the session copies the terminal into its log as
 the lines come.
+
+Orca refuses to start, or is ended, where another Orca of the same user runs,
+in any session. Sessions on one machine (tests run side by side, from several
+checkouts) take turns through one lock file; a check that runs Orca should go
+through this class, so it takes its turn too.
 """
+import fcntl
 import os
 import re
 import shutil
 import subprocess
 import tempfile
 import threading
+import time
 
 from bus_session import Session, wait_for
 
@@ -37,10 +44,34 @@ def missing_reader():
     return None
 
 
+LOCK_PATH = "/tmp/pennora-orca-%d.lock" % os.getuid()
+
+
+def take_turn(timeout):
+    """Waits for the lock that only one Orca at a time holds; returns it held."""
+    descriptor = os.open(LOCK_PATH, os.O_RDWR | os.O_CREAT | os.O_NOFOLLOW | os.O_CLOEXEC, 0o600)
+    end = time.monotonic() + timeout
+    while True:
+        try:
+            fcntl.flock(descriptor, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            return descriptor
+        except BlockingIOError:
+            if time.monotonic() > end:
+                os.close(descriptor)
+                raise AssertionError("another Orca session held %s for %d s" % (LOCK_PATH, timeout))
+            time.sleep(0.2)
+
+
+def other_orcas():
+    found = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"], stdout=subprocess.PIPE, text=True)
+    return found.stdout.split()
+
+
 class OrcaSession(Session):
-    def __init__(self, pennora, fonts="", **options):
+    def __init__(self, pennora, fonts="", turn_timeout=90, **options):
         self.home = tempfile.mkdtemp(prefix="pennora-orca-")
         self.log_path = os.path.join(self.home, "orca.log")
+        self.turn = take_turn(turn_timeout)
         super().__init__(pennora, fonts, **options)
         try:
             self.start_orca()
@@ -73,10 +104,28 @@ class OrcaSession(Session):
         self.log_terminal = terminal
         environment = dict(self.environment(), HOME=self.home, XDG_CONFIG_HOME=self.home + "/config",
                            XDG_DATA_HOME=self.home + "/data", XDG_CACHE_HOME=self.home + "/cache")
-        self.orca = subprocess.Popen(["orca", "--debug-file", os.ttyname(terminal)], env=environment,
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.processes.append(self.orca)
-        wait_for("Orca to start", lambda: "Screen reader on." in self.speech(), timeout=30)
+        # Orca of another session that does not take turns (an older checkout,
+        # the user's own) makes ours refuse to start: wait for it to end.
+        end = time.monotonic() + 90
+        while True:
+            while other_orcas() and time.monotonic() < end:
+                time.sleep(0.3)
+            self.orca_output = tempfile.TemporaryFile()
+            self.orca = subprocess.Popen(["orca", "--debug-file", os.ttyname(terminal)], env=environment,
+                                         stdout=self.orca_output, stderr=subprocess.STDOUT)
+            try:
+                wait_for("Orca to start",
+                         lambda: "Screen reader on." in self.speech() or self.orca.poll() is not None, timeout=30)
+            except AssertionError:
+                self.processes.append(self.orca)
+                raise AssertionError("Orca did not start within 30 s; its log ends:\n" + self.log()[-1500:])
+            if self.orca.poll() is None:
+                self.processes.append(self.orca)
+                return
+            self.orca_output.seek(0)
+            said = self.orca_output.read().decode("utf-8", "replace")
+            if "already running" not in said or time.monotonic() > end:
+                raise AssertionError("Orca ended at once (%s): %s" % (self.orca.returncode, said[-1500:]))
 
     def log(self):
         with self.log_lock:
@@ -105,6 +154,9 @@ class OrcaSession(Session):
 
     def stop(self):
         super().stop()
+        if getattr(self, "turn", None) is not None:
+            os.close(self.turn)  # the lock goes with it
+            self.turn = None
         if getattr(self, "log_terminal", None) is not None:
             os.close(self.log_terminal)
             self.log_terminal = None

@@ -13,6 +13,7 @@ shows what pennora writes (a sanitizer's report, say), which is hidden otherwise
 """
 import os
 import sys
+import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -169,13 +170,20 @@ class TesterOnTheBus(unittest.TestCase):
         def on_checked(event):
             heard.append((event.source.name, event.detail1))
 
+        roles = []
+        on_role = lambda event: roles.append(event.source.name)
         pyatspi.Registry.registerEventListener(on_checked, "object:state-changed:checked")
+        pyatspi.Registry.registerEventListener(on_role, "object:property-change:accessible-role")
         try:
             self.assertTrue(self.control("radio button", "Flat").queryAction().doAction(0))
             wait_for("the check moving", lambda: {("Flat", 1), ("Gradient", 0)} <= set(heard))
             self.assertIn("checked", states(self.control("radio button", "Flat")))
+            pump(0.3)
+            # A state changed; no role did.
+            self.assertEqual(roles, [])
         finally:
             pyatspi.Registry.deregisterEventListener(on_checked, "object:state-changed:checked")
+            pyatspi.Registry.deregisterEventListener(on_role, "object:property-change:accessible-role")
 
     def test_3c_the_system_menu_is_followed_from_the_keyboard(self):
         heard = []
@@ -215,6 +223,32 @@ class TesterOnTheBus(unittest.TestCase):
         finally:
             pyatspi.Registry.deregisterEventListener(on_caret, "object:text-caret-moved")
 
+    def test_3e_moving_over_push_buttons_tells_only_states_the_client_knows(self):
+        heard = []
+
+        def on_state(event):
+            heard.append(str(event.type))
+
+        self.control("push button", "OK").queryComponent().grabFocus()
+        wait_for("OK focused", lambda: "focused" in states(self.control("push button", "OK")))
+        # The client library writes what it rejects to standard error.
+        with tempfile.TemporaryFile() as caught:
+            saved = os.dup(2)
+            os.dup2(caught.fileno(), 2)
+            pyatspi.Registry.registerEventListener(on_state, "object:state-changed")
+            try:
+                SESSION.key("Tab", "shift+Tab", "Tab", "shift+Tab")
+                wait_for("the focus moving four times",
+                         lambda: heard.count("object:state-changed:focused") >= 8)
+                pump(0.3)
+            finally:
+                pyatspi.Registry.deregisterEventListener(on_state, "object:state-changed")
+                os.dup2(saved, 2)
+                os.close(saved)
+            caught.seek(0)
+            rejected = caught.read().decode("utf-8", "replace")
+        self.assertNotIn("unknown state", rejected)
+
     def test_4_about_box_opens_from_the_system_menu(self):
         heard = []
 
@@ -238,6 +272,11 @@ class TesterOnTheBus(unittest.TestCase):
                                  for w in ("create", "activate", "destroy")))
             wait_for("the tester active again", lambda: any(k.endswith("activate") and name == TITLE
                                                             for k, name in heard))
+            # Created before activated, as the desktop's toolkits say it; and the
+            # tester, there all along, is not created again.
+            about = [k.split(":")[-1] for k, name in heard if name == "About Pennora"]
+            self.assertLess(about.index("create"), about.index("activate"), about)
+            self.assertNotIn(("window:create", TITLE), heard)
         finally:
             for kind in kinds:
                 pyatspi.Registry.deregisterEventListener(on_window, kind)

@@ -30,6 +30,10 @@ void tell_states(Accessible* object) {
     object->told_states = now;
     for (int state = 0; state < 64; ++state) {
         const guint64 bit = guint64{1} << state;
+        // The bus's client library knows no event for the default button moving
+        // (it rejects one, twice a Tab); readers find it in the states they read.
+        if (state == ATK_STATE_DEFAULT)
+            continue;
         if (changed & bit)
             atk_object_notify_state_change(ATK_OBJECT(object), static_cast<AtkStateType>(state),
                                            (now & bit) != 0);
@@ -168,6 +172,15 @@ void tell_cell_choice(HWND hwnd, int index) {
         g_signal_emit_by_name(control, "active-descendant-changed", item);
 }
 
+// A reader hears of a window before it hears it become active, however the
+// window system ordered showing and activating.
+void tell_created(Accessible* object) {
+    if (object->told_created)
+        return;
+    object->told_created = true;
+    emit_window_signal(object, "create");
+}
+
 void tell_activation(HWND hwnd) {
     const HWND before = g_active;
     g_active = hwnd;
@@ -176,6 +189,7 @@ void tell_activation(HWND hwnd) {
         tell_states(previous);
     }
     if (Accessible* object = is_published_top_level(hwnd) ? object_for(Kind::Window, hwnd) : nullptr) {
+        tell_created(object);
         emit_window_signal(object, "activate");
         tell_states(object);
     }
@@ -186,7 +200,9 @@ void tell_shown(HWND hwnd, bool shown) {
     if (!object)
         return;
     if (shown && is_published_top_level(hwnd))
-        emit_window_signal(object, "create");
+        tell_created(object);
+    else if (!shown)
+        object->told_created = false;
     tell_states(object);
 }
 

@@ -743,6 +743,8 @@ Accessible* object_for(Kind kind, HWND hwnd, int index) {
     object->hwnd = hwnd;
     object->index = index;
     object->told_states = states_of(object);
+    // A window on the screen before anyone asked was created long ago.
+    object->told_created = kind == Kind::Window && IsWindowVisible(hwnd);
     object->told_role = role;
     object->told_name = g_strdup(name_of(object).c_str());
     object->told_description = g_strdup(description_of(object).c_str());

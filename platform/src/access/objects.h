@@ -33,9 +33,10 @@ struct Accessible {
     int index;
     guint64 told_states; // bit (1 << AtkStateType) for each state last told
     AtkRole told_role;
-    gchar* told_text; // an edit's text as last told, in the code page
-    gint told_caret;  // an edit's caret as last told
-    gchar* told_name; // the name and description as last told (UTF-8)
+    bool told_created; // a top-level window's window:create went out (since it was last hidden)
+    gchar* told_text;  // an edit's text as last told, in the code page
+    gint told_caret;   // an edit's caret as last told
+    gchar* told_name;  // the name and description as last told (UTF-8)
     gchar* told_description;
     // ATK hands out names and descriptions as borrowed strings: they live here
     // until the next question.
