@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include <X11/Xlib.h>
+
 extern char** environ;
 
 namespace test {
@@ -193,7 +195,7 @@ public:
             std::string output;
             if (server.run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, &output) == 0 &&
                 output.find("window id") != std::string::npos) {
-                m_running = true;
+                m_running = manages_windows(server, deadline);
                 return;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -206,6 +208,42 @@ public:
     bool running() const { return m_running; }
 
 private:
+    // openbox announces itself before it has finished starting, and a window
+    // mapped in between may never be shown (a program that waits for its
+    // window to appear then waits for ever). A probe window, mapped again until
+    // openbox manages it (gives it WM_STATE), shows that it is ready.
+    static bool manages_windows(const Xvfb& server, std::chrono::steady_clock::time_point deadline) {
+        ::Display* x = XOpenDisplay(server.display().c_str());
+        if (!x)
+            return false;
+        const Atom wm_state = XInternAtom(x, "WM_STATE", False);
+        bool managed = false;
+        while (!managed && std::chrono::steady_clock::now() < deadline) {
+            const ::Window probe = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 10, 10, 0, 0, 0);
+            XMapWindow(x, probe);
+            XSync(x, False);
+            const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+            while (!managed && std::chrono::steady_clock::now() < give_up) {
+                Atom type = None;
+                int format = 0;
+                unsigned long items = 0, left = 0;
+                unsigned char* data = nullptr;
+                if (XGetWindowProperty(x, probe, wm_state, 0, 2, False, AnyPropertyType, &type, &format,
+                                       &items, &left, &data) == Success &&
+                    type != None)
+                    managed = true;
+                if (data)
+                    XFree(data);
+                if (!managed)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            XDestroyWindow(x, probe);
+            XSync(x, False);
+        }
+        XCloseDisplay(x);
+        return managed;
+    }
+
     pid_t m_pid = 0;
     bool m_running = false;
 };
