@@ -1,14 +1,13 @@
 // The tester's entry point. The tester takes no arguments of its own: --help and
 // --version answer without a desktop, and anything else is refused before a
-// window opens, so that a mistyped option is never silently ignored.
+// window opens, so that a mistyped option is never silently ignored. Then it
+// starts as every framework application does.
 #include <platform/desktop.h>
-#include <platform/framework.h>
 
 #include "pennora_version.h"
 
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 namespace {
 
@@ -53,10 +52,5 @@ int main(int argc, char** argv) {
         std::fputs(usage_line, stderr);
         return 2;
     }
-    std::string failure;
-    if (!PnDisplayChosen() && !PnUseDesktopDisplay(&failure)) {
-        std::fprintf(stderr, "%s: %s\n", argc > 0 ? argv[0] : "pennora", failure.c_str());
-        return 1;
-    }
-    return AfxWinMain(argc, argv);
+    return PnFrameworkMain(argc, argv);
 }

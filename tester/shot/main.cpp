@@ -1,11 +1,14 @@
-// pennora-shot: runs the tester on the headless screen, plays a short script of
-// user input and writes what the screen shows as PNG, so that anyone can see
-// what a bug report describes without a desktop.
+// pennora-shot: runs the tester, or any Pennora program, on the headless screen,
+// plays a short script of user input and writes what the screen shows as PNG, so
+// that anyone can see what a bug report describes without a desktop. The tester
+// runs here, in this process; another program runs as itself, handed the script
+// by its own entry point (launch.h).
 #include <platform/framework.h>
 #include <platform/headless.h>
 
 #include "pennora_version.h"
 #include "player.h"
+#include "launch.h"
 #include "script.h"
 
 #include <algorithm>
@@ -18,18 +21,21 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
-const char usage[] = R"(usage: pennora-shot [options]
+const char usage[] = R"(usage: pennora-shot [options] [-- PROGRAM [ARGUMENTS...]]
 
-Runs the tester on a headless screen, plays the input script, and writes a PNG.
+Runs the tester, or any Pennora program, on a headless screen, plays the input
+script, and writes a PNG.
 
   -o FILE          the picture to write at the end (default: pennora.png)
   -e STEPS         the input script, inline
   -f FILE          the input script, from a UTF-8 file ("-" reads standard input);
                    one script only, from -e or -f
-  --window         picture the tester dialog alone instead of the whole screen
+  --window         picture the program's main window alone (the tester dialog)
+                   instead of the whole screen
   --screen WxH     the screen's size, each side 1 to 16384 pixels (default 1024x768)
   --depth BITS     the screen's colour depth as programs see it: 1, 4, 8, 16, 24
                    or 32 (default 32)
@@ -39,6 +45,8 @@ Runs the tester on a headless screen, plays the input script, and writes a PNG.
   --code-page N    the code page the tester works in: 874, 1250 to 1258, 932,
                    936, 949, 950 or 65001 (UTF-8); by default the one that
                    PENNORA_CODE_PAGE or the locale chooses, else 1252
+  -- PROGRAM ARGS  run PROGRAM with its ARGUMENTS instead of the tester: any
+                   program built on the framework's entry point (Pennora::main)
 
 Script steps, separated by new lines or ';':
   click ID         click the middle of the control with that id
@@ -55,7 +63,8 @@ picture then shows the tester as it closed, and the steps not played are named.
 Exit status: 0 when every step played and every picture was written; 1 when one
 did not; 2 for bad options or a script that cannot be read.
 
-Example: pennora-shot -e "click 1001; text  and more" -o top.png
+Examples: pennora-shot -e "click 1001; text  and more" -o top.png
+          pennora-shot --window -o host.png -- ./myhost --its-option
 )";
 
 struct Options {
@@ -66,6 +75,8 @@ struct Options {
     int height = 768;
     int depth = 32;
     int dpi = 96;
+    std::vector<std::string> program; // the program and its arguments, after --
+    int code_page = 0;                // given with --code-page
 };
 
 // The headless screen's limits, as PnHeadlessConfigure takes them.
@@ -121,6 +132,12 @@ std::string parse_options(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool has_value = i + 1 < argc;
+        if (arg == "--") {
+            options.program.assign(argv + i + 1, argv + argc);
+            if (options.program.empty())
+                return "-- needs the program to run after it";
+            break;
+        }
         if (arg == "-h" || arg == "--help") {
             return "help";
         } else if (arg == "--version") {
@@ -160,6 +177,7 @@ std::string parse_options(int argc, char** argv, Options& options) {
             int page = 0;
             if (!parse_number(argv[++i], 1, 65535, page) || !PnSetCodePage(static_cast<UINT>(page)))
                 return "--code-page takes 874, 1250 to 1258, 932, 936, 949, 950 or 65001";
+            options.code_page = page;
         } else {
             return "unknown option " + arg;
         }
@@ -191,6 +209,21 @@ int main(int argc, char** argv) {
     if (!script.error.empty()) {
         std::fprintf(stderr, "pennora-shot: the script: %s\n", script.error.c_str());
         return 2;
+    }
+    if (!options.program.empty()) {
+        pennora_shot::Request request;
+        request.output = options.output;
+        request.window_only = options.window_only;
+        request.width = options.width;
+        request.height = options.height;
+        request.depth = options.depth;
+        request.dpi = options.dpi;
+        request.script = std::move(options.script);
+        // Another program chooses its code page as it starts, from the environment.
+        std::vector<std::pair<std::string, std::string>> environment;
+        if (options.code_page != 0)
+            environment.emplace_back("PENNORA_CODE_PAGE", std::to_string(options.code_page));
+        return pennora_shot::run_program(options.program, request, environment);
     }
     if (!PnHeadlessConfigure(options.width, options.height, options.depth, options.dpi)) {
         std::fprintf(stderr, "pennora-shot: the screen cannot be %dx%d at %d bits and %d dpi\n",

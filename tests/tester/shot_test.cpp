@@ -1,6 +1,8 @@
 // pennora-shot: its little script language, and the program itself, whose
 // picture of the tester must be what the tester shows when run here.
+#include "channel.h"
 #include "player.h"
+#include "run_program.h"
 #include "script.h"
 #include "tester_run.h"
 
@@ -10,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -381,6 +385,98 @@ TEST(ShotProgram, MinimisesAndRestoresAsTheDesktopDoes) {
         EXPECT_EQ(shot.width, c.expected.width) << c.steps;
         EXPECT_TRUE(shot == c.expected) << c.steps;
     }
+}
+
+// Another program: what goes wrong is told apart, and the exit status says which.
+TEST(ShotOfAProgram, SaysWhyAProgramGaveNoPicture) {
+    const std::string path = temporary_png("program");
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::map<std::string, std::optional<std::string>> environment;
+        int status;
+        std::vector<std::string> errors_mention;
+        bool picture;
+    };
+    const Case cases[] = {
+        {"no program after --", {"--"}, {}, 2, {"-- needs the program"}, false},
+        {"a program that is not there",
+         {"--", "/nonexistent/host"},
+         {},
+         2,
+         {"cannot run /nonexistent/host"},
+         false},
+        {"not a Pennora program",
+         {"--", "/bin/true"},
+         {},
+         1,
+         {"/bin/true ended with status 0", "without taking"},
+         false},
+        {"a control the host does not have",
+         {"-e", "click 4242", "--", BANNER_HOST},
+         {},
+         1,
+         {"shows no control with id 4242"},
+         true},
+        // Checking, the host paints once and ends at once.
+        {"a host that ends before the first step",
+         {"-e", "key tab", "--", BANNER_HOST},
+         {{"BANNER_HOST_CHECK", "1"}},
+         1,
+         {"closed before the first step", "step 1 'key tab'"},
+         false},
+        // The program types in the code page that pennora-shot read the script in.
+        {"a code page of its own",
+         {"--code-page", "1250", "-e", "text \xC5\x91", "--", BANNER_HOST},
+         {},
+         0,
+         {},
+         true},
+        {"a script the program cannot read",
+         {"-e", "jump", "--", BANNER_HOST},
+         {},
+         2,
+         {"unknown step 'jump'"},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove(path.c_str());
+        std::vector<std::string> args{PENNORA_SHOT, "-o", path};
+        args.insert(args.end(), c.arguments.begin(), c.arguments.end());
+        const test::ProgramRun run = test::run_program(args, c.environment);
+        EXPECT_EQ(run.status, c.status);
+        for (const std::string& mention : c.errors_mention)
+            EXPECT_NE(run.err.find(mention), std::string::npos) << "standard error: " << run.err;
+        EXPECT_EQ(std::ifstream(path).good(), c.picture);
+    }
+    std::remove(path.c_str());
+}
+
+// The variable that hands a program its script is checked before anything is
+// read from it, and a program that was not started by pennora-shot runs as usual.
+TEST(ShotOfAProgram, AProgramTakesOnlyAChannelThatIsOne) {
+    struct Case {
+        const char* value;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"x3", "holds no descriptor number"},
+        {"1", "holds no descriptor number"},
+        {"99999999999", "holds no descriptor number"},
+        {"987", "names no local socket"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const test::ProgramRun run = test::run_program(
+            {BANNER_HOST}, {{pennora_shot::kChannelVariable, c.value}, {"DISPLAY", std::nullopt}});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "") << "the host ran";
+    }
+    const test::ProgramRun checked = test::run_program({BANNER_HOST}, {{"BANNER_HOST_CHECK", "1"}});
+    EXPECT_EQ(checked.status, 0) << checked.err;
+    EXPECT_NE(checked.out.find("docked=1"), std::string::npos) << checked.out;
 }
 
 } // namespace

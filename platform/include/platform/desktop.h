@@ -14,3 +14,11 @@ BOOL PnUseDesktopDisplay(std::string* failure = nullptr);
 // TRUE once the program chose its display (the desktop, or the headless screen
 // by configuring it); the framework's entry point opens the desktop only otherwise.
 BOOL PnDisplayChosen();
+
+// What the framework's entry point does, for a program that writes its own
+// main() (to answer options first, say) and then starts as every framework
+// application does: run by pennora-shot, on the headless screen with its script
+// played; otherwise on the desktop, unless the program chose the headless
+// screen. Returns the exit status. It lives in the entry library
+// (Pennora::main), whose main() only calls it.
+int PnFrameworkMain(int argc, char** argv);

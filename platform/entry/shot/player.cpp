@@ -9,7 +9,7 @@ namespace pennora_shot {
 
 namespace {
 
-// The one player that watches the tester, and the procedure it put itself in
+// The one player that watches the program's main window, and the procedure it put itself in
 // front of: a window procedure has no place for its object.
 Player* g_watching = nullptr;
 WNDPROC g_watched_procedure = nullptr;
@@ -19,9 +19,17 @@ HWND main_window() {
     return main != nullptr ? main->GetSafeHwnd() : nullptr;
 }
 
+// The window a step or a picture is about: the program's main window, or for a
+// program whose application object names none, the window the user works in.
+HWND program_window() {
+    if (HWND main = main_window())
+        return main;
+    return ::GetActiveWindow();
+}
+
 HWND find_control(int id) {
     // The control is looked for in the window the user works in (a nested dialog
-    // while one is open), then in the tester dialog.
+    // while one is open), then in the program's main window.
     for (HWND owner : {::GetActiveWindow(), main_window()}) {
         if (owner == nullptr)
             continue;
@@ -65,12 +73,16 @@ void Player::on_idle() {
         m_written = capture(picture) && write(picture, m_options.output);
         return;
     }
-    // Closing: Esc ends whichever dialog is on top; the desktop's close
-    // request is the last resort.
-    if (++m_closing_attempts < 20) {
+    // Closing: Esc ends whichever dialog is on top; then the desktop's close
+    // request, to the main window and at last to every window, as when the
+    // session ends.
+    ++m_closing_attempts;
+    if (m_closing_attempts < 20) {
         PnHeadlessKeyPress(VK_ESCAPE);
-    } else if (HWND main = main_window()) {
+    } else if (HWND main = program_window(); main != nullptr && m_closing_attempts < 40) {
         PnHeadlessDesktopClose(main);
+    } else {
+        PnHeadlessDesktopQuit();
     }
 }
 
@@ -79,24 +91,26 @@ int Player::finish() {
         return m_written && m_failures == 0 ? 0 : 1;
     report_closing();
     if (m_as_it_closed.pixels.empty()) {
-        std::fprintf(stderr, "pennora-shot: the tester was never on the screen; nothing to picture\n");
+        std::fprintf(stderr, "pennora-shot: %s was never on the screen; nothing to picture\n",
+                     m_options.subject.c_str());
     } else if (write(m_as_it_closed, m_options.output)) {
-        std::fprintf(stderr, "pennora-shot: %s shows the tester as it closed\n", m_options.output.c_str());
+        std::fprintf(stderr, "pennora-shot: %s shows %s as it closed\n", m_options.output.c_str(),
+                     m_options.subject.c_str());
     }
     return 1;
 }
 
 void Player::report_closing() const {
     if (m_next == 0) {
-        std::fprintf(stderr, "pennora-shot: the tester closed before the first step\n");
+        std::fprintf(stderr, "pennora-shot: %s closed before the first step\n", m_options.subject.c_str());
     } else {
         const Step& step = m_steps[m_next - 1];
         std::string typed;
         if (m_typing != nullptr)
             typed = ", with " + std::to_string(m_typed) + " of its " + std::to_string(m_typing->size()) +
                     " characters typed";
-        std::fprintf(stderr, "pennora-shot: the tester closed during step %zu, %s%s%s\n", m_next,
-                     step.written.c_str(), typed.c_str(),
+        std::fprintf(stderr, "pennora-shot: %s closed during step %zu, %s%s%s\n", m_options.subject.c_str(),
+                     m_next, step.written.c_str(), typed.c_str(),
                      m_next == m_steps.size() ? ", the last one, before the picture at the end" : "");
     }
     if (m_next == m_steps.size())
@@ -160,13 +174,12 @@ void Player::play(const Step& step, size_t number) {
     }
     case Kind::Minimise:
     case Kind::Restore: {
-        CWnd* main = AfxGetMainWnd();
-        const HWND tester = main != nullptr ? main->GetSafeHwnd() : nullptr;
-        const BOOL asked = step.kind == Kind::Minimise ? PnHeadlessDesktopMinimise(tester)
-                                                       : PnHeadlessDesktopRestore(tester);
+        const HWND main = program_window();
+        const BOOL asked =
+            step.kind == Kind::Minimise ? PnHeadlessDesktopMinimise(main) : PnHeadlessDesktopRestore(main);
         if (!asked) {
-            std::fprintf(stderr, "pennora-shot: step %zu: the tester is not on the screen; nothing to %s\n",
-                         number, step.kind == Kind::Minimise ? "minimise" : "restore");
+            std::fprintf(stderr, "pennora-shot: step %zu: %s is not on the screen; nothing to %s\n", number,
+                         m_options.subject.c_str(), step.kind == Kind::Minimise ? "minimise" : "restore");
             ++m_failures;
         }
         return;
@@ -178,8 +191,8 @@ void Player::click_control(const Step& step, size_t number, int button) {
     HWND control = find_control(step.control_id);
     RECT rect{};
     if (control == nullptr || !::GetWindowRect(control, &rect)) {
-        std::fprintf(stderr, "pennora-shot: step %zu: the tester shows no control with id %d\n", number,
-                     step.control_id);
+        std::fprintf(stderr, "pennora-shot: step %zu: %s shows no control with id %d\n", number,
+                     m_options.subject.c_str(), step.control_id);
         ++m_failures;
         return;
     }
@@ -200,7 +213,7 @@ void Player::click_control(const Step& step, size_t number, int button) {
         ++m_failures;
         return;
     }
-    // The control's place is in the tester's own pixels; on a scaled screen the
+    // The control's place is in the program's own pixels; on a scaled screen the
     // click lands where that place is shown.
     const POINT at = PnHeadlessDevicePoint({(shown.left + shown.right) / 2, (shown.top + shown.bottom) / 2});
     PnHeadlessMouseClick(at.x, at.y, button);
@@ -217,7 +230,7 @@ void Player::type_more() {
         m_typing = nullptr;
 }
 
-// The tester's dialog is hidden before it is destroyed, and no step runs between
+// A main window (the tester's dialog) is hidden before it is destroyed, and no step runs between
 // the two: the picture of the moment it closed is taken when it is told it will
 // be hidden, while it still shows.
 void Player::watch_for_closing() {
@@ -241,14 +254,15 @@ LRESULT Player::watch_procedure(HWND window, UINT message, WPARAM wParam, LPARAM
 bool Player::capture(Picture& picture) const {
     BOOL captured = FALSE;
     if (m_options.window_only) {
-        HWND main = main_window();
+        HWND main = program_window();
         captured =
             main != nullptr && PnHeadlessCaptureWindow(main, picture.pixels, picture.width, picture.height);
     } else {
         captured = PnHeadlessCaptureScreen(picture.pixels, picture.width, picture.height);
     }
     if (!captured) {
-        std::fprintf(stderr, "pennora-shot: the tester is not on the screen; nothing to picture\n");
+        std::fprintf(stderr, "pennora-shot: %s is not on the screen; nothing to picture\n",
+                     m_options.subject.c_str());
         return false;
     }
     return true;

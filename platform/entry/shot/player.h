@@ -1,6 +1,7 @@
-// Plays a script on the tester while it runs on the headless screen, one step
-// each time the tester's message loop has handled everything before it, and
-// writes the pictures. Typed text goes in a few characters at a time, as the
+// Plays a script on a program (the tester, or any Pennora program that
+// pennora-shot runs) while it runs on the headless screen, one step each time
+// the program's message loop has handled everything before it, and writes the
+// pictures. Typed text goes in a few characters at a time, as the
 // tester takes them, so that a text of any length queues no more than that.
 #pragma once
 
@@ -16,8 +17,9 @@
 namespace pennora_shot {
 
 struct PlayOptions {
-    std::string output;       // the picture written once every step is played
-    bool window_only = false; // the tester dialog alone, not the whole screen
+    std::string output;                 // the picture written once every step is played
+    bool window_only = false;           // the program's main window alone, not the whole screen
+    std::string subject = "the tester"; // what the messages call the program
 };
 
 class Player {
