@@ -25,7 +25,8 @@ std::string how_it_ended(int status) {
 
 } // namespace
 
-int run_program(const std::vector<std::string>& program, const Request& request) {
+int run_program(const std::vector<std::string>& program, const Request& request,
+                const std::vector<std::pair<std::string, std::string>>& environment) {
     if (request.script.size() > kLargestScript) {
         std::fprintf(stderr, "pennora-shot: the script is larger than %zu bytes\n", kLargestScript);
         return 2;
@@ -61,6 +62,8 @@ int run_program(const std::vector<std::string>& program, const Request& request)
         ::close(exec_report[0]);
         ::fcntl(theirs, F_SETFD, 0);
         ::setenv(kChannelVariable, channel.c_str(), 1);
+        for (const auto& [name, value] : environment)
+            ::setenv(name.c_str(), value.c_str(), 1);
         ::execvp(argv[0], argv.data());
         const int error = errno;
         (void)!::write(exec_report[1], &error, sizeof error);

@@ -5,6 +5,7 @@
 #include "channel.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pennora_shot {
@@ -13,6 +14,8 @@ namespace pennora_shot {
 // 1 when the program ended without reporting one (it is no Pennora program, or
 // it crashed or left before the script's end); 2 when it could not be started
 // or the request could not be made.
-int run_program(const std::vector<std::string>& program, const Request& request);
+// `environment` is set in the program's environment besides the channel.
+int run_program(const std::vector<std::string>& program, const Request& request,
+                const std::vector<std::pair<std::string, std::string>>& environment = {});
 
 } // namespace pennora_shot

@@ -76,6 +76,7 @@ struct Options {
     int depth = 32;
     int dpi = 96;
     std::vector<std::string> program; // the program and its arguments, after --
+    int code_page = 0;                // given with --code-page
 };
 
 // The headless screen's limits, as PnHeadlessConfigure takes them.
@@ -176,8 +177,7 @@ std::string parse_options(int argc, char** argv, Options& options) {
             int page = 0;
             if (!parse_number(argv[++i], 1, 65535, page) || !PnSetCodePage(static_cast<UINT>(page)))
                 return "--code-page takes 874, 1250 to 1258, 932, 936, 949, 950 or 65001";
-            // A program run after -- chooses its page as every program does.
-            setenv("PENNORA_CODE_PAGE", std::to_string(page).c_str(), 1);
+            options.code_page = page;
         } else {
             return "unknown option " + arg;
         }
@@ -219,7 +219,11 @@ int main(int argc, char** argv) {
         request.depth = options.depth;
         request.dpi = options.dpi;
         request.script = std::move(options.script);
-        return pennora_shot::run_program(options.program, request);
+        // Another program chooses its code page as it starts, from the environment.
+        std::vector<std::pair<std::string, std::string>> environment;
+        if (options.code_page != 0)
+            environment.emplace_back("PENNORA_CODE_PAGE", std::to_string(options.code_page));
+        return pennora_shot::run_program(options.program, request, environment);
     }
     if (!PnHeadlessConfigure(options.width, options.height, options.depth, options.dpi)) {
         std::fprintf(stderr, "pennora-shot: the screen cannot be %dx%d at %d bits and %d dpi\n",

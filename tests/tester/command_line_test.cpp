@@ -69,19 +69,28 @@ TEST(CommandLine, TheTesterRefusesWhatItDoesNotKnowWithAUsageLine) {
     EXPECT_EQ(bare.err.find("usage"), std::string::npos) << bare.err;
 }
 
-// The manual pages carry the version they describe.
-TEST(CommandLine, TheManualPagesNameTheVersion) {
-    for (const char* page : {"pennora.1", "pennora-shot.1"}) {
-        std::ifstream file(std::string(PENNORA_SOURCE_DIR) + "/docs/man/" + page);
-        std::ostringstream text;
-        text << file.rdbuf();
+std::string file_text(const std::string& relative) {
+    std::ifstream file(std::string(PENNORA_SOURCE_DIR) + "/" + relative);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The manual pages and the Debian package carry the version that the programs
+// say, which is the build's.
+TEST(CommandLine, TheManualPagesAndThePackageNameTheVersion) {
+    for (const char* page : {"docs/man/pennora.1", "docs/man/pennora-shot.1"}) {
+        const std::string text = file_text(page);
         std::smatch header;
-        const std::string page_text = text.str();
-        ASSERT_TRUE(
-            std::regex_search(page_text, header, std::regex(R"re(\n\.TH \S+ 1 \S+ "Pennora ([^"]*)")re")))
+        ASSERT_TRUE(std::regex_search(text, header, std::regex(R"re(\n\.TH \S+ 1 \S+ "Pennora ([^"]*)")re")))
             << page;
         EXPECT_EQ(header[1], PENNORA_VERSION) << page;
     }
+    // The newest entry comes first; a Debian revision after '-' is the packaging's own.
+    const std::string changelog = file_text("packaging/debian/changelog");
+    std::smatch entry;
+    ASSERT_TRUE(std::regex_search(changelog, entry, std::regex(R"(^pennora \(([^)-]+)(-[^)]*)?\))")));
+    EXPECT_EQ(entry[1], PENNORA_VERSION);
 }
 
 } // namespace

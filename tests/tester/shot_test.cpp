@@ -425,6 +425,13 @@ TEST(ShotOfAProgram, SaysWhyAProgramGaveNoPicture) {
          1,
          {"closed before the first step", "step 1 'key tab'"},
          false},
+        // The program types in the code page that pennora-shot read the script in.
+        {"a code page of its own",
+         {"--code-page", "1250", "-e", "text \xC5\x91", "--", BANNER_HOST},
+         {},
+         0,
+         {},
+         true},
         {"a script the program cannot read",
          {"-e", "jump", "--", BANNER_HOST},
          {},
