@@ -131,8 +131,29 @@ class Session:
         return environment
 
     def set_resources(self, resources):
-        subprocess.run(["xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER", resources],
-                       env=self.environment(), check=True, timeout=10)
+        """The X resources the desktop gives programs (RESOURCE_MANAGER on the
+        root window, where Xft.dpi lives), set through Xlib itself."""
+        import ctypes
+        import ctypes.util
+        xlib = ctypes.CDLL(ctypes.util.find_library("X11"))
+        xlib.XOpenDisplay.restype = ctypes.c_void_p
+        xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        xlib.XDefaultRootWindow.restype = ctypes.c_ulong
+        xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        xlib.XChangeProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong,
+                                         ctypes.c_int, ctypes.c_int, ctypes.c_char_p, ctypes.c_int]
+        xlib.XFlush.argtypes = [ctypes.c_void_p]
+        connection = xlib.XOpenDisplay(self.display.encode())
+        if not connection:
+            raise RuntimeError("cannot open " + self.display)
+        data = resources.encode()
+        resource_manager, string, replace = 23, 31, 0  # XA_RESOURCE_MANAGER, XA_STRING, PropModeReplace
+        xlib.XChangeProperty(connection, xlib.XDefaultRootWindow(connection), resource_manager, string, 8, replace,
+                             data, len(data))
+        xlib.XFlush(connection)
+        # Kept open: Xvfb resets, root window properties and all, when its last
+        # client leaves. It goes when the session's server does.
+        self.resource_connection = (xlib, connection)
 
     def start_program(self, command):
         shown = None if os.environ.get("PENNORA_SHOW_STDERR") else self.stderr_file

@@ -210,7 +210,7 @@ void tell_bounds(HWND hwnd) {
     Accessible* object = object_if_made(Kind::Window, hwnd);
     if (!object)
         return;
-    const RECT rect = screen_rect_of(object);
+    const RECT rect = device_extents(object);
     AtkRectangle bounds{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
     g_signal_emit_by_name(object, "bounds-changed", &bounds);
 }

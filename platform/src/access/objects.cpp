@@ -15,6 +15,7 @@
 
 #include "access/later.h"
 #include "text/utf8.h"
+#include "user/surfaces.h"
 
 using pn::access::Accessible;
 using pn::access::Kind;
@@ -163,14 +164,22 @@ void object_finalize(GObject* object) {
 void component_get_extents(AtkComponent* component, gint* x, gint* y, gint* width, gint* height,
                            AtkCoordType coord_type) {
     Accessible* object = self(component);
-    RECT rect = pn::access::screen_rect_of(object);
+    const RECT rect = pn::access::device_extents(object);
+    // The window kind counts from the top-level window's corner, the parent
+    // kind from the parent's; both as the screen shows them.
     POINT origin{0, 0};
-    if (coord_type != ATK_XY_SCREEN && object->kind == Kind::Window && IsWindow(object->hwnd)) {
-        HWND relative =
-            coord_type == ATK_XY_WINDOW ? GetAncestor(object->hwnd, GA_ROOT) : GetParent(object->hwnd);
+    const bool placed = rect.right > rect.left || rect.bottom > rect.top;
+    if (placed && coord_type != ATK_XY_SCREEN && IsWindow(object->hwnd)) {
         RECT base{};
-        if (relative && GetWindowRect(relative, &base))
-            origin = POINT{base.left, base.top};
+        if (coord_type == ATK_XY_WINDOW) {
+            const HWND top = GetAncestor(object->hwnd, GA_ROOT);
+            GetWindowRect(top, &base);
+            base = pn::user::device_rect_on_screen(top, base);
+        } else if (Accessible* parent = pn::access::parent_of(object);
+                   parent && parent->kind != Kind::Application) {
+            base = pn::access::device_extents(parent);
+        }
+        origin = POINT{base.left, base.top};
     }
     if (x)
         *x = rect.left - origin.x;
@@ -682,6 +691,13 @@ std::map<Key, Accessible*> g_objects;
 Accessible* g_application = nullptr;
 
 } // namespace
+
+RECT device_extents(const Accessible* object) {
+    const RECT logical = screen_rect_of(object);
+    if (logical.right <= logical.left && logical.bottom <= logical.top)
+        return RECT{}; // not on the screen: nowhere, at any density
+    return user::device_rect_on_screen(object->hwnd, logical);
+}
 
 GType type_for(Kind kind, AtkRole role) {
     switch (kind) {

@@ -78,7 +78,9 @@ guint64 states_of(const Accessible* object);
 int child_count(const Accessible* object);
 Accessible* child_at(const Accessible* object, int index);
 Accessible* parent_of(const Accessible* object);
-RECT screen_rect_of(const Accessible* object);
+RECT screen_rect_of(const Accessible* object); // in the program's pixels
+// The same in device pixels, where the desktop shows it (empty: not shown).
+RECT device_extents(const Accessible* object);
 // How a window stands to others: the labels that name it, the controls a label
 // names, the radio buttons of its group (itself among them).
 struct Relation {

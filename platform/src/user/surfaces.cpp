@@ -238,6 +238,24 @@ void add_dirty(Window* top_level, const RECT& rect_on_surface) {
     top_level->dirty.push_back(area);
 }
 
+RECT device_rect_on_screen(HWND hwnd, const RECT& logical) {
+    const gdi::Scale scale = window_scale();
+    Window* window = window_from_handle(hwnd);
+    Window* top = window ? top_level_of(window) : nullptr;
+    if (!top || !top->surface_id) {
+        return RECT{scale.edge(logical.left), scale.edge(logical.top), scale.edge(logical.right),
+                    scale.edge(logical.bottom)};
+    }
+    // The edges a window's pixels land on inside its surface, offset by where
+    // the desktop put the surface (a window manager may have moved it).
+    const raster::IntRect bounds = display::current().bounds(top->surface_id);
+    const RECT& corner = top->window_rect;
+    return RECT{bounds.left + scale.edge(int64_t{logical.left} - corner.left),
+                bounds.top + scale.edge(int64_t{logical.top} - corner.top),
+                bounds.left + scale.edge(int64_t{logical.right} - corner.left),
+                bounds.top + scale.edge(int64_t{logical.bottom} - corner.top)};
+}
+
 void to_logical(display::Event& event) {
     const gdi::Scale scale = window_scale();
     if (scale.identity())

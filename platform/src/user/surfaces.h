@@ -26,6 +26,12 @@ Window* window_of_surface(uint32_t surface_id);
 // reports device pixels, which differ on a scaled screen.
 void to_logical(display::Event& event);
 
+// A rectangle on the screen in the program's pixels (a window's, or a part of
+// one inside `hwnd`'s top-level window) as the desktop shows it: in device
+// pixels, placed where that window's surface really is. What assistive
+// technology is told, for it points, magnifies and routes on the device screen.
+RECT device_rect_on_screen(HWND hwnd, const RECT& logical);
+
 // Where the top-level surfaces' changed areas wait for present.
 void add_dirty(Window* top_level, const RECT& rect_on_surface);
 
