@@ -249,6 +249,53 @@ class TesterOnTheBus(unittest.TestCase):
             rejected = caught.read().decode("utf-8", "replace")
         self.assertNotIn("unknown state", rejected)
 
+    def test_3f_a_selection_by_keys_or_mouse_is_heard_with_the_true_caret(self):
+        heard = []
+
+        def on_event(event):
+            if event.source.name == "Title":
+                heard.append((str(event.type), event.detail1))
+
+        title = self.control("entry", "Title")
+        title.queryEditableText().setTextContents("This is the sample title")
+        wait_for("the title's text", lambda: text(title) == "This is the sample title")
+        title.queryComponent().grabFocus()
+        wait_for("the title edit focused", lambda: "focused" in states(title))
+        reader = title.queryText()
+        kinds = ["object:text-selection-changed", "object:text-caret-moved"]
+        for kind in kinds:
+            pyatspi.Registry.registerEventListener(on_event, kind)
+        try:
+            SESSION.key("End")
+            wait_for("the caret at the end", lambda: reader.caretOffset == 24)
+            pump(0.2)
+            self.assertNotIn("object:text-selection-changed", [k for k, _ in heard], "no selection yet")
+            del heard[:]
+            # Selected backwards: the caret stays where it went, at the start.
+            SESSION.key("shift+Home")
+            wait_for("the selection heard", lambda: "object:text-selection-changed" in [k for k, _ in heard])
+            self.assertEqual(reader.caretOffset, 0)
+            self.assertEqual(reader.getNSelections(), 1)
+            self.assertEqual(reader.getSelection(0), (0, 24))
+            self.assertIn(("object:text-caret-moved", 0), heard)
+            del heard[:]
+            SESSION.key("Right")
+            wait_for("the selection gone", lambda: "object:text-selection-changed" in [k for k, _ in heard])
+            self.assertEqual(reader.getNSelections(), 0)
+            del heard[:]
+            # A drag with the mouse over the first few characters.
+            x, y, width, height = extents(title)
+            SESSION.xdotool("mousemove", str(x + 4), str(y + height // 2), "mousedown", "1",
+                            "mousemove", str(x + width // 3), str(y + height // 2), "mouseup", "1")
+            wait_for("the dragged selection", lambda: "object:text-selection-changed" in [k for k, _ in heard])
+            start, end = reader.getSelection(0)
+            self.assertEqual(start, 0)
+            self.assertGreater(end, 2)
+            self.assertEqual(reader.caretOffset, end)
+        finally:
+            for kind in kinds:
+                pyatspi.Registry.deregisterEventListener(on_event, kind)
+
     def test_4_about_box_opens_from_the_system_menu(self):
         heard = []
 

@@ -65,14 +65,26 @@ std::string code_page_text(HWND hwnd) {
     return text;
 }
 
-// The caret of an edit moved (by a key, a click or the program).
+// The caret of an edit moved (by a key, a click or the program), and with it
+// perhaps the selection: a selection that grows, shrinks, moves, appears or
+// goes is news; no selection before and none after is not.
 void tell_caret(Accessible* object) {
-    DWORD caret = 0;
-    SendMessageA(object->hwnd, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&caret));
-    if (static_cast<gint>(caret) == object->told_caret)
-        return;
-    object->told_caret = static_cast<gint>(caret);
-    g_signal_emit_by_name(object, "text-caret-moved", object->told_caret);
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageA(object->hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    const auto from = static_cast<gint>(start);
+    const auto to = static_cast<gint>(end);
+    const bool had = object->told_selection_start != object->told_selection_end;
+    const bool moved = from != object->told_selection_start || to != object->told_selection_end;
+    object->told_selection_start = from;
+    object->told_selection_end = to;
+    const gint caret = caret_of(object->hwnd);
+    if (caret != object->told_caret) {
+        object->told_caret = caret;
+        g_signal_emit_by_name(object, "text-caret-moved", caret);
+    }
+    if (moved && (had || from != to))
+        g_signal_emit_by_name(object, "text-selection-changed");
 }
 
 // What changed in an edit, as one removal and one insertion at the first

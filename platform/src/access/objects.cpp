@@ -330,7 +330,7 @@ std::pair<gint, gint> selection_of(HWND hwnd) {
 }
 
 gint text_get_caret_offset(AtkText* text) {
-    return selection_of(self(text)->hwnd).second;
+    return pn::access::caret_of(self(text)->hwnd);
 }
 
 // A range as the text calls take one: an end below 0 is the end of the text.
@@ -692,6 +692,11 @@ Accessible* g_application = nullptr;
 
 } // namespace
 
+gint caret_of(HWND hwnd) {
+    // Where the caret blinks, which a selection made backwards leaves at its start.
+    return std::max<gint>(0, static_cast<gint>(SendMessageA(hwnd, EM_GETCARETINDEX, 0, 0)));
+}
+
 RECT device_extents(const Accessible* object) {
     const RECT logical = screen_rect_of(object);
     if (logical.right <= logical.left && logical.bottom <= logical.top)
@@ -766,7 +771,8 @@ Accessible* object_for(Kind kind, HWND hwnd, int index) {
     object->told_description = g_strdup(description_of(object).c_str());
     if (role == ATK_ROLE_ENTRY || role == ATK_ROLE_PASSWORD_TEXT) {
         object->told_text = g_strdup(code_page_text(hwnd).c_str());
-        object->told_caret = selection_of(hwnd).second;
+        object->told_caret = caret_of(hwnd);
+        std::tie(object->told_selection_start, object->told_selection_end) = selection_of(hwnd);
     }
     g_objects[Key{static_cast<int>(kind), hwnd, index}] = object;
     return object;

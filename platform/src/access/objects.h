@@ -33,10 +33,12 @@ struct Accessible {
     int index;
     guint64 told_states; // bit (1 << AtkStateType) for each state last told
     AtkRole told_role;
-    bool told_created; // a top-level window's window:create went out (since it was last hidden)
-    gchar* told_text;  // an edit's text as last told, in the code page
-    gint told_caret;   // an edit's caret as last told
-    gchar* told_name;  // the name and description as last told (UTF-8)
+    bool told_created;         // a top-level window's window:create went out (since it was last hidden)
+    gchar* told_text;          // an edit's text as last told, in the code page
+    gint told_caret;           // an edit's caret as last told
+    gint told_selection_start; // and its selection (start == end: none)
+    gint told_selection_end;
+    gchar* told_name; // the name and description as last told (UTF-8)
     gchar* told_description;
     // ATK hands out names and descriptions as borrowed strings: they live here
     // until the next question.
@@ -108,6 +110,9 @@ std::string whole_characters(const char* utf8, long long length);
 // ...in the code page, without what the edit cannot hold (a single line takes no
 // control characters) and no longer than its limit.
 std::string typed_text(HWND hwnd, std::string_view utf8);
+
+// An edit's caret, in characters.
+gint caret_of(HWND hwnd);
 
 // The type to make for a window of this kind and role.
 GType type_for(Kind kind, AtkRole role);

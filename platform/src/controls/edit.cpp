@@ -857,6 +857,8 @@ LRESULT CALLBACK edit_procedure(HWND window, UINT message, WPARAM wparam, LPARAM
         return set_selection(window, *state, wparam, lparam);
     case EM_GETSEL:
         return get_selection(*state, wparam, lparam);
+    case EM_GETCARETINDEX:
+        return static_cast<LRESULT>(state->caret);
     case EM_REPLACESEL: {
         // A replacement that may not be undone leaves nothing older to undo either.
         const char* text = reinterpret_cast<const char*>(lparam);
