@@ -114,6 +114,16 @@ class ControlsOnTheBus(unittest.TestCase):
             self.assertEqual(extents(entries)[2:], (0, 0))
             self.assertEqual(combo.querySelection().getSelectedChild(0).name, "Center")
 
+    def test_shift_tab_enters_the_fill_buttons_at_the_checked_one_and_leaves_them(self):
+        size = SESSION.control("entry", "Banner Size")
+        size.queryComponent().grabFocus()
+        wait_for("the size edit focused", lambda: "focused" in states(size))
+        with Heard("object:state-changed:focused") as heard:
+            SESSION.key("shift+Tab")
+            wait_for("the checked fill button", lambda: heard.focused()[-1:] == ["Gradient"])
+            SESSION.key("shift+Tab")
+            wait_for("the offset before the group", lambda: heard.focused()[-1:] == ["Caption Offset Y"])
+
     def test_names_tell_the_offsets_apart_and_relations_join_labels_to_controls(self):
         dialog = SESSION.dialog()
         entries = [c.name for c in children(dialog) if c.getRoleName() == "entry"]
