@@ -11,7 +11,7 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(resources banner_paint banner_paint_scaled tester_input draw_differential)
+  targets=(resources banner_paint banner_paint_scaled tester_input draw_differential code_page)
 fi
 export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp:print_suppressions=0"
 export ASAN_OPTIONS="allocator_may_return_null=1:detect_leaks=1"

@@ -1,8 +1,12 @@
-// The single-line edit under code pages of several bytes per character: typing,
-// the caret, the selection, deleting and the limit move over whole characters.
+// The edit and the combo box under code pages other than the default: typing,
+// the caret, the selection, deleting and the limit move over whole characters,
+// and a combo's prefix search takes whole characters in the page's case.
 #include <platform/code_pages.h>
 
 #include "dialog_driver.h"
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -129,6 +133,46 @@ TEST_P(MultiByteEdit, TheLimitCutsBetweenCharacters) {
     SetWindowTextA(edit, (a + a + a).c_str());
     EXPECT_EQ(text_of(edit), fit >= 2 ? a + a : a);
 }
+
+// A letter typed on a closed combo chooses the next entry starting with it:
+// in the page's own case, and a character of two bytes only once whole, so
+// that neither of its bytes alone chooses an ASCII entry.
+struct ComboCase {
+    UINT page;
+    std::vector<std::string> entries; // sorted as the combo sorts them
+    std::string typed;
+    int chosen;
+};
+
+class CodePageCombo : public FixtureDialog, public ::testing::WithParamInterface<ComboCase> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(PnSetCodePage(GetParam().page));
+        FixtureDialog::SetUp();
+    }
+    void TearDown() override {
+        FixtureDialog::TearDown();
+        ASSERT_TRUE(PnSetCodePage(1252));
+    }
+};
+
+TEST_P(CodePageCombo, PrefixSearchTakesWholeCharactersInThePagesCase) {
+    const ComboCase& c = GetParam();
+    HWND combo = item(ID_LIST);
+    for (const std::string& entry : c.entries)
+        SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
+    SetFocus(combo);
+    type(m_dialog, c.typed.c_str());
+    EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), c.chosen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, CodePageCombo,
+    ::testing::Values(
+        ComboCase{1251, {"Amsterdam", "\xC1\xE5\xF0\xEB\xE8\xED", "\xC2\xE5\xED\xE0"}, "\xE2", 2}, // в: Вена
+        ComboCase{1250, {"Krak\xF3w", "\xA3\xF3\x64\x9F"}, "\xB3", 1},         // ł: Łódź
+        ComboCase{932, {"b", "\x82\xA0\x82\xA2", "\x82\xA2"}, "\x82\xA2", 2}), // い, not あい
+    [](const auto& info) { return "CodePage" + std::to_string(info.param.page); });
 
 INSTANTIATE_TEST_SUITE_P(Pages, MultiByteEdit, ::testing::ValuesIn(kPages),
                          [](const auto& info) { return "CodePage" + std::to_string(info.param.number); });

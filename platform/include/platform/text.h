@@ -1,16 +1,23 @@
 // Text output and measurement: 8-bit text in the platform's code page
-// (Windows-1252), rendered with the font selected into the device context.
+// (code_pages.h), rendered with the font selected into the device context.
 //
-// Every byte draws and measures as something: controls and the code page's
-// unassigned bytes show the face's missing-glyph box with a real advance. Widths
-// are whole pixels, and GetCharWidthA reports exactly the advance TextOutA moves
-// by. With the default alignment the reference point is the top-left corner of
-// the first character cell, a corner between pixels: upright, the cell covers
-// x in [x, x + width), y in [y, y + height); at escapement 900 (reading upwards)
-// x in [x, x + height), y in [y - width, y); at -900 (reading downwards)
-// x in [x - height, x), y in [y, y + width). Turned text is the upright pixels
-// turned about that corner. None of the calls changes the context's font,
-// colours or background mode; TA_UPDATECP moves the current position.
+// Every character draws and measures as something: controls and the code
+// page's unassigned bytes show the face's missing-glyph box with a real
+// advance. A character the selected face lacks is drawn from the face that
+// fontconfig names first for it in the same style, on the same baseline.
+// Under a double-byte page or UTF-8 a character is all of its bytes, drawn
+// once with one advance. Text holding Arabic or Hebrew is ordered and shaped
+// as a whole (the first strong letter sets its direction), so its letters
+// join; ExtTextOutA's spacing does not move shaped glyphs. Widths are whole
+// pixels. GetCharWidthA gives each byte alone: under a single-byte page
+// exactly the advance TextOutA moves by; a lead byte of a double-byte page,
+// or a byte of UTF-8 above 0x7F, stands for no character alone and reports
+// the missing-glyph box's width, as every byte without a character does. With the default alignment the
+// reference point is the top-left corner of the first character cell, a corner between pixels: upright, the
+// cell covers x in [x, x + width), y in [y, y + height); at escapement 900 (reading upwards) x in [x, x +
+// height), y in [y - width, y); at -900 (reading downwards) x in [x - height, x), y in [y, y + width). Turned
+// text is the upright pixels turned about that corner. None of the calls changes the context's font, colours
+// or background mode; TA_UPDATECP moves the current position.
 #pragma once
 
 #include <platform/wintypes.h>

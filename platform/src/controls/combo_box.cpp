@@ -6,9 +6,11 @@
 #include "controls/combo_box.h"
 #include "controls/control_common.h"
 #include "controls/dialog_manager.h"
+#include "core/code_page.h"
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,9 +56,27 @@ int find_item(const ComboState& state, int start, const char* text, bool exact) 
     return CB_ERR;
 }
 
-int next_starting_with(const ComboState& state, int from, unsigned char letter) {
-    char prefix[2] = {static_cast<char>(letter), '\0'};
-    return find_item(state, from, prefix, false);
+int next_starting_with(const ComboState& state, int from, const std::string& character) {
+    return find_item(state, from, character.c_str(), false);
+}
+
+// The whole character that a typed byte completes, or nothing yet: a
+// character of several bytes comes a byte at a time.
+std::optional<std::string> typed_character(ComboState& state, unsigned char byte) {
+    if (!state.pending.empty()) {
+        state.pending.push_back(static_cast<char>(byte));
+        if (state.pending.size() < pn::cp::expected_length(static_cast<uint8_t>(state.pending[0]))) {
+            return std::nullopt;
+        }
+        std::string whole;
+        whole.swap(state.pending);
+        return whole;
+    }
+    if (pn::cp::expected_length(byte) > 1) {
+        state.pending.assign(1, static_cast<char>(byte));
+        return std::nullopt;
+    }
+    return std::string(1, static_cast<char>(byte));
 }
 
 // The field inside its sunken edge, split into the text and the button.
@@ -341,17 +361,21 @@ LRESULT CALLBACK combo_procedure(HWND combo, UINT message, WPARAM wparam, LPARAM
         }
         return DefWindowProcA(combo, message, wparam, lparam);
     case WM_CHAR: {
-        auto letter = static_cast<unsigned char>(wparam);
-        if (letter < 0x20) {
+        auto byte = static_cast<unsigned char>(wparam);
+        if (byte < 0x20 && state->pending.empty()) {
+            return 0;
+        }
+        const std::optional<std::string> letter = typed_character(*state, byte);
+        if (!letter) {
             return 0;
         }
         if (state->dropped) {
-            int index = next_starting_with(*state, state->hot, letter);
+            int index = next_starting_with(*state, state->hot, *letter);
             if (index != CB_ERR) {
                 move_hot(*state, index);
             }
         } else {
-            int index = next_starting_with(*state, state->selection, letter);
+            int index = next_starting_with(*state, state->selection, *letter);
             if (index != CB_ERR) {
                 choose(combo, *state, index);
             }

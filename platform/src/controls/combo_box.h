@@ -27,6 +27,8 @@ struct ComboState {
     int drop_height = 0; // the whole height with the list down, from the creation height
     HFONT font = nullptr;
     FontMetrics metrics;
+    // The first bytes of a character of several bytes typed one at a time.
+    std::string pending;
 
     int count() const { return static_cast<int>(items.size()); }
     bool valid(int index) const { return index >= 0 && index < count(); }

@@ -163,11 +163,11 @@ const ShapedRun& shape(Font& font, const uint8_t* text, size_t count) {
     std::vector<size_t> order(pieces.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
-    FriBidiLevel highest = 0, lowest_odd = 255;
+    int highest = 0, lowest_odd = 256;
     for (const Piece& piece : pieces) {
-        highest = std::max(highest, piece.level);
+        highest = std::max<int>(highest, piece.level);
         if (piece.level & 1)
-            lowest_odd = std::min(lowest_odd, piece.level);
+            lowest_odd = std::min<int>(lowest_odd, piece.level);
     }
     for (int level = highest; level >= lowest_odd && level > 0; --level)
         for (size_t i = 0; i < order.size();) {
