@@ -302,6 +302,10 @@ TEST_F(CodePages, ConversionsReportSizesAndRefuseWhatTheyCannotHold) {
     EXPECT_EQ(bytes[0], '*');
     EXPECT_TRUE(used);
     EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, u"a", 1, bytes, 2, nullptr, &used), 0);
+    const char16_t lone[] = {u'a', char16_t(0xD800), u'b'};
+    char utf8[8];
+    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, lone, 3, utf8, 8, nullptr, nullptr), 0);
+    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, lone, 3, utf8, 8, nullptr, nullptr), 5); // a, U+FFFD, b
 }
 
 } // namespace

@@ -217,6 +217,7 @@ TEST(ShotProgram, FailsCleanlyOnBadOptionsScriptsAndControls) {
         {"-e \"jump 3\"", 2},
         {"-f /nonexistent/script", 2},
         {"-e \"text \xC5\x91\"", 2},
+        {"--code-page 1250 -e \"text \xC5\x91\" -o " + path, 0}, // ő is Central European
         // A control the tester does not have: the picture is written, the run fails.
         {"-e \"click 4242\" -o " + path, 1},
         {"--help", 0},
@@ -240,6 +241,12 @@ TEST(ShotProgram, SaysWhatIsWrongWithItsOptionsAndScripts) {
         {"-f " + good_script + " -e \"key esc\"", {"one script only", "-f gave it already"}},
         {"-f " + nul_script, {"line 2 holds a NUL byte"}},
         {"-e \"text \xC5\x91\"", {"step 1", "U+0151", "Windows-1252"}},
+        // The page the tester works in decides what can be typed: ő is Central
+        // European, and no single-byte page has an ideograph.
+        {"--code-page 1251 -e \"text \xC5\x91\"", {"step 1", "U+0151", "Windows-1251"}},
+        {"--code-page 1250 -e \"text \xE4\xB8\xAD\"", {"step 1", "U+4E2D", "Windows-1250"}},
+        {"--code-page 437", {"--code-page takes"}},
+        {"--code-page 65001x", {"--code-page takes"}},
         {"--screen 0x0", {"1 to 16384 pixels"}},
         {"--screen 16385x100", {"1 to 16384 pixels"}},
         {"--depth 7", {"1, 4, 8, 16, 24 or 32"}},

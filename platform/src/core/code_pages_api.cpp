@@ -194,8 +194,12 @@ int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR text, int count, LP
         if (c >= 0xD800 && c <= 0xDBFF && index + 1 < size && text[index + 1] >= 0xDC00 &&
             text[index + 1] <= 0xDFFF)
             c = 0x10000 + ((c - 0xD800) << 10) + (text[++index] - 0xDC00);
-        else if (c >= 0xD800 && c <= 0xDFFF)
+        else if (c >= 0xD800 && c <= 0xDFFF) {
+            // Half of a pair stands for no character.
+            if (number == pn::cp::kUtf8 && (flags & WC_ERR_INVALID_CHARS))
+                return 0;
             c = 0xFFFD;
+        }
         std::optional<std::string> bytes = pn::cp::encode(number, c);
         if (!bytes) {
             if (number == pn::cp::kUtf8 && (flags & WC_ERR_INVALID_CHARS))
