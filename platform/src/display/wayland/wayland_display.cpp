@@ -161,6 +161,10 @@ const wl_pointer_listener pointer_listener{
     .axis_discrete = [](void* data, wl_pointer*, uint32_t axis,
                         int32_t notches) { display_of(data)->on_pointer_discrete(axis, notches); },
     .axis_value120 = ignore<wl_pointer*, uint32_t, int32_t>,
+#ifdef WL_POINTER_AXIS_RELATIVE_DIRECTION_SINCE_VERSION
+    // Newer headers list one more event; the seat's version never sends it.
+    .axis_relative_direction = ignore<wl_pointer*, uint32_t, uint32_t>,
+#endif
 };
 
 const wl_keyboard_listener keyboard_listener{
