@@ -145,7 +145,7 @@ DrawPair::DrawPair(FuzzedDataProvider& data) {
                                  : CreateCompatibleBitmap(window, m_width, m_height);
         side.old_bitmap = SelectObject(side.dc, side.bitmap);
         // A compatible bitmap's first pixels are whatever its memory held.
-        const pn::raster::Surface& surface = pn::gdi::bitmap_from_handle(side.bitmap)->surface();
+        const pn::raster::Surface& surface = pn::gdi::bitmap_from_handle(side.bitmap)->pixels().writable();
         for (int row = 0; row < surface.height; ++row)
             std::fill_n(surface.row(row), surface.width, monochrome ? 0x00FFFFFFu : 0x00C0B0A0u);
     }
@@ -171,7 +171,7 @@ void DrawPair::remember(const RECT& fill) {
 
 void DrawPair::let_go(const Side& side) const {
     if (side.plain)
-        pn::gdi::bitmap_from_handle(side.bitmap)->surface();
+        pn::gdi::bitmap_from_handle(side.bitmap)->pixels().writable();
 }
 
 DrawPair::Seen DrawPair::copied_out(const Side& side, const RECT& from) const {
@@ -187,7 +187,7 @@ DrawPair::Seen DrawPair::copied_out(const Side& side, const RECT& from) const {
 }
 
 DrawPair::Seen DrawPair::pixels(const Side& side) const {
-    const pn::raster::Surface& surface = pn::gdi::bitmap_from_handle(side.bitmap)->surface();
+    const pn::raster::Surface& surface = pn::gdi::bitmap_from_handle(side.bitmap)->pixels().writable();
     Seen out;
     out.reserve(static_cast<size_t>(surface.width) * static_cast<size_t>(surface.height));
     for (int y = 0; y < surface.height; ++y)

@@ -45,7 +45,7 @@ public:
     RECT rect() const { return {0, 0, width(), height()}; }
     // The bitmap's pixels, for the layers below the context (the rasterizer, the
     // text engine) to draw on directly.
-    const pn::raster::Surface& surface() const { return bitmap().surface(); }
+    const pn::raster::Surface& surface() const { return bitmap().pixels().writable(); }
 
     void fill(COLORREF colour) {
         const bool monochrome = bitmap().format == pn::gdi::PixelFormat::Monochrome;

@@ -43,7 +43,7 @@ void attach_bitmap(DeviceContext& dc, HDC handle, HBITMAP bitmap_handle, Bitmap&
     dc.selected_object = &bitmap;
     dc.scale = bitmap.scale;
     dc.base_origin = bitmap.phase;
-    dc.device_clip = raster::surface_bounds(bitmap.surface());
+    dc.device_clip = raster::surface_bounds(bitmap.pixels().writable());
     dc.device_clip.left = bitmap.scale.edge(bitmap.phase.x);
     dc.device_clip.top = bitmap.scale.edge(bitmap.phase.y);
     dc.state.clip = dc.device_clip;

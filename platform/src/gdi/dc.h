@@ -87,7 +87,7 @@ struct DeviceContext {
         if (type == ContextType::Window)
             return window_surface;
         const Bitmap* bitmap = selected_bitmap();
-        return bitmap ? &bitmap->surface() : nullptr;
+        return bitmap ? &bitmap->pixels().writable() : nullptr;
     }
     // The same, for a call that reads and writes nothing outside `area` (surface
     // coordinates).
@@ -95,7 +95,7 @@ struct DeviceContext {
         if (type == ContextType::Window)
             return window_surface;
         const Bitmap* bitmap = selected_bitmap();
-        return bitmap ? &bitmap->surface_within(area) : nullptr;
+        return bitmap ? &bitmap->pixels().writable(area) : nullptr;
     }
     // Monochrome when a monochrome bitmap is selected into a memory context.
     PixelFormat format() const {

@@ -138,7 +138,7 @@ bool store_scaled_rows(Bitmap& bitmap, const ImageLayout& layout, WORD depth, co
         const int top = scale.edge(int64_t{bitmap.phase.y} + y);
         const int bottom = std::min(scale.edge(int64_t{bitmap.phase.y} + y + 1), bitmap.height());
         for (int device_y = top; device_y < bottom; ++device_y) {
-            uint32_t* out = bitmap.surface().row(device_y);
+            uint32_t* out = bitmap.pixels().writable().row(device_y);
             for (int x = 0; x < width; ++x) {
                 const uint32_t pixel =
                     monochrome ? monochrome_pixel(row[static_cast<size_t>(x)]) : row[static_cast<size_t>(x)];
@@ -163,7 +163,7 @@ bool store_rows(Bitmap& bitmap, const ImageLayout& layout, WORD depth, const RGB
         const int y = picture_row(layout, first + stored);
         if (y < 0 || y >= bitmap.height())
             continue;
-        uint32_t* out = bitmap.surface().row(y);
+        uint32_t* out = bitmap.pixels().writable().row(y);
         decode_row(bits + static_cast<size_t>(stored) * layout.row_bytes,
                    std::min(layout.width, bitmap.width()), depth, palette, palette_size, out);
         if (monochrome)
@@ -238,17 +238,17 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bits_per_pixel, co
     const auto* in = static_cast<const uint8_t*>(bits);
     if (bits_per_pixel == 32) {
         for (int y = 0; y < height; ++y) {
-            std::memcpy(bitmap.surface().row(y), in + static_cast<size_t>(y) * width * 4,
+            std::memcpy(bitmap.pixels().writable().row(y), in + static_cast<size_t>(y) * width * 4,
                         static_cast<size_t>(width) * 4);
             for (int x = 0; x < width; ++x)
-                bitmap.surface().row(y)[x] &= 0x00FFFFFF;
+                bitmap.pixels().writable().row(y)[x] &= 0x00FFFFFF;
         }
     } else {
         // Device-dependent monochrome rows are padded to 16 bits.
         const size_t row_bytes = ((static_cast<size_t>(width) + 15) / 16) * 2;
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
-                bitmap.surface().row(y)[x] =
+                bitmap.pixels().writable().row(y)[x] =
                     ((in[y * row_bytes + (x >> 3)] >> (7 - (x & 7))) & 1) ? 0x00FFFFFF : 0;
     }
     return handle;

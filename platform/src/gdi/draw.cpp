@@ -81,7 +81,7 @@ namespace {
     const uint32_t pixel = bitmap->format == PixelFormat::Monochrome ? dc.device_pixel(colour)
                                                                      : raster::pixel_from_colorref(colour);
     if (!dc.state.holes.empty()) {
-        fill_visible_parts(dc, bitmap->surface(), rect, pixel);
+        fill_visible_parts(dc, bitmap->pixels().writable(), rect, pixel);
         return;
     }
     const raster::IntRect part = raster::intersection(
@@ -89,13 +89,13 @@ namespace {
     if (part.empty())
         return;
     if (part.height() == 1 && part.width() > 1) {
-        bitmap->fill_row(part, pixel);
+        bitmap->pixels().fill_row(part, pixel);
     } else if (part.height() == 1) {
-        bitmap->surface_within(part).row(part.top)[part.left] = pixel;
+        bitmap->pixels().writable(part).row(part.top)[part.left] = pixel;
     } else if (part.width() == 1) {
-        bitmap->fill_column(part, pixel);
+        bitmap->pixels().fill_column(part, pixel);
     } else {
-        raster::fill_rect_inside(bitmap->surface_within(part), part, pixel);
+        raster::fill_rect_inside(bitmap->pixels().writable(part), part, pixel);
     }
 }
 
@@ -143,10 +143,10 @@ bool vertical_line_on_bitmap(const DeviceContext& dc, POINT a, POINT b, uint32_t
     const raster::IntRect line =
         a.y < b.y ? raster::IntRect{a.x, a.y, a.x + 1, b.y} : raster::IntRect{a.x, b.y + 1, a.x + 1, a.y + 1};
     const raster::IntRect area = raster::intersection(
-        line, raster::intersection(dc.clip(), raster::surface_bounds(bitmap->surface_as_it_stands())));
+        line, raster::intersection(dc.clip(), raster::surface_bounds(bitmap->pixels().writable({}))));
     if (area.empty())
         return true;
-    const raster::Surface& surface = bitmap->surface_to_overwrite(area);
+    const raster::Surface& surface = bitmap->pixels().writable(area, raster::HeldSurface::Use::Overwrite);
     uint32_t* out = surface.row(area.top) + area.left;
     for (int y = area.top; y < area.bottom; ++y, out += surface.stride)
         *out = pixel;
@@ -475,7 +475,7 @@ bool copies_held_pixels(const DeviceContext& dc, const DeviceContext& source, ui
         source.format() != dc.format())
         return false;
     const Bitmap* bitmap = source.selected_bitmap();
-    return bitmap && bitmap->holds_pixels() &&
+    return bitmap && bitmap->pixels().holds() &&
            !(dc.type == ContextType::Memory && dc.selected_bitmap() == bitmap);
 }
 
@@ -500,8 +500,8 @@ void copy_held(const DeviceContext& dc, const Bitmap& bitmap, const raster::IntR
             return;
         const raster::IntRect part{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
                                    static_cast<int>(bottom)};
-        bitmap.copy_to(*target, part, static_cast<int>(read_x + (left - area.left)),
-                       static_cast<int>(read_y + (top - area.top)));
+        bitmap.pixels().copy_to(*target, part, static_cast<int>(read_x + (left - area.left)),
+                                static_cast<int>(read_y + (top - area.top)));
     });
 }
 
@@ -652,7 +652,7 @@ BOOL PnFillBands(HDC handle, const RECT* rect, const COLORREF* colours, UINT cou
     Bitmap* bitmap = dc->type == ContextType::Memory ? dc->selected_bitmap() : nullptr;
     // Across a bitmap, every row is the same: the bitmap holds one of them and
     // writes out only what later calls draw over or read.
-    const raster::Surface* surface = bitmap ? &bitmap->surface_within({}) : dc->surface();
+    const raster::Surface* surface = bitmap ? &bitmap->pixels().writable({}) : dc->surface();
     if (!surface)
         return TRUE;
     const bool monochrome = dc->format() == PixelFormat::Monochrome;
@@ -671,14 +671,14 @@ BOOL PnFillBands(HDC handle, const RECT* rect, const COLORREF* colours, UINT cou
     dc->for_each_visible(whole, [&](const raster::IntRect& area) {
         const size_t width = static_cast<size_t>(area.width());
         if (!vertical && bitmap && dc->state.holes.empty()) {
-            if (uint32_t* held = bitmap->hold_rows(area)) {
+            if (uint32_t* held = bitmap->pixels().hold_rows(area)) {
                 make_row(held, area);
                 return;
             }
         }
         // Down a bitmap, each row is one colour: the bitmap holds one per row.
         if (vertical && bitmap && dc->state.holes.empty()) {
-            if (uint32_t* held = bitmap->hold_bands_down(area)) {
+            if (uint32_t* held = bitmap->pixels().hold_bands_down(area)) {
                 const COLORREF* first = colours + (area.top - whole.top);
                 if (monochrome) {
                     for (int y = 0; y < area.height(); ++y)
@@ -690,7 +690,7 @@ BOOL PnFillBands(HDC handle, const RECT* rect, const COLORREF* colours, UINT cou
             }
         }
         if (bitmap)
-            bitmap->surface_within(area);
+            bitmap->pixels().writable(area);
         if (vertical) {
             for (int y = area.top; y < area.bottom; ++y)
                 raster::fill_span(surface->row(y) + area.left, width, pixel_of(colours[y - whole.top]));

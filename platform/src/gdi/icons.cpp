@@ -28,7 +28,8 @@ bool copy_pixels(const Bitmap& bitmap, int rows_from, int rows, std::vector<uint
         return false;
     }
     for (int y = 0; y < rows; ++y)
-        std::memcpy(out.data() + static_cast<size_t>(y) * bitmap.width(), bitmap.surface().row(rows_from + y),
+        std::memcpy(out.data() + static_cast<size_t>(y) * bitmap.width(),
+                    bitmap.pixels().writable().row(rows_from + y),
                     static_cast<size_t>(bitmap.width()) * sizeof(uint32_t));
     return true;
 }
@@ -38,7 +39,7 @@ HBITMAP bitmap_of(const std::vector<uint32_t>& pixels, int width, int height, Pi
     if (!handle)
         return nullptr;
     Bitmap& bitmap = *bitmap_from_handle(handle);
-    std::memcpy(bitmap.surface().pixels, pixels.data(), pixels.size() * sizeof(uint32_t));
+    std::memcpy(bitmap.pixels().writable().pixels, pixels.data(), pixels.size() * sizeof(uint32_t));
     return handle;
 }
 
@@ -212,7 +213,8 @@ HICON pn::gdi::create_icon(const ICONINFO* info, Lifetime lifetime) {
         }
         if (copied)
             for (int y = 0; y < std::min(icon->height, mask->height()); ++y)
-                std::memcpy(icon->mask.data() + static_cast<size_t>(y) * icon->width, mask->surface().row(y),
+                std::memcpy(icon->mask.data() + static_cast<size_t>(y) * icon->width,
+                            mask->pixels().writable().row(y),
                             static_cast<size_t>(std::min(icon->width, mask->width())) * sizeof(uint32_t));
     } else {
         // A monochrome icon: the mask's top half is the AND image, its bottom

@@ -15,12 +15,6 @@
 
 namespace pn::gdi {
 
-Bitmap::~Bitmap() {
-    give_back_coverage();
-    raster::release_pixels(m_surface.pixels,
-                           static_cast<size_t>(m_surface.stride) * static_cast<size_t>(m_surface.height));
-}
-
 HBITMAP create_bitmap(int width, int height, PixelFormat format, raster::PixelContents contents) {
     if (width <= 0 || height <= 0)
         return nullptr;
@@ -281,11 +275,12 @@ HBRUSH CreatePatternBrush(HBITMAP bitmap) {
             for (int copy = 0; copy < repeats; ++copy)
                 std::memcpy(brush->pattern.data() + static_cast<size_t>(y) * brush->pattern_stride +
                                 static_cast<size_t>(copy) * width,
-                            source->surface().row(y), static_cast<size_t>(width) * sizeof(uint32_t));
+                            source->pixels().writable().row(y),
+                            static_cast<size_t>(width) * sizeof(uint32_t));
             continue;
         }
         uint32_t* row = brush->pattern.data() + static_cast<size_t>(y) * brush->pattern_stride;
-        const uint32_t* from = source->surface().row(scale.edge(int64_t{y} + source->phase.y));
+        const uint32_t* from = source->pixels().writable().row(scale.edge(int64_t{y} + source->phase.y));
         for (int x = 0; x < width; ++x)
             row[x] = from[scale.edge(int64_t{x} + source->phase.x)];
         for (int copy = 1; copy < repeats; ++copy)

@@ -4,7 +4,6 @@
 // a caller made them from may be deleted at once.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -15,7 +14,7 @@
 
 #include "core/handle_table.h"
 #include "gdi/scale.h"
-#include "raster/coverage.h"
+#include "raster/held_surface.h"
 #include "raster/pixel_memory.h"
 #include "raster/surface.h"
 
@@ -41,261 +40,22 @@ public:
     POINT phase{0, 0};
 
     // Takes ownership of pixels from raster::acquire_pixels.
-    explicit Bitmap(const raster::Surface& surface) : m_surface(surface) {}
+    explicit Bitmap(const raster::Surface& surface) : m_pixels(surface) {}
     Bitmap(const Bitmap&) = delete;
     Bitmap& operator=(const Bitmap&) = delete;
-    ~Bitmap();
 
-    // The pixels, as every drawing call must see them: pixels held back are
-    // written out first.
-    const raster::Surface& surface() const {
-        if (m_held_count != 0)
-            write_held();
-        return m_surface;
-    }
-    // The pixels, for a call that reads and writes nothing outside `area`
-    // (surface coordinates): only the held pixels inside it are written out.
-    // A banner's text and icon cover a small part of its fill, so most of a
-    // wide gradient need never be written to the bitmap at all.
-    const raster::Surface& surface_within(const raster::IntRect& area) const {
-        if (m_held_count != 0)
-            write_held_within(area);
-        return m_surface;
-    }
-    // The same for a call that writes every pixel of `area` and reads none:
-    // held pixels there need not be written out first.
-    const raster::Surface& surface_to_overwrite(const raster::IntRect& area) const {
-        if (m_held_count != 0 && !narrow_to_leave(area))
-            write_held_within(area);
-        return m_surface;
-    }
-    int width() const { return m_surface.width; }
-    int height() const { return m_surface.height; }
-    int logical_width() const { return scale.logical_edge(m_surface.width) - phase.x; }
-    int logical_height() const { return scale.logical_edge(m_surface.height) - phase.y; }
-    bool holds_pixels() const { return m_held_count != 0; }
-    // The pixels as they stand, held ones not written out: for a caller that
-    // asks surface_within() for each area before it touches it.
-    const raster::Surface& surface_as_it_stands() const { return m_surface; }
-
-    // A solid fill of one column, `column` (inside the bitmap), held back when it
-    // continues the columns held so far and written out with them later: a
-    // band-by-band gradient across a wide bitmap fills one-pixel columns side by
-    // side, and written one by one each pixel of a column lands on a cache line of
-    // its own. Written as rows, the same pixels cost a fraction of that.
-    void fill_column(const raster::IntRect& column, uint32_t pixel);
-    // A solid fill of one row, `row` (inside the bitmap), held back in the same
-    // way: a band-by-band gradient down a bitmap. Held, most of a wide left
-    // banner's pixels reach only the window, as a fill there, never the bitmap.
-    void fill_row(const raster::IntRect& row, uint32_t pixel);
-    // Makes room for a fill of `area` (inside the bitmap) whose rows are all the
-    // same: the caller writes area.width() pixels of the row there, and they are
-    // held back as if written to every row. Null when no room can be had; the
-    // caller then writes the rows itself.
-    uint32_t* hold_rows(const raster::IntRect& area) { return hold(area, HeldAxis::Across); }
-    // The same for a fill whose rows are each one colour: the caller writes
-    // area.height() pixels, one for each row from area.top on.
-    uint32_t* hold_bands_down(const raster::IntRect& area) { return hold(area, HeldAxis::Down); }
-    // Copies the pixels at (read_x, read_y) of this bitmap to `area` of `target`,
-    // a surface with pixels of its own; the read lies inside the bitmap. Held
-    // pixels are read from where they are held, so a copy to the screen takes
-    // one pass over memory instead of three.
-    void copy_to(const raster::Surface& target, const raster::IntRect& area, int read_x, int read_y) const;
-    // Lays `pixel` over `area` (inside the bitmap) through `coverage`, whose
-    // rows lie `coverage_stride` apart (0 keeps a pixel, 255 replaces it).
-    // Over narrow rows held down, each one colour, the coverage is kept and
-    // laid on wherever those rows are written, here or in a copy: a left
-    // banner's text then reaches the window in the same pass as its fill, and
-    // the bitmap is never written at all.
-    // Const, as writing held pixels out is.
-    // The area comes as its four edges: a glyph's are worked out one by one,
-    // and taking them as a rectangle in memory would have the compiler build it
-    // first and read each edge back out of it.
-    void blend(int left, int top, int right, int bottom, const uint8_t* coverage, ptrdiff_t coverage_stride,
-               uint32_t pixel) const {
-        // Inline, the common case: a glyph inside the rows where the last one
-        // was kept, kept too where there is room already.
-        HeldCoverage& held = m_coverage;
-        const raster::IntRect& window = m_hold_window;
-        const size_t bytes = static_cast<size_t>(right - left) * static_cast<size_t>(bottom - top);
-        if (left >= window.left && right <= window.right && top >= window.top && bottom <= window.bottom &&
-            coverage_stride == right - left && held.used + bytes <= held.capacity &&
-            held.blend_count < held.blend_capacity) {
-            HeldBlend& kept = held.blends[held.blend_count++];
-            store_edges(kept.area, left, top, right, bottom);
-            kept.coverage = held.used;
-            kept.pixel = pixel;
-            raster::copy_coverage(held.bytes.get() + held.used, coverage, bytes);
-            held.used += bytes;
-            return;
-        }
-        raster::IntRect area;
-        store_edges(area, left, top, right, bottom);
-        blend_any(area, coverage, coverage_stride, pixel);
-    }
-    // Writes a rectangle's edges as two halves, from the registers. Written
-    // as four integers, they are read back in halves (the width and height
-    // of a glyph are taken two at a time) by loads that cannot take their
-    // bytes from narrower stores still in flight and wait for the cache; and
-    // the compiler may pack the four into a vector register first and take
-    // each edge back out of it for the tests above.
-    static void store_edges(raster::IntRect& rect, int left, int top, int right, int bottom) {
-        static_assert(sizeof(raster::IntRect) == 2 * sizeof(uint64_t));
-        const auto pair = [](int first, int second) {
-            const uint64_t low = static_cast<uint32_t>(first), high = static_cast<uint32_t>(second);
-            return std::endian::native == std::endian::little ? low | high << 32 : high | low << 32;
-        };
-        const uint64_t corner = pair(left, top), far = pair(right, bottom);
-        auto* edges = reinterpret_cast<unsigned char*>(&rect);
-        std::memcpy(edges, &corner, sizeof corner);
-        std::memcpy(edges + sizeof corner, &far, sizeof far);
-    }
-    // Rows held down up to this wide are written out whole (see blend).
-    static constexpr int kWholeRows = 256;
+    // The pixels, and the fills held back over them: every drawing call asks
+    // them for the area it touches (raster/held_surface.h). Const, as writing
+    // held pixels out changes nothing anyone can observe.
+    raster::HeldSurface& pixels() { return m_pixels; }
+    const raster::HeldSurface& pixels() const { return m_pixels; }
+    int width() const { return m_pixels.width(); }
+    int height() const { return m_pixels.height(); }
+    int logical_width() const { return scale.logical_edge(width()) - phase.x; }
+    int logical_height() const { return scale.logical_edge(height()) - phase.y; }
 
 private:
-    // The runs of columns of one held row that have been written out, each
-    // [left, right), in order and apart. Two: a left banner's text and its edge
-    // line lie at opposite ends of a row, and one run spanning both would write
-    // out the whole row between them.
-    struct Written {
-        struct Run {
-            int left = 0;
-            int right = 0;
-        };
-        Run runs[2];
-        int count = 0;
-    };
-
-    // What m_held_pixels gives: one pixel per column, the same in every row
-    // (Across), or one pixel per row, the same in every column (Down).
-    enum class HeldAxis : uint8_t { Across, Down };
-
-    uint32_t* hold(const raster::IntRect& area, HeldAxis axis);
-    // Writes the held pixels of row y, columns [from, to), to out.
-    void put_held(uint32_t* out, int y, int from, int to) const;
-    // Calls piece(from, to, held) for each part of [left, right), left to right:
-    // held for the held columns outside the written runs, not for the runs.
-    template <typename Piece>
-    static void for_each_piece(const Written& written, int left, int right, Piece&& piece);
-    // Writes out the held pixels of row y in [from, to) that are not yet, and
-    // records them as written.
-    void write_run(int y, Written& written, int from, int to) const;
-    // Const: writing held pixels out changes nothing anyone can observe.
-    void write_held() const;
-    void write_held_within(const raster::IntRect& area) const;
-    // Columns at one side down every held row (the edge line of a left or
-    // right banner) leave the held rows narrower and every row still whole,
-    // so nothing else need be written for them. False, changing nothing, for
-    // any other area.
-    bool narrow_to_leave(const raster::IntRect& part) const;
-    // Whether growing the held buffer keeps the pixels held so far.
-    enum class HeldContents : uint8_t { Dropped, Kept };
-    bool ensure_held_capacity(int count, HeldContents contents = HeldContents::Dropped);
-    // Whether one more column or row fits the hold, growing its buffer if need be.
-    bool room_for_one_more();
-    // Narrow rows held down are written out whole, each at the first call that
-    // needs it: a row is then either held or written, and the written ones
-    // are kept as a few runs of rows.
-    bool writes_whole_rows() const {
-        return m_held_count != 0 && m_held_axis == HeldAxis::Down && m_held.right - m_held.left <= kWholeRows;
-    }
-    // Calls piece(from, to, held) for each part of the rows [top, bottom), top
-    // to bottom: held for rows still held, not for rows written out or outside
-    // the held ones.
-    template <typename Piece> void for_each_row_piece(int top, int bottom, Piece&& piece) const;
-    // Starts the record of written runs, every held row unwritten. False when
-    // there is no memory for it.
-    bool start_written() const;
-    // Writes out the held rows of [top, bottom) that are not yet, whole, with
-    // the coverage held over them.
-    void write_rows(int top, int bottom) const;
-    void blend_any(const raster::IntRect& area, const uint8_t* coverage, ptrdiff_t coverage_stride,
-                   uint32_t pixel) const;
-    // Keeps the coverage of `area` to lay on later; false, keeping nothing, when
-    // there is no room for it.
-    bool hold_blend(const raster::IntRect& area, const uint8_t* coverage, ptrdiff_t coverage_stride,
-                    uint32_t pixel) const;
-    // Lays the coverage held over the rows of `source` that are still held onto
-    // `target`, where this bitmap's pixel (x, y) is target pixel (x + dx, y + dy).
-    void lay_held_blends(const raster::Surface& target, const raster::IntRect& source, int dx, int dy) const;
-    void copy_whole_rows_to(const raster::Surface& target, const raster::IntRect& area, int read_x,
-                            int read_y) const;
-    void forget_whole_rows() const {
-        m_coverage.blend_count = 0;
-        m_coverage.used = 0;
-        m_written_row_count = 0;
-        m_hold_window = {};
-        m_blends_meet_written = false;
-    }
-    // The unwritten held rows around [top, bottom), whole: where blend() may
-    // keep a glyph without asking further.
-    raster::IntRect unwritten_rows_around(int top, int bottom) const;
-    // True when any row of [top, bottom) is written out.
-    bool rows_written_within(int top, int bottom) const {
-        for (int index = 0; index < m_written_row_count; ++index)
-            if (m_written_rows[index].top < bottom && m_written_rows[index].bottom > top)
-                return true;
-        return false;
-    }
-    raster::IntRect held_rect() const {
-        if (m_held_axis == HeldAxis::Down)
-            return {m_held.left, m_held.top, m_held.right, m_held.top + m_held_count};
-        return {m_held.left, m_held.top, m_held.left + m_held_count, m_held.bottom};
-    }
-
-    raster::Surface m_surface;
-    // Held pixels, across: m_held_count columns from m_held.left on, each from
-    // m_held.top to m_held.bottom, every row of them given by m_held_pixels.
-    // Down: m_held_count rows from m_held.top on, each from m_held.left to
-    // m_held.right in the one colour m_held_pixels gives for it.
-    mutable raster::IntRect m_held;
-    HeldAxis m_held_axis = HeldAxis::Across;
-    mutable int m_held_count = 0;
-    std::unique_ptr<uint32_t[]> m_held_pixels;
-    int m_held_capacity = 0;
-    // Once a call has asked for part of the held pixels, each held row records
-    // the runs of it that have been written out (at most two, so the hull of
-    // the nearer ones); the rest of the row is still only held. Null until then.
-    mutable std::unique_ptr<Written[]> m_written;
-    mutable int m_written_capacity = 0;
-    mutable bool m_partly_written = false;
-    // Coverage laid over held rows and on no pixel yet, in the order it came:
-    // a held row takes every part that crosses it when it is written.
-    struct HeldBlend {
-        raster::IntRect area;
-        size_t coverage = 0; // into HeldCoverage::bytes, area.width() bytes a row
-        uint32_t pixel = 0;
-    };
-    struct HeldCoverage {
-        std::unique_ptr<HeldBlend[]> blends;
-        size_t blend_count = 0;
-        size_t blend_capacity = 0;
-        std::unique_ptr<uint8_t[]> bytes;
-        size_t used = 0;
-        size_t capacity = 0;
-    };
-    // A banner makes a bitmap for every paint: the storage goes from each one
-    // to the next instead of being allocated anew (see ~Bitmap).
-    static HeldCoverage& spare_coverage();
-    void give_back_coverage();
-    mutable HeldCoverage m_coverage;
-    // The runs of rows written out while rows are held whole, [top, bottom),
-    // in order and apart.
-    struct RowRun {
-        int top = 0;
-        int bottom = 0;
-    };
-    static constexpr int kMaxRowRuns = 8;
-    mutable RowRun m_written_rows[kMaxRowRuns];
-    mutable int m_written_row_count = 0;
-    // Where the last glyph was kept: held rows, none written, all columns held.
-    // Set only while coverage is kept; empty (all zeros: no glyph lies inside
-    // it) once rows are written or the coverage is let go.
-    mutable raster::IntRect m_hold_window;
-    // Rows written out since coverage was kept: some of it may lie on
-    // written rows, which must not take it twice.
-    mutable bool m_blends_meet_written = false;
+    raster::HeldSurface m_pixels;
 };
 
 struct Brush {

@@ -204,7 +204,7 @@ HBITMAP copy_of(const BlobKeep::Decoded& decoded) {
         gdi::create_bitmap(decoded.width, decoded.height, decoded.format, raster::PixelContents::Unspecified);
     if (!bitmap)
         return nullptr;
-    const raster::Surface& surface = gdi::bitmap_from_handle(bitmap)->surface();
+    const raster::Surface& surface = gdi::bitmap_from_handle(bitmap)->pixels().writable();
     for (int y = 0; y < decoded.height; ++y)
         std::memcpy(surface.row(y), decoded.pixels.data() + static_cast<size_t>(y) * decoded.width,
                     static_cast<size_t>(decoded.width) * sizeof(uint32_t));
@@ -213,7 +213,7 @@ HBITMAP copy_of(const BlobKeep::Decoded& decoded) {
 
 void keep_decoded(BlobKeep& keep, const ResourceEntry* entry, HBITMAP bitmap) {
     const gdi::Bitmap& made = *gdi::bitmap_from_handle(bitmap);
-    const raster::Surface& surface = made.surface();
+    const raster::Surface& surface = made.pixels().writable();
     const size_t count = static_cast<size_t>(surface.width) * static_cast<size_t>(surface.height);
     if (count > kLargestKeptBitmap)
         return;

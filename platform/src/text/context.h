@@ -18,7 +18,7 @@ struct TextContext {
     // Looked up once per call: a caption drawn a character at a time makes many
     // calls, and each lookup goes through the handle table.
     const raster::Surface* surface = nullptr;
-    const gdi::Bitmap* holding = nullptr; // the bitmap behind surface, while it holds pixels back
+    const raster::HeldSurface* holding = nullptr; // surface, while it holds pixels back
     gdi::PixelFormat format = gdi::PixelFormat::Colour;
 };
 
@@ -32,7 +32,7 @@ bool text_context(HDC handle, TextContext& out);
     if (narrower) [[unlikely]]
         clip = raster::intersection(clip, context.dc->to_surface(*narrower));
     Canvas canvas = bounded(context.surface, clip);
-    canvas.bitmap = context.holding;
+    canvas.held = context.holding;
     return canvas;
 }
 

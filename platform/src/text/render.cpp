@@ -16,8 +16,8 @@ namespace {
 
 // Before anything is drawn over `area` of the canvas.
 void prepare(const Canvas& canvas, const raster::IntRect& area) {
-    if (canvas.bitmap)
-        canvas.bitmap->surface_within(area);
+    if (canvas.held)
+        canvas.held->writable(area);
 }
 
 // Pen positions further out than the coordinate limit cannot reach any surface;
@@ -33,11 +33,11 @@ constexpr int64_t kPenLimit = gdi::kCoordinateLimit;
     const int64_t bottom = std::min<int64_t>(y + glyph.height, clip.bottom);
     if (left >= right || top >= bottom)
         return;
-    if (canvas.bitmap && !binary) {
-        // The bitmap may keep the coverage over rows it holds back.
-        canvas.bitmap->blend(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
-                             static_cast<int>(bottom), coverage + (top - y) * glyph.width + (left - x),
-                             glyph.width, pixel);
+    if (canvas.held && !binary) {
+        // The surface may keep the coverage over rows it holds back.
+        canvas.held->blend(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+                           static_cast<int>(bottom), coverage + (top - y) * glyph.width + (left - x),
+                           glyph.width, pixel);
         return;
     }
     const raster::IntRect area{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),

@@ -9,21 +9,18 @@
 
 #include <platform/wintypes.h>
 
+#include "raster/held_surface.h"
 #include "raster/surface.h"
 #include "text/font.h"
-
-namespace pn::gdi {
-class Bitmap;
-}
 
 namespace pn::text {
 
 struct Canvas {
     const raster::Surface* surface = nullptr; // its pixels are written, not its shape
     raster::IntRect clip;                     // surface coordinates
-    // The bitmap behind the surface while it holds pixels back: whatever is
-    // drawn asks it first for the pixels it will cover.
-    const gdi::Bitmap* bitmap = nullptr;
+    // The surface while it holds pixels back: whatever is drawn asks it first
+    // for the pixels it will cover, and glyphs go through its blend().
+    const raster::HeldSurface* held = nullptr;
 };
 
 // Canvas clip narrowed to the surface's bounds. Inline: every text call makes one.

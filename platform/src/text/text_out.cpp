@@ -51,8 +51,8 @@ bool text_context(HDC handle, TextContext& out) {
         out.format = gdi::PixelFormat::Colour;
     } else if (const gdi::Bitmap* bitmap = out.dc->selected_bitmap()) {
         // Nothing is written out yet: each glyph asks for the pixels it covers.
-        out.surface = &bitmap->surface_as_it_stands();
-        out.holding = bitmap->holds_pixels() ? bitmap : nullptr;
+        out.surface = &bitmap->pixels().writable({});
+        out.holding = bitmap->pixels().holds() ? &bitmap->pixels() : nullptr;
         out.format = bitmap->format;
     }
     return out.font.font != nullptr;
@@ -112,13 +112,13 @@ POINT aligned_corner(UINT align, int64_t width, const FontMetrics& metrics) {
     if (!object || object->record.lfUnderline || object->record.lfStrikeOut)
         return false;
     const raster::Surface* surface = dc->window_surface;
-    const gdi::Bitmap* holding = nullptr;
+    const raster::HeldSurface* holding = nullptr;
     if (dc->type != gdi::ContextType::Window) {
         const gdi::Bitmap* bitmap = dc->selected_bitmap();
         if (!bitmap || bitmap->format != gdi::PixelFormat::Colour)
             return false;
-        surface = &bitmap->surface_as_it_stands();
-        holding = bitmap->holds_pixels() ? bitmap : nullptr;
+        surface = &bitmap->pixels().writable({});
+        holding = bitmap->pixels().holds() ? &bitmap->pixels() : nullptr;
     }
     const FontView font = resolve(*object);
     if (!font.font)
@@ -127,7 +127,7 @@ POINT aligned_corner(UINT align, int64_t width, const FontMetrics& metrics) {
     if (gdi::recording(handle)) [[unlikely]]
         record_text(handle, POINT{x, y}, state.text_colour, reinterpret_cast<LPCSTR>(bytes), count);
     Canvas canvas = bounded(surface, dc->clip());
-    canvas.bitmap = holding;
+    canvas.held = holding;
     draw_plain_run(canvas, font, dc->to_surface(POINT{x, y}),
                    aligned_corner(state.text_align, 0, font.metrics()).y, bytes, count,
                    raster::pixel_from_colorref(state.text_colour));

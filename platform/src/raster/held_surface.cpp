@@ -1,19 +1,15 @@
-// The bitmap's held rows: a fill whose rows are all alike (bands across, or one
-// colour per row down the bitmap) is kept as one row and written out only where
-// later drawing lands, block by block, so that a wide banner's fill crosses
-// memory once, in the copy to the window (see Bitmap in gdi/objects.h).
-#include "gdi/objects.h"
+#include "raster/held_surface.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 
 #include "core/check.h"
-#include "raster/coverage.h"
 #include "raster/operations.h"
+#include "raster/pixel_memory.h"
 #include "raster/span.h"
 
-namespace pn::gdi {
+namespace pn::raster {
 
 namespace {
 // Columns held back at most at a time: enough for the widest screens in one go.
@@ -30,11 +26,52 @@ constexpr size_t kRowsTogether = 16;
 
 void copy_row(uint32_t* destination, const uint32_t* source, int count) {
     if (count > 0)
-        raster::copy_disjoint(destination, source, static_cast<size_t>(count));
+        copy_disjoint(destination, source, static_cast<size_t>(count));
 }
 } // namespace
 
-bool Bitmap::ensure_held_capacity(int count, HeldContents contents) {
+HeldSurface::~HeldSurface() {
+    give_back_coverage();
+    release_pixels(m_surface.pixels,
+                   static_cast<size_t>(m_surface.stride) * static_cast<size_t>(m_surface.height));
+}
+
+void HeldSurface::write_out(const IntRect& area, Use use) const {
+    const IntRect held = held_rect();
+    if (intersection(area, held) == held) {
+        // Everything held is asked for: all of it is let go.
+        write_held();
+        return;
+    }
+    if (use == Use::Overwrite && narrow_to_leave(area))
+        return;
+    write_held_within(area);
+}
+
+void HeldSurface::set_state(State state) const {
+    m_state = state;
+    if (state == State::Plain) {
+        PN_CHECK(m_held_count == 0 && m_coverage.blend_count == 0 && m_written_row_count == 0 &&
+                     !m_partly_written,
+                 "a surface let go of its held pixels but kept some account of them");
+        return;
+    }
+    const IntRect held = held_rect();
+    PN_CHECK(m_held_count > 0 && m_held_count <= m_held_capacity, "held pixels outgrew their buffer");
+    PN_CHECK(!held.empty() && intersection(held, surface_bounds(m_surface)) == held,
+             "held pixels lie outside the surface");
+    PN_CHECK((state == State::RowsAcross) == (m_held_axis == HeldAxis::Across),
+             "the held state and the direction of the held pixels disagree");
+    if (state == State::TextOverRowsDown) {
+        PN_CHECK(writes_whole_rows() && m_coverage.blend_count != 0 && !m_partly_written,
+                 "text is kept over rows that are not held whole");
+    } else {
+        PN_CHECK(m_coverage.blend_count == 0, "text is kept while no text is held");
+        PN_CHECK(state == State::RowsDown || m_written_row_count == 0, "rows are written whole across");
+    }
+}
+
+bool HeldSurface::ensure_held_capacity(int count, HeldContents contents) {
     if (count <= m_held_capacity)
         return true;
     // Left uninitialised: only the entries a hold fills are ever read.
@@ -48,7 +85,7 @@ bool Bitmap::ensure_held_capacity(int count, HeldContents contents) {
     return true;
 }
 
-bool Bitmap::room_for_one_more() {
+bool HeldSurface::room_for_one_more() {
     // A hold made for one fill (bands, a gradient) is sized to it; a column
     // or row beside it continues the hold only once the buffer has grown.
     if (m_held_count >= kHeldCapacity)
@@ -56,7 +93,7 @@ bool Bitmap::room_for_one_more() {
     return m_held_count < m_held_capacity || ensure_held_capacity(kHeldCapacity, HeldContents::Kept);
 }
 
-void Bitmap::fill_column(const raster::IntRect& column, uint32_t pixel) {
+void HeldSurface::fill_column(const IntRect& column, uint32_t pixel) {
     const bool continues = m_held_count != 0 && m_held_axis == HeldAxis::Across && !m_partly_written &&
                            column.left == m_held.left + m_held_count && column.top == m_held.top &&
                            column.bottom == m_held.bottom && room_for_one_more();
@@ -64,17 +101,20 @@ void Bitmap::fill_column(const raster::IntRect& column, uint32_t pixel) {
         if (m_held_count != 0)
             write_held();
         if (!ensure_held_capacity(kHeldCapacity)) {
-            raster::fill_rect(m_surface, column, pixel);
+            fill_rect(m_surface, column, pixel);
             return;
         }
         m_held = column;
         m_held_axis = HeldAxis::Across;
+        m_held_pixels[m_held_count++] = pixel;
+        set_state(State::RowsAcross);
+        return;
     }
     PN_CHECK(m_held_count < m_held_capacity, "a held fill outgrew its buffer");
     m_held_pixels[m_held_count++] = pixel;
 }
 
-void Bitmap::fill_row(const raster::IntRect& row, uint32_t pixel) {
+void HeldSurface::fill_row(const IntRect& row, uint32_t pixel) {
     const bool continues = m_held_count != 0 && m_held_axis == HeldAxis::Down && !m_partly_written &&
                            m_written_row_count == 0 && row.top == m_held.top + m_held_count &&
                            row.left == m_held.left && row.right == m_held.right && room_for_one_more();
@@ -82,44 +122,49 @@ void Bitmap::fill_row(const raster::IntRect& row, uint32_t pixel) {
         if (m_held_count != 0)
             write_held();
         if (!ensure_held_capacity(kHeldCapacity)) {
-            raster::fill_span(m_surface.row(row.top) + row.left, static_cast<size_t>(row.width()), pixel);
+            fill_span(m_surface.row(row.top) + row.left, static_cast<size_t>(row.width()), pixel);
             return;
         }
         m_held = row;
         m_held_axis = HeldAxis::Down;
         m_partly_written = false;
+        m_held_pixels[m_held_count++] = pixel;
+        set_state(State::RowsDown);
+        return;
     }
     PN_CHECK(m_held_count < m_held_capacity, "a held fill outgrew its buffer");
     m_held_pixels[m_held_count++] = pixel;
 }
 
-uint32_t* Bitmap::hold(const raster::IntRect& area, HeldAxis axis) {
+uint32_t* HeldSurface::hold(const IntRect& area, HeldAxis axis) {
     // Held pixels the new fill covers entirely need never be written.
-    if (m_held_count != 0 && raster::intersection(held_rect(), area) != held_rect())
+    if (m_held_count != 0 && intersection(held_rect(), area) != held_rect())
         write_held();
     m_held_count = 0;
     m_partly_written = false;
     forget_whole_rows();
+    set_state(State::Plain);
     const int count = axis == HeldAxis::Across ? area.width() : area.height();
     if (area.empty() || !ensure_held_capacity(count))
         return nullptr;
     m_held = area;
     m_held_axis = axis;
     m_held_count = count;
+    set_state(axis == HeldAxis::Across ? State::RowsAcross : State::RowsDown);
     return m_held_pixels.get();
 }
 
-void Bitmap::put_held(uint32_t* out, int y, int from, int to) const {
+void HeldSurface::put_held(uint32_t* out, int y, int from, int to) const {
     if (to <= from)
         return;
     if (m_held_axis == HeldAxis::Down)
-        raster::fill_span(out, static_cast<size_t>(to - from), m_held_pixels[y - m_held.top]);
+        fill_span(out, static_cast<size_t>(to - from), m_held_pixels[y - m_held.top]);
     else
         copy_row(out, m_held_pixels.get() + (from - m_held.left), to - from);
 }
 
 template <typename Piece>
-void Bitmap::for_each_piece(const Written& written, int left, int right, Piece&& piece) {
+void HeldSurface::for_each_piece(const Written& written, int left, int right, Piece&& piece) {
     int at = left;
     for (int index = 0; index < written.count; ++index) {
         const int run_left = std::max(written.runs[index].left, left);
@@ -135,29 +180,30 @@ void Bitmap::for_each_piece(const Written& written, int left, int right, Piece&&
         piece(at, right, true);
 }
 
-void Bitmap::write_held() const {
-    const raster::IntRect area = held_rect();
+void HeldSurface::write_held() const {
+    const IntRect area = held_rect();
     if (m_coverage.blend_count != 0 || m_written_row_count != 0) {
         // Rows held whole, some written out or with coverage kept over them:
         // every row at once joins the written ones into a single run.
         write_rows(area.top, area.bottom);
         forget_whole_rows();
         m_held_count = 0;
+        set_state(State::Plain);
         return;
     }
-    if (!m_partly_written && m_held_axis == HeldAxis::Across &&
-        raster::rows_repeat_cheaply(m_surface, area)) {
+    if (!m_partly_written && m_held_axis == HeldAxis::Across && rows_repeat_cheaply(m_surface, area)) {
         // Narrow whole rows: one row, then copies of ever more rows at a time.
         copy_row(m_surface.row(area.top) + area.left, m_held_pixels.get(), area.width());
-        raster::repeat_rows(m_surface, area, 1);
+        repeat_rows(m_surface, area, 1);
         m_held_count = 0;
+        set_state(State::Plain);
         return;
     }
     if (!m_partly_written && m_held_axis == HeldAxis::Down) {
-        raster::fill_rows(m_surface.row(area.top) + area.left, m_surface.stride,
-                          static_cast<size_t>(area.width()), m_held_pixels.get(),
-                          static_cast<size_t>(area.height()));
+        fill_rows(m_surface.row(area.top) + area.left, m_surface.stride, static_cast<size_t>(area.width()),
+                  m_held_pixels.get(), static_cast<size_t>(area.height()));
         m_held_count = 0;
+        set_state(State::Plain);
         return;
     }
     for (int y = area.top; y < area.bottom; ++y) {
@@ -173,9 +219,10 @@ void Bitmap::write_held() const {
     }
     m_held_count = 0;
     m_partly_written = false;
+    set_state(State::Plain);
 }
 
-void Bitmap::write_run(int y, Written& written, int from, int to) const {
+void HeldSurface::write_run(int y, Written& written, int from, int to) const {
     uint32_t* row = m_surface.row(y);
     Written::Run& first = written.runs[0];
     if (written.count == 0) {
@@ -233,9 +280,9 @@ void Bitmap::write_run(int y, Written& written, int from, int to) const {
         written.runs[index] = runs[index];
 }
 
-bool Bitmap::narrow_to_leave(const raster::IntRect& area) const {
-    const raster::IntRect held = held_rect();
-    const raster::IntRect part = raster::intersection(area, held);
+bool HeldSurface::narrow_to_leave(const IntRect& area) const {
+    const IntRect held = held_rect();
+    const IntRect part = intersection(area, held);
     if (part.empty() || m_held_axis != HeldAxis::Down || m_partly_written || m_coverage.blend_count != 0 ||
         m_written_row_count != 0 || part.top != held.top || part.bottom != held.bottom ||
         part.width() >= held.width() || (part.left != held.left && part.right != held.right))
@@ -247,15 +294,14 @@ bool Bitmap::narrow_to_leave(const raster::IntRect& area) const {
     return true;
 }
 
-void Bitmap::write_held_within(const raster::IntRect& area) const {
-    const raster::IntRect held = held_rect();
-    raster::IntRect part = raster::intersection(area, held);
+void HeldSurface::write_held_within(const IntRect& area) const {
+    const IntRect held = held_rect();
+    IntRect part = intersection(area, held);
     if (part.empty())
         return;
     if (narrow_to_leave(part)) {
-        raster::fill_rows(m_surface.row(held.top) + part.left, m_surface.stride,
-                          static_cast<size_t>(part.width()), m_held_pixels.get(),
-                          static_cast<size_t>(held.height()));
+        fill_rows(m_surface.row(held.top) + part.left, m_surface.stride, static_cast<size_t>(part.width()),
+                  m_held_pixels.get(), static_cast<size_t>(held.height()));
         return;
     }
     if (writes_whole_rows()) {
@@ -271,7 +317,7 @@ void Bitmap::write_held_within(const raster::IntRect& area) const {
     // theirs written already. One column down wide rows held down is written
     // out alone: a block would be written to every row of the bitmap and
     // copied back for one pixel each.
-    raster::IntRect block = part;
+    IntRect block = part;
     block.left = held.left + (part.left - held.left) / kWrittenBlock * kWrittenBlock;
     block.right =
         held.left +
@@ -298,9 +344,8 @@ void Bitmap::write_held_within(const raster::IntRect& area) const {
     }
 }
 
-void Bitmap::copy_to(const raster::Surface& target, const raster::IntRect& area, int read_x,
-                     int read_y) const {
-    const raster::IntRect held = held_rect();
+void HeldSurface::copy_to(const Surface& target, const IntRect& area, int read_x, int read_y) const {
+    const IntRect held = held_rect();
     const int read_right = read_x + area.width();
     if (writes_whole_rows()) {
         copy_whole_rows_to(target, area, read_x, read_y);
@@ -324,8 +369,8 @@ void Bitmap::copy_to(const raster::Surface& target, const raster::IntRect& area,
             int end = y + 1;
             while (end < area.bottom && plain(read_y + (end - area.top)))
                 ++end;
-            raster::copy_rows_disjoint(out, target.stride, row + read_x, m_surface.stride,
-                                       static_cast<size_t>(area.width()), static_cast<size_t>(end - y));
+            copy_rows_disjoint(out, target.stride, row + read_x, m_surface.stride,
+                               static_cast<size_t>(area.width()), static_cast<size_t>(end - y));
             y = end - 1;
             continue;
         }
@@ -351,7 +396,7 @@ void Bitmap::copy_to(const raster::Surface& target, const raster::IntRect& area,
     }
 }
 
-bool Bitmap::start_written() const {
+bool HeldSurface::start_written() const {
     if (m_partly_written)
         return true;
     const int rows = held_rect().height();
@@ -367,7 +412,7 @@ bool Bitmap::start_written() const {
     return true;
 }
 
-template <typename Piece> void Bitmap::for_each_row_piece(int top, int bottom, Piece&& piece) const {
+template <typename Piece> void HeldSurface::for_each_row_piece(int top, int bottom, Piece&& piece) const {
     const int held_top = m_held.top;
     const int held_bottom = m_held.top + m_held_count;
     int at = top;
@@ -390,8 +435,8 @@ template <typename Piece> void Bitmap::for_each_row_piece(int top, int bottom, P
     up_to(bottom, false);
 }
 
-void Bitmap::write_rows(int top, int bottom) const {
-    const raster::IntRect held = held_rect();
+void HeldSurface::write_rows(int top, int bottom) const {
+    const IntRect held = held_rect();
     top = std::max(top, held.top);
     bottom = std::min(bottom, held.bottom);
     if (top >= bottom)
@@ -419,9 +464,8 @@ void Bitmap::write_rows(int top, int bottom) const {
     // then those rows count as written.
     for_each_row_piece(top, bottom, [&](int from, int to, bool is_held) {
         if (is_held)
-            raster::fill_rows(m_surface.row(from) + held.left, m_surface.stride,
-                              static_cast<size_t>(held.width()), m_held_pixels.get() + (from - held.top),
-                              static_cast<size_t>(to - from));
+            fill_rows(m_surface.row(from) + held.left, m_surface.stride, static_cast<size_t>(held.width()),
+                      m_held_pixels.get() + (from - held.top), static_cast<size_t>(to - from));
     });
     lay_held_blends(m_surface, {held.left, top, held.right, bottom}, 0, 0);
     std::copy_n(runs, count, m_written_rows);
@@ -431,13 +475,13 @@ void Bitmap::write_rows(int top, int bottom) const {
         m_blends_meet_written = true;
 }
 
-Bitmap::HeldCoverage& Bitmap::spare_coverage() {
+HeldSurface::HeldCoverage& HeldSurface::spare_coverage() {
     // Never destroyed: a bitmap may give its storage back during exit.
     static HeldCoverage* spare = new HeldCoverage;
     return *spare;
 }
 
-void Bitmap::give_back_coverage() {
+void HeldSurface::give_back_coverage() {
     HeldCoverage& spare = spare_coverage();
     if (m_coverage.capacity > spare.capacity) {
         m_coverage.blend_count = 0;
@@ -446,8 +490,8 @@ void Bitmap::give_back_coverage() {
     }
 }
 
-bool Bitmap::hold_blend(const raster::IntRect& area, const uint8_t* coverage, ptrdiff_t coverage_stride,
-                        uint32_t pixel) const {
+bool HeldSurface::hold_blend(const IntRect& area, const uint8_t* coverage, ptrdiff_t coverage_stride,
+                             uint32_t pixel) const {
     HeldCoverage& held = m_coverage;
     const size_t width = static_cast<size_t>(area.width());
     const size_t bytes = width * static_cast<size_t>(area.height());
@@ -478,7 +522,7 @@ bool Bitmap::hold_blend(const raster::IntRect& area, const uint8_t* coverage, pt
     held.blends[held.blend_count++] = {area, held.used, pixel};
     uint8_t* kept = held.bytes.get() + held.used;
     if (coverage_stride == area.width()) {
-        raster::copy_coverage(kept, coverage, bytes);
+        copy_coverage(kept, coverage, bytes);
     } else {
         for (int row = 0; row < area.height(); ++row)
             std::memcpy(kept + static_cast<size_t>(row) * width, coverage + row * coverage_stride, width);
@@ -487,9 +531,9 @@ bool Bitmap::hold_blend(const raster::IntRect& area, const uint8_t* coverage, pt
     return true;
 }
 
-raster::IntRect Bitmap::unwritten_rows_around(int top, int bottom) const {
-    const raster::IntRect held = held_rect();
-    raster::IntRect rows{held.left, held.top, held.right, held.bottom};
+IntRect HeldSurface::unwritten_rows_around(int top, int bottom) const {
+    const IntRect held = held_rect();
+    IntRect rows{held.left, held.top, held.right, held.bottom};
     for (int index = 0; index < m_written_row_count; ++index) {
         const RowRun& run = m_written_rows[index];
         if (run.bottom <= top)
@@ -502,22 +546,24 @@ raster::IntRect Bitmap::unwritten_rows_around(int top, int bottom) const {
     return rows;
 }
 
-void Bitmap::blend_any(const raster::IntRect& area, const uint8_t* coverage, ptrdiff_t coverage_stride,
-                       uint32_t pixel) const {
+void HeldSurface::blend_any(const IntRect& area, const uint8_t* coverage, ptrdiff_t coverage_stride,
+                            uint32_t pixel) const {
     if (area.empty())
         return;
-    if (writes_whole_rows() && raster::intersection(area, held_rect()) == area) {
+    if (writes_whole_rows() && intersection(area, held_rect()) == area) {
         if (hold_blend(area, coverage, coverage_stride, pixel)) {
+            if (m_state != State::TextOverRowsDown)
+                set_state(State::TextOverRowsDown);
             // Rows written out already take the coverage now; the held ones
             // take it when they are written.
             if (rows_written_within(area.top, area.bottom)) {
                 m_blends_meet_written = true;
                 for_each_row_piece(area.top, area.bottom, [&](int from, int to, bool held) {
                     if (!held)
-                        raster::blend_coverage_rows({m_surface.row(from) + area.left, m_surface.stride,
-                                                     coverage + (from - area.top) * coverage_stride,
-                                                     coverage_stride, area.width(), to - from},
-                                                    pixel);
+                        blend_coverage_rows({m_surface.row(from) + area.left, m_surface.stride,
+                                             coverage + (from - area.top) * coverage_stride, coverage_stride,
+                                             area.width(), to - from},
+                                            pixel);
                 });
             } else {
                 m_hold_window = unwritten_rows_around(area.top, area.bottom);
@@ -528,42 +574,40 @@ void Bitmap::blend_any(const raster::IntRect& area, const uint8_t* coverage, ptr
         // the bitmap is drawn on as usual.
         write_held();
     }
-    surface_within(area);
-    raster::blend_coverage_rows({m_surface.row(area.top) + area.left, m_surface.stride, coverage,
-                                 coverage_stride, area.width(), area.height()},
-                                pixel);
+    writable(area);
+    blend_coverage_rows({m_surface.row(area.top) + area.left, m_surface.stride, coverage, coverage_stride,
+                         area.width(), area.height()},
+                        pixel);
 }
 
-void Bitmap::lay_held_blends(const raster::Surface& target, const raster::IntRect& source, int dx,
-                             int dy) const {
+void HeldSurface::lay_held_blends(const Surface& target, const IntRect& source, int dx, int dy) const {
     const HeldBlend* const blends = m_coverage.blends.get();
     const uint8_t* const bytes = m_coverage.bytes.get();
     const size_t count = m_coverage.blend_count;
-    if (!m_blends_meet_written && raster::intersection(held_rect(), source) == held_rect()) {
+    if (!m_blends_meet_written && intersection(held_rect(), source) == held_rect()) {
         // Every row each blend covers is held and read: the common copy of a
         // whole bitmap.
         for (size_t index = 0; index < count; ++index) {
             const HeldBlend& blend = blends[index];
             const int width = blend.area.width();
-            raster::blend_coverage_rows({target.row(blend.area.top + dy) + blend.area.left + dx,
-                                         target.stride, bytes + blend.coverage, width, width,
-                                         blend.area.height()},
-                                        blend.pixel);
+            blend_coverage_rows({target.row(blend.area.top + dy) + blend.area.left + dx, target.stride,
+                                 bytes + blend.coverage, width, width, blend.area.height()},
+                                blend.pixel);
         }
         return;
     }
     for (size_t index = 0; index < count; ++index) {
         const HeldBlend& blend = blends[index];
-        const raster::IntRect part = raster::intersection(blend.area, source);
+        const IntRect part = intersection(blend.area, source);
         if (part.empty())
             continue;
         const int width = blend.area.width();
         const uint8_t* coverage = bytes + blend.coverage + (part.left - blend.area.left);
         const auto lay = [&](int from, int to) {
-            raster::blend_coverage_rows({target.row(from + dy) + part.left + dx, target.stride,
-                                         coverage + static_cast<ptrdiff_t>(from - blend.area.top) * width,
-                                         width, part.width(), to - from},
-                                        blend.pixel);
+            blend_coverage_rows({target.row(from + dy) + part.left + dx, target.stride,
+                                 coverage + static_cast<ptrdiff_t>(from - blend.area.top) * width, width,
+                                 part.width(), to - from},
+                                blend.pixel);
         };
         if (!m_blends_meet_written) {
             lay(part.top, part.bottom);
@@ -576,9 +620,9 @@ void Bitmap::lay_held_blends(const raster::Surface& target, const raster::IntRec
     }
 }
 
-void Bitmap::copy_whole_rows_to(const raster::Surface& target, const raster::IntRect& area, int read_x,
-                                int read_y) const {
-    const raster::IntRect held = held_rect();
+void HeldSurface::copy_whole_rows_to(const Surface& target, const IntRect& area, int read_x,
+                                     int read_y) const {
+    const IntRect held = held_rect();
     const int read_right = read_x + area.width();
     const int dx = area.left - read_x;
     const int dy = area.top - read_y;
@@ -592,10 +636,10 @@ void Bitmap::copy_whole_rows_to(const raster::Surface& target, const raster::Int
         // Columns [left, right) of `count` rows from row `down` of the piece on.
         const auto copy = [&](int left, int right, size_t down, size_t count) {
             if (left < right)
-                raster::copy_rows_disjoint(
-                    out + static_cast<ptrdiff_t>(down) * target.stride + (left - read_x), target.stride,
-                    in + static_cast<ptrdiff_t>(down) * m_surface.stride + (left - read_x), m_surface.stride,
-                    static_cast<size_t>(right - left), count);
+                copy_rows_disjoint(out + static_cast<ptrdiff_t>(down) * target.stride + (left - read_x),
+                                   target.stride,
+                                   in + static_cast<ptrdiff_t>(down) * m_surface.stride + (left - read_x),
+                                   m_surface.stride, static_cast<size_t>(right - left), count);
         };
         if (!is_held) {
             copy(read_x, read_right, 0, rows);
@@ -607,13 +651,13 @@ void Bitmap::copy_whole_rows_to(const raster::Surface& target, const raster::Int
             const size_t now = std::min(kRowsTogether, rows - done);
             copy(read_x, fill_left, done, now);
             if (fill_left < fill_right)
-                raster::fill_rows(out + static_cast<ptrdiff_t>(done) * target.stride + (fill_left - read_x),
-                                  target.stride, static_cast<size_t>(fill_right - fill_left),
-                                  m_held_pixels.get() + (from - held.top) + done, now);
+                fill_rows(out + static_cast<ptrdiff_t>(done) * target.stride + (fill_left - read_x),
+                          target.stride, static_cast<size_t>(fill_right - fill_left),
+                          m_held_pixels.get() + (from - held.top) + done, now);
             copy(fill_right, read_right, done, now);
         }
     });
     lay_held_blends(target, {read_x, read_y, read_right, read_y + area.height()}, dx, dy);
 }
 
-} // namespace pn::gdi
+} // namespace pn::raster

@@ -1,0 +1,290 @@
+// A surface that may hold fills back. A fill whose rows are all alike (bands
+// across, or one colour per row down) is kept as one row and written out only
+// where later drawing lands, block by block, so that a wide banner's fill
+// crosses memory once, in the copy to the window; text over narrow rows held
+// down is kept too and laid on where those rows are written. docs/held-rows.md
+// says what is held, when it is let go, what it buys and what guards it.
+//
+// Every drawing call reaches the pixels through writable(), naming the area it
+// touches; a copy out (copy_to) reads held pixels from where they are held.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "raster/coverage.h"
+#include "raster/surface.h"
+
+namespace pn::raster {
+
+class HeldSurface {
+public:
+    // What is held back. Each state has its invariants, checked wherever the
+    // state changes (see set_state).
+    enum class State : uint8_t {
+        Plain,            // nothing: the surface has every pixel
+        RowsAcross,       // columns, one pixel each, the same in every held row
+        RowsDown,         // rows, one colour each
+        TextOverRowsDown, // narrow rows held down with glyph coverage kept over them
+    };
+    // How a call uses the area it asks for.
+    enum class Use : uint8_t {
+        ReadAndWrite, // held pixels in the area are written out first
+        Overwrite,    // every pixel is written and none read: held ones need not be
+    };
+
+    // Takes the pixels; the owner gives them back (see release()).
+    explicit HeldSurface(const Surface& surface) : m_surface(surface) {}
+    HeldSurface(const HeldSurface&) = delete;
+    HeldSurface& operator=(const HeldSurface&) = delete;
+    ~HeldSurface();
+
+    // The pixels, for a call that reads and writes nothing outside `area`
+    // (surface coordinates): the held pixels inside it are written out first.
+    // A banner's text and icon cover a small part of its fill, so most of a
+    // wide gradient need never be written at all. An area that covers all
+    // that is held lets it all go; an empty one writes nothing, for a caller
+    // that asks again for each part before it touches it.
+    const Surface& writable(const IntRect& area, Use use = Use::ReadAndWrite) const {
+        if (m_held_count != 0)
+            write_out(area, use);
+        return m_surface;
+    }
+    // The same for the whole surface: nothing stays held.
+    const Surface& writable() const {
+        if (m_held_count != 0)
+            write_held();
+        return m_surface;
+    }
+    int width() const { return m_surface.width; }
+    int height() const { return m_surface.height; }
+    bool holds() const { return m_held_count != 0; }
+    State state() const { return m_state; }
+
+    // A solid fill of one column, `column` (inside the surface), held back when it
+    // continues the columns held so far and written out with them later: a
+    // band-by-band gradient across a wide bitmap fills one-pixel columns side by
+    // side, and written one by one each pixel of a column lands on a cache line of
+    // its own. Written as rows, the same pixels cost a fraction of that.
+    void fill_column(const IntRect& column, uint32_t pixel);
+    // A solid fill of one row, `row` (inside the surface), held back in the same
+    // way: a band-by-band gradient down a bitmap. Held, most of a wide left
+    // banner's pixels reach only the window, as a fill there, never the bitmap.
+    void fill_row(const IntRect& row, uint32_t pixel);
+    // Makes room for a fill of `area` (inside the surface) whose rows are all the
+    // same: the caller writes area.width() pixels of the row there, and they are
+    // held back as if written to every row. Null when no room can be had; the
+    // caller then writes the rows itself.
+    uint32_t* hold_rows(const IntRect& area) { return hold(area, HeldAxis::Across); }
+    // The same for a fill whose rows are each one colour: the caller writes
+    // area.height() pixels, one for each row from area.top on.
+    uint32_t* hold_bands_down(const IntRect& area) { return hold(area, HeldAxis::Down); }
+    // Copies the pixels at (read_x, read_y) of this surface to `area` of
+    // `target`, a surface with pixels of its own; the read lies inside this one. Held
+    // pixels are read from where they are held, so a copy to the screen takes
+    // one pass over memory instead of three.
+    void copy_to(const Surface& target, const IntRect& area, int read_x, int read_y) const;
+    // Lays `pixel` over `area` (inside the surface) through `coverage`, whose
+    // rows lie `coverage_stride` apart (0 keeps a pixel, 255 replaces it).
+    // Over narrow rows held down, each one colour, the coverage is kept and
+    // laid on wherever those rows are written, here or in a copy: a left
+    // banner's text then reaches the window in the same pass as its fill, and
+    // the surface is never written at all.
+    // Const, as writing held pixels out is.
+    // The area comes as its four edges: a glyph's are worked out one by one,
+    // and taking them as a rectangle in memory would have the compiler build it
+    // first and read each edge back out of it.
+    void blend(int left, int top, int right, int bottom, const uint8_t* coverage, ptrdiff_t coverage_stride,
+               uint32_t pixel) const {
+        // Inline, the common case: a glyph inside the rows where the last one
+        // was kept, kept too where there is room already.
+        HeldCoverage& held = m_coverage;
+        const IntRect& window = m_hold_window;
+        const size_t bytes = static_cast<size_t>(right - left) * static_cast<size_t>(bottom - top);
+        if (left >= window.left && right <= window.right && top >= window.top && bottom <= window.bottom &&
+            coverage_stride == right - left && held.used + bytes <= held.capacity &&
+            held.blend_count < held.blend_capacity) {
+            HeldBlend& kept = held.blends[held.blend_count++];
+            store_edges(kept.area, left, top, right, bottom);
+            kept.coverage = held.used;
+            kept.pixel = pixel;
+            copy_coverage(held.bytes.get() + held.used, coverage, bytes);
+            held.used += bytes;
+            return;
+        }
+        IntRect area;
+        store_edges(area, left, top, right, bottom);
+        blend_any(area, coverage, coverage_stride, pixel);
+    }
+    // Writes a rectangle's edges as two halves, from the registers. Written
+    // as four integers, they are read back in halves (the width and height
+    // of a glyph are taken two at a time) by loads that cannot take their
+    // bytes from narrower stores still in flight and wait for the cache; and
+    // the compiler may pack the four into a vector register first and take
+    // each edge back out of it for the tests above.
+    static void store_edges(IntRect& rect, int left, int top, int right, int bottom) {
+        static_assert(sizeof(IntRect) == 2 * sizeof(uint64_t));
+        const auto pair = [](int first, int second) {
+            const uint64_t low = static_cast<uint32_t>(first), high = static_cast<uint32_t>(second);
+            return std::endian::native == std::endian::little ? low | high << 32 : high | low << 32;
+        };
+        const uint64_t corner = pair(left, top), far = pair(right, bottom);
+        auto* edges = reinterpret_cast<unsigned char*>(&rect);
+        std::memcpy(edges, &corner, sizeof corner);
+        std::memcpy(edges + sizeof corner, &far, sizeof far);
+    }
+    // Rows held down up to this wide are written out whole (see blend).
+    static constexpr int kWholeRows = 256;
+
+private:
+    // What write_out() does: the held pixels of `area` written out.
+    void write_out(const IntRect& area, Use use) const;
+    // Moves to `state`, checking what it requires of the fields.
+    void set_state(State state) const;
+    // The runs of columns of one held row that have been written out, each
+    // [left, right), in order and apart. Two: a left banner's text and its edge
+    // line lie at opposite ends of a row, and one run spanning both would write
+    // out the whole row between them.
+    struct Written {
+        struct Run {
+            int left = 0;
+            int right = 0;
+        };
+        Run runs[2];
+        int count = 0;
+    };
+
+    // What m_held_pixels gives: one pixel per column, the same in every row
+    // (Across), or one pixel per row, the same in every column (Down).
+    enum class HeldAxis : uint8_t { Across, Down };
+
+    uint32_t* hold(const IntRect& area, HeldAxis axis);
+    // Writes the held pixels of row y, columns [from, to), to out.
+    void put_held(uint32_t* out, int y, int from, int to) const;
+    // Calls piece(from, to, held) for each part of [left, right), left to right:
+    // held for the held columns outside the written runs, not for the runs.
+    template <typename Piece>
+    static void for_each_piece(const Written& written, int left, int right, Piece&& piece);
+    // Writes out the held pixels of row y in [from, to) that are not yet, and
+    // records them as written.
+    void write_run(int y, Written& written, int from, int to) const;
+    // Const: writing held pixels out changes nothing anyone can observe.
+    void write_held() const;
+    void write_held_within(const IntRect& area) const;
+    // Columns at one side down every held row (the edge line of a left or
+    // right banner) leave the held rows narrower and every row still whole,
+    // so nothing else need be written for them. False, changing nothing, for
+    // any other area.
+    bool narrow_to_leave(const IntRect& part) const;
+    // Whether growing the held buffer keeps the pixels held so far.
+    enum class HeldContents : uint8_t { Dropped, Kept };
+    bool ensure_held_capacity(int count, HeldContents contents = HeldContents::Dropped);
+    // Whether one more column or row fits the hold, growing its buffer if need be.
+    bool room_for_one_more();
+    // Narrow rows held down are written out whole, each at the first call that
+    // needs it: a row is then either held or written, and the written ones
+    // are kept as a few runs of rows.
+    bool writes_whole_rows() const {
+        return m_held_count != 0 && m_held_axis == HeldAxis::Down && m_held.right - m_held.left <= kWholeRows;
+    }
+    // Calls piece(from, to, held) for each part of the rows [top, bottom), top
+    // to bottom: held for rows still held, not for rows written out or outside
+    // the held ones.
+    template <typename Piece> void for_each_row_piece(int top, int bottom, Piece&& piece) const;
+    // Starts the record of written runs, every held row unwritten. False when
+    // there is no memory for it.
+    bool start_written() const;
+    // Writes out the held rows of [top, bottom) that are not yet, whole, with
+    // the coverage held over them.
+    void write_rows(int top, int bottom) const;
+    void blend_any(const IntRect& area, const uint8_t* coverage, ptrdiff_t coverage_stride,
+                   uint32_t pixel) const;
+    // Keeps the coverage of `area` to lay on later; false, keeping nothing, when
+    // there is no room for it.
+    bool hold_blend(const IntRect& area, const uint8_t* coverage, ptrdiff_t coverage_stride,
+                    uint32_t pixel) const;
+    // Lays the coverage held over the rows of `source` that are still held onto
+    // `target`, where this bitmap's pixel (x, y) is target pixel (x + dx, y + dy).
+    void lay_held_blends(const Surface& target, const IntRect& source, int dx, int dy) const;
+    void copy_whole_rows_to(const Surface& target, const IntRect& area, int read_x, int read_y) const;
+    void forget_whole_rows() const {
+        m_coverage.blend_count = 0;
+        m_coverage.used = 0;
+        m_written_row_count = 0;
+        m_hold_window = {};
+        m_blends_meet_written = false;
+    }
+    // The unwritten held rows around [top, bottom), whole: where blend() may
+    // keep a glyph without asking further.
+    IntRect unwritten_rows_around(int top, int bottom) const;
+    // True when any row of [top, bottom) is written out.
+    bool rows_written_within(int top, int bottom) const {
+        for (int index = 0; index < m_written_row_count; ++index)
+            if (m_written_rows[index].top < bottom && m_written_rows[index].bottom > top)
+                return true;
+        return false;
+    }
+    IntRect held_rect() const {
+        if (m_held_axis == HeldAxis::Down)
+            return {m_held.left, m_held.top, m_held.right, m_held.top + m_held_count};
+        return {m_held.left, m_held.top, m_held.left + m_held_count, m_held.bottom};
+    }
+
+    Surface m_surface;
+    // Held pixels, across: m_held_count columns from m_held.left on, each from
+    // m_held.top to m_held.bottom, every row of them given by m_held_pixels.
+    // Down: m_held_count rows from m_held.top on, each from m_held.left to
+    // m_held.right in the one colour m_held_pixels gives for it.
+    mutable IntRect m_held;
+    HeldAxis m_held_axis = HeldAxis::Across;
+    mutable int m_held_count = 0;
+    std::unique_ptr<uint32_t[]> m_held_pixels;
+    int m_held_capacity = 0;
+    // Once a call has asked for part of the held pixels, each held row records
+    // the runs of it that have been written out (at most two, so the hull of
+    // the nearer ones); the rest of the row is still only held. Null until then.
+    mutable std::unique_ptr<Written[]> m_written;
+    mutable int m_written_capacity = 0;
+    mutable bool m_partly_written = false;
+    // Coverage laid over held rows and on no pixel yet, in the order it came:
+    // a held row takes every part that crosses it when it is written.
+    struct HeldBlend {
+        IntRect area;
+        size_t coverage = 0; // into HeldCoverage::bytes, area.width() bytes a row
+        uint32_t pixel = 0;
+    };
+    struct HeldCoverage {
+        std::unique_ptr<HeldBlend[]> blends;
+        size_t blend_count = 0;
+        size_t blend_capacity = 0;
+        std::unique_ptr<uint8_t[]> bytes;
+        size_t used = 0;
+        size_t capacity = 0;
+    };
+    // A banner makes a bitmap for every paint: the storage goes from each one
+    // to the next instead of being allocated anew (see ~Bitmap).
+    static HeldCoverage& spare_coverage();
+    void give_back_coverage();
+    mutable HeldCoverage m_coverage;
+    // The runs of rows written out while rows are held whole, [top, bottom),
+    // in order and apart.
+    struct RowRun {
+        int top = 0;
+        int bottom = 0;
+    };
+    static constexpr int kMaxRowRuns = 8;
+    mutable RowRun m_written_rows[kMaxRowRuns];
+    mutable int m_written_row_count = 0;
+    // Where the last glyph was kept: held rows, none written, all columns held.
+    // Set only while coverage is kept; empty (all zeros: no glyph lies inside
+    // it) once rows are written or the coverage is let go.
+    mutable IntRect m_hold_window;
+    // Rows written out since coverage was kept: some of it may lie on
+    // written rows, which must not take it twice.
+    mutable bool m_blends_meet_written = false;
+    mutable State m_state = State::Plain;
+};
+
+} // namespace pn::raster
