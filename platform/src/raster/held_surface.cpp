@@ -36,18 +36,6 @@ HeldSurface::~HeldSurface() {
                    static_cast<size_t>(m_surface.stride) * static_cast<size_t>(m_surface.height));
 }
 
-void HeldSurface::write_out(const IntRect& area, Use use) const {
-    const IntRect held = held_rect();
-    if (intersection(area, held) == held) {
-        // Everything held is asked for: all of it is let go.
-        write_held();
-        return;
-    }
-    if (use == Use::Overwrite && narrow_to_leave(area))
-        return;
-    write_held_within(area);
-}
-
 void HeldSurface::set_state(State state) const {
     m_state = state;
     if (state == State::Plain) {
@@ -299,6 +287,11 @@ void HeldSurface::write_held_within(const IntRect& area) const {
     IntRect part = intersection(area, held);
     if (part.empty())
         return;
+    if (part == held) {
+        // Everything held is asked for: all of it is let go.
+        write_held();
+        return;
+    }
     if (narrow_to_leave(part)) {
         fill_rows(m_surface.row(held.top) + part.left, m_surface.stride, static_cast<size_t>(part.width()),
                   m_held_pixels.get(), static_cast<size_t>(held.height()));

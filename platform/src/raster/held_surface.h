@@ -48,8 +48,10 @@ public:
     // that is held lets it all go; an empty one writes nothing, for a caller
     // that asks again for each part before it touches it.
     const Surface& writable(const IntRect& area, Use use = Use::ReadAndWrite) const {
-        if (m_held_count != 0)
-            write_out(area, use);
+        // Inline, the empty area too: a caption asks for the surface once per
+        // character before it asks for each glyph's part of it.
+        if (m_held_count != 0 && !area.empty() && !(use == Use::Overwrite && narrow_to_leave(area)))
+            write_held_within(area);
         return m_surface;
     }
     // The same for the whole surface: nothing stays held.
@@ -139,8 +141,6 @@ public:
     static constexpr int kWholeRows = 256;
 
 private:
-    // What write_out() does: the held pixels of `area` written out.
-    void write_out(const IntRect& area, Use use) const;
     // Moves to `state`, checking what it requires of the fields.
     void set_state(State state) const;
     // The runs of columns of one held row that have been written out, each
