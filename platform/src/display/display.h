@@ -184,6 +184,11 @@ public:
         (void)maximised;
     }
     virtual void set_cursor(CursorShape shape) { (void)shape; }
+    // True when the desktop itself places and sizes a maximised window (a
+    // window manager runs): the window system then asks (set_maximised) and
+    // takes the place the desktop gives (a Resized event) rather than
+    // imposing its own.
+    virtual bool desktop_places_maximised() const { return false; }
 
     // Shows the changed areas (surface coordinates, half-open; clipped to the
     // surface here) of a surface's pixels. An empty list presents nothing.

@@ -4,6 +4,7 @@
 // window its handlers move in turn) before the call returns.
 #include <algorithm>
 
+#include "display/display.h"
 #include "user/frame_layout.h"
 #include "user/window.h"
 #include "user/geometry.h"
@@ -286,6 +287,15 @@ void maximise(Window* window) {
     window->restore_maximised = false;
     const HWND hwnd = window->handle;
     window->style = (window->style | WS_MAXIMIZE) & ~WS_MINIMIZE;
+    if (window->is_top_level() && display::current().desktop_places_maximised()) {
+        // The desktop's window manager maximises it and its place and size
+        // arrive as the desktop's resize; meanwhile the frame shows the state.
+        set_window_pos(window, nullptr, 0, 0, 0, 0,
+                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+        if (window_from_handle(hwnd))
+            sync_surface_visibility(window);
+        return;
+    }
     // The frame's sides and bottom lie just off the work area, so the caption
     // and the client fill it (the window may choose otherwise).
     RECT area;
@@ -319,6 +329,12 @@ void restore(Window* window) {
         return;
     }
     window->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
+    // The desktop hears first, so that the place it puts the window back to
+    // is followed by the window's own.
+    if (window->is_top_level())
+        sync_surface_limits(window);
+    if (!window_from_handle(window->handle))
+        return;
     const RECT rect = window->normal_rect;
     set_window_pos(window, nullptr, rect.left, rect.top, rect_width(rect), rect_height(rect),
                    SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED | kSwpStateChanged);

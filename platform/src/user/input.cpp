@@ -306,9 +306,13 @@ void resolve(const display::Event& event) {
     case display::EventType::Resized:
         // Kept to the window's tracking sizes on the way (WM_WINDOWPOSCHANGING);
         // a size it refuses goes back to the desktop.
-        if (surface_window && !(surface_window->style & WS_MINIMIZE))
+        if (surface_window && !(surface_window->style & WS_MINIMIZE)) {
+            const HWND hwnd = surface_window->handle;
             set_window_pos(surface_window, nullptr, event.x, event.y, event.width, event.height,
                            SWP_NOZORDER | SWP_NOACTIVATE);
+            if (window_from_handle(hwnd))
+                sync_surface_geometry(surface_window, true);
+        }
         break;
     case display::EventType::Minimised:
         if (surface_window)

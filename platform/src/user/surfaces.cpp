@@ -81,7 +81,7 @@ void destroy_surface(Window* window) {
     window->dirty.clear();
 }
 
-void sync_surface_geometry(Window* window) {
+void sync_surface_geometry(Window* window, bool confirm) {
     if (!window->surface_id)
         return;
     display::Display& screen = display::current();
@@ -91,12 +91,19 @@ void sync_surface_geometry(Window* window) {
         screen.move_surface(window->surface_id, wanted.left, wanted.top);
     const int width = wanted.width();
     const int height = wanted.height();
-    if (current.right - current.left != width || current.bottom - current.top != height) {
+    if (confirm || current.right - current.left != width || current.bottom - current.top != height) {
         // When the new buffer cannot be had, the window keeps painting into the
         // old one, cut to what it holds.
         screen.resize_surface(window->surface_id, width, height);
         refresh_view(window);
     }
+    // The desktop may have resized the pixels itself (a window manager's
+    // resize): the contexts must not go on drawing into the old ones.
+    const raster::Surface* pixels = screen.pixels(window->surface_id);
+    if (window->surface_view && pixels &&
+        (pixels->pixels != window->surface_view->pixels || pixels->width != window->surface_view->width ||
+         pixels->height != window->surface_view->height))
+        refresh_view(window);
 }
 
 void sync_surface_visibility(Window* window) {
@@ -112,7 +119,9 @@ void sync_surface_limits(Window* window) {
     display::Display& screen = display::current();
     const raster::IntRect bounds = device_bounds(window->window_rect);
     display::SizeLimits limits{bounds.width(), bounds.height(), bounds.width(), bounds.height()};
-    if ((window->style & WS_THICKFRAME) && !(window->style & (WS_MINIMIZE | WS_MAXIMIZE))) {
+    // A maximised window stays resizable to the desktop, which would refuse
+    // to maximise (and so take back the state of) a window of fixed size.
+    if ((window->style & WS_THICKFRAME) && !(window->style & WS_MINIMIZE)) {
         const MINMAXINFO track = tracking_limits(window);
         const gdi::Scale scale = window_scale();
         limits = display::SizeLimits{scale.edge(std::max<LONG>(1, track.ptMinTrackSize.x)),

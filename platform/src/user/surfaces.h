@@ -8,7 +8,9 @@ namespace pn::user {
 
 void create_surface(Window* window);
 void destroy_surface(Window* window);
-void sync_surface_geometry(Window* window);
+// `confirm`: the desktop asked for a size, and hears the one the window took
+// even when the window's pixels keep their size.
+void sync_surface_geometry(Window* window, bool confirm = false);
 void sync_surface_visibility(Window* window);
 // What the desktop may do to the window's size (its tracking limits when it has
 // a sizing border, else only its size) and whether it shows maximised.

@@ -177,9 +177,6 @@ BOOL PnHeadlessDesktopResize(HWND window, int x, int y, int width, int height) {
     const pn::display::SizeLimits limits = screen->size_limits(surface);
     width = std::clamp(width, limits.min_width, std::max(limits.min_width, limits.max_width));
     height = std::clamp(height, limits.min_height, std::max(limits.min_height, limits.max_height));
-    if (!screen->resize_surface(surface, width, height))
-        return FALSE;
-    screen->move_surface(surface, x, y);
     Event event = event_at(EventType::Resized, x, y);
     event.surface = surface;
     event.width = width;

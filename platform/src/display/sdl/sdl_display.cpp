@@ -190,24 +190,22 @@ bool SdlDisplay::move_surface(SurfaceId surface, int x, int y) {
     if (!window)
         return false;
     window->buffer.move_to(x, y);
-    note_request(*window);
+    note_request(window->requested_places, x, y);
     SDL_SetWindowPosition(window->window, x, y);
     return true;
 }
 
-void SdlDisplay::note_request(Window& window) {
-    window.requested.push_back(window.buffer.bounds());
-    while (window.requested.size() > 32)
-        window.requested.pop_front();
+void SdlDisplay::note_request(std::deque<std::pair<int, int>>& requests, int a, int b) {
+    requests.emplace_back(a, b);
+    while (requests.size() > 32)
+        requests.pop_front();
 }
 
-bool SdlDisplay::is_echo(Window& window, const raster::IntRect& reported, bool compare_size) {
-    for (auto it = window.requested.begin(); it != window.requested.end(); ++it) {
-        const bool same = compare_size ? it->width() == reported.width() && it->height() == reported.height()
-                                       : it->left == reported.left && it->top == reported.top;
-        if (same) {
+bool SdlDisplay::is_echo(std::deque<std::pair<int, int>>& requests, int a, int b) {
+    for (auto it = requests.begin(); it != requests.end(); ++it) {
+        if (it->first == a && it->second == b) {
             // The desktop has seen the requests up to this one.
-            window.requested.erase(window.requested.begin(), it);
+            requests.erase(requests.begin(), it);
             return true;
         }
     }
@@ -219,14 +217,19 @@ bool SdlDisplay::resize_surface(SurfaceId surface, int width, int height) {
     if (!window)
         return false;
     switch (window->buffer.resize(width, height)) {
-    case ResizeResult::Unchanged:
-        return true;
     case ResizeResult::Refused:
         return false;
-    case ResizeResult::Resized:
-        note_request(*window);
-        SDL_SetWindowSize(window->window, window->buffer.width(), window->buffer.height());
+    case ResizeResult::Unchanged:
+    case ResizeResult::Resized: {
+        // The window may differ from the pixels after the desktop resized it.
+        int shown_width = 0, shown_height = 0;
+        SDL_GetWindowSize(window->window, &shown_width, &shown_height);
+        if (shown_width != window->buffer.width() || shown_height != window->buffer.height()) {
+            note_request(window->requested_sizes, window->buffer.width(), window->buffer.height());
+            SDL_SetWindowSize(window->window, window->buffer.width(), window->buffer.height());
+        }
         return true;
+    }
     }
     return false;
 }
@@ -351,6 +354,16 @@ void SdlDisplay::set_maximised(SurfaceId surface, bool maximised) {
         SDL_MaximizeWindow(window->window);
     else if (window->visibility == Visibility::Shown)
         SDL_RestoreWindow(window->window);
+}
+
+bool SdlDisplay::desktop_places_maximised() const {
+    // Any other desktop than X has a compositor that does; on X, a window
+    // manager does when one runs.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0)
+        return true;
+    SDL_Window* any = m_windows.begin() == m_windows.end() ? nullptr : m_windows.begin()->second.window;
+    return x11_window_manager_runs(any);
 }
 
 void SdlDisplay::set_cursor(CursorShape shape) {
@@ -536,8 +549,7 @@ void SdlDisplay::translate(const SDL_Event& sdl, std::vector<Event>& out) {
             const int y = sdl.window.data2;
             const raster::IntRect bounds = window->buffer.bounds();
             // Our own moves come back as events too; only the desktop's are news.
-            if ((x == bounds.left && y == bounds.top) ||
-                is_echo(*window, {x, y, x + bounds.width(), y + bounds.height()}, false))
+            if ((x == bounds.left && y == bounds.top) || is_echo(window->requested_places, x, y))
                 return;
             window->buffer.move_to(x, y);
             event.type = EventType::Moved;
@@ -584,24 +596,22 @@ void SdlDisplay::translate(const SDL_Event& sdl, std::vector<Event>& out) {
                 present_whole(*window);
                 return;
             }
-            const raster::IntRect reported{bounds.left, bounds.top, bounds.left + width, bounds.top + height};
-            if (is_echo(*window, reported, true))
+            if (is_echo(window->requested_sizes, width, height))
                 return; // a size asked for before the last one; the last one's echo follows
             if (!window->resizable) {
                 // The size is the window system's to choose; a desktop that
                 // changed it gets it back.
-                note_request(*window);
+                note_request(window->requested_sizes, window->buffer.width(), window->buffer.height());
                 SDL_SetWindowSize(window->window, window->buffer.width(), window->buffer.height());
                 present_whole(*window);
                 return;
             }
-            // The desktop resized the window: the pixels follow at once, so the
-            // buffer and the window agree while the window system answers.
-            if (window->buffer.resize(width, height) != ResizeResult::Resized)
-                return;
+            // The desktop resized the window. The pixels stay as they are (the
+            // window system's contexts draw into them) until the window system
+            // answers with the size it takes, which resize_surface then gives
+            // the window, whether or not the pixels change.
             int x = bounds.left, y = bounds.top;
             SDL_GetWindowPosition(window->window, &x, &y);
-            window->buffer.move_to(x, y);
             event.type = EventType::Resized;
             event.x = x;
             event.y = y;

@@ -48,6 +48,7 @@ public:
     void set_size_limits(SurfaceId surface, const SizeLimits& limits) override;
     void set_maximised(SurfaceId surface, bool maximised) override;
     void set_cursor(CursorShape shape) override;
+    bool desktop_places_maximised() const override;
     void present(SurfaceId surface, const std::vector<raster::IntRect>& dirty_rects) override;
     PumpResult pump_events(int timeout_ms, std::vector<Event>& out) override;
     std::string clipboard_text() override;
@@ -71,10 +72,11 @@ private:
         bool maximised = false; // as the window system last said
         // Places and sizes asked of the desktop whose echoes may still come:
         // an echo is no news, and a stale one must not undo a later request.
-        std::deque<raster::IntRect> requested;
+        std::deque<std::pair<int, int>> requested_places;
+        std::deque<std::pair<int, int>> requested_sizes;
     };
-    void note_request(Window& window);
-    bool is_echo(Window& window, const raster::IntRect& reported, bool compare_size);
+    static void note_request(std::deque<std::pair<int, int>>& requests, int a, int b);
+    static bool is_echo(std::deque<std::pair<int, int>>& requests, int a, int b);
     Window* find_by_window_id(uint32_t window_id, SurfaceId& surface);
     void translate(const SDL_Event& event, std::vector<Event>& out);
     void present_whole(Window& window);

@@ -3,6 +3,9 @@
 #include "display/sdl/sdl_x11.h"
 
 #include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#endif
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/XKBlib.h>
@@ -205,6 +208,53 @@ int xft_dots_per_inch(std::string_view resources, std::string* complaint) {
         return static_cast<int>(rounded);
     }
     return 0;
+}
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+namespace {
+
+// The window that a window's property names, or 0 (absent, not one window).
+::Window window_property(::Display* display, ::Window window, Atom property) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    ::Window found = 0;
+    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                           &remaining, &data) == Success &&
+        type == XA_WINDOW && format == 32 && count == 1 && data)
+        found = static_cast<::Window>(*reinterpret_cast<unsigned long*>(data));
+    if (data)
+        XFree(data);
+    return found;
+}
+
+} // namespace
+#endif
+
+bool x11_window_manager_runs(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    if (!window || !x11_info(window, info))
+        return false;
+    ::Display* display = info.info.x11.display;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    const ::Window announced = window_property(display, DefaultRootWindow(display), check);
+    if (announced == 0)
+        return false;
+    // A window manager that ended leaves the root's property naming a window
+    // that is gone (the server answers BadWindow, which must not end the
+    // program) or no longer names itself.
+    XSync(display, False);
+    const XErrorHandler before = XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
+    const bool runs = window_property(display, announced, check) == announced;
+    XSync(display, False);
+    XSetErrorHandler(before);
+    return runs;
+#else
+    (void)window;
+    return false;
+#endif
 }
 
 int x11_dots_per_inch() {

@@ -29,6 +29,10 @@ void x11_window_going(SDL_Window* window);
 // whether events already wait in the library's queue (no need to wait then).
 int x11_connection_for_wait(SDL_Window* window, bool& queued);
 
+// True when a window manager has announced itself on the window's screen (the
+// root's _NET_SUPPORTING_WM_CHECK names a window that names itself back).
+bool x11_window_manager_runs(SDL_Window* window);
+
 // The dots per inch that the desktop gives programs: the X server's `Xft.dpi`
 // resource (in RESOURCE_MANAGER, where the desktop's settings put it). 0 when
 // it is absent, not X11, or outside the 48 to 480 that the platform shows.
