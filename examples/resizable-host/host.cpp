@@ -3,11 +3,12 @@
 // framework's entry library starts the application object.
 //
 // With RESIZABLE_HOST_REPORT naming a file, the window writes its layout there
-// (see CResizableHost::DescribeLayout) each time its size has settled, so that
-// a test driving it from outside can see where everything went.
+// (see CResizableHost::DescribeLayout) once it is open and each time its size
+// changes, so that a test driving it from outside can see where everything went.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "host_window.h"
 
@@ -17,14 +18,6 @@ class CReportingHost : public CResizableHost {
 public:
     explicit CReportingHost(const char* pszReport) : m_pszReport(pszReport) {}
 
-protected:
-    afx_msg void OnSize(UINT nType, int cx, int cy) {
-        CResizableHost::OnSize(nType, cx, cy);
-        Report();
-    }
-    DECLARE_MESSAGE_MAP()
-
-private:
     void Report() {
         if (!m_pszReport || !GetSafeHwnd())
             return;
@@ -39,6 +32,14 @@ private:
         }
     }
 
+protected:
+    afx_msg void OnSize(UINT nType, int cx, int cy) {
+        CResizableHost::OnSize(nType, cx, cy);
+        Report();
+    }
+    DECLARE_MESSAGE_MAP()
+
+private:
     const char* m_pszReport;
 };
 
@@ -51,7 +52,10 @@ public:
     BOOL InitInstance() override {
         m_pHost = std::make_unique<CReportingHost>(std::getenv("RESIZABLE_HOST_REPORT"));
         m_pMainWnd = m_pHost.get();
-        return m_pHost->Open(60, 60, true); // runs until the window is closed
+        if (!m_pHost->Open(60, 60, true))
+            return FALSE;
+        m_pHost->Report();
+        return TRUE; // runs until the window is closed
     }
     int ExitInstance() override {
         m_pHost.reset();

@@ -195,17 +195,22 @@ bool SdlDisplay::move_surface(SurfaceId surface, int x, int y) {
     return true;
 }
 
-void SdlDisplay::note_request(std::deque<std::pair<int, int>>& requests, int a, int b) {
-    requests.emplace_back(a, b);
+void SdlDisplay::note_request(std::deque<Request>& requests, int a, int b) {
+    requests.push_back(Request{a, b, SDL_GetTicks()});
     while (requests.size() > 32)
         requests.pop_front();
 }
 
-bool SdlDisplay::is_echo(std::deque<std::pair<int, int>>& requests, int a, int b) {
+bool SdlDisplay::is_echo(std::deque<Request>& requests, int a, int b) {
+    // SDL reports only what differs from what it was last told, so most
+    // requests never come back; one that does comes back at once, and a late
+    // answer to an earlier request is what this catches. Old requests go.
+    const uint32_t now = SDL_GetTicks();
+    while (!requests.empty() && now - requests.front().ticks > kEchoWindowMs)
+        requests.pop_front();
     for (auto it = requests.begin(); it != requests.end(); ++it) {
-        if (it->first == a && it->second == b) {
-            // The desktop has seen the requests up to this one.
-            requests.erase(requests.begin(), it);
+        if (it->a == a && it->b == b) {
+            requests.erase(requests.begin(), it + 1);
             return true;
         }
     }
@@ -225,7 +230,6 @@ bool SdlDisplay::resize_surface(SurfaceId surface, int width, int height) {
         int shown_width = 0, shown_height = 0;
         SDL_GetWindowSize(window->window, &shown_width, &shown_height);
         if (shown_width != window->buffer.width() || shown_height != window->buffer.height()) {
-            note_request(window->requested_sizes, window->buffer.width(), window->buffer.height());
             SDL_SetWindowSize(window->window, window->buffer.width(), window->buffer.height());
         }
         return true;
@@ -596,20 +600,21 @@ void SdlDisplay::translate(const SDL_Event& sdl, std::vector<Event>& out) {
                 present_whole(*window);
                 return;
             }
-            if (is_echo(window->requested_sizes, width, height))
-                return; // a size asked for before the last one; the last one's echo follows
             if (!window->resizable) {
                 // The size is the window system's to choose; a desktop that
                 // changed it gets it back.
-                note_request(window->requested_sizes, window->buffer.width(), window->buffer.height());
                 SDL_SetWindowSize(window->window, window->buffer.width(), window->buffer.height());
                 present_whole(*window);
                 return;
             }
-            // The desktop resized the window. The pixels stay as they are (the
-            // window system's contexts draw into them) until the window system
-            // answers with the size it takes, which resize_surface then gives
-            // the window, whether or not the pixels change.
+            // The desktop resized the window, or answers late to a size asked
+            // before the last one (SDL reports only sizes that differ from
+            // what it was last told, so the answers come in the order the
+            // server made them, the newest last). Either way the window
+            // system takes it, which keeps the two in step. The pixels stay as
+            // they are (the window system's contexts draw into them) until the
+            // window system answers with the size it takes, which
+            // resize_surface then gives the window.
             int x = bounds.left, y = bounds.top;
             SDL_GetWindowPosition(window->window, &x, &y);
             event.type = EventType::Resized;

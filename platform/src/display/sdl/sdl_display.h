@@ -63,6 +63,12 @@ public:
 private:
     SdlDisplay() = default;
 
+    // A place asked of the desktop, and when.
+    struct Request {
+        int a = 0;
+        int b = 0;
+        uint32_t ticks = 0;
+    };
     struct Window {
         SurfaceBuffer buffer;
         SDL_Window* window = nullptr;
@@ -70,13 +76,13 @@ private:
         Visibility visibility = Visibility::Hidden;
         bool resizable = false;
         bool maximised = false; // as the window system last said
-        // Places and sizes asked of the desktop whose echoes may still come:
-        // an echo is no news, and a stale one must not undo a later request.
-        std::deque<std::pair<int, int>> requested_places;
-        std::deque<std::pair<int, int>> requested_sizes;
+        // Places asked of the desktop whose echoes may still come: an echo is
+        // no news, and a stale one must not undo a later request.
+        std::deque<Request> requested_places;
     };
-    static void note_request(std::deque<std::pair<int, int>>& requests, int a, int b);
-    static bool is_echo(std::deque<std::pair<int, int>>& requests, int a, int b);
+    static constexpr uint32_t kEchoWindowMs = 500;
+    static void note_request(std::deque<Request>& requests, int a, int b);
+    static bool is_echo(std::deque<Request>& requests, int a, int b);
     Window* find_by_window_id(uint32_t window_id, SurfaceId& surface);
     void translate(const SDL_Event& event, std::vector<Event>& out);
     void present_whole(Window& window);
