@@ -282,6 +282,10 @@ std::unique_ptr<WaylandDisplay> WaylandDisplay::open(std::string& failure) {
         failure = "the Wayland compositor (" + variable("WAYLAND_DISPLAY") + ") lacks" + missing;
         return nullptr;
     }
+    // Without a buffer scale (compositors before its version 3) a surface is
+    // shown at one pixel a unit, whatever the outputs say.
+    if (display->m_compositor_version < 3)
+        display->m_scale = 1;
     if (display->m_screen_width <= 0 || display->m_screen_height <= 0) {
         display->m_screen_width = 1920;
         display->m_screen_height = 1080;
@@ -630,11 +634,22 @@ void WaylandDisplay::hide(Record& record) {
     Native& native = *record.native;
     if (!native.xdg)
         return;
+    // Pop-ups go before the surface they hang from.
+    for (SurfaceId popup : m_popups) {
+        Record* child = m_surfaces.find(popup);
+        if (child && child->native->parent == native.id) {
+            hide(*child);
+            break; // it took every pop-up above it along
+        }
+    }
     if (native.popup) {
         hide_popups_above(native.id);
         std::erase(m_popups, native.id);
         xdg_popup_destroy(native.popup);
         native.popup = nullptr;
+        // Taken down with its parent or by the compositor, it is hidden to the
+        // window system too: showing it again opens it again.
+        native.visibility = Visibility::Hidden;
     }
     if (native.decoration) {
         zxdg_toplevel_decoration_v1_destroy(native.decoration);
