@@ -424,4 +424,24 @@ TEST_F(TesterOnWayland, TextGoesBothWaysThroughTheClipboard) {
     EXPECT_TRUE(same) << "the pasted title is not the headless screen's typed one";
 }
 
+// A key held down repeats as the compositor says keys repeat (weston: after
+// 400 ms, 40 a second): held for about a second, "x" replaces the selected
+// title with a run of x's, and coming up it stops them.
+TEST_F(TesterOnWayland, AHeldKeyRepeatsAtTheCompositorsRate) {
+    start_with_input();
+    const test::Picture first = first_picture();
+    start_tester();
+    ASSERT_TRUE(locate(first)) << "the tester did not show";
+    xdotool({"keydown", "x"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    xdotool({"keyup", "x"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    xdotool({"key", "Home", "shift+End", "ctrl+c"});
+    std::string title;
+    EXPECT_EQ(run_client({"wl-paste", "--no-newline"}, &title), 0);
+    EXPECT_GE(title.size(), 5u) << title;
+    EXPECT_LE(title.size(), 80u) << title; // and stopped when the key came up
+    EXPECT_EQ(title.find_first_not_of('x'), std::string::npos) << title;
+}
+
 } // namespace
