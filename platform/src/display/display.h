@@ -217,6 +217,10 @@ public:
     // press and returns true; the window system then runs no move of its own.
     // False where the window system moves the surface as the pointer goes.
     virtual bool start_move(SurfaceId) { return false; }
+    // The same for a press on a sizing border, which names the edge or corner
+    // that follows the pointer.
+    enum class ResizeEdge : uint8_t { Left, Right, Top, TopLeft, TopRight, Bottom, BottomLeft, BottomRight };
+    virtual bool start_resize(SurfaceId, ResizeEdge) { return false; }
 };
 
 // The most of another program's selection or clipboard text that the platform

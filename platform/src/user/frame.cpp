@@ -276,6 +276,19 @@ bool desktop_drags(HWND window) {
     return top && top->surface_id && !IsIconic(window) && display::current().start_move(top->surface_id);
 }
 
+// Likewise a press on a sizing border (the edge it names, WMSZ_LEFT to
+// WMSZ_BOTTOMRIGHT); sizing chosen from the system menu stays the window's own.
+bool desktop_sizes(HWND window, UINT wmsz) {
+    using Edge = display::Display::ResizeEdge;
+    static constexpr Edge kEdges[] = {Edge::Left,     Edge::Right,  Edge::Top,        Edge::TopLeft,
+                                      Edge::TopRight, Edge::Bottom, Edge::BottomLeft, Edge::BottomRight};
+    if (wmsz < WMSZ_LEFT || wmsz > WMSZ_BOTTOMRIGHT)
+        return false;
+    const Window* top = window_from_handle(window);
+    return top && top->surface_id &&
+           display::current().start_resize(top->surface_id, kEdges[wmsz - WMSZ_LEFT]);
+}
+
 POINT system_menu_anchor(HWND window) {
     RECT window_rect{};
     GetWindowRect(window, &window_rect);
@@ -298,7 +311,8 @@ bool handle_system_command(HWND window, WPARAM wparam, LPARAM lparam) {
         run_move_loop(window, detail == HTCAPTION, POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
         return true;
     case SC_SIZE:
-        if ((style_of(window) & WS_THICKFRAME) && !IsZoomed(window) && !IsIconic(window))
+        if ((style_of(window) & WS_THICKFRAME) && !IsZoomed(window) && !IsIconic(window) &&
+            !desktop_sizes(window, detail))
             run_size_loop(window, detail, POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
         return true;
     case SC_CLOSE:

@@ -28,7 +28,6 @@ namespace {
 // What the compositor sends is outside input: a keymap or a clipboard larger
 // than this is refused rather than mapped or read.
 constexpr uint32_t kMaxKeymapBytes = 1u << 20;
-constexpr size_t kMaxClipboardBytes = 1u << 20;
 // How long a clipboard transfer with another program may take before it is
 // given up, either way.
 constexpr int kTransferMs = 1000;
@@ -110,7 +109,10 @@ const xdg_surface_listener xdg_surface_listener_table{
 
 const xdg_toplevel_listener toplevel_listener{
     // The size is the window system's to choose: a suggested one is not taken.
-    .configure = ignore<xdg_toplevel*, int32_t, int32_t, wl_array*>,
+    .configure =
+        [](void* data, xdg_toplevel*, int32_t width, int32_t height, wl_array* states) {
+            native_of(data).display->on_toplevel_configure(native_of(data), width, height, states);
+        },
     .close = [](void* data, xdg_toplevel*) { native_of(data).display->on_close(native_of(data)); },
     .configure_bounds = ignore<xdg_toplevel*, int32_t, int32_t>,
     .wm_capabilities = ignore<xdg_toplevel*, wl_array*>,
@@ -509,8 +511,7 @@ bool WaylandDisplay::resize_surface(SurfaceId surface, int width, int height) {
         const int h = std::max(1, record->buffer.height() / m_scale);
         xdg_surface_set_window_geometry(native.xdg, 0, 0, w, h);
         set_opaque(m_compositor, native.surface, w, h);
-        xdg_toplevel_set_min_size(native.toplevel, w, h);
-        xdg_toplevel_set_max_size(native.toplevel, w, h);
+        apply_limits(*record);
     }
     if (native.popup) {
         xdg_surface_set_window_geometry(native.xdg, 0, 0, std::max(1, record->buffer.width() / m_scale),
@@ -600,8 +601,9 @@ void WaylandDisplay::show(Record& record) {
         xdg_toplevel_add_listener(native.toplevel, &toplevel_listener, &native);
         xdg_toplevel_set_app_id(native.toplevel, "pennora");
         xdg_toplevel_set_title(native.toplevel, native.title.c_str());
-        xdg_toplevel_set_min_size(native.toplevel, w, h);
-        xdg_toplevel_set_max_size(native.toplevel, w, h);
+        apply_limits(record);
+        if (native.maximised)
+            xdg_toplevel_set_maximized(native.toplevel);
         if (m_decorations) {
             // The window draws its own frame: that is its decoration.
             native.decoration =
@@ -735,6 +737,42 @@ bool WaylandDisplay::start_move(SurfaceId surface) {
     if (!record || !record->native->toplevel || !m_seat || !m_press_serial)
         return false;
     xdg_toplevel_move(record->native->toplevel, m_seat, m_press_serial);
+    wl_display_flush(m_display);
+    return true;
+}
+
+bool WaylandDisplay::start_resize(SurfaceId surface, ResizeEdge edge) {
+    Record* record = m_surfaces.find(surface);
+    if (!record || !record->native->toplevel || !m_seat || !m_press_serial)
+        return false;
+    uint32_t edges = XDG_TOPLEVEL_RESIZE_EDGE_NONE;
+    switch (edge) {
+    case ResizeEdge::Left:
+        edges = XDG_TOPLEVEL_RESIZE_EDGE_LEFT;
+        break;
+    case ResizeEdge::Right:
+        edges = XDG_TOPLEVEL_RESIZE_EDGE_RIGHT;
+        break;
+    case ResizeEdge::Top:
+        edges = XDG_TOPLEVEL_RESIZE_EDGE_TOP;
+        break;
+    case ResizeEdge::TopLeft:
+        edges = XDG_TOPLEVEL_RESIZE_EDGE_TOP_LEFT;
+        break;
+    case ResizeEdge::TopRight:
+        edges = XDG_TOPLEVEL_RESIZE_EDGE_TOP_RIGHT;
+        break;
+    case ResizeEdge::Bottom:
+        edges = XDG_TOPLEVEL_RESIZE_EDGE_BOTTOM;
+        break;
+    case ResizeEdge::BottomLeft:
+        edges = XDG_TOPLEVEL_RESIZE_EDGE_BOTTOM_LEFT;
+        break;
+    case ResizeEdge::BottomRight:
+        edges = XDG_TOPLEVEL_RESIZE_EDGE_BOTTOM_RIGHT;
+        break;
+    }
+    xdg_toplevel_resize(record->native->toplevel, m_seat, m_press_serial, edges);
     wl_display_flush(m_display);
     return true;
 }
@@ -896,6 +934,33 @@ void WaylandDisplay::on_configure(Native& native, uint32_t serial) {
     Record* record = m_surfaces.find(native.id);
     if (!record)
         return;
+    if (native.toplevel) {
+        // The desktop's maximise or restore, and the sizes it gives: the
+        // window system hears of them and answers by resizing the surface,
+        // which its next present shows. The place stays the window system's.
+        if (native.proposed_maximised != native.maximised) {
+            native.maximised = native.proposed_maximised;
+            Event event;
+            event.type = native.maximised ? EventType::Maximised : EventType::Restored;
+            event.surface = native.id;
+            emit(std::move(event));
+        }
+        const bool resizable = native.maximised || (native.limited && !native.limits.fixed());
+        const int width = native.proposed_width * m_scale;
+        const int height = native.proposed_height * m_scale;
+        if (resizable && width > 0 && height > 0 &&
+            (width != record->buffer.width() || height != record->buffer.height())) {
+            Event event;
+            event.type = EventType::Resized;
+            event.surface = native.id;
+            event.x = record->buffer.bounds().left;
+            event.y = record->buffer.bounds().top;
+            event.width = width;
+            event.height = height;
+            emit(std::move(event));
+        }
+        native.proposed_width = native.proposed_height = 0;
+    }
     if (!native.configured) {
         native.configured = true;
         native.pending.assign(1, raster::IntRect{0, 0, record->buffer.width(), record->buffer.height()});
@@ -906,6 +971,64 @@ void WaylandDisplay::on_configure(Native& native, uint32_t serial) {
         return;
     }
     flush(*record);
+}
+
+void WaylandDisplay::on_toplevel_configure(Native& native, int32_t width, int32_t height, wl_array* states) {
+    native.proposed_width = width;
+    native.proposed_height = height;
+    native.proposed_maximised = false;
+    const size_t count = states ? states->size / sizeof(uint32_t) : 0;
+    for (size_t i = 0; i < count; ++i)
+        if (static_cast<const uint32_t*>(states->data)[i] == XDG_TOPLEVEL_STATE_MAXIMIZED)
+            native.proposed_maximised = true;
+}
+
+void WaylandDisplay::apply_limits(Record& record) {
+    Native& native = *record.native;
+    if (!native.toplevel)
+        return;
+    // In the compositor's units; a window of fixed size says so by equal limits.
+    const auto units = [&](int pixels, bool up) {
+        return std::max(1, up ? (pixels + m_scale - 1) / m_scale : pixels / m_scale);
+    };
+    if (!native.limited || native.limits.fixed()) {
+        const int w = units(record.buffer.width(), false);
+        const int h = units(record.buffer.height(), false);
+        xdg_toplevel_set_min_size(native.toplevel, w, h);
+        xdg_toplevel_set_max_size(native.toplevel, w, h);
+        return;
+    }
+    const SizeLimits& limits = native.limits;
+    xdg_toplevel_set_min_size(native.toplevel, units(limits.min_width, true), units(limits.min_height, true));
+    xdg_toplevel_set_max_size(native.toplevel, units(std::max(limits.min_width, limits.max_width), false),
+                              units(std::max(limits.min_height, limits.max_height), false));
+}
+
+void WaylandDisplay::set_size_limits(SurfaceId surface, const SizeLimits& limits) {
+    Record* record = m_surfaces.find(surface);
+    if (!record || record->native->kind == SurfaceKind::Popup)
+        return;
+    record->native->limited = true;
+    record->native->limits = limits;
+    apply_limits(*record);
+    wl_display_flush(m_display);
+}
+
+void WaylandDisplay::set_maximised(SurfaceId surface, bool maximised) {
+    Record* record = m_surfaces.find(surface);
+    if (!record || record->native->kind == SurfaceKind::Popup || record->native->maximised == maximised)
+        return;
+    Native& native = *record->native;
+    native.maximised = maximised;
+    // The compositor hears of the state and answers with the size it gives a
+    // maximised window, which reaches the window system as the desktop's resize.
+    if (native.toplevel) {
+        if (maximised)
+            xdg_toplevel_set_maximized(native.toplevel);
+        else
+            xdg_toplevel_unset_maximized(native.toplevel);
+        wl_display_flush(m_display);
+    }
 }
 
 void WaylandDisplay::on_popup_configure(Native& native, int32_t x, int32_t y) {
@@ -990,14 +1113,40 @@ void WaylandDisplay::on_seat_capabilities(uint32_t capabilities) {
     }
 }
 
-void WaylandDisplay::set_cursor(uint32_t serial) {
+void WaylandDisplay::set_cursor(CursorShape shape) {
+    if (shape == m_cursor_shape)
+        return;
+    m_cursor_shape = shape;
+    if (m_pointer_surface)
+        apply_cursor();
+}
+
+void WaylandDisplay::apply_cursor() {
     if (!m_pointer || !m_cursor_theme || !m_cursor_surface)
         return;
-    wl_cursor* cursor = wl_cursor_theme_get_cursor(m_cursor_theme, "left_ptr");
+    // The names themes give the standard shapes, the newer first.
+    static const std::vector<std::vector<const char*>> kNames = {
+        {"default", "left_ptr"},
+        {"text", "xterm"},
+        {"wait", "watch"},
+        {"crosshair", "cross"},
+        {"nwse-resize", "size_fdiag", "bottom_right_corner"},
+        {"nesw-resize", "size_bdiag", "bottom_left_corner"},
+        {"ew-resize", "sb_h_double_arrow", "size_hor"},
+        {"ns-resize", "sb_v_double_arrow", "size_ver"},
+        {"move", "fleur", "all-scroll"},
+        {"not-allowed", "crossed_circle"},
+        {"pointer", "hand2", "hand1"},
+    };
+    const size_t which = static_cast<size_t>(m_cursor_shape);
+    wl_cursor* cursor = nullptr;
+    for (const char* name : kNames[which < kNames.size() ? which : 0])
+        if ((cursor = wl_cursor_theme_get_cursor(m_cursor_theme, name)))
+            break;
     if (!cursor)
-        cursor = wl_cursor_theme_get_cursor(m_cursor_theme, "default");
+        cursor = wl_cursor_theme_get_cursor(m_cursor_theme, "left_ptr");
     if (!cursor || cursor->image_count == 0) {
-        wl_pointer_set_cursor(m_pointer, serial, nullptr, 0, 0);
+        wl_pointer_set_cursor(m_pointer, m_enter_serial, nullptr, 0, 0);
         return;
     }
     wl_cursor_image* image = cursor->images[0];
@@ -1006,19 +1155,21 @@ void WaylandDisplay::set_cursor(uint32_t serial) {
         return;
     if (m_compositor_version >= 3)
         wl_surface_set_buffer_scale(m_cursor_surface, m_scale);
-    wl_pointer_set_cursor(m_pointer, serial, m_cursor_surface,
+    wl_pointer_set_cursor(m_pointer, m_enter_serial, m_cursor_surface,
                           static_cast<int32_t>(image->hotspot_x) / m_scale,
                           static_cast<int32_t>(image->hotspot_y) / m_scale);
     wl_surface_attach(m_cursor_surface, buffer, 0, 0);
     wl_surface_damage(m_cursor_surface, 0, 0, INT32_MAX, INT32_MAX);
     wl_surface_commit(m_cursor_surface);
+    wl_display_flush(m_display);
 }
 
 void WaylandDisplay::on_pointer_enter(uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
     SurfaceId id = 0;
     record_of(surface, id);
     m_pointer_surface = id;
-    set_cursor(serial);
+    m_enter_serial = serial;
+    apply_cursor();
     on_pointer_motion(x, y);
 }
 
@@ -1505,8 +1656,8 @@ std::string WaylandDisplay::clipboard_text() {
         if (got <= 0)
             break;
         text.append(buffer, static_cast<size_t>(got));
-        if (text.size() >= kMaxClipboardBytes) {
-            text.resize(kMaxClipboardBytes);
+        if (text.size() >= kLargestForeignText) {
+            text.resize(kLargestForeignText);
             break;
         }
     }

@@ -64,6 +64,10 @@ public:
     std::string clipboard_text() override;
     void set_clipboard_text(std::string_view code_page_text) override;
     bool start_move(SurfaceId surface) override;
+    bool start_resize(SurfaceId surface, ResizeEdge edge) override;
+    void set_size_limits(SurfaceId surface, const SizeLimits& limits) override;
+    void set_maximised(SurfaceId surface, bool maximised) override;
+    void set_cursor(CursorShape shape) override;
 
     // Wayland's callbacks reach the display through these; they are public only
     // for the listener tables.
@@ -88,6 +92,13 @@ public:
         xdg_popup* popup = nullptr;
         zxdg_toplevel_decoration_v1* decoration = nullptr;
         bool configured = false;
+        bool limited = false; // limits set by the window system; else fixed at its size
+        SizeLimits limits;
+        bool maximised = false; // as the window system last said or heard
+        // What the toplevel's configure proposes, applied at the surface's configure.
+        int proposed_width = 0;
+        int proposed_height = 0;
+        bool proposed_maximised = false;
         std::array<Shm, 2> shm;
         // Changed since the last commit, waiting for a configure or a free buffer.
         std::vector<raster::IntRect> pending;
@@ -105,6 +116,7 @@ public:
     void on_popup_configure(Native& native, int32_t x, int32_t y);
     void on_popup_done(Native& native);
     void on_close(Native& native);
+    void on_toplevel_configure(Native& native, int32_t width, int32_t height, wl_array* states);
     void on_buffer_release(wl_buffer* buffer);
     void on_seat_capabilities(uint32_t capabilities);
     void on_pointer_enter(uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y);
@@ -157,7 +169,8 @@ private:
     int repeat_wait_ms() const;
     void run_repeats();
     bool read_and_dispatch(int wait_ms);
-    void set_cursor(uint32_t serial);
+    void apply_cursor();
+    void apply_limits(Record& record);
     uint8_t modifiers() const;
     void forget_offers();
 
@@ -181,6 +194,8 @@ private:
 
     wl_cursor_theme* m_cursor_theme = nullptr;
     wl_surface* m_cursor_surface = nullptr;
+    CursorShape m_cursor_shape = CursorShape::Arrow;
+    uint32_t m_enter_serial = 0; // the pointer's newest enter, which a cursor is set with
 
     xkb_context* m_xkb = nullptr;
     xkb_keymap* m_keymap = nullptr;

@@ -1,0 +1,179 @@
+// The Wayland display at the seam, in this process, against a private weston:
+// what the window system asks of it reaches the compositor, and what the
+// compositor decides comes back as the seam's events.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "display/wayland/wayland_display.h"
+#include "weston.h"
+
+namespace {
+
+using namespace pn::display;
+using pn::display::wayland::WaylandDisplay;
+
+class WaylandSeam : public ::testing::Test {
+protected:
+    // weston on its X11 back end (for input) or headless, and the display on it.
+    void start(bool with_input) {
+        alarm(60);
+        if (with_input) {
+            m_x = std::make_unique<test::Xvfb>(1100, 800);
+            ASSERT_FALSE(m_x->display().empty());
+            xdotool({"mousemove", "1090", "790"}); // weston follows the pointer from its entry
+        }
+        m_weston = std::make_unique<test::Weston>(1024, 768, 1, m_x.get());
+        ASSERT_TRUE(m_weston->running()) << "weston did not start";
+        setenv("XDG_RUNTIME_DIR", m_weston->runtime().c_str(), 1);
+        setenv("WAYLAND_DISPLAY", m_weston->socket().c_str(), 1);
+        std::string failure;
+        m_display = WaylandDisplay::open(failure);
+        ASSERT_NE(m_display, nullptr) << failure;
+    }
+    void TearDown() override {
+        if (m_display)
+            for (SurfaceId id : m_surfaces)
+                m_display->destroy_surface(id);
+        m_display.reset();
+    }
+
+    void xdotool(std::vector<std::string> args) {
+        args.insert(args.begin(), "xdotool");
+        EXPECT_EQ(m_x->run(args), 0) << args[1];
+    }
+
+    SurfaceId show(pn::raster::IntRect bounds, uint32_t colour) {
+        const SurfaceId id = m_display->create_surface(bounds, 0);
+        EXPECT_NE(id, 0u);
+        m_surfaces.push_back(id);
+        fill(id, {0, 0, bounds.width(), bounds.height()}, colour);
+        m_display->set_visibility(id, Visibility::Shown);
+        m_display->present(id, {{0, 0, bounds.width(), bounds.height()}});
+        return id;
+    }
+    void fill(SurfaceId id, pn::raster::IntRect area, uint32_t colour) {
+        pn::raster::Surface* surface = m_display->pixels(id);
+        for (int row = area.top; row < area.bottom; ++row)
+            std::fill(surface->row(row) + area.left, surface->row(row) + area.right, colour);
+    }
+    test::Picture picture_of(SurfaceId id) {
+        const pn::raster::Surface* surface = m_display->pixels(id);
+        test::Picture picture;
+        picture.width = surface->width;
+        picture.height = surface->height;
+        for (int row = 0; row < surface->height; ++row)
+            picture.pixels.insert(picture.pixels.end(), surface->row(row),
+                                  surface->row(row) + surface->width);
+        return picture;
+    }
+    // Pumps for a while, keeping what arrives.
+    void pump(int milliseconds) {
+        const uint32_t until = now_ms() + static_cast<uint32_t>(milliseconds);
+        while (now_ms() < until)
+            m_display->pump_events(10, m_events);
+    }
+    // Pumps (five seconds at most) until the output shows the surface's pixels
+    // somewhere; where.
+    std::optional<std::pair<int, int>> on_screen(SurfaceId id) {
+        const test::Picture expected = picture_of(id);
+        for (int tries = 0; tries < 50; ++tries) {
+            pump(50);
+            if (auto found = m_weston->screenshot().find(expected))
+                return found;
+        }
+        return std::nullopt;
+    }
+    const Event* find_event(EventType type) {
+        for (const Event& event : m_events)
+            if (event.type == type)
+                return &event;
+        return nullptr;
+    }
+    // Pumps (five seconds at most) until an event of that type arrives.
+    const Event* wait_for(EventType type) {
+        for (int tries = 0; tries < 100 && !find_event(type); ++tries)
+            pump(50);
+        return find_event(type);
+    }
+
+    std::unique_ptr<test::Xvfb> m_x;
+    std::unique_ptr<test::Weston> m_weston;
+    std::unique_ptr<WaylandDisplay> m_display;
+    std::vector<SurfaceId> m_surfaces;
+    std::vector<Event> m_events;
+};
+
+// Each present copies only what changed, into whichever of the surface's two
+// buffers the compositor gave back: what a buffer missed while the other was
+// shown must reach it too, or an older picture comes back.
+TEST_F(WaylandSeam, PresentsOfChangedAreasAlternatingBuffersShowThePixelsAsTheyAre) {
+    start(false);
+    const SurfaceId id = show({0, 0, 120, 90}, 0x00C00000);
+    ASSERT_TRUE(on_screen(id));
+    const uint32_t colours[] = {0x000000C0, 0x0000C000, 0x00C0C000, 0x00C000C0, 0x0000C0C0};
+    for (int step = 0; step < 5; ++step) {
+        const pn::raster::IntRect area{10 + step * 20, 10 + step * 10, 30 + step * 20, 40 + step * 10};
+        fill(id, area, colours[step]);
+        m_display->present(id, {area});
+        pump(30);
+    }
+    // The compositor repaints only what changed; a window over it and gone
+    // again has it repaint the whole surface from the buffer shown last.
+    const SurfaceId cover = show({0, 0, 1024, 736}, 0);
+    pump(200);
+    m_display->destroy_surface(cover);
+    std::erase(m_surfaces, cover);
+    EXPECT_TRUE(on_screen(id)) << "the output does not show the surface's pixels after the changes";
+}
+
+// The window system's maximise reaches the compositor, which answers with the
+// size it gives a maximised window: the whole output but its panel.
+TEST_F(WaylandSeam, MaximisingAsksTheCompositorWhichGivesItsSize) {
+    start(false);
+    const SurfaceId id = show({0, 0, 200, 150}, 0x00808080);
+    ASSERT_TRUE(on_screen(id));
+    m_display->set_size_limits(id, SizeLimits{100, 80, 4000, 4000});
+    m_display->set_maximised(id, true);
+    const Event* resized = wait_for(EventType::Resized);
+    ASSERT_NE(resized, nullptr) << "the compositor's size for the maximised window did not come";
+    EXPECT_EQ(resized->surface, id);
+    EXPECT_EQ(resized->width, 1024);
+    EXPECT_GT(resized->height, 600);
+    EXPECT_LT(resized->height, 768);
+    EXPECT_EQ(find_event(EventType::Maximised), nullptr)
+        << "the window system's own maximise came back as news";
+}
+
+// A press on a sizing border hands the drag to the compositor, whose sizes come
+// back as the desktop's resizes.
+TEST_F(WaylandSeam, ADragOnASizingBorderIsTheCompositorsResize) {
+    start(true);
+    const SurfaceId id = show({0, 0, 200, 150}, 0x00406080);
+    m_display->set_size_limits(id, SizeLimits{100, 80, 4000, 4000});
+    const auto at = on_screen(id);
+    ASSERT_TRUE(at);
+    const int x = at->first + 198, y = at->second + 148;
+    xdotool({"mousemove", std::to_string(x), std::to_string(y), "mousedown", "1"});
+    ASSERT_NE(wait_for(EventType::MouseDown), nullptr);
+    ASSERT_TRUE(m_display->start_resize(id, Display::ResizeEdge::BottomRight));
+    pump(100);
+    for (int step = 1; step <= 5; ++step) {
+        xdotool({"mousemove", std::to_string(x + step * 20), std::to_string(y + step * 10)});
+        pump(50);
+    }
+    xdotool({"mouseup", "1"});
+    pump(200);
+    const Event* last = nullptr;
+    for (const Event& event : m_events)
+        if (event.type == EventType::Resized)
+            last = &event;
+    ASSERT_NE(last, nullptr) << "no resize came back";
+    EXPECT_EQ(last->width, 300) << "the drag's 100 pixels";
+    EXPECT_EQ(last->height, 200) << "the drag's 50 pixels";
+}
+
+} // namespace
