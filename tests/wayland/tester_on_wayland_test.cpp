@@ -145,6 +145,17 @@ protected:
     }
     // Leaves weston's last picture and the expected one beside the test's
     // binary for a look at what differed.
+    // With PENNORA_TEST_PICTURES naming a folder, what matched is left there
+    // too, weston's beside the headless screen's, for a look by eye.
+    void show_pictures(const std::string& name, const test::Picture& expected, Point at) {
+        const char* folder = std::getenv("PENNORA_TEST_PICTURES");
+        if (!folder || !*folder || m_last_screen.empty())
+            return;
+        const std::string out = std::string(folder) + "/" + name;
+        test::write_picture(out + "_weston.png",
+                            m_last_screen.crop(at.x, at.y, expected.width, expected.height));
+        test::write_picture(out + "_headless.png", expected);
+    }
     void keep_pictures(const std::string& name, const test::Picture& expected) {
         const std::string out = std::string(PENNORA_BINARY_DIR) + "/tests/wayland/" + name;
         test::write_picture(out + "_weston.png", m_last_screen);
@@ -209,6 +220,8 @@ TEST_F(TesterOnWayland, ShowsItsWindowAsTheHeadlessScreenDoesAndEndsOnSigterm) {
     const std::optional<Point> at = locate(expected);
     if (!at)
         keep_pictures("start", expected);
+    else
+        show_pictures("start", expected, *at);
     ASSERT_TRUE(at) << "the tester's window is not on weston's output as the headless screen draws it";
 
     ASSERT_EQ(kill(tester, SIGTERM), 0);
@@ -242,6 +255,8 @@ TEST_F(TesterOnWayland, AtScaleTwoTheTesterIsTheTwiceSizedPicture) {
     const std::optional<Point> at = locate(expected);
     if (!at)
         keep_pictures("scale2", expected);
+    else
+        show_pictures("scale2", expected, *at);
     EXPECT_TRUE(at) << "the twice-sized tester is not on weston's output";
 }
 
@@ -297,6 +312,8 @@ TEST_F(TesterOnWayland, RealInputReachesTheControlsAndTheOutputMatchesTheHeadles
     const bool same = shows(expected, *at);
     if (!same)
         keep_pictures("input", expected);
+    else
+        show_pictures("input", expected, *at);
     EXPECT_TRUE(same) << "weston's output is not the headless screen's picture of the same input";
 }
 
@@ -354,6 +371,8 @@ TEST_F(TesterOnWayland, PopupsOpenInPlaceAndCloseWithTheKeysAndAClickElsewhere) 
         const bool opened = shows(expected_open, *at);
         if (!opened)
             keep_pictures("popup_open", expected_open);
+        else
+            show_pictures("popup_open_" + std::to_string(&c - popup_cases), expected_open, *at);
         EXPECT_TRUE(opened) << "the pop-up is not where the headless screen shows it";
 
         if (c.keys.empty()) {
