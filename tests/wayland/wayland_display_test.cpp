@@ -159,7 +159,7 @@ TEST_F(WaylandSeam, ADragOnASizingBorderIsTheCompositorsResize) {
     const int x = at->first + 198, y = at->second + 148;
     xdotool({"mousemove", std::to_string(x), std::to_string(y), "mousedown", "1"});
     ASSERT_NE(wait_for(EventType::MouseDown), nullptr);
-    ASSERT_TRUE(m_display->start_resize(id, Display::ResizeEdge::BottomRight));
+    ASSERT_TRUE(m_display->start_resize(id, pn::display::Display::ResizeEdge::BottomRight));
     pump(100);
     for (int step = 1; step <= 5; ++step) {
         xdotool({"mousemove", std::to_string(x + step * 20), std::to_string(y + step * 10)});
