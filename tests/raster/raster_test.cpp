@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "raster/coverage.h"
+#include "raster/held_surface.h"
 #include "raster/operations.h"
 #include "raster/pixel_memory.h"
 #include "raster/simd.h"
@@ -267,6 +268,47 @@ TEST(SimdPath, EveryPathBlendsFillsAndCopiesAsTheScalarOneDoes) {
             ASSERT_EQ(draw(path), scalar);
         }
     }
+}
+
+TEST(HeldSurface, EachFillThatHoldsSaysSoAndEveryWholeReadLetsGo) {
+    using State = pn::raster::HeldSurface::State;
+    const auto made = [](int width, int height) {
+        return Surface{pn::raster::acquire_pixels(static_cast<size_t>(width) * static_cast<size_t>(height)),
+                       width, height, width};
+    };
+    pn::raster::HeldSurface held(made(40, 30));
+    EXPECT_EQ(held.state(), State::Plain);
+
+    // Bands across: one row held; a part asked for leaves the rest held, the
+    // whole lets it all go and the pixels are there.
+    uint32_t* row = held.hold_rows({0, 0, 40, 30});
+    ASSERT_NE(row, nullptr);
+    for (int x = 0; x < 40; ++x)
+        row[x] = static_cast<uint32_t>(x);
+    EXPECT_EQ(held.state(), State::RowsAcross);
+    held.writable({3, 3, 5, 5});
+    EXPECT_EQ(held.state(), State::RowsAcross);
+    const Surface& pixels = held.writable({0, 0, 40, 30});
+    EXPECT_EQ(held.state(), State::Plain);
+    EXPECT_EQ(pixels.row(29)[39], 39u);
+
+    // Rows down, narrow, with a glyph's coverage over them: kept, and laid on
+    // in a copy that leaves the surface as it was.
+    uint32_t* colours = held.hold_bands_down({0, 0, 40, 30});
+    ASSERT_NE(colours, nullptr);
+    for (int y = 0; y < 30; ++y)
+        colours[y] = 0x000010u * static_cast<uint32_t>(y);
+    EXPECT_EQ(held.state(), State::RowsDown);
+    const uint8_t coverage[4] = {255, 255, 255, 255};
+    held.blend(2, 4, 4, 6, coverage, 2, 0x00FF0000);
+    EXPECT_EQ(held.state(), State::TextOverRowsDown);
+    std::vector<uint32_t> window(40 * 30, 0);
+    held.copy_to({window.data(), 40, 30, 40}, {0, 0, 40, 30}, 0, 0);
+    EXPECT_EQ(held.state(), State::TextOverRowsDown);
+    EXPECT_EQ(window[5 * 40 + 3], 0x00FF0000u);
+    EXPECT_EQ(window[5 * 40 + 4], 0x000050u);
+    EXPECT_EQ(held.writable().row(5)[3], 0x00FF0000u);
+    EXPECT_EQ(held.state(), State::Plain);
 }
 
 TEST(PixelMemory, AFreedBlockIsHandedOutAgainZeroed) {

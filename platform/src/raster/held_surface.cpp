@@ -308,7 +308,7 @@ void HeldSurface::write_held_within(const IntRect& area) const {
     // Columns are written out in whole blocks: a caption drawn a character at a
     // time asks for a few more columns with each call, and most calls then find
     // theirs written already. One column down wide rows held down is written
-    // out alone: a block would be written to every row of the bitmap and
+    // out alone: a block would be written to every row of the surface and
     // copied back for one pixel each.
     IntRect block = part;
     block.left = held.left + (part.left - held.left) / kWrittenBlock * kWrittenBlock;
@@ -344,7 +344,7 @@ void HeldSurface::copy_to(const Surface& target, const IntRect& area, int read_x
         copy_whole_rows_to(target, area, read_x, read_y);
         return;
     }
-    // Rows with nothing held in them, or all of it written out: the bitmap's
+    // Rows with nothing held in them, or all of it written out: the surface's
     // own, as they are.
     const auto plain = [&](int source_y) {
         if (m_held_count == 0 || source_y < held.top || source_y >= held.bottom)
@@ -367,8 +367,8 @@ void HeldSurface::copy_to(const Surface& target, const IntRect& area, int read_x
             y = end - 1;
             continue;
         }
-        // Left to right: the bitmap's own pixels, the held ones less the runs
-        // written out (which the bitmap has, perhaps drawn over), the bitmap's.
+        // Left to right: the surface's own pixels, the held ones less the runs
+        // written out (which the surface has, perhaps drawn over), the surface's.
         const auto piece = [&](int from, int to, bool is_held) {
             from = std::max(from, read_x);
             to = std::min(to, read_right);
@@ -469,7 +469,7 @@ void HeldSurface::write_rows(int top, int bottom) const {
 }
 
 HeldSurface::HeldCoverage& HeldSurface::spare_coverage() {
-    // Never destroyed: a bitmap may give its storage back during exit.
+    // Never destroyed: a surface may give its storage back during exit.
     static HeldCoverage* spare = new HeldCoverage;
     return *spare;
 }
@@ -564,7 +564,7 @@ void HeldSurface::blend_any(const IntRect& area, const uint8_t* coverage, ptrdif
             return;
         }
         // No room to keep it: everything held is written out, and from here on
-        // the bitmap is drawn on as usual.
+        // the surface is drawn on as usual.
         write_held();
     }
     writable(area);
@@ -619,7 +619,7 @@ void HeldSurface::copy_whole_rows_to(const Surface& target, const IntRect& area,
     const int read_right = read_x + area.width();
     const int dx = area.left - read_x;
     const int dy = area.top - read_y;
-    // The held columns of the read; the bitmap's own pixels lie either side.
+    // The held columns of the read; the surface's own pixels lie either side.
     const int fill_left = std::clamp(held.left, read_x, read_right);
     const int fill_right = std::clamp(held.right, fill_left, read_right);
     for_each_row_piece(read_y, read_y + area.height(), [&](int from, int to, bool is_held) {
@@ -638,7 +638,7 @@ void HeldSurface::copy_whole_rows_to(const Surface& target, const IntRect& area,
             copy(read_x, read_right, 0, rows);
             return;
         }
-        // A few rows at a time, so that the bitmap's columns beside the fill
+        // A few rows at a time, so that the surface's columns beside the fill
         // (an edge line) land on lines the fill has just brought in.
         for (size_t done = 0; done < rows; done += kRowsTogether) {
             const size_t now = std::min(kRowsTogether, rows - done);

@@ -206,7 +206,7 @@ private:
     bool hold_blend(const IntRect& area, const uint8_t* coverage, ptrdiff_t coverage_stride,
                     uint32_t pixel) const;
     // Lays the coverage held over the rows of `source` that are still held onto
-    // `target`, where this bitmap's pixel (x, y) is target pixel (x + dx, y + dy).
+    // `target`, where this surface's pixel (x, y) is target pixel (x + dx, y + dy).
     void lay_held_blends(const Surface& target, const IntRect& source, int dx, int dy) const;
     void copy_whole_rows_to(const Surface& target, const IntRect& area, int read_x, int read_y) const;
     void forget_whole_rows() const {
@@ -264,7 +264,7 @@ private:
         size_t capacity = 0;
     };
     // A banner makes a bitmap for every paint: the storage goes from each one
-    // to the next instead of being allocated anew (see ~Bitmap).
+    // to the next instead of being allocated anew (see ~HeldSurface).
     static HeldCoverage& spare_coverage();
     void give_back_coverage();
     mutable HeldCoverage m_coverage;
