@@ -54,5 +54,8 @@ int main(int argc, char** argv) {
         std::fputs(usage_line, stderr);
         return 2;
     }
+    // The windows carry the desktop entry's id, so a task bar groups the
+    // running tester with its menu entry.
+    PnSetDesktopEntryId("org.pennora.pennora");
     return PnFrameworkMain(argc, argv);
 }

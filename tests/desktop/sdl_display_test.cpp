@@ -519,6 +519,71 @@ TEST_F(Desktop, TitleIconAndClipboardSpeakTheDesktopsEncoding) {
     EXPECT_EQ(display->clipboard_text(), "na\xEFve \x80");
 }
 
+// What a desktop reads of a window to group, stack and size it: its class, all
+// its icon's sizes, its owner and the sizes a window manager may give it.
+TEST_F(Desktop, TheDesktopLearnsClassIconsOwnerAndSizeLimits) {
+    pn::display::set_desktop_entry_id("org.example.Citizen");
+    const SurfaceId owner = show({0, 0, 60, 40}, 0x808080);
+    const SurfaceId dialog = display->create_surface({10, 10, 50, 40}, 0);
+    ASSERT_NE(dialog, 0u);
+    m_surfaces.push_back(dialog);
+    pn::display::set_desktop_entry_id("");
+    display->set_owner(dialog, owner);
+    std::vector<pn::display::Display::IconImage> icons(2);
+    icons[0] = {std::vector<uint32_t>(16 * 16, 0xFF00FF00), 16, 16};
+    icons[1] = {std::vector<uint32_t>(32 * 32, 0xFFFF0000), 32, 32};
+    display->set_icons(dialog, icons);
+    display->set_size_limits(dialog, pn::display::SizeLimits{30, 20, 200, 150});
+    display->set_visibility(dialog, Visibility::Shown);
+    settle();
+
+    XClassHint hint{};
+    ASSERT_TRUE(XGetClassHint(x, x_window(dialog), &hint));
+    EXPECT_STREQ(hint.res_name, "org.example.Citizen");
+    EXPECT_STREQ(hint.res_class, "org.example.Citizen");
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+
+    Atom type;
+    int format;
+    unsigned long items = 0, left = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(x, x_window(dialog), XInternAtom(x, "_NET_WM_ICON", False), 0, 8192, False,
+                                 AnyPropertyType, &type, &format, &items, &left, &data),
+              Success);
+    ASSERT_EQ(items, 2u + 16u * 16u + 2u + 32u * 32u) << "both sizes, each with its width and height";
+    const auto* values = reinterpret_cast<const long*>(data);
+    EXPECT_EQ(values[0], 16);
+    EXPECT_EQ(values[2 + 16 * 16], 32);
+    XFree(data);
+
+    ::Window transient_for = 0;
+    ASSERT_TRUE(XGetTransientForHint(x, x_window(dialog), &transient_for));
+    EXPECT_EQ(transient_for, x_window(owner));
+    data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(x, x_window(dialog), XInternAtom(x, "_NET_WM_WINDOW_TYPE", False), 0, 4,
+                                 False, XA_ATOM, &type, &format, &items, &left, &data),
+              Success);
+    ASSERT_EQ(items, 1u);
+    EXPECT_EQ(*reinterpret_cast<const Atom*>(data), XInternAtom(x, "_NET_WM_WINDOW_TYPE_DIALOG", False));
+    XFree(data);
+
+    XSizeHints hints{};
+    long supplied = 0;
+    ASSERT_TRUE(XGetWMNormalHints(x, x_window(dialog), &hints, &supplied));
+    EXPECT_TRUE(hints.flags & PMinSize);
+    EXPECT_EQ(hints.min_width, 30);
+    EXPECT_EQ(hints.min_height, 20);
+    EXPECT_EQ(hints.max_width, 200);
+    EXPECT_EQ(hints.max_height, 150);
+    // Fixed again: minimum and maximum are its size.
+    display->set_size_limits(dialog, pn::display::SizeLimits{40, 30, 40, 30});
+    settle();
+    ASSERT_TRUE(XGetWMNormalHints(x, x_window(dialog), &hints, &supplied));
+    EXPECT_EQ(hints.min_width, hints.max_width);
+    EXPECT_EQ(hints.min_height, hints.max_height);
+}
+
 TEST(XftResources, TheDesktopsDotsPerInchAreReadFromTheServersResources) {
     struct Case {
         const char* resources;

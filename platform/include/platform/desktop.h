@@ -22,3 +22,11 @@ BOOL PnDisplayChosen();
 // screen. Returns the exit status. It lives in the entry library
 // (Pennora::main), whose main() only calls it.
 int PnFrameworkMain(int argc, char** argv);
+
+// The id of the program's desktop entry (its .desktop file's name without the
+// extension, as "org.example.Program"), which its windows then carry as their
+// class (WM_CLASS on X), so that a task bar groups a running program with its
+// menu entry. Call it before the first window. Letters, digits, '.', '_' and
+// '-' only, at most 255 of them; FALSE (and nothing changed) otherwise. A
+// program that names none carries its executable's name.
+BOOL PnSetDesktopEntryId(const char* id);

@@ -168,6 +168,27 @@ public:
     // Icon pixels as 0xAARRGGBB, alpha 0 where the icon's mask is transparent;
     // an empty image removes the icon.
     virtual void set_icon(SurfaceId surface, const std::vector<uint32_t>& argb, int width, int height) = 0;
+    // Every size of the window's icon, smallest first, for a desktop that
+    // picks the size it shows (a task bar, a window switcher); by default the
+    // largest goes to set_icon.
+    struct IconImage {
+        std::vector<uint32_t> argb; // as set_icon takes them
+        int width = 0;
+        int height = 0;
+    };
+    virtual void set_icons(SurfaceId surface, const std::vector<IconImage>& images) {
+        if (images.empty())
+            set_icon(surface, {}, 0, 0);
+        else
+            set_icon(surface, images.back().argb, images.back().width, images.back().height);
+    }
+    // A surface owned by another (a dialog, a message box): the desktop keeps
+    // it above its owner and out of the task bar. Called once, before the
+    // surface is first shown.
+    virtual void set_owner(SurfaceId surface, SurfaceId owner) {
+        (void)surface;
+        (void)owner;
+    }
     // While the window system holds the mouse capture, the pointer keeps reporting
     // outside the surfaces.
     virtual void set_mouse_capture(bool captured) = 0;
@@ -265,6 +286,12 @@ bool chosen();
 void mark_chosen();
 // True while the current display is the headless screen.
 bool is_headless();
+
+// The desktop entry's id that the program's windows name as their class, so
+// that a desktop groups them with the program's menu entry; empty: the
+// executable's name.
+void set_desktop_entry_id(std::string id);
+const std::string& desktop_entry_id();
 
 // Milliseconds of a monotonic clock, the time base of Event::time_ms.
 uint32_t now_ms();

@@ -66,6 +66,10 @@ void create_surface(Window* window) {
         popup ? display::SurfaceKind::Popup : display::SurfaceKind::Window);
     window->surface_view = std::make_shared<raster::Surface>();
     refresh_view(window);
+    // An owned window (a dialog, a message box) stays above its owner on the
+    // desktop; a pop-up serves its owner without being its dialog.
+    if (!popup && window->surface_id && window->owner && window->owner->surface_id)
+        display::current().set_owner(window->surface_id, window->owner->surface_id);
     sync_surface_order();
 }
 
@@ -181,27 +185,50 @@ void sync_surface_title(Window* window) {
         display::current().set_title(window->surface_id, window->text);
 }
 
+namespace {
+
+void add_icon_image(std::vector<display::Display::IconImage>& images, int width, int height,
+                    const std::vector<uint32_t>& colour, const std::vector<uint32_t>& mask) {
+    const size_t count = static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0));
+    if (count == 0 || mask.size() < count || width > 256 || height > 256)
+        return;
+    for (const auto& image : images)
+        if (image.width == width && image.height == height)
+            return; // one image of each size, the first found
+    display::Display::IconImage image;
+    image.width = width;
+    image.height = height;
+    image.argb.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t pixel = i < colour.size() ? colour[i] : 0;
+        const bool transparent = (mask[i] & 0xFFFFFF) != 0;
+        image.argb[i] = transparent ? 0 : (0xFF000000u | (pixel & 0xFFFFFF));
+    }
+    images.push_back(std::move(image));
+}
+
+void add_icon(std::vector<display::Display::IconImage>& images, HICON icon) {
+    const gdi::Icon* record = icon ? gdi::icon_from_handle(icon) : nullptr;
+    if (!record)
+        return;
+    add_icon_image(images, record->width, record->height, record->colour, record->mask);
+    for (const gdi::Icon::Image& other : record->other_sizes)
+        add_icon_image(images, other.width, other.height, other.colour, other.mask);
+}
+
+} // namespace
+
 void sync_surface_icon(Window* window) {
     if (!window->surface_id)
         return;
-    const HICON icon = window->small_icon ? window->small_icon : window->big_icon;
-    const gdi::Icon* record = icon ? gdi::icon_from_handle(icon) : nullptr;
-    std::vector<uint32_t> argb;
-    int width = 0;
-    int height = 0;
-    if (record && record->width > 0 && record->height > 0 &&
-        record->mask.size() >= static_cast<size_t>(record->width) * static_cast<size_t>(record->height)) {
-        width = record->width;
-        height = record->height;
-        const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-        argb.resize(count);
-        for (size_t i = 0; i < count; ++i) {
-            const uint32_t colour = i < record->colour.size() ? record->colour[i] : 0;
-            const bool transparent = (record->mask[i] & 0xFFFFFF) != 0;
-            argb[i] = transparent ? 0 : (0xFF000000u | (colour & 0xFFFFFF));
-        }
-    }
-    display::current().set_icon(window->surface_id, argb, width, height);
+    // Every size the window's icons hold, big and small, smallest first: the
+    // desktop shows the one that fits where it shows it.
+    std::vector<display::Display::IconImage> images;
+    add_icon(images, window->big_icon);
+    add_icon(images, window->small_icon);
+    std::sort(images.begin(), images.end(),
+              [](const auto& a, const auto& b) { return a.width * a.height < b.width * b.height; });
+    display::current().set_icons(window->surface_id, images);
 }
 
 void sync_surface_activation(Window* window) {

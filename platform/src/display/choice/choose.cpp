@@ -4,6 +4,7 @@
 #include <platform/desktop.h>
 
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "display/sdl/sdl_display.h"
@@ -42,5 +43,21 @@ BOOL PnUseDesktopDisplay(std::string* failure) {
         return FALSE;
     }
     pn::display::set_current(std::move(display));
+    return TRUE;
+}
+
+BOOL PnSetDesktopEntryId(const char* id) {
+    if (!id || !*id)
+        return FALSE;
+    const std::string_view text(id);
+    if (text.size() > 255)
+        return FALSE;
+    for (const char c : text) {
+        const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                             c == '.' || c == '_' || c == '-';
+        if (!allowed)
+            return FALSE;
+    }
+    pn::display::set_desktop_entry_id(std::string(text));
     return TRUE;
 }

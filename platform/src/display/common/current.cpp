@@ -78,4 +78,19 @@ uint32_t now_ms() {
     return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
 }
 
+namespace {
+std::string& entry_id() {
+    static auto* id = new std::string;
+    return *id;
+}
+} // namespace
+
+void set_desktop_entry_id(std::string id) {
+    entry_id() = std::move(id);
+}
+
+const std::string& desktop_entry_id() {
+    return entry_id();
+}
+
 } // namespace pn::display

@@ -163,6 +163,9 @@ SurfaceId SdlDisplay::create_surface(const raster::IntRect& bounds, uintptr_t, S
     if (!window.window)
         return 0;
     window.kind = kind;
+    // The desktop groups the program's windows with its menu entry by class.
+    if (kind == SurfaceKind::Window)
+        x11_set_class(window.window, desktop_entry_id());
     return m_windows.add(std::move(window));
 }
 
@@ -296,7 +299,7 @@ void SdlDisplay::activate(SurfaceId surface) {
 
 void SdlDisplay::set_title(SurfaceId surface, std::string_view code_page_text) {
     if (Window* window = m_windows.find(surface))
-        SDL_SetWindowTitle(window->window, pn::text::utf8_from_code_page(code_page_text).c_str());
+        SDL_SetWindowTitle(window->window, pn::text::window_text_to_utf8(code_page_text).c_str());
 }
 
 void SdlDisplay::set_icon(SurfaceId surface, const std::vector<uint32_t>& argb, int width, int height) {
@@ -311,6 +314,26 @@ void SdlDisplay::set_icon(SurfaceId surface, const std::vector<uint32_t>& argb, 
         return;
     SDL_SetWindowIcon(window->window, icon);
     SDL_FreeSurface(icon);
+}
+
+void SdlDisplay::set_icons(SurfaceId surface, const std::vector<IconImage>& images) {
+    Window* window = m_windows.find(surface);
+    if (!window)
+        return;
+    std::vector<X11Icon> icons;
+    for (const IconImage& image : images)
+        if (image.width > 0 && image.height > 0 &&
+            image.argb.size() == static_cast<size_t>(image.width) * static_cast<size_t>(image.height))
+            icons.push_back(X11Icon{image.argb.data(), image.width, image.height});
+    if (!x11_set_icons(window->window, icons))
+        Display::set_icons(surface, images);
+}
+
+void SdlDisplay::set_owner(SurfaceId surface, SurfaceId owner) {
+    Window* window = m_windows.find(surface);
+    const Window* owning = m_windows.find(owner);
+    if (window && owning && window->kind == SurfaceKind::Window)
+        x11_set_owner(window->window, owning->window);
 }
 
 void SdlDisplay::set_mouse_capture(bool captured) {

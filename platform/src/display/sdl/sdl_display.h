@@ -44,6 +44,8 @@ public:
     void activate(SurfaceId surface) override;
     void set_title(SurfaceId surface, std::string_view code_page_text) override;
     void set_icon(SurfaceId surface, const std::vector<uint32_t>& argb, int width, int height) override;
+    void set_icons(SurfaceId surface, const std::vector<IconImage>& images) override;
+    void set_owner(SurfaceId surface, SurfaceId owner) override;
     void set_mouse_capture(bool captured) override;
     void set_size_limits(SurfaceId surface, const SizeLimits& limits) override;
     void set_maximised(SurfaceId surface, bool maximised) override;

@@ -5,6 +5,7 @@
 #include <SDL_syswm.h>
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 #endif
 
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -254,6 +255,74 @@ bool x11_window_manager_runs(SDL_Window* window) {
 #else
     (void)window;
     return false;
+#endif
+}
+
+void x11_set_class(SDL_Window* window, const std::string& id) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    if (id.empty() || !x11_info(window, info))
+        return;
+    XClassHint hint{};
+    std::string name = id;
+    std::string klass = id;
+    hint.res_name = name.data();
+    hint.res_class = klass.data();
+    XSetClassHint(info.info.x11.display, info.info.x11.window, &hint);
+#else
+    (void)window;
+    (void)id;
+#endif
+}
+
+bool x11_set_icons(SDL_Window* window, const std::vector<X11Icon>& icons) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    if (!x11_info(window, info))
+        return false;
+    ::Display* display = info.info.x11.display;
+    const Atom property = XInternAtom(display, "_NET_WM_ICON", False);
+    // Each image is its width, its height and its pixels, in 32-bit items that
+    // Xlib takes as longs.
+    std::vector<long> items;
+    for (const X11Icon& icon : icons) {
+        if (!icon.argb || icon.width <= 0 || icon.height <= 0 || icon.width > 1024 || icon.height > 1024)
+            continue;
+        items.push_back(icon.width);
+        items.push_back(icon.height);
+        const size_t count = static_cast<size_t>(icon.width) * static_cast<size_t>(icon.height);
+        for (size_t i = 0; i < count; ++i)
+            items.push_back(static_cast<long>(icon.argb[i]));
+    }
+    if (items.empty())
+        XDeleteProperty(display, info.info.x11.window, property);
+    else
+        XChangeProperty(display, info.info.x11.window, property, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(items.data()), static_cast<int>(items.size()));
+    XFlush(display);
+    return true;
+#else
+    (void)window;
+    (void)icons;
+    return false;
+#endif
+}
+
+void x11_set_owner(SDL_Window* window, SDL_Window* owner) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info, owner_info;
+    if (!x11_info(window, info) || !owner || !x11_info(owner, owner_info))
+        return;
+    ::Display* display = info.info.x11.display;
+    XSetTransientForHint(display, info.info.x11.window, owner_info.info.x11.window);
+    const Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+    const Atom dialog = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+    XChangeProperty(display, info.info.x11.window, type, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&dialog), 1);
+    XFlush(display);
+#else
+    (void)window;
+    (void)owner;
 #endif
 }
 

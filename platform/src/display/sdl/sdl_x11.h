@@ -6,7 +6,10 @@
 #include <SDL.h>
 
 #include <string>
+#include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace pn::display::sdl {
 
@@ -32,6 +35,19 @@ int x11_connection_for_wait(SDL_Window* window, bool& queued);
 // True when a window manager has announced itself on the window's screen (the
 // root's _NET_SUPPORTING_WM_CHECK names a window that names itself back).
 bool x11_window_manager_runs(SDL_Window* window);
+
+// The window's class (WM_CLASS: instance and class both `id`).
+void x11_set_class(SDL_Window* window, const std::string& id);
+// _NET_WM_ICON with every image (0xAARRGGBB, width * height each). False when
+// the window is not an X11 window; the caller then uses SDL's way.
+struct X11Icon {
+    const uint32_t* argb = nullptr;
+    int width = 0;
+    int height = 0;
+};
+bool x11_set_icons(SDL_Window* window, const std::vector<X11Icon>& icons);
+// A dialog of `owner`: WM_TRANSIENT_FOR it and _NET_WM_WINDOW_TYPE_DIALOG.
+void x11_set_owner(SDL_Window* window, SDL_Window* owner);
 
 // The dots per inch that the desktop gives programs: the X server's `Xft.dpi`
 // resource (in RESOURCE_MANAGER, where the desktop's settings put it). 0 when
