@@ -13,7 +13,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from bus_session import Session, children, enter_private_session, text, wait_for
+from bus_session import Session, children, enter_private_session, role_of, text, wait_for
 
 enter_private_session()
 
@@ -41,7 +41,7 @@ class BadInputFromTheBus(unittest.TestCase):
 
     def control(self, role, name, parent=None):
         for child in children(parent or self.dialog()):
-            if child.getRoleName() == role and child.name == name:
+            if role_of(child) == role and child.name == name:
                 return child
         raise AssertionError("no %s named %r" % (role, name))
 
@@ -110,12 +110,12 @@ class BadInputFromTheBus(unittest.TestCase):
         self.assertLess(time.monotonic() - started, 1.0)
         # The box is up, read over the bus, while the request is long answered.
         box = wait_for("the message box", lambda: next(
-            w for w in children(SESSION.app) if w.getRoleName() == "alert"))
+            w for w in children(SESSION.app) if role_of(w) == "alert"))
         self.assertIn("2147483647", " ".join(c.name for c in children(box)))
         self.assertEqual(self.dialog().name, TITLE)
-        ok = next(c for c in children(box) if c.getRoleName() == "push button")
+        ok = next(c for c in children(box) if role_of(c) == "push button")
         self.assertTrue(ok.queryAction().doAction(0))
-        wait_for("the message box gone", lambda: not any(w.getRoleName() == "alert" for w in children(SESSION.app)))
+        wait_for("the message box gone", lambda: not any(role_of(w) == "alert" for w in children(SESSION.app)))
         size.queryEditableText().setTextContents("50")
         self.settle(size, "50")
         self.assertAlive()

@@ -60,6 +60,13 @@ def children(node):
     return [node.getChildAtIndex(i) for i in range(node.childCount)]
 
 
+def role_of(node):
+    """The role's name as the tests spell it: newer accessibility libraries call
+    a push button just "button"."""
+    name = node.getRoleName()
+    return "push button" if name == "button" else name
+
+
 def states(node):
     import pyatspi
     return {pyatspi.stateToString(s) for s in node.getState().getStates()}

@@ -10,7 +10,7 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from bus_session import Session, children, enter_private_session, extents, states, wait_for
+from bus_session import Session, children, enter_private_session, extents, role_of, states, wait_for
 
 enter_private_session()
 
@@ -27,7 +27,7 @@ class ControlsSession(Session):
 
     def control(self, role, name, window=None):
         for child in children(window or self.dialog()):
-            if child.getRoleName() == role and child.name == name:
+            if role_of(child) == role and child.name == name:
                 return child
         raise AssertionError("no %s named %r" % (role, name))
 
@@ -59,7 +59,7 @@ class Heard:
 
     def on_event(self, event):
         try:
-            self.events.append((str(event.type), event.source.getRoleName(), event.source.name, event.detail1))
+            self.events.append((str(event.type), role_of(event.source), event.source.name, event.detail1))
         except Exception:  # a source gone by now tells nothing
             pass
 
@@ -126,7 +126,7 @@ class ControlsOnTheBus(unittest.TestCase):
 
     def test_names_tell_the_offsets_apart_and_relations_join_labels_to_controls(self):
         dialog = SESSION.dialog()
-        entries = [c.name for c in children(dialog) if c.getRoleName() == "entry"]
+        entries = [c.name for c in children(dialog) if role_of(c) == "entry"]
         self.assertEqual(entries, ["Title", "Caption", "Edge Offset X", "Caption Offset X", "Edge Offset Y",
                                    "Caption Offset Y", "Banner Size"])
         self.assertEqual(relations(SESSION.control("entry", "Caption Offset Y")),
@@ -140,7 +140,7 @@ class ControlsOnTheBus(unittest.TestCase):
         self.assertEqual(relations(SESSION.control("push button", "OK")), {})
 
     def test_the_open_system_menu_has_its_extents_and_separators_do_nothing(self):
-        menu = next(c for c in children(SESSION.dialog()) if c.getRoleName() == "menu")
+        menu = next(c for c in children(SESSION.dialog()) if role_of(c) == "menu")
         items = children(menu)
         self.assertEqual(extents(menu)[2:], (0, 0), "a closed menu is not on the screen")
         SESSION.control("entry", "Title").queryComponent().grabFocus()
@@ -157,7 +157,7 @@ class ControlsOnTheBus(unittest.TestCase):
                 bottom = y + h
             SESSION.key("Escape")
             wait_for("the menu closed", lambda: "showing" not in states(menu))
-        lines = [i for i in items if i.getRoleName() == "separator"]
+        lines = [i for i in items if role_of(i) == "separator"]
         self.assertEqual(len(lines), 2)
         for line in lines:
             self.assertNotIn("selectable", states(line))
@@ -180,7 +180,7 @@ class ControlsOnTheBus(unittest.TestCase):
             swatches = children(basic)
             self.assertEqual(len(swatches), 48)
             self.assertEqual(swatches[0].name, "red 255 green 128 blue 128")
-            self.assertEqual(swatches[0].getRoleName(), "radio button")
+            self.assertEqual(role_of(swatches[0]), "radio button")
             self.assertEqual([c.name for c in children(custom)],
                              ["custom colour %d" % n for n in range(1, 17)])
             bx, by, bw, bh = extents(basic)
@@ -188,7 +188,7 @@ class ControlsOnTheBus(unittest.TestCase):
                 x, y, w, h = extents(swatch)
                 self.assertTrue(bx <= x and x + w <= bx + bw and by <= y and y + h <= by + bh and w > 0)
             ranges = {c.name: (c.queryValue().minimumValue, c.queryValue().maximumValue)
-                      for c in children(box) if c.getRoleName() == "entry"}
+                      for c in children(box) if role_of(c) == "entry"}
             self.assertEqual(ranges, {"Hue": (0, 239), "Sat": (0, 240), "Lum": (0, 240), "Red": (0, 255),
                                       "Green": (0, 255), "Blue": (0, 255)})
             with Heard("object:state-changed:focused") as heard:

@@ -14,7 +14,7 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from bus_session import Session, children, enter_private_session, wait_for
+from bus_session import Session, children, enter_private_session, role_of, wait_for
 
 CLIENTS = 30
 
@@ -30,7 +30,7 @@ def walk_for(seconds):
     seen = []
 
     def ask(node):
-        node.name, node.description, node.getRoleName(), node.getState(), node.getIndexInParent()
+        node.name, node.description, role_of(node), node.getState(), node.getIndexInParent()
         node.getRelationSet(), node.getAttributes(), node.parent
         node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
 
@@ -99,7 +99,7 @@ class ManyClients(unittest.TestCase):
                 stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL))
         for client in self.clients:
             self.assertEqual(client.stdout.readline().strip(), b"ready")
-        menu = next(c for c in children(dialog) if c.getRoleName() == "menu")
+        menu = next(c for c in children(dialog) if role_of(c) == "menu")
         about = next(i for i in children(menu) if i.name == "About Pennora...")
         end = time.monotonic() + 4
         rounds = 0

@@ -12,7 +12,7 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from bus_session import children, enter_private_session, states, wait_for
+from bus_session import children, enter_private_session, role_of, states, wait_for
 from orca_session import OrcaSession, missing_reader
 
 SKIP = 77
@@ -42,7 +42,7 @@ class OrcaOnTheControls(unittest.TestCase):
     def control(self, role, name):
         dialog = wait_for("the tester's dialog", lambda: SESSION.window(TITLE))
         for child in children(dialog):
-            if child.getRoleName() == role and child.name == name:
+            if role_of(child) == role and child.name == name:
                 return child
         raise AssertionError("no %s named %r" % (role, name))
 

@@ -13,7 +13,7 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from bus_session import children, enter_private_session, states, wait_for
+from bus_session import children, enter_private_session, role_of, states, wait_for
 from orca_session import OrcaSession, missing_reader
 
 SKIP = 77
@@ -47,7 +47,7 @@ class OrcaOnTheTester(unittest.TestCase):
 
     def control(self, role, name):
         for child in children(self.dialog()):
-            if child.getRoleName() == role and child.name == name:
+            if role_of(child) == role and child.name == name:
                 return child
         raise AssertionError("no %s named %r" % (role, name))
 
@@ -76,12 +76,12 @@ class OrcaOnTheTester(unittest.TestCase):
         mark = SESSION.mark()
         size.queryEditableText().setTextContents("")
         box = wait_for("the message box", lambda: next(w for w in children(SESSION.app)
-                                                      if w.getRoleName() == "alert"))
-        said = " ".join(c.name for c in children(box) if c.getRoleName() == "label")
+                                                      if role_of(w) == "alert"))
+        said = " ".join(c.name for c in children(box) if role_of(c) == "label")
         self.assertIn("2147483647", said)
         SESSION.wait_for_speech("the message box's text", lambda line: "2147483647" in line, mark)
         SESSION.key("Return")
-        wait_for("the message box gone", lambda: not any(w.getRoleName() == "alert" for w in children(SESSION.app)))
+        wait_for("the message box gone", lambda: not any(role_of(w) == "alert" for w in children(SESSION.app)))
 
 
 if __name__ == "__main__":

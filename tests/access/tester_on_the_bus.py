@@ -17,7 +17,8 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from bus_session import Session, children, enter_private_session, extents, pump, states, text, wait_for
+from bus_session import (Session, children, enter_private_session, extents, pump, role_of, states, text,
+                         wait_for)
 
 enter_private_session()
 
@@ -39,13 +40,6 @@ def setUpModule():
 def tearDownModule():
     if SESSION:
         SESSION.stop()
-
-
-def role_of(accessible):
-    """The role's name as the tests spell it: newer accessibility libraries call
-    a push button just "button"."""
-    name = accessible.getRoleName()
-    return "push button" if name == "button" else name
 
 
 class TesterOnTheBus(unittest.TestCase):
@@ -124,7 +118,7 @@ class TesterOnTheBus(unittest.TestCase):
         wait_for("the inserted text", lambda: banner.description == "Read it aloud")
         # The banner is named by its title, heard once as it changes.
         renamed = []
-        listener = lambda event: renamed.append(event.source.name) if event.source.getRoleName() == "landmark" else None
+        listener = lambda event: renamed.append(event.source.name) if role_of(event.source) == "landmark" else None
         pyatspi.Registry.registerEventListener(listener, "object:property-change:accessible-name")
         try:
             self.control("entry", "Title").queryEditableText().setTextContents("Renamed")
