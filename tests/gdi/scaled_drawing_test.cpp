@@ -1,7 +1,8 @@
 // Drawing on a scaled context: every shape lands exactly on the device pixels
 // that its logical pixels cover, at integer and fractional scales, so that a
 // scene drawn at 1 and at the scale, compared through the scale's rule, agree
-// pixel for pixel. Text is the exception: it is drawn at the device resolution.
+// pixel for pixel. Text is the exception: it is drawn at the device resolution,
+// as are the window system's own edges and controls (device_pixels_test.cpp).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -114,8 +115,6 @@ const std::vector<Scene>& scenes() {
              Rectangle(dc, 20, 20, 27, 26);
              SelectObject(dc, previous);
              DeleteObject(pen);
-             const RECT focus{10, 17, 25, 24};
-             DrawFocusRect(dc, &focus);
              SetPixel(dc, 36, 3, RGB(0, 0, 255));
          }},
         {"patterns from every origin",
@@ -130,17 +129,6 @@ const std::vector<Scene>& scenes() {
              SelectObject(dc, previous);
              DeleteObject(brush);
              DeleteObject(tile);
-         }},
-        {"edges and frame controls",
-         [](HDC dc) {
-             RECT edge{1, 1, 20, 14};
-             DrawEdge(dc, &edge, EDGE_SUNKEN, BF_RECT);
-             RECT check{22, 2, 35, 15};
-             DrawFrameControl(dc, &check, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_CHECKED);
-             RECT radio{2, 16, 14, 28};
-             DrawFrameControl(dc, &radio, DFC_BUTTON, DFCS_BUTTONRADIO | DFCS_CHECKED);
-             RECT arrow{18, 16, 34, 28};
-             DrawFrameControl(dc, &arrow, DFC_SCROLL, DFCS_SCROLLDOWN);
          }},
         {"copies of bitmaps and icons",
          [](HDC dc) {

@@ -1,9 +1,12 @@
 // The tester on screens denser than 96 dots per inch. It declares nothing, so
 // it works in its own pixels while the window system shows it scaled: its
-// window is the 96 picture scaled, pixel for pixel away from its text, and its
-// text is drawn at the screen's resolution. Clicks at the scaled places of its
-// controls act on them; golden pictures hold the whole window at 144 and 192.
-// Icons are drawn from the image that fits their device size.
+// banner, which it draws itself, is the 96 picture scaled, pixel for pixel away
+// from its text, and its text is drawn at the screen's resolution. What the
+// window system draws for it (the frame, edges, radio circles, check marks,
+// arrows, focus dots) is made at the device resolution instead; golden pictures
+// hold the whole window at 120, 144 and 192. Clicks at the scaled places of its
+// controls act on them. Icons are drawn from the image that fits their device
+// size.
 #include "golden.h"
 #include "tester_run.h"
 
@@ -32,6 +35,8 @@ struct Shown {
     // Where icons were drawn, in the window's coordinates: an icon may be drawn
     // from an image of the device's size, so it need not be the 96 one scaled.
     std::vector<RECT> icons;
+    // The banner, in the window's coordinates: all of it is the program's own drawing.
+    RECT banner{};
 };
 
 Shown tester_at(int dots_per_inch, const std::vector<std::function<void()>>& actions = {},
@@ -51,6 +56,8 @@ Shown tester_at(int dots_per_inch, const std::vector<std::function<void()>>& act
              // banner's on its off-screen bitmap, copied to its client.
              const RECT outer = window_rect(tester());
              const RECT banner = window_rect(control(IDC_BANNER));
+             shown.banner = RECT{banner.left - outer.left, banner.top - outer.top, banner.right - outer.left,
+                                 banner.bottom - outer.top};
              for (const pn::gdi::RecordedCall& call : recorder.calls_of(pn::gdi::DrawingCall::DrawIcon)) {
                  const auto value = [&](size_t index) { return static_cast<LONG>(call.values[index]); };
                  RECT rect{value(0), value(1), value(0) + value(2), value(1) + value(3)};
@@ -98,7 +105,7 @@ size_t distinct_columns(const Picture& picture) {
     return columns.size();
 }
 
-TEST(ScaledTester, IsThe96PictureScaledWithItsTextAtTheScreensResolution) {
+TEST(ScaledTester, ItsOwnDrawingIsThe96PictureScaledWithItsTextAtTheScreensResolution) {
     const Shown at_96 = tester_at(96);
     const Picture& logical = at_96.picture;
     ASSERT_FALSE(at_96.icons.empty());
@@ -108,15 +115,18 @@ TEST(ScaledTester, IsThe96PictureScaledWithItsTextAtTheScreensResolution) {
     // hinted glyph drawn at the device size is not its 96 one scaled, and may
     // reach past it by up to about a letter.
     constexpr int kTextReach = 8;
-    for (const int dots : {192, 144}) {
+    const RECT& own = at_96.banner;
+    ASSERT_GT(own.right - own.left, 20);
+    ASSERT_GT(own.bottom - own.top, 20);
+    for (const int dots : {192, 144, 120}) {
         SCOPED_TRACE(dots);
         const Scale scale{dots};
         const Picture scaled = tester_at(dots).picture;
         ASSERT_EQ(scaled.width, scale.edge(logical.width));
         ASSERT_EQ(scaled.height, scale.edge(logical.height));
         size_t differing = 0;
-        for (int y = 0; y < scaled.height; ++y)
-            for (int x = 0; x < scaled.width; ++x) {
+        for (int y = scale.edge(own.top); y < scale.edge(own.bottom); ++y)
+            for (int x = scale.edge(own.left); x < scale.edge(own.right); ++x) {
                 const int from_x = scale.covering(x), from_y = scale.covering(y);
                 if (pixel(scaled, x, y) == pixel(logical, from_x, from_y))
                     continue;
@@ -135,8 +145,9 @@ TEST(ScaledTester, IsThe96PictureScaledWithItsTextAtTheScreensResolution) {
                 ASSERT_TRUE(near_text) << "device (" << x << ", " << y << ") differs from logical (" << from_x
                                        << ", " << from_y << "), away from any text";
             }
-        // Text is a small part of the window, and it is drawn, not stretched.
-        EXPECT_LT(differing, scaled.pixels.size() / 10);
+        // Text is a small part of the banner, and it is drawn, not stretched.
+        EXPECT_LT(differing, static_cast<size_t>(scale.edge(own.right) - scale.edge(own.left)) *
+                                 (scale.edge(own.bottom) - scale.edge(own.top)) / 5);
         EXPECT_GT(distinct_columns(scaled), distinct_columns(logical));
     }
 }
@@ -152,7 +163,7 @@ TEST(ScaledTester, ClicksAtTheScaledPlacesOfTheControlsActOnThem) {
 
 TEST(ScaledTester, LooksAsItsGoldenPictures) {
     constexpr golden::Allowance kText{160, 40};
-    for (const int dots : {144, 192}) {
+    for (const int dots : {120, 144, 192}) {
         const Picture picture = tester_at(dots).picture;
         golden::expect_matches_golden("tester-left-gradient-" + std::to_string(dots), picture, kText);
     }

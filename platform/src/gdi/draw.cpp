@@ -404,27 +404,25 @@ BOOL DrawFocusRect(HDC handle, const RECT* rect) {
     if (!surface)
         return TRUE;
     // A dotted frame drawn by inverting every other pixel, so that drawing it a
-    // second time takes it away again. The dots are logical pixels; on a scaled
-    // context each inverts the device pixels it covers.
-    const Scale scale = dc->scale;
-    const raster::IntRect frame{moved(rect->left, dc->origin_x()), moved(rect->top, dc->origin_y()),
-                                moved(rect->right, dc->origin_x()), moved(rect->bottom, dc->origin_y())};
+    // second time takes it away again. The dots are device pixels, as fine as
+    // the screen makes them, on the device edges of the caller's rectangle.
+    const raster::IntRect frame = dc->to_surface(*rect);
     auto flip = [&](int x, int y) {
-        for (int device_y = scale.edge(y); device_y < scale.edge(int64_t{y} + 1); ++device_y)
-            for (int device_x = scale.edge(x); device_x < scale.edge(int64_t{x} + 1); ++device_x)
-                if (dc->visible(device_x, device_y))
-                    surface->row(device_y)[device_x] ^= 0x00FFFFFF;
+        if (dc->visible(x, y))
+            surface->row(y)[x] ^= 0x00FFFFFF;
     };
     if (frame.empty())
         return TRUE;
     const auto on_the_dots = [&](int x, int y) { return ((x - frame.left) + (y - frame.top)) % 2 == 0; };
-    for (int x = frame.left; x < frame.right; ++x) {
+    // Only the part within the clip can show; a far-reaching frame costs no more.
+    const raster::IntRect clip = dc->clip();
+    for (int x = std::max(frame.left, clip.left); x < std::min(frame.right, clip.right); ++x) {
         if (on_the_dots(x, frame.top))
             flip(x, frame.top);
         if (frame.bottom - 1 > frame.top && on_the_dots(x, frame.bottom - 1))
             flip(x, frame.bottom - 1);
     }
-    for (int y = frame.top + 1; y < frame.bottom - 1; ++y) {
+    for (int y = std::max(frame.top + 1, clip.top); y < std::min(frame.bottom - 1, clip.bottom); ++y) {
         if (on_the_dots(frame.left, y))
             flip(frame.left, y);
         if (frame.right - 1 > frame.left && on_the_dots(frame.right - 1, y))

@@ -19,6 +19,13 @@ void fill_clipped(DeviceContext& dc, const raster::IntRect& rect, COLORREF colou
 // The framework's solid fill, recorded as such.
 bool fill_solid_rect(HDC dc, const RECT& rect, COLORREF colour);
 
+// The dots per inch of the screen the context's device pixels show on, and the
+// width in device pixels of every line the platform draws itself there (edges,
+// rings, glyph strokes): whole pixels, one per 96 dots per inch, rounded, so
+// that all edges on one screen match.
+int device_dots(const DeviceContext& dc);
+int device_line_width(const DeviceContext& dc);
+
 // A copy of part of a surface in the other pixel format (BitBlt's colour
 // conversions).
 std::vector<uint32_t> converted(const raster::Surface& source, const raster::IntRect& area,

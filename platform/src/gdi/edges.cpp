@@ -2,7 +2,12 @@
 // and inner), each lit from the top left, and the frame controls built on them
 // (push buttons, check boxes, radio buttons, the caption's close button, scroll
 // arrows), all in the system colours.
+//
+// They are drawn in device pixels whatever the context's scale: a program shown
+// enlarged still gets edges, circles and glyphs made for the screen, while the
+// rectangles it passes and gets back stay in its own pixels.
 #include <algorithm>
+#include <cmath>
 
 #include <platform/gdi.h>
 
@@ -13,30 +18,44 @@
 namespace pn::gdi {
 namespace {
 
+// All coordinates below are device pixels on the context's surface.
 void fill(DeviceContext& dc, LONG left, LONG top, LONG right, LONG bottom, COLORREF colour) {
     if (right > left && bottom > top)
-        fill_clipped(dc, dc.to_surface(left, top, right, bottom), colour);
+        fill_clipped(dc, raster::IntRect{left, top, right, bottom}, colour);
+}
+
+// A size the platform's pictures have at 96 dots per inch, in device pixels.
+LONG device_size(const DeviceContext& dc, LONG pixels_at_96) {
+    return static_cast<LONG>((int64_t{pixels_at_96} * device_dots(dc) + Scale::kLogicalDots / 2) /
+                             Scale::kLogicalDots);
+}
+
+RECT device_rect(const DeviceContext& dc, const RECT& rect) {
+    const raster::IntRect device = dc.to_surface(rect);
+    return RECT{device.left, device.top, device.right, device.bottom};
 }
 
 // One ring of the edge: the top and left sides in one colour, the bottom and
 // right sides in another; the bottom-right colour takes the two far corners.
-void ring(DeviceContext& dc, RECT& rect, UINT sides, COLORREF top_left, COLORREF bottom_right) {
+void ring(DeviceContext& dc, RECT& rect, UINT sides, LONG line, COLORREF top_left, COLORREF bottom_right) {
     if (sides & BF_TOP)
-        fill(dc, rect.left, rect.top, rect.right - ((sides & BF_RIGHT) ? 1 : 0), rect.top + 1, top_left);
+        fill(dc, rect.left, rect.top, rect.right - ((sides & BF_RIGHT) ? line : 0), rect.top + line,
+             top_left);
     if (sides & BF_LEFT)
-        fill(dc, rect.left, rect.top, rect.left + 1, rect.bottom - ((sides & BF_BOTTOM) ? 1 : 0), top_left);
+        fill(dc, rect.left, rect.top, rect.left + line, rect.bottom - ((sides & BF_BOTTOM) ? line : 0),
+             top_left);
     if (sides & BF_BOTTOM)
-        fill(dc, rect.left, rect.bottom - 1, rect.right, rect.bottom, bottom_right);
+        fill(dc, rect.left, rect.bottom - line, rect.right, rect.bottom, bottom_right);
     if (sides & BF_RIGHT)
-        fill(dc, rect.right - 1, rect.top, rect.right, rect.bottom, bottom_right);
+        fill(dc, rect.right - line, rect.top, rect.right, rect.bottom, bottom_right);
     if (sides & BF_LEFT)
-        ++rect.left;
+        rect.left += line;
     if (sides & BF_TOP)
-        ++rect.top;
+        rect.top += line;
     if (sides & BF_RIGHT)
-        --rect.right;
+        rect.right -= line;
     if (sides & BF_BOTTOM)
-        --rect.bottom;
+        rect.bottom -= line;
 }
 
 struct RingColours {
@@ -66,22 +85,46 @@ RingColours inner_colours(UINT edge, UINT flags) {
     return {system_colour(COLOR_3DDKSHADOW), system_colour(COLOR_3DLIGHT)};
 }
 
-bool draw_edge(DeviceContext& dc, RECT& rect, UINT edge, UINT flags) {
-    RECT inside = rect;
+// `rect` is the caller's, in its logical pixels; with BF_ADJUST it comes back
+// less the rings in those pixels: one per ring for a program shown enlarged
+// (whose layout is that of 96 dots per inch), the line width for any other.
+// The rings of an edge, inside `inside` (device pixels), which comes back less
+// them; how many were drawn.
+int draw_rings(DeviceContext& dc, RECT& inside, UINT edge, UINT flags, LONG line) {
     const UINT sides = flags & BF_RECT;
+    int rings = 0;
     if (edge & (BDR_RAISEDOUTER | BDR_SUNKENOUTER)) {
         const RingColours colours = outer_colours(edge, flags);
-        ring(dc, inside, sides, colours.top_left, colours.bottom_right);
+        ring(dc, inside, sides, line, colours.top_left, colours.bottom_right);
+        ++rings;
     }
     if (edge & (BDR_RAISEDINNER | BDR_SUNKENINNER)) {
         const RingColours colours = inner_colours(edge, flags);
-        ring(dc, inside, sides, colours.top_left, colours.bottom_right);
+        ring(dc, inside, sides, line, colours.top_left, colours.bottom_right);
+        ++rings;
     }
+    return rings;
+}
+
+bool draw_edge(DeviceContext& dc, RECT& rect, UINT edge, UINT flags) {
+    const LONG line = device_line_width(dc);
+    const UINT sides = flags & BF_RECT;
+    RECT inside = device_rect(dc, rect);
+    const int rings = draw_rings(dc, inside, edge, flags, line);
     if (flags & BF_MIDDLE)
         fill(dc, inside.left, inside.top, inside.right, inside.bottom,
              system_colour((flags & BF_MONO) ? COLOR_WINDOW : COLOR_3DFACE));
-    if (flags & BF_ADJUST)
-        rect = inside;
+    if (flags & BF_ADJUST) {
+        const LONG by = rings * (dc.scale.identity() ? line : 1);
+        if (sides & BF_LEFT)
+            rect.left += by;
+        if (sides & BF_TOP)
+            rect.top += by;
+        if (sides & BF_RIGHT)
+            rect.right -= by;
+        if (sides & BF_BOTTOM)
+            rect.bottom -= by;
+    }
     return true;
 }
 
@@ -93,56 +136,91 @@ RECT square_in(const RECT& rect) {
     return {left, top, left + size, top + size};
 }
 
-// Rows of a 12 by 12 radio button: each character names the colour of one
-// pixel ('.' leaves it alone).
+// Rows of the 12 by 12 radio button of 96 dots per inch: each character names
+// the colour of one pixel ('.' leaves it alone). Denser screens get the same
+// two rings worked out as circles at their own size.
 constexpr const char* kRadioPicture[12] = {
     "....SSSS....", "..SSKKKKSS..", ".SKKWWWWKKH.", ".SKWWWWWWLH.", "SKWWWWWWWWLH", "SKWWWWWWWWLH",
     "SKWWWWWWWWLH", "SKWWWWWWWWLH", ".SKWWWWWWLH.", ".SLLWWWWLLH.", "..HHLLLLHH..", "....HHHH....",
 };
 
-// A glyph's size, given at 96 dots per inch, at the dots per inch the program
-// sees: a program that declared density awareness gets glyphs that grow with
-// its text; any other draws them as they are (and is shown scaled).
-LONG at_density(LONG pixels) {
-    return scaled_metric(static_cast<int>(pixels));
+COLORREF radio_colour(char code, bool pushed) {
+    switch (code) {
+    case 'S':
+        return system_colour(COLOR_3DSHADOW);
+    case 'K':
+        return system_colour(COLOR_3DDKSHADOW);
+    case 'H':
+        return system_colour(COLOR_3DHILIGHT);
+    case 'L':
+        return system_colour(COLOR_3DLIGHT);
+    default:
+        return system_colour(pushed ? COLOR_3DFACE : COLOR_WINDOW);
+    }
 }
 
-void draw_picture(DeviceContext& dc, LONG left, LONG top, const char* const* rows, int count, bool pushed) {
-    for (int y = 0; y < count; ++y)
-        for (int x = 0; rows[y][x]; ++x) {
-            COLORREF colour;
-            switch (rows[y][x]) {
-            case 'S':
-                colour = system_colour(COLOR_3DSHADOW);
-                break;
-            case 'K':
-                colour = system_colour(COLOR_3DDKSHADOW);
-                break;
-            case 'H':
-                colour = system_colour(COLOR_3DHILIGHT);
-                break;
-            case 'L':
-                colour = system_colour(COLOR_3DLIGHT);
-                break;
-            case 'W':
-                colour = system_colour(pushed ? COLOR_3DFACE : COLOR_WINDOW);
-                break;
-            default:
-                continue;
+// The radio button's circle, `size` device pixels across with rings `line`
+// wide: the outer ring shadow above and highlight below the diagonal, the inner
+// one dark shadow and light, and a dot of a third of the size when checked.
+// Each pixel takes the part its centre lies in, so that the circle is the same
+// on all four sides.
+void draw_radio(DeviceContext& dc, LONG left, LONG top, LONG size, LONG line, bool pushed,
+                const COLORREF* mark) {
+    const LONG dot = device_size(dc, 4);
+    if (size == 12 && line == 1) {
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; kRadioPicture[y][x]; ++x)
+                if (kRadioPicture[y][x] != '.')
+                    fill(dc, left + x, top + y, left + x + 1, top + y + 1,
+                         radio_colour(kRadioPicture[y][x], pushed));
+    } else {
+        const double radius = size / 2.0;
+        for (LONG y = 0; y < size; ++y)
+            for (LONG x = 0; x < size; ++x) {
+                const double dx = x + 0.5 - radius, dy = y + 0.5 - radius;
+                const double distance = std::sqrt(dx * dx + dy * dy);
+                if (distance > radius)
+                    continue;
+                const bool lit = dx + dy > 0;
+                char code = 'W';
+                if (distance > radius - line)
+                    code = lit ? 'H' : 'S';
+                else if (distance > radius - 2 * line)
+                    code = lit ? 'L' : 'K';
+                fill(dc, left + x, top + y, left + x + 1, top + y + 1, radio_colour(code, pushed));
             }
-            fill(dc, left + at_density(x), top + at_density(y), left + at_density(x + 1),
-                 top + at_density(y + 1), colour);
+    }
+    if (!mark)
+        return;
+    const LONG from = (size - dot) / 2;
+    if (size == 12 && line == 1) {
+        fill(dc, left + from, top + from, left + from + dot, top + from + dot, *mark);
+        return;
+    }
+    const double centre = size / 2.0;
+    for (LONG y = from; y < from + dot; ++y)
+        for (LONG x = from; x < from + dot; ++x) {
+            const double dx = x + 0.5 - centre, dy = y + 0.5 - centre;
+            if (dx * dx + dy * dy <= dot * dot / 4.0)
+                fill(dc, left + x, top + y, left + x + 1, top + y + 1, *mark);
         }
 }
 
-void draw_check_mark(DeviceContext& dc, const RECT& box, COLORREF colour) {
-    // A 7 by 7 tick, three pixels thick, centred in the box.
-    const LONG left = box.left + (box.right - box.left - at_density(7)) / 2;
-    const LONG top = box.top + (box.bottom - box.top - at_density(7)) / 2;
-    for (int x = 0; x < 7; ++x) {
-        const int column_top = x < 3 ? 2 + x : 4 - (x - 2);
-        fill(dc, left + at_density(x), top + at_density(column_top), left + at_density(x + 1),
-             top + at_density(column_top + 3), colour);
+// A tick of two strokes at 45 degrees meeting low in its left third: 7 by 7
+// and three pixels thick at 96 dots per inch, in proportion on denser screens
+// as far as `box` less `margin` on each side leaves room.
+void draw_check_mark(DeviceContext& dc, const RECT& box, LONG margin, LONG drop, COLORREF colour) {
+    const LONG room = std::min(box.right - box.left, box.bottom - box.top) - 2 * margin;
+    const LONG width = std::max<LONG>(1, std::min(device_size(dc, 7), room));
+    const LONG thickness = std::max<LONG>(1, (6 * width + 7) / 14); // 3/7 of the width, rounded
+    const LONG vertex = (2 * width + 1) / 6;                        // a third of the way, rounded
+    const LONG lowest = width - 1 - vertex;
+    const LONG height = lowest + thickness;
+    const LONG left = box.left + (box.right - box.left - width) / 2;
+    const LONG top = box.top + (box.bottom - box.top - height) / 2 + drop;
+    for (LONG x = 0; x < width; ++x) {
+        const LONG column_top = x <= vertex ? lowest - (vertex - x) : lowest - (x - vertex);
+        fill(dc, left + x, top + column_top, left + x + 1, top + column_top + thickness, colour);
     }
 }
 
@@ -270,16 +348,16 @@ BOOL DrawFrameControl(HDC handle, LPRECT rect, UINT type, UINT state) {
     const bool pushed = (state & DFCS_PUSHED) != 0;
     const bool checked = (state & DFCS_CHECKED) != 0;
     const COLORREF mark = system_colour((state & DFCS_INACTIVE) ? COLOR_3DSHADOW : COLOR_BTNTEXT);
+    const LONG line = device_line_width(*dc);
+    const RECT device = device_rect(*dc, *rect);
     switch (type) {
     case DFC_BUTTON: {
         if (state & DFCS_BUTTONRADIO) {
-            const RECT box = square_in(*rect);
-            const LONG left = box.left + (box.right - box.left - at_density(12)) / 2;
-            const LONG top = box.top + (box.bottom - box.top - at_density(12)) / 2;
-            draw_picture(*dc, left, top, kRadioPicture, 12, pushed || (state & DFCS_INACTIVE));
-            if (checked)
-                fill(*dc, left + at_density(4), top + at_density(4), left + at_density(8),
-                     top + at_density(8), mark);
+            const RECT box = square_in(device);
+            const LONG size = device_size(*dc, 12);
+            draw_radio(*dc, box.left + (box.right - box.left - size) / 2,
+                       box.top + (box.bottom - box.top - size) / 2, size, line,
+                       pushed || (state & DFCS_INACTIVE), checked ? &mark : nullptr);
             return TRUE;
         }
         if (state & DFCS_BUTTONPUSH) {
@@ -291,54 +369,53 @@ BOOL DrawFrameControl(HDC handle, LPRECT rect, UINT type, UINT state) {
             return TRUE;
         }
         // A check box: a sunken square with a white inside and, when checked, a tick.
-        RECT box = square_in(*rect);
-        box.right = box.left + std::min<LONG>(box.right - box.left, at_density(13));
-        box.bottom = box.top + std::min<LONG>(box.bottom - box.top, at_density(13));
-        RECT inside = box;
-        draw_edge(*dc, inside, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+        RECT inside = square_in(device);
+        inside.right = inside.left + std::min<LONG>(inside.right - inside.left, device_size(*dc, 13));
+        inside.bottom = inside.top + std::min<LONG>(inside.bottom - inside.top, device_size(*dc, 13));
+        draw_rings(*dc, inside, EDGE_SUNKEN, BF_RECT, line);
         fill(*dc, inside.left, inside.top, inside.right, inside.bottom,
              system_colour((pushed || (state & DFCS_INACTIVE)) ? COLOR_3DFACE : COLOR_WINDOW));
         if (checked)
-            draw_check_mark(*dc, inside, mark);
+            draw_check_mark(*dc, inside, (line + 1) / 2, 0, mark);
         return TRUE;
     }
     case DFC_CAPTION: {
-        RECT inside = *rect;
-        draw_edge(*dc, inside, pushed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_ADJUST);
+        RECT edge = *rect;
+        draw_edge(*dc, edge, pushed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_MIDDLE);
         const UINT kind = state & 0xFF;
         if (kind > DFCS_CAPTIONRESTORE)
             return TRUE;
-        const LONG line = std::max<LONG>(1, grown(1, rect->bottom - rect->top, 14));
+        // The edges' width, or more on a button made larger than the screen's own.
+        const LONG glyph_line = std::max(line, grown(1, device.bottom - device.top, 14));
         // A pushed button's glyph sinks one line down and to the right with it.
-        const LONG sink = pushed ? line : 0;
-        const CaptionGlyph glyph{kind, rect->left + sink, rect->top + sink, line};
-        const RECT button = *rect;
+        const LONG sink = pushed ? glyph_line : 0;
+        const CaptionGlyph glyph{kind, device.left + sink, device.top + sink, glyph_line};
         if (state & DFCS_INACTIVE) {
             // Greyed: cut into the face, a highlight below and to the right of
             // the shadow-coloured glyph.
-            draw_caption_glyph(*dc, button, CaptionGlyph{kind, glyph.left + line, glyph.top + line, line},
-                               system_colour(COLOR_3DHILIGHT));
-            draw_caption_glyph(*dc, button, CaptionGlyph{kind, glyph.left, glyph.top, line},
-                               system_colour(COLOR_3DSHADOW));
+            draw_caption_glyph(
+                *dc, device, CaptionGlyph{kind, glyph.left + glyph_line, glyph.top + glyph_line, glyph_line},
+                system_colour(COLOR_3DHILIGHT));
+            draw_caption_glyph(*dc, device, glyph, system_colour(COLOR_3DSHADOW));
         } else {
-            draw_caption_glyph(*dc, button, glyph, system_colour(COLOR_BTNTEXT));
+            draw_caption_glyph(*dc, device, glyph, system_colour(COLOR_BTNTEXT));
         }
         return TRUE;
     }
     case DFC_SCROLL: {
-        RECT inside = *rect;
+        RECT edge = *rect;
         if (pushed && (state & DFCS_FLAT))
-            draw_edge(*dc, inside, BDR_SUNKENOUTER, BF_RECT | BF_FLAT | BF_MIDDLE | BF_ADJUST);
+            draw_edge(*dc, edge, BDR_SUNKENOUTER, BF_RECT | BF_FLAT | BF_MIDDLE);
         else
-            draw_edge(*dc, inside, pushed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_ADJUST);
+            draw_edge(*dc, edge, pushed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_MIDDLE);
         UINT direction = state & 0xFF;
         if (direction == DFCS_SCROLLCOMBOBOX)
             direction = DFCS_SCROLLDOWN;
         if (direction > DFCS_SCROLLRIGHT)
             return TRUE;
-        const RECT face = shifted(*rect, pushed ? 1 : 0);
+        const RECT face = shifted(device, pushed ? line : 0);
         if (state & DFCS_INACTIVE) {
-            draw_arrow(*dc, shifted(face, 1), direction, system_colour(COLOR_3DHILIGHT));
+            draw_arrow(*dc, shifted(face, line), direction, system_colour(COLOR_3DHILIGHT));
             draw_arrow(*dc, face, direction, system_colour(COLOR_3DSHADOW));
         } else {
             draw_arrow(*dc, face, direction, system_colour(COLOR_BTNTEXT));
@@ -347,10 +424,23 @@ BOOL DrawFrameControl(HDC handle, LPRECT rect, UINT type, UINT state) {
     }
     case DFC_MENU: {
         if (checked || (state & 0xFF) == 1)
-            draw_check_mark(*dc, *rect, mark);
+            draw_check_mark(*dc, device, 0, 0, mark);
         return TRUE;
     }
     default:
         return FALSE;
     }
 }
+
+namespace pn::gdi {
+
+int device_dots(const DeviceContext& dc) {
+    const int64_t dots = int64_t{dc.scale.dots} * screen_caps().dots_per_inch_y / Scale::kLogicalDots;
+    return static_cast<int>(std::clamp<int64_t>(dots, 1, int64_t{1} << 20));
+}
+
+int device_line_width(const DeviceContext& dc) {
+    return std::max(1, (device_dots(dc) + Scale::kLogicalDots / 2) / Scale::kLogicalDots);
+}
+
+} // namespace pn::gdi
