@@ -260,4 +260,38 @@ TEST(DevicePixels, CheckMarksKeepTheirShapeAtEveryScale) {
     }
 }
 
+TEST(DevicePixels, MenuArrowsAreSolidTrianglesOfTheirDeviceSize) {
+    for (const Density& density : kDensities) {
+        SCOPED_TRACE(density.dots);
+        const Scale scale{density.dots};
+        ScaledSurface surface(20, 20, scale);
+        const RECT cell{3, 2, 19, 18};
+        ASSERT_TRUE(pn::gdi::draw_menu_mark(surface.dc(), cell, pn::gdi::MenuMark::Arrow, RGB(0, 0, 0)));
+        // Four pixels deep at 96 dots per inch; each column two pixels shorter
+        // than the one before it, all centred on one row.
+        const int depth = (4 * density.dots + 48) / 96;
+        std::vector<int> heights;
+        int middle = -1;
+        for (int x = 0; x < surface.width; ++x) {
+            int first = -1, count = 0;
+            for (int y = 0; y < surface.height; ++y)
+                if (surface.inked(x, y)) {
+                    if (first < 0)
+                        first = y;
+                    ASSERT_EQ(y, first + count) << "column " << x << " is one run";
+                    ++count;
+                }
+            if (count == 0)
+                continue;
+            if (middle < 0)
+                middle = first + count / 2;
+            EXPECT_EQ(first + count / 2, middle) << "column " << x;
+            heights.push_back(count);
+        }
+        ASSERT_EQ(static_cast<int>(heights.size()), depth);
+        for (size_t index = 0; index < heights.size(); ++index)
+            EXPECT_EQ(heights[index], 2 * (depth - static_cast<int>(index)) - 1) << "column " << index;
+    }
+}
+
 } // namespace

@@ -439,6 +439,28 @@ int device_dots(const DeviceContext& dc) {
     return static_cast<int>(std::clamp<int64_t>(dots, 1, int64_t{1} << 20));
 }
 
+bool draw_menu_mark(HDC handle, const RECT& cell, MenuMark mark, COLORREF colour) {
+    DeviceContext* dc = dc_from_handle(handle);
+    if (!dc)
+        return false;
+    const RECT device = device_rect(*dc, cell);
+    if (mark == MenuMark::Check) {
+        // The menu's tick sits two pixels below the middle of its column.
+        draw_check_mark(*dc, device, 0, device_size(*dc, 2), colour);
+        return true;
+    }
+    // A triangle pointing right, four pixels deep and seven high at 96 dots per
+    // inch: each column one pixel shorter at both ends than the one before.
+    const LONG depth = std::max<LONG>(1, device_size(*dc, 4));
+    const LONG left = device.left + (device.right - device.left - depth) / 2;
+    const LONG middle = device.top + (device.bottom - device.top) / 2;
+    for (LONG column = 0; column < depth; ++column) {
+        const LONG half = depth - 1 - column;
+        fill(*dc, left + column, middle - half, left + column + 1, middle + half + 1, colour);
+    }
+    return true;
+}
+
 int device_line_width(const DeviceContext& dc) {
     return std::max(1, (device_dots(dc) + Scale::kLogicalDots / 2) / Scale::kLogicalDots);
 }

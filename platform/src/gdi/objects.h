@@ -198,6 +198,11 @@ inline int scaled_metric(int size) {
 bool density_aware();
 void set_density_aware(bool aware);
 
+// A menu entry's check mark or pop-up arrow, centred in `cell` (the context's
+// pixels) and drawn at the screen's resolution, as the frame controls are.
+enum class MenuMark { Check, Arrow };
+bool draw_menu_mark(HDC dc, const RECT& cell, MenuMark mark, COLORREF colour);
+
 // The system colours that edges and frame controls are drawn in. The window
 // system installs its GetSysColor here; until then a fixed classic scheme.
 using SystemColourSource = COLORREF (*)(int index);

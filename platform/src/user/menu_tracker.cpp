@@ -125,28 +125,6 @@ POINT place_on_screen(POINT at, SIZE size, int flip_x_to, int flip_y_to) {
     return at;
 }
 
-void draw_check(HDC dc, const RECT& cell, int colour_index) {
-    // A tick seven pixels wide, three thick, centred in the check column.
-    const int left = cell.left + (cell.right - cell.left - 7) / 2;
-    const int top = cell.top + (cell.bottom - cell.top - 7) / 2;
-    static const int rise[7] = {2, 3, 4, 3, 2, 1, 0};
-    for (int column = 0; column < 7; ++column) {
-        RECT stroke{left + column, top + rise[column] + 2, left + column + 1, top + rise[column] + 5};
-        fill_with_system_colour(dc, stroke, colour_index);
-    }
-}
-
-void draw_arrow(HDC dc, const RECT& cell, int colour_index) {
-    // A right-pointing triangle four pixels wide, seven high.
-    const int left = cell.left + (cell.right - cell.left - 4) / 2;
-    const int middle = cell.top + (cell.bottom - cell.top) / 2;
-    for (int column = 0; column < 4; ++column) {
-        int half = 3 - column;
-        fill_with_system_colour(dc, RECT{left + column, middle - half, left + column + 1, middle + half + 1},
-                                colour_index);
-    }
-}
-
 void paint_level(Tracker& tracker, Level& level, HDC dc) {
     Menu* menu = menu_from_handle(level.menu);
     RECT whole{0, 0, level.size.cx, level.size.cy};
@@ -193,9 +171,11 @@ void paint_level(Tracker& tracker, Level& level, HDC dc) {
         if (item.flags & MF_DEFAULT)
             SelectObject(dc, tracker.font);
         if (item.flags & MF_CHECKED)
-            draw_check(dc, RECT{box.left, box.top, box.left + check_column(), box.bottom}, text_colour);
+            gdi::draw_menu_mark(dc, RECT{box.left, box.top, box.left + check_column(), box.bottom},
+                                gdi::MenuMark::Check, GetSysColor(text_colour));
         if (item.is_popup())
-            draw_arrow(dc, RECT{box.right - arrow_column(), box.top, box.right, box.bottom}, text_colour);
+            gdi::draw_menu_mark(dc, RECT{box.right - arrow_column(), box.top, box.right, box.bottom},
+                                gdi::MenuMark::Arrow, GetSysColor(text_colour));
     }
     SelectObject(dc, old_font);
 }
