@@ -42,8 +42,21 @@ TEST_F(DensityAware, SeesTheRealDensityAndMetricsScaledByIt) {
         int expected;
     } const cases[] = {
         {SM_CYCAPTION, 29}, // 19 * 1.5, rounded
-        {SM_CXICON, 48},    {SM_CYICON, 48},      {SM_CXSMICON, 24}, {SM_CXBORDER, 2},    {SM_CXDLGFRAME, 5},
-        {SM_CXVSCROLL, 24}, {SM_CXMENUCHECK, 20}, {SM_CYMENU, 29},   {SM_CXSCREEN, 1920},
+        {SM_CXICON, 48},
+        {SM_CYICON, 48},
+        {SM_CXSMICON, 24},
+        {SM_CXBORDER, 2},
+        {SM_CXDLGFRAME, 5},
+        {SM_CXVSCROLL, 24},
+        {SM_CXMENUCHECK, 20},
+        {SM_CYMENU, 29},
+        {SM_CXSCREEN, 1920},
+        // Two rings of edge, each as wide as a border, not 2 * 1.5 rounded.
+        {SM_CXEDGE, 4},
+        {SM_CYEDGE, 4},
+        // A minimised window: 36 of room for the icon and an edge of 2 each side.
+        {SM_CXMINIMIZED, 60},
+        {SM_CYMINIMIZED, 60},
     };
     for (const Case& c : cases)
         EXPECT_EQ(GetSystemMetrics(c.index), c.expected) << "metric " << c.index;
@@ -65,6 +78,44 @@ TEST_F(DensityAware, ItsWindowsHaveScaledFramesAndAreShownOneToOne) {
     ASSERT_TRUE(PnHeadlessCaptureWindow(window, pixels, width, height));
     EXPECT_EQ(width, rect.right - rect.left);
     EXPECT_EQ(height, rect.bottom - rect.top);
+    DestroyWindow(window);
+}
+
+TEST_F(DensityAware, TheCaptionsBandsAndTheMinimisedWindowAreScaled) {
+    const DWORD style = WS_CAPTION | WS_DLGFRAME | WS_MINIMIZEBOX;
+    HWND window = CreateWindowExA(0, "STATIC", "", style | WS_VISIBLE, 10, 10, 300, 120, nullptr, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    PnRunUntilIdle();
+    std::vector<uint32_t> pixels;
+    int width = 0, height = 0;
+    ASSERT_TRUE(PnHeadlessCaptureWindow(window, pixels, width, height));
+    // Along a row of the caption (no title, no buttons), the gradient steps
+    // every 6 pixels: 4 at 96 dots per inch. The first and last bands may be cut.
+    const int frame = GetSystemMetrics(SM_CXDLGFRAME);
+    const uint32_t* row = pixels.data() + static_cast<size_t>(frame + 3) * width;
+    std::vector<int> runs{1};
+    for (int x = frame + 1; x < width - frame; ++x) {
+        if (row[x] == row[x - 1])
+            ++runs.back();
+        else
+            runs.push_back(1);
+    }
+    ASSERT_GT(runs.size(), 10u);
+    for (size_t index = 1; index + 1 < runs.size(); ++index)
+        EXPECT_EQ(runs[index], 6) << "band " << index;
+
+    ShowWindow(window, SW_MINIMIZE);
+    PnRunUntilIdle();
+    ASSERT_TRUE(IsIconic(window));
+    RECT iconic{};
+    GetWindowRect(window, &iconic);
+    EXPECT_EQ(iconic.right - iconic.left, 60);
+    EXPECT_EQ(iconic.bottom - iconic.top, 60);
+    EXPECT_EQ(iconic.bottom, GetSystemMetrics(SM_CYSCREEN) - 12) << "12 above the screen's foot, 8 at 96";
+    RECT client{};
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 54);
     DestroyWindow(window);
 }
 

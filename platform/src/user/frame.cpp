@@ -16,6 +16,7 @@
 #include <unordered_map>
 
 #include "display/display.h"
+#include "gdi/objects.h"
 #include "user/frame_layout.h"
 #include "user/frame_state.h"
 #include "user/frame_theme.h"
@@ -95,31 +96,33 @@ void draw_outer_frame(HDC dc, const FrameLayout& layout) {
     case FrameKind::Dialog:
     case FrameKind::Sizing:
     case FrameKind::Iconic: {
-        DrawEdge(dc, &whole, EDGE_RAISED, BF_RECT);
-        // The face-coloured rings between the edge and the caption or client.
+        // The face-coloured rings between the edge and the caption or client,
+        // then the edge over them: its lines are whole device pixels, which on
+        // a program shown at 1.5 reach past its two logical ones.
         for (int ring = 2; ring < layout.thickness; ++ring) {
             RECT inner{whole.left + ring, whole.top + ring, whole.right - ring, whole.bottom - ring};
             FrameRect(dc, &inner, GetSysColorBrush(COLOR_3DFACE));
         }
+        DrawEdge(dc, &whole, EDGE_RAISED, BF_RECT);
         return;
     }
     }
 }
 
 // The caption bar runs from the caption colour on the left to its gradient
-// colour on the right, in bands a few pixels wide.
+// colour on the right, in bands a few pixels wide (at 96 dots per inch).
 void fill_caption(HDC dc, const RECT& bar, bool active) {
-    constexpr int kBand = 4;
+    const int band_width = gdi::scaled_metric(4);
     const COLORREF from = GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
     const COLORREF to = GetSysColor(active ? COLOR_GRADIENTACTIVECAPTION : COLOR_GRADIENTINACTIVECAPTION);
     const int width = bar.right - bar.left;
-    for (int x = 0; x < width; x += kBand) {
+    for (int x = 0; x < width; x += band_width) {
         const int span = std::max(width - 1, 1);
         auto mix = [&](int a, int b) { return a + (b - a) * x / span; };
         HBRUSH brush =
             CreateSolidBrush(RGB(mix(GetRValue(from), GetRValue(to)), mix(GetGValue(from), GetGValue(to)),
                                  mix(GetBValue(from), GetBValue(to))));
-        RECT band{bar.left + x, bar.top, std::min<LONG>(bar.left + x + kBand, bar.right), bar.bottom};
+        RECT band{bar.left + x, bar.top, std::min<LONG>(bar.left + x + band_width, bar.right), bar.bottom};
         FillRect(dc, &band, brush);
         DeleteObject(brush);
     }
@@ -134,7 +137,8 @@ void paint_frame(HWND window, HDC dc, PushedButton pushed) {
         RECT edge = layout.client_edge;
         if (ex_style & WS_EX_CLIENTEDGE) {
             DrawEdge(dc, &edge, EDGE_SUNKEN, BF_RECT);
-            edge = RECT{edge.left + 2, edge.top + 2, edge.right - 2, edge.bottom - 2};
+            const int by = GetSystemMetrics(SM_CXEDGE);
+            edge = RECT{edge.left + by, edge.top + by, edge.right - by, edge.bottom - by};
         }
         if (ex_style & WS_EX_STATICEDGE)
             DrawEdge(dc, &edge, BDR_SUNKENOUTER, BF_RECT);

@@ -62,7 +62,7 @@ int thickness_of(FrameKind kind) {
     case FrameKind::Sizing:
         return gdi::scaled_metric(4);
     case FrameKind::Iconic:
-        return kIconicEdge;
+        return iconic_edge();
     case FrameKind::None:
         break;
     }
@@ -70,7 +70,7 @@ int thickness_of(FrameKind kind) {
 }
 
 int client_edge_of(DWORD ex_style) {
-    return ((ex_style & WS_EX_CLIENTEDGE) ? gdi::scaled_metric(2) : 0) +
+    return ((ex_style & WS_EX_CLIENTEDGE) ? GetSystemMetrics(SM_CXEDGE) : 0) +
            ((ex_style & WS_EX_STATICEDGE) ? gdi::scaled_metric(1) : 0);
 }
 
@@ -119,6 +119,16 @@ int sizing_hit(const FrameLayout& layout, POINT point) {
 
 } // namespace
 
+int iconic_edge() {
+    return gdi::scaled_metric(kIconicEdge);
+}
+int iconic_size() {
+    return gdi::scaled_metric(kIconicClient) + 2 * iconic_edge();
+}
+int iconic_spacing() {
+    return gdi::scaled_metric(kIconicSpacing);
+}
+
 POINT iconic_place(HWND window) {
     IconicSearch search{window, {}};
     EnumWindows(
@@ -131,12 +141,13 @@ POINT iconic_place(HWND window) {
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&search));
-    const int bottom_row = GetSystemMetrics(SM_CYSCREEN) - kIconicSize - kIconicSpacing;
+    const int size = iconic_size(), spacing = iconic_spacing();
+    const int bottom_row = GetSystemMetrics(SM_CYSCREEN) - size - spacing;
     for (int slot = 0;; ++slot) {
-        const POINT place{kIconicSpacing + slot * (kIconicSize + kIconicSpacing), bottom_row};
+        const POINT place{spacing + slot * (size + spacing), bottom_row};
         const bool free = std::none_of(search.taken.begin(), search.taken.end(), [&](const RECT& rect) {
-            return rect.left < place.x + kIconicSize && place.x < rect.right &&
-                   rect.top < place.y + kIconicSize && place.y < rect.bottom;
+            return rect.left < place.x + size && place.x < rect.right && rect.top < place.y + size &&
+                   place.y < rect.bottom;
         });
         if (free || slot > 4096)
             return place;

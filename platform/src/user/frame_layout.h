@@ -42,6 +42,11 @@ inline constexpr int kIconicEdge = 2;
 inline constexpr int kIconicClient = 36;
 inline constexpr int kIconicSize = kIconicClient + 2 * kIconicEdge;
 inline constexpr int kIconicSpacing = 8;
+// The same at the dots per inch the program sees: a program that declared
+// density awareness gets them in proportion.
+int iconic_edge();
+int iconic_size();
+int iconic_spacing();
 
 // The first free place for a window being minimised, in screen coordinates.
 POINT iconic_place(HWND window);

@@ -22,8 +22,10 @@ int dialog_frame_size() {
 int sizing_frame_size() {
     return gdi::scaled_metric(4);
 }
+// Two rings of the line width edges are drawn in (gdi::device_line_width):
+// at 1.25 and 1.5 that is not 2 scaled.
 int edge_size() {
-    return gdi::scaled_metric(2);
+    return 2 * gdi::scaled_metric(1);
 }
 int caption_size() {
     return gdi::scaled_metric(19);
@@ -79,7 +81,7 @@ const std::array<COLORREF, 31> kColours = {
 
 FrameInsets frame_insets(DWORD style, DWORD ex_style) {
     if (style & WS_MINIMIZE) // a minimised window is its icon in a raised edge
-        return FrameInsets{kIconicEdge, kIconicEdge, kIconicEdge, kIconicEdge};
+        return FrameInsets{iconic_edge(), iconic_edge(), iconic_edge(), iconic_edge()};
     int edge = 0;
     if (style & WS_THICKFRAME)
         edge = sizing_frame_size();
@@ -191,7 +193,7 @@ int GetSystemMetrics(int index) {
         return caption_size() + 2 * sizing_frame_size();
     case SM_CXMINIMIZED:
     case SM_CYMINIMIZED:
-        return kIconicSize;
+        return iconic_size();
     case SM_CXMAXTRACK:
         return caps.width + 2 * sizing_frame_size();
     case SM_CYMAXTRACK:
