@@ -169,4 +169,42 @@ TEST(ScaledTester, LooksAsItsGoldenPictures) {
     }
 }
 
+// The tester's other windows at each density, each made of the window system's
+// controls: the About box (icon, push button), the integer message (its icon)
+// and the colour dialog (swatches, focus dots, the spectrum's cursors).
+TEST(ScaledTester, ItsDialogsLookAsTheirGoldenPictures) {
+    constexpr golden::Allowance kText{160, 40};
+    struct Dialog {
+        const char* name;
+        std::function<void()> open;
+    };
+    const Dialog dialogs[] = {
+        {"about-box",
+         [] {
+             press_with(VK_MENU, VK_SPACE);
+             press(VK_UP);
+             press(VK_RETURN);
+         }},
+        {"message-box",
+         [] {
+             select_all_in(IDC_SIZE);
+             press(VK_DELETE);
+         }},
+        {"colour-dialog", [] { click(IDC_COLOUR1); }},
+    };
+    for (const int dots : {120, 144, 192})
+        for (const Dialog& dialog : dialogs) {
+            const std::string name = std::string(dialog.name) + "-" + std::to_string(dots);
+            SCOPED_TRACE(name);
+            ASSERT_TRUE(PnHeadlessConfigure(1920, 1080, 32, dots));
+            expect_clean(run_tester({{"open", dialog.open, {}},
+                                     {"look", {}, [&] {
+                                          HWND window = active();
+                                          ASSERT_NE(window, tester()) << "the dialog did not open";
+                                          golden::expect_matches_golden(name, capture_window(window), kText);
+                                      }}}));
+            PnHeadlessConfigure(1920, 1080, 32, 96);
+        }
+}
+
 } // namespace
