@@ -229,7 +229,10 @@ void draw_check_mark(DeviceContext& dc, const RECT& box, LONG margin, LONG drop,
 // button they are drawn on, so an enlarged button keeps the same shapes rather
 // than a block-scaled copy of the small ones.
 LONG grown(LONG pixels_at_96, LONG extent, LONG extent_at_96) {
-    return std::max<LONG>(1, (pixels_at_96 * extent * 2 + extent_at_96) / (extent_at_96 * 2));
+    // In 64 bits: a far-reaching button's device extent times the glyph's size
+    // passes 32.
+    const int64_t scaled = (int64_t{pixels_at_96} * extent * 2 + extent_at_96) / (int64_t{extent_at_96} * 2);
+    return static_cast<LONG>(std::clamp<int64_t>(scaled, 1, int64_t{1} << 30));
 }
 
 // The close box's cross: two diagonal strokes, `thickness` wide, crossing in the
