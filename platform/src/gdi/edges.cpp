@@ -85,9 +85,6 @@ RingColours inner_colours(UINT edge, UINT flags) {
     return {system_colour(COLOR_3DDKSHADOW), system_colour(COLOR_3DLIGHT)};
 }
 
-// `rect` is the caller's, in its logical pixels; with BF_ADJUST it comes back
-// less the rings in those pixels: one per ring for a program shown enlarged
-// (whose layout is that of 96 dots per inch), the line width for any other.
 // The rings of an edge, inside `inside` (device pixels), which comes back less
 // them; how many were drawn.
 int draw_rings(DeviceContext& dc, RECT& inside, UINT edge, UINT flags, LONG line) {
@@ -106,6 +103,9 @@ int draw_rings(DeviceContext& dc, RECT& inside, UINT edge, UINT flags, LONG line
     return rings;
 }
 
+// `rect` is the caller's, in its logical pixels; with BF_ADJUST it comes back
+// less the rings in those pixels: one per ring for a program shown enlarged
+// (whose layout is that of 96 dots per inch), the line width for any other.
 bool draw_edge(DeviceContext& dc, RECT& rect, UINT edge, UINT flags) {
     const LONG line = device_line_width(dc);
     const UINT sides = flags & BF_RECT;
