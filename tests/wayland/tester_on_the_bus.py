@@ -12,7 +12,8 @@ import time
 import unittest
 
 sys.path.insert(0, sys.argv[3] if len(sys.argv) > 3 else os.path.dirname(os.path.abspath(__file__)))
-from bus_session import Session, children, enter_private_session, extents, start_accessibility_bus, wait_for
+from bus_session import (Session, children, enter_private_session, extents, role_of, start_accessibility_bus,
+                         wait_for)
 
 enter_private_session()
 
@@ -76,13 +77,13 @@ class TesterOnTheBusOnWayland(unittest.TestCase):
     def control(self, role, name):
         dialog = wait_for("the tester's dialog", lambda: SESSION.window(TITLE))
         for child in children(dialog):
-            if child.getRoleName() == role and child.name == name:
+            if role_of(child) == role and child.name == name:
                 return child
         raise AssertionError("no %s named %r" % (role, name))
 
     def test_1_a_press_through_the_bus_acts_while_the_display_waits(self):
         dialog = wait_for("the tester's dialog", lambda: SESSION.window(TITLE))
-        banner = next(c for c in children(dialog) if c.getRoleName() == "landmark")
+        banner = next(c for c in children(dialog) if role_of(c) == "landmark")
         self.assertTrue(self.control("push button", "^").queryAction().doAction(0))
         wait_for("the banner along the top", lambda: (lambda e: e[2] > e[3])(extents(banner)))
 
