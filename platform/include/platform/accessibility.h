@@ -24,6 +24,7 @@
 #define PN_ROLE_PANE 0   // a plain area (every window of an unknown class)
 #define PN_ROLE_BANNER 1 // decoration docked along its window's edge, naming what the window is for
 #define PN_ROLE_ALERT 2  // a window that tells something and waits for an answer (the message box)
+#define PN_ROLE_COUNT 3  // one past the last role above: a new role moves it, and the call takes it
 
 // Raises an accessibility event (EVENT_OBJECT_NAMECHANGE, ...) for a window's
 // object (OBJID_WINDOW, OBJID_CLIENT) or one of its children (idChild, from 1).

@@ -9,6 +9,7 @@
 
 #include "access/objects.h"
 #include "text/utf8.h"
+#include "user/window_class.h"
 
 namespace pn::access {
 
@@ -27,10 +28,6 @@ std::string window_text(HWND hwnd) {
 
 LONG style_of(HWND hwnd) {
     return GetWindowLongA(hwnd, GWL_STYLE);
-}
-
-bool is_class(HWND hwnd, const char* name) {
-    return class_of(hwnd) == name;
 }
 
 // What a screen reader should say for a control's text: the '&' that marks a
@@ -66,9 +63,44 @@ bool is_check(LONG style) {
     return is_button_type(style, {BS_CHECKBOX, BS_AUTOCHECKBOX, BS_3STATE, BS_AUTO3STATE});
 }
 
+// The role a standard control's kind and style give it; ATK_ROLE_INVALID for
+// the kinds that take the role of a plain window. No default, so that a kind
+// added to the table is given its role here.
+AtkRole control_role(ControlKind kind, LONG style) {
+    switch (kind) {
+    case ControlKind::Button:
+        if ((style & BS_TYPEMASK) == BS_GROUPBOX)
+            return ATK_ROLE_PANEL;
+        if (is_radio(style))
+            return ATK_ROLE_RADIO_BUTTON;
+        if (is_check(style))
+            return ATK_ROLE_CHECK_BOX;
+        return ATK_ROLE_PUSH_BUTTON;
+    case ControlKind::Edit:
+        return (style & ES_PASSWORD) ? ATK_ROLE_PASSWORD_TEXT : ATK_ROLE_ENTRY;
+    case ControlKind::Static: {
+        const LONG type = style & SS_TYPEMASK;
+        if (type == SS_ETCHEDHORZ || type == SS_ETCHEDVERT)
+            return ATK_ROLE_SEPARATOR;
+        if (type == SS_ICON)
+            return ATK_ROLE_ICON;
+        return ATK_ROLE_LABEL;
+    }
+    case ControlKind::ComboBox:
+        return ATK_ROLE_COMBO_BOX;
+    case ControlKind::ComboList:
+    case ControlKind::Dialog:
+    case ControlKind::ListBox:
+    case ControlKind::ScrollBar:
+    case ControlKind::Count:
+        break;
+    }
+    return ATK_ROLE_INVALID;
+}
+
 // A static that shows text a user reads as the label of what follows it.
 bool is_text_label(HWND hwnd) {
-    if (!is_class(hwnd, "Static"))
+    if (!is_control_kind(hwnd, ControlKind::Static))
         return false;
     const LONG type = style_of(hwnd) & SS_TYPEMASK;
     if (type > SS_RIGHT && type != SS_SIMPLE && type != SS_LEFTNOWORDWRAP)
@@ -299,30 +331,13 @@ AtkRole role_of(const Accessible* object) {
         break;
     }
     const LONG style = style_of(hwnd);
-    const std::string name = class_of(hwnd);
-    if (name == "Button") {
-        if ((style & BS_TYPEMASK) == BS_GROUPBOX)
-            return ATK_ROLE_PANEL;
-        if (is_radio(style))
-            return ATK_ROLE_RADIO_BUTTON;
-        if (is_check(style))
-            return ATK_ROLE_CHECK_BOX;
-        return ATK_ROLE_PUSH_BUTTON;
+    const ControlKindInfo* kind = control_kind_of_window(hwnd);
+    if (kind) {
+        if (const AtkRole role = control_role(kind->kind, style); role != ATK_ROLE_INVALID)
+            return role;
     }
-    if (name == "Edit")
-        return (style & ES_PASSWORD) ? ATK_ROLE_PASSWORD_TEXT : ATK_ROLE_ENTRY;
-    if (name == "Static") {
-        const LONG type = style & SS_TYPEMASK;
-        if (type == SS_ETCHEDHORZ || type == SS_ETCHEDVERT)
-            return ATK_ROLE_SEPARATOR;
-        if (type == SS_ICON)
-            return ATK_ROLE_ICON;
-        return ATK_ROLE_LABEL;
-    }
-    if (name == "ComboBox")
-        return ATK_ROLE_COMBO_BOX;
     if (!(style & WS_CHILD))
-        return name == WC_DIALOG ? ATK_ROLE_DIALOG : ATK_ROLE_FRAME;
+        return kind && kind->kind == ControlKind::Dialog ? ATK_ROLE_DIALOG : ATK_ROLE_FRAME;
     return ATK_ROLE_PANEL;
 }
 
@@ -654,7 +669,7 @@ std::vector<HWND> radio_group_of(HWND radio) {
     for (HWND member = first; member; member = GetWindow(member, GW_HWNDNEXT)) {
         if (member != first && (style_of(member) & WS_GROUP))
             break;
-        if (is_class(member, "Button") && is_radio(style_of(member)))
+        if (is_control_kind(member, ControlKind::Button) && is_radio(style_of(member)))
             group.push_back(member);
     }
     return group;
@@ -680,7 +695,7 @@ std::vector<Relation> relations_of(const Accessible* object) {
         if (!labelled.empty())
             relations.push_back({ATK_RELATION_LABEL_FOR, std::move(labelled)});
     }
-    if (is_class(hwnd, "Button") && is_radio(style_of(hwnd)))
+    if (is_control_kind(hwnd, ControlKind::Button) && is_radio(style_of(hwnd)))
         relations.push_back({ATK_RELATION_MEMBER_OF, radio_group_of(hwnd)});
     return relations;
 }
@@ -693,7 +708,8 @@ bool has_cells(HWND hwnd) {
     Accessible probe{};
     probe.kind = Kind::Window;
     probe.hwnd = hwnd;
-    return role_of(&probe) == ATK_ROLE_PANEL && !is_class(hwnd, "Button") && cell_count(hwnd) > 0;
+    return role_of(&probe) == ATK_ROLE_PANEL && !is_control_kind(hwnd, ControlKind::Button) &&
+           cell_count(hwnd) > 0;
 }
 
 std::pair<double, double> range_of(const Accessible* object) {

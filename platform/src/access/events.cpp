@@ -9,6 +9,7 @@
 #include "access/events.h"
 #include "access/objects.h"
 #include "text/utf8.h"
+#include "user/window_class.h"
 
 namespace pn::access {
 
@@ -302,7 +303,7 @@ void on_win_event(DWORD event, HWND hwnd, LONG object_id, LONG child) {
         tell_cell_choice(hwnd, event == EVENT_OBJECT_FOCUS ? child - 1 : -1);
         return;
     }
-    if (object_id == OBJID_CLIENT && child > 0 && class_of(hwnd) == "ComboLBox") {
+    if (object_id == OBJID_CLIENT && child > 0 && is_control_kind(hwnd, ControlKind::ComboList)) {
         if (event == EVENT_OBJECT_FOCUS)
             tell_list_highlight(hwnd, child - 1);
         return;

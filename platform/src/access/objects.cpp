@@ -16,6 +16,7 @@
 #include "access/later.h"
 #include "text/utf8.h"
 #include "user/surfaces.h"
+#include "user/window_class.h"
 
 using pn::access::Accessible;
 using pn::access::Kind;
@@ -600,8 +601,7 @@ std::string g_application_name;
 // Pop-up windows that are parts of other objects: a combo box's list and a
 // menu's window show to the bus through their owners.
 bool is_part_window(HWND hwnd) {
-    const std::string name = pn::access::class_of(hwnd);
-    return name == "ComboLBox" || name == "#32768";
+    return pn::is_control_kind(hwnd, pn::ControlKind::ComboList) || pn::access::class_of(hwnd) == "#32768";
 }
 
 const gchar* application_get_name(AtkObject*) {

@@ -7,6 +7,7 @@
 #include "controls/control_common.h"
 #include "controls/dialog_manager.h"
 #include "core/code_page.h"
+#include "core/control_kinds.h"
 
 #include <algorithm>
 #include <cstring>
@@ -259,7 +260,8 @@ LRESULT CALLBACK combo_procedure(HWND combo, UINT message, WPARAM wparam, LPARAM
     case WM_CREATE: {
         const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lparam);
         HWND list =
-            CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "ComboLBox", "", WS_POPUP, 0, 0, 1, 1,
+            CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
+                            control_kind_info(ControlKind::ComboList).class_name, "", WS_POPUP, 0, 0, 1, 1,
                             top_level_owner(combo), nullptr, create ? create->hInstance : nullptr, nullptr);
         state = combos().find(combo);
         if (!list || !state) {

@@ -3,6 +3,8 @@
 #include "controls/control_common.h"
 
 #include "controls/dialog_manager.h"
+#include "core/check.h"
+#include "core/control_kinds.h"
 #include "core/code_page.h"
 #include "text/font.h"
 #include "text/shaping.h"
@@ -13,6 +15,31 @@
 namespace pn::controls {
 
 namespace {
+
+// No default: a kind added to the table fails to build here until it has a
+// procedure, and one the platform lacks says so in the table.
+WNDPROC procedure_of(ControlKind kind) {
+    switch (kind) {
+    case ControlKind::Edit:
+        return edit_procedure;
+    case ControlKind::Button:
+        return button_procedure;
+    case ControlKind::Static:
+        return static_procedure;
+    case ControlKind::ComboBox:
+        return combo_procedure;
+    case ControlKind::ComboList:
+        return combo_list_procedure;
+    case ControlKind::Dialog:
+        return DefDlgProcA;
+    case ControlKind::ListBox:
+    case ControlKind::ScrollBar:
+    case ControlKind::Count:
+        break;
+    }
+    PN_CHECK(false, "every kind the platform registers has a procedure");
+    return nullptr;
+}
 
 void register_one(const char* name, WNDPROC procedure, UINT style, int extra_bytes) {
     WNDCLASSA existing{};
@@ -43,12 +70,10 @@ void register_classes() {
         return;
     }
     registered = true;
-    register_one("Edit", edit_procedure, CS_DBLCLKS, 0);
-    register_one("Button", button_procedure, 0, 0);
-    register_one("Static", static_procedure, 0, 0);
-    register_one("ComboBox", combo_procedure, CS_DBLCLKS, 0);
-    register_one("ComboLBox", combo_list_procedure, CS_SAVEBITS, 0);
-    register_one(WC_DIALOG, DefDlgProcA, CS_SAVEBITS | CS_DBLCLKS, DLGWINDOWEXTRA);
+    for (const ControlKindInfo& info : control_kinds()) {
+        if (info.registered)
+            register_one(info.class_name, procedure_of(info.kind), info.class_style, info.extra_bytes);
+    }
 }
 
 HBRUSH default_colours(HDC dc, UINT request) {

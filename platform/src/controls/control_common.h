@@ -13,8 +13,8 @@
 
 namespace pn::controls {
 
-// Registers "Edit", "Button", "Static", "ComboBox", "ComboLBox" and the dialog
-// class as global classes of the platform. Safe to call any number of times.
+// Registers the control kinds the platform has (core/control_kinds.h) as global
+// classes of the platform. Safe to call any number of times.
 void register_classes();
 
 // Asks the parent for the colours of a control of this kind (WM_CTLCOLOREDIT,

@@ -7,6 +7,7 @@
 // alignment, by less than one average character and only into free space.
 #include "controls/control_common.h"
 #include "controls/dialog_manager.h"
+#include "user/window_class.h"
 
 #include <vector>
 
@@ -15,9 +16,7 @@ namespace pn::controls {
 namespace {
 
 bool is_text_label(HWND window) {
-    char name[16] = {};
-    GetClassNameA(window, name, sizeof name);
-    if (compare_without_case(name, "Static") != 0) {
+    if (!is_control_kind(window, ControlKind::Static)) {
         return false;
     }
     switch (style_of(window) & SS_TYPEMASK) {

@@ -4,6 +4,7 @@
 
 #include "controls/control_common.h"
 #include "controls/dialog_state.h"
+#include "core/control_kinds.h"
 #include "user/window.h"
 #include "user/colours.h"
 
@@ -167,7 +168,8 @@ std::string item_text(const res::NameOrOrdinal& text) {
 
 std::string item_class(const res::NameOrOrdinal& window_class) {
     if (window_class.is_ordinal) {
-        const char* name = res::control_class_name(window_class.ordinal);
+        const ControlKindInfo* kind = control_kind_of_atom(window_class.ordinal);
+        const char* name = kind ? kind->class_name : nullptr;
         return name ? name : std::string();
     }
     return window_class.name;
@@ -278,10 +280,11 @@ HWND create_dialog(HINSTANCE instance, const res::DialogTemplate& dialog_templat
         RECT rect = map_dialog_units(item.x, item.y, item.cx, item.cy, current->base_x, current->base_y);
         HFONT font = current->font;
         std::string item_class_name = item_class(item.window_class);
+        const ControlKindInfo* item_kind = control_kind_of_class(item_class_name);
         std::string text = item_text(item.text);
         DWORD item_style = item.style | WS_CHILD;
         DWORD item_ex_style = item.ex_style;
-        if ((item_style & WS_BORDER) && compare_without_case(item_class_name, "Edit") == 0) {
+        if ((item_style & WS_BORDER) && item_kind && item_kind->kind == ControlKind::Edit) {
             // The three-dimensional look: a bordered edit sits in a sunken edge.
             item_style &= ~WS_BORDER;
             item_ex_style |= WS_EX_CLIENTEDGE;
@@ -300,8 +303,8 @@ HWND create_dialog(HINSTANCE instance, const res::DialogTemplate& dialog_templat
         SetWindowPos(control, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         current = find_dialog(dialog);
-        if (current && item_class_name == "Button" && (item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON &&
-            !current->default_id) {
+        if (current && item_kind && item_kind->kind == ControlKind::Button &&
+            (item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON && !current->default_id) {
             current->default_id = static_cast<int>(item.id & 0xFFFF);
         }
     }

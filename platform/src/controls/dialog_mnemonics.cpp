@@ -6,6 +6,7 @@
 // something the user could not see coming.
 #include "controls/control_common.h"
 #include "controls/dialog_state.h"
+#include "user/window_class.h"
 
 #include <vector>
 
@@ -29,9 +30,7 @@ bool is_text_static(LONG style) {
 }
 
 bool is_static_class(HWND window) {
-    char name[16] = {};
-    GetClassNameA(window, name, sizeof name);
-    return compare_without_case(name, "Static") == 0;
+    return is_control_kind(window, ControlKind::Static);
 }
 
 MnemonicKind mnemonic_kind(HWND control) {

@@ -1,5 +1,7 @@
 #include "resources/dialog_template.h"
 
+#include "core/control_kinds.h"
+
 #include <platform/winconst.h>
 
 namespace pn::res {
@@ -52,21 +54,8 @@ bool read_item(ByteReader& reader, bool extended, DialogItem& item) {
 } // namespace
 
 const char* control_class_name(uint16_t atom) {
-    switch (static_cast<ControlAtom>(atom)) {
-    case ControlAtom::Button:
-        return "Button";
-    case ControlAtom::Edit:
-        return "Edit";
-    case ControlAtom::Static:
-        return "Static";
-    case ControlAtom::ListBox:
-        return "ListBox";
-    case ControlAtom::ScrollBar:
-        return "ScrollBar";
-    case ControlAtom::ComboBox:
-        return "ComboBox";
-    }
-    return nullptr;
+    const ControlKindInfo* info = control_kind_of_atom(atom);
+    return info ? info->class_name : nullptr;
 }
 
 std::optional<DialogTemplate> parse_dialog_template(std::span<const uint8_t> bytes) {

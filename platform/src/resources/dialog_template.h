@@ -14,16 +14,6 @@
 
 namespace pn::res {
 
-// The standard control classes as a template names them by atom.
-enum class ControlAtom : uint16_t {
-    Button = 0x80,
-    Edit = 0x81,
-    Static = 0x82,
-    ListBox = 0x83,
-    ScrollBar = 0x84,
-    ComboBox = 0x85,
-};
-
 // The window class name of a standard control atom ("Button", "Edit", ...), or
 // nullptr for an ordinal that names no standard class.
 const char* control_class_name(uint16_t atom);
@@ -47,7 +37,7 @@ struct DialogItem {
     int16_t cy = 0;
     // The plain form keeps 16 bits (so -1 reads 0xFFFF); the extended form keeps 32.
     uint32_t id = 0;
-    NameOrOrdinal window_class; // an atom (ControlAtom) or a registered class name
+    NameOrOrdinal window_class; // an atom (core/control_kinds.h) or a registered class name
     NameOrOrdinal text;         // a string, or an ordinal such as an SS_ICON static's icon id
     std::vector<uint8_t> creation_data;
 };

@@ -36,7 +36,7 @@ void NotifyWinEvent(DWORD event, HWND hwnd, LONG idObject, LONG idChild) {
 
 BOOL PnSetAccessibleRole(HWND hwnd, DWORD role) {
     Window* window = window_from_handle(hwnd);
-    if (!window || role > PN_ROLE_ALERT)
+    if (!window || role >= PN_ROLE_COUNT)
         return FALSE;
     if (window->accessible_role != role) {
         window->accessible_role = role;

@@ -46,6 +46,15 @@ WindowClass* find_class(LPCSTR name, HINSTANCE instance) {
 
 } // namespace pn::user
 
+namespace pn {
+const ControlKindInfo* control_kind_of_window(HWND hwnd) {
+    const user::Window* window = user::window_from_handle(hwnd);
+    if (!window || !window->window_class)
+        return nullptr;
+    return control_kind_of_class(window->window_class->name);
+}
+} // namespace pn
+
 using namespace pn::user;
 
 ATOM RegisterClassA(const WNDCLASSA* wndClass) {
