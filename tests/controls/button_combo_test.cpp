@@ -19,19 +19,19 @@ UINT checked(HWND dialog, int id) {
 TEST_F(ButtonTest, ClickingARadioButtonChecksItAloneInItsGroupAndNotifiesOnce) {
     const int radios[] = {ID_RADIO_ONE, ID_RADIO_TWO, ID_RADIO_THREE};
     for (int chosen : radios) {
-        recorder().commands.clear();
+        dialog_log().commands.clear();
         click(m_dialog, item(chosen));
         for (int radio : radios) {
             EXPECT_EQ(checked(m_dialog, radio), radio == chosen ? BST_CHECKED : BST_UNCHECKED) << chosen;
         }
         for (int radio : radios) {
-            EXPECT_EQ(recorder().count(radio, BN_CLICKED), radio == chosen ? 1 : 0) << chosen;
+            EXPECT_EQ(dialog_log().count(radio, BN_CLICKED), radio == chosen ? 1 : 0) << chosen;
         }
     }
     // The one already checked notifies again and stays checked.
-    recorder().commands.clear();
+    dialog_log().commands.clear();
     click(m_dialog, item(ID_RADIO_THREE));
-    EXPECT_EQ(recorder().count(ID_RADIO_THREE, BN_CLICKED), 1);
+    EXPECT_EQ(dialog_log().count(ID_RADIO_THREE, BN_CLICKED), 1);
     EXPECT_EQ(checked(m_dialog, ID_RADIO_THREE), BST_CHECKED);
 }
 
@@ -46,7 +46,7 @@ TEST_F(ButtonTest, APressReleasedOutsideTheButtonIsNoClick) {
     PnHeadlessMouseUp(rect.right + 20, rect.bottom + 20);
     pump(m_dialog);
     EXPECT_FALSE(SendMessageA(button, BM_GETSTATE, 0, 0) & BST_PUSHED);
-    EXPECT_EQ(recorder().count(IDCANCEL, BN_CLICKED), 0);
+    EXPECT_EQ(dialog_log().count(IDCANCEL, BN_CLICKED), 0);
 }
 
 TEST_F(ButtonTest, SpacePressesTheFocusedButton) {
@@ -54,15 +54,15 @@ TEST_F(ButtonTest, SpacePressesTheFocusedButton) {
     SetFocus(radio);
     press(m_dialog, VK_SPACE);
     EXPECT_EQ(checked(m_dialog, ID_RADIO_TWO), BST_CHECKED);
-    EXPECT_EQ(recorder().count(ID_RADIO_TWO, BN_CLICKED), 1);
+    EXPECT_EQ(dialog_log().count(ID_RADIO_TWO, BN_CLICKED), 1);
 }
 
 TEST_F(ButtonTest, NotifyStaticReportsClicksAsClickedAndPlainStaticsLetThemThrough) {
     click(m_dialog, item(ID_SWATCH));
-    EXPECT_EQ(recorder().commands, (std::vector<Notification>{{ID_SWATCH, STN_CLICKED}}));
+    EXPECT_EQ(dialog_log().commands, (std::vector<Notification>{{ID_SWATCH, STN_CLICKED}}));
     static_assert(STN_CLICKED == BN_CLICKED);
 
-    recorder().commands.clear();
+    dialog_log().commands.clear();
     HWND label = nullptr;
     for (HWND child = GetWindow(m_dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         char text[16] = {};
@@ -73,7 +73,7 @@ TEST_F(ButtonTest, NotifyStaticReportsClicksAsClickedAndPlainStaticsLetThemThrou
     }
     ASSERT_NE(label, nullptr);
     click(m_dialog, label);
-    EXPECT_TRUE(recorder().commands.empty());
+    EXPECT_TRUE(dialog_log().commands.empty());
 }
 
 TEST_F(ButtonTest, IconStaticShowsTheIconItsTemplateNamesAtTheIconsSize) {
@@ -119,7 +119,7 @@ protected:
         // Bottom, Center, Left, Right, Top
     }
     int selection() const { return static_cast<int>(SendMessageA(m_combo, CB_GETCURSEL, 0, 0)); }
-    int changes() const { return recorder().count(ID_LIST, CBN_SELCHANGE); }
+    int changes() const { return dialog_log().count(ID_LIST, CBN_SELCHANGE); }
     HWND list() const {
         // The dropped list is a top-level pop-up window of its own class.
         POINT below = centre_of(m_combo);
@@ -236,8 +236,8 @@ TEST_F(FilledCombo, ChosenByKeysNotifiesOncePerChange) {
     EXPECT_EQ(selection(), 0);
     EXPECT_EQ(changes(), 7);
     // The dialog kept running: Enter and Escape went to the list while it was open.
-    EXPECT_EQ(recorder().count(IDOK, BN_CLICKED), 0);
-    EXPECT_EQ(recorder().count(IDCANCEL, BN_CLICKED), 0);
+    EXPECT_EQ(dialog_log().count(IDOK, BN_CLICKED), 0);
+    EXPECT_EQ(dialog_log().count(IDCANCEL, BN_CLICKED), 0);
 }
 
 struct Highlight {

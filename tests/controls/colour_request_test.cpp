@@ -17,7 +17,7 @@ COLORREF pixel_of(HWND control, int x, int y) {
 }
 
 bool asked(int id, UINT request) {
-    const auto& seen = recorder().colour_requests;
+    const auto& seen = dialog_log().colour_requests;
     return std::find(seen.begin(), seen.end(), std::make_pair(id, request)) != seen.end();
 }
 
@@ -35,7 +35,7 @@ TEST_F(ColourRequestTest, EachKindAsksWithItsOwnRequest) {
         EXPECT_TRUE(asked(c.id, c.request)) << "control " << c.id;
     }
     // A disabled edit is painted as a static one.
-    recorder().colour_requests.clear();
+    dialog_log().colour_requests.clear();
     EnableWindow(item(ID_NUMBER), FALSE);
     pump(m_dialog);
     EXPECT_TRUE(asked(ID_NUMBER, WM_CTLCOLORSTATIC));
@@ -54,7 +54,7 @@ TEST_F(ColourRequestTest, ControlsPaintWithTheBrushTheParentGives) {
         {ID_RADIO_TWO, RGB(40, 50, 210), 2, 1},
     };
     for (const Case& c : cases) {
-        recorder().brushes.emplace_back(c.id, CreateSolidBrush(c.colour));
+        dialog_log().brushes.emplace_back(c.id, CreateSolidBrush(c.colour));
         InvalidateRect(item(c.id), nullptr, TRUE);
     }
     pump(m_dialog);
@@ -66,8 +66,8 @@ TEST_F(ColourRequestTest, ControlsPaintWithTheBrushTheParentGives) {
 
     // The brush is used when it is given, never kept: a new answer shows at the
     // next paint, after the old brush is gone.
-    DeleteObject(recorder().brushes[0].second);
-    recorder().brushes[0].second = CreateSolidBrush(RGB(250, 240, 10));
+    DeleteObject(dialog_log().brushes[0].second);
+    dialog_log().brushes[0].second = CreateSolidBrush(RGB(250, 240, 10));
     InvalidateRect(item(ID_SWATCH), nullptr, TRUE);
     pump(m_dialog);
     RECT client{};

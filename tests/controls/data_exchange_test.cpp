@@ -51,7 +51,7 @@ ON_BN_CLICKED(ID_RADIO_THREE, OnRadio)
 END_MESSAGE_MAP()
 
 INT_PTR run(ExchangeDialog& dialog, std::vector<std::function<void()>> steps) {
-    recorder() = Recorder{};
+    dialog_log() = DialogLog{};
     return run_modal_script([&] { return dialog.DoModal(); }, std::move(steps));
 }
 
@@ -209,7 +209,7 @@ TEST(DataExchange, TheIntegerMessageAndTheReadersRangeOfferAMinusSignOnlyWhereTh
         std::string message;
         double minimum = 1;
         double maximum = 0;
-        recorder() = Recorder{};
+        dialog_log() = DialogLog{};
         run_modal_script([&] { return dialog.DoModal(); },
                          {
                              [&] {

@@ -25,8 +25,9 @@ struct Notification {
     bool operator==(const Notification&) const = default;
 };
 
-// What the fixture's dialog procedure saw, and what it answers with.
-struct Recorder {
+// What the fixture's dialog procedure saw, and what it answers with. Not the
+// drawing-call recorder (support/recorder.h): this one logs messages.
+struct DialogLog {
     HWND dialog = nullptr;
     std::vector<Notification> commands;
     // Control id -> brush for its colour request; the request kinds seen per id.
@@ -45,13 +46,13 @@ struct Recorder {
     }
 };
 
-inline Recorder& recorder() {
-    static Recorder instance;
+inline DialogLog& dialog_log() {
+    static DialogLog instance;
     return instance;
 }
 
 inline INT_PTR CALLBACK recording_procedure(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
-    Recorder& r = recorder();
+    DialogLog& r = dialog_log();
     switch (message) {
     case WM_INITDIALOG:
         r.dialog = dialog;
@@ -185,13 +186,13 @@ protected:
     virtual int template_id() const { return FIXTURE_DIALOG; }
 
     void SetUp() override {
-        recorder() = Recorder{};
+        dialog_log() = DialogLog{};
         m_dialog =
             CreateDialogParamA(nullptr, MAKEINTRESOURCEA(template_id()), nullptr, recording_procedure, 0);
         ASSERT_NE(m_dialog, nullptr);
         ShowWindow(m_dialog, SW_SHOW);
         pump(m_dialog);
-        recorder().commands.clear();
+        dialog_log().commands.clear();
     }
     void TearDown() override {
         if (IsWindow(m_dialog)) {
@@ -199,10 +200,10 @@ protected:
         }
         PnHeadlessDiscardInput();
         PnRunUntilIdle();
-        for (auto& [id, brush] : recorder().brushes) {
+        for (auto& [id, brush] : dialog_log().brushes) {
             DeleteObject(brush);
         }
-        recorder() = Recorder{};
+        dialog_log() = DialogLog{};
     }
 
     HWND item(int id) const { return GetDlgItem(m_dialog, id); }

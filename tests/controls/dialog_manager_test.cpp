@@ -66,7 +66,7 @@ TEST_F(NavigationTest, ArrowsMoveInsideTheRadioGroupAndChooseAsTheyGo) {
     EXPECT_EQ(focused_id(), ID_RADIO_TWO);
     EXPECT_EQ(IsDlgButtonChecked(m_dialog, ID_RADIO_TWO), BST_CHECKED);
     EXPECT_EQ(IsDlgButtonChecked(m_dialog, ID_RADIO_ONE), BST_UNCHECKED);
-    EXPECT_EQ(recorder().count(ID_RADIO_TWO, BN_CLICKED), 1);
+    EXPECT_EQ(dialog_log().count(ID_RADIO_TWO, BN_CLICKED), 1);
     press(m_dialog, VK_UP);
     EXPECT_EQ(focused_id(), ID_RADIO_ONE);
     EXPECT_EQ(IsDlgButtonChecked(m_dialog, ID_RADIO_ONE), BST_CHECKED);
@@ -131,7 +131,7 @@ TEST_F(NavigationTest, TheRadioGroupIsOneTabStopWhereItsCheckedButtonStands) {
 }
 
 TEST(DialogHelpers, GroupAndTabQueriesAndItemHelpers) {
-    recorder() = Recorder{};
+    dialog_log() = DialogLog{};
     HWND dialog =
         CreateDialogParamA(nullptr, MAKEINTRESOURCEA(FIXTURE_DIALOG), nullptr, recording_procedure, 0);
     ASSERT_NE(dialog, nullptr);
@@ -199,7 +199,7 @@ TEST(DialogBuild, HandledMessagesAnswerThroughTheMessageResult) {
 }
 
 TEST(DialogBuild, SizesComeFromTheTemplateFontsDialogUnits) {
-    recorder() = Recorder{};
+    dialog_log() = DialogLog{};
     HWND dialog =
         CreateDialogParamA(nullptr, MAKEINTRESOURCEA(FIXTURE_DIALOG), nullptr, recording_procedure, 0);
     ASSERT_NE(dialog, nullptr);
@@ -273,7 +273,7 @@ INT_PTR open_fixture_modal(HWND owner = nullptr) {
 }
 
 HWND dialog_item(int id) {
-    return GetDlgItem(recorder().dialog, id);
+    return GetDlgItem(dialog_log().dialog, id);
 }
 
 TEST(ModalDialog, EnterPressesTheDefaultButtonAndEscapeCancels) {
@@ -286,7 +286,7 @@ TEST(ModalDialog, EnterPressesTheDefaultButtonAndEscapeCancels) {
     cases.push_back({"Enter in an edit", {[] { PnHeadlessKeyPress(VK_RETURN); }}, IDOK});
     cases.push_back({"Escape", {[] { PnHeadlessKeyPress(VK_ESCAPE); }}, IDCANCEL});
     cases.push_back(
-        {"Close from the desktop", {[] { PnHeadlessDesktopClose(recorder().dialog); }}, IDCANCEL});
+        {"Close from the desktop", {[] { PnHeadlessDesktopClose(dialog_log().dialog); }}, IDCANCEL});
     cases.push_back({"Enter on the focused Cancel button",
                      {[] { SetFocus(dialog_item(IDCANCEL)); }, [] { PnHeadlessKeyPress(VK_RETURN); }},
                      IDCANCEL});
@@ -300,16 +300,16 @@ TEST(ModalDialog, EnterPressesTheDefaultButtonAndEscapeCancels) {
                      }},
                      IDCANCEL});
     for (Case& c : cases) {
-        recorder() = Recorder{};
+        dialog_log() = DialogLog{};
         size_t windows = PnLiveObjects(pn::ObjectKind::Window);
         EXPECT_EQ(run_modal_script([] { return open_fixture_modal(); }, c.steps), c.result) << c.name;
-        EXPECT_FALSE(IsWindow(recorder().dialog)) << c.name;
+        EXPECT_FALSE(IsWindow(dialog_log().dialog)) << c.name;
         EXPECT_EQ(PnLiveObjects(pn::ObjectKind::Window), windows) << c.name;
     }
 }
 
 TEST(ModalDialog, OwnerIsDisabledWhileItRunsAndNestedDialogsStackUp) {
-    recorder() = Recorder{};
+    dialog_log() = DialogLog{};
     HWND owner = CreateWindowExA(0, WC_DIALOG, "Owner", WS_POPUP | WS_CAPTION | WS_VISIBLE, 100, 100, 300,
                                  200, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(owner, nullptr);
@@ -322,7 +322,7 @@ TEST(ModalDialog, OwnerIsDisabledWhileItRunsAndNestedDialogsStackUp) {
     RECT dialog_rect{};
     INT_PTR result = run_modal_script([&] { return open_fixture_modal(owner); }, {[&] {
                                           owner_enabled_inside = IsWindowEnabled(owner);
-                                          outer = recorder().dialog;
+                                          outer = dialog_log().dialog;
                                           GetWindowRect(outer, &dialog_rect);
                                           // A second dialog on top of the first, on the same thread.
                                           inner_result = run_modal_script(
@@ -330,7 +330,7 @@ TEST(ModalDialog, OwnerIsDisabledWhileItRunsAndNestedDialogsStackUp) {
                                                   outer_enabled_inside_inner = IsWindowEnabled(outer);
                                                   PnHeadlessKeyPress(VK_ESCAPE);
                                               }});
-                                          recorder().dialog = outer;
+                                          dialog_log().dialog = outer;
                                           PnHeadlessKeyPress(VK_RETURN);
                                       }});
     EXPECT_EQ(result, IDOK);
@@ -345,7 +345,7 @@ TEST(ModalDialog, OwnerIsDisabledWhileItRunsAndNestedDialogsStackUp) {
 }
 
 TEST(MessageBox, ClosesWithItsButtonOrKeysAndGivesTheFocusBack) {
-    recorder() = Recorder{};
+    dialog_log() = DialogLog{};
     HWND owner =
         CreateDialogParamA(nullptr, MAKEINTRESOURCEA(FIXTURE_DIALOG), nullptr, recording_procedure, 0);
     ASSERT_NE(owner, nullptr);

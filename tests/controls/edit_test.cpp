@@ -12,20 +12,20 @@ TEST_F(EditTest, EveryChangeOfTheTextNotifiesOnce) {
     click(m_dialog, edit);
     type(m_dialog, "abc");
     EXPECT_EQ(text_of(edit), "abc");
-    EXPECT_EQ(recorder().count(ID_TEXT, EN_CHANGE), 3);
+    EXPECT_EQ(dialog_log().count(ID_TEXT, EN_CHANGE), 3);
 
     press(m_dialog, VK_BACK);
     EXPECT_EQ(text_of(edit), "ab");
-    EXPECT_EQ(recorder().count(ID_TEXT, EN_CHANGE), 4);
+    EXPECT_EQ(dialog_log().count(ID_TEXT, EN_CHANGE), 4);
 
     // A key that changes nothing says nothing.
     press(m_dialog, VK_HOME);
     press(m_dialog, VK_BACK);
-    EXPECT_EQ(recorder().count(ID_TEXT, EN_CHANGE), 4);
+    EXPECT_EQ(dialog_log().count(ID_TEXT, EN_CHANGE), 4);
 
     SetWindowTextA(edit, "set by the program");
     pump(m_dialog);
-    EXPECT_EQ(recorder().count(ID_TEXT, EN_CHANGE), 5);
+    EXPECT_EQ(dialog_log().count(ID_TEXT, EN_CHANGE), 5);
     EXPECT_EQ(text_of(edit), "set by the program");
 }
 
@@ -34,7 +34,7 @@ TEST_F(EditTest, DigitsOnlyEditRefusesOtherCharacters) {
     click(m_dialog, edit);
     type(m_dialog, "1a2-3 ");
     EXPECT_EQ(text_of(edit), "123");
-    EXPECT_EQ(recorder().count(ID_NUMBER, EN_CHANGE), 3);
+    EXPECT_EQ(dialog_log().count(ID_NUMBER, EN_CHANGE), 3);
 }
 
 TEST_F(EditTest, KeyboardMovesTheCaretAndExtendsTheSelection) {
@@ -135,7 +135,7 @@ TEST_F(EditTest, LimitDefaultsTo30000AndCutsTypingAndReplacing) {
     click(m_dialog, edit);
     type(m_dialog, "123456");
     EXPECT_EQ(text_of(edit), "1234");
-    EXPECT_EQ(recorder().count(ID_TEXT, EN_CHANGE), 4);
+    EXPECT_EQ(dialog_log().count(ID_TEXT, EN_CHANGE), 4);
     SendMessageA(edit, EM_SETSEL, 1, 2);
     SendMessageA(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("abc"));
     EXPECT_EQ(text_of(edit), "1a34");

@@ -118,7 +118,7 @@ TEST_F(EditHistory, AltBackspaceAndTheMessagesUndoAndSomeChangesLeaveNothingToUn
     EXPECT_EQ(text_of(edit), "abc");
     SendMessageA(edit, WM_UNDO, 0, 0);
     EXPECT_EQ(text_of(edit), "");
-    EXPECT_EQ(recorder().count(ID_TEXT, EN_CHANGE), 6) << "three typed, three undone";
+    EXPECT_EQ(dialog_log().count(ID_TEXT, EN_CHANGE), 6) << "three typed, three undone";
 
     // What forgets the last change: the program's text, an emptied buffer and a
     // replacement that may not be undone. One that may be, can.

@@ -78,7 +78,7 @@ TEST_F(MnemonicTest, LettersActOnTheirControls) {
         reopen();
         SetFocus(item(c.start_focus));
         pump(m_dialog);
-        recorder().commands.clear();
+        dialog_log().commands.clear();
         for (size_t i = 0; i < c.presses.size(); ++i) {
             const Press& p = c.presses[i];
             if (p.alt) {
@@ -89,7 +89,7 @@ TEST_F(MnemonicTest, LettersActOnTheirControls) {
             EXPECT_EQ(focused_id(), c.focus_after[i]) << "after press " << i;
         }
         std::vector<int> clicked;
-        for (const Notification& n : recorder().commands) {
+        for (const Notification& n : dialog_log().commands) {
             if (n.code == BN_CLICKED) {
                 clicked.push_back(n.id);
             }
@@ -108,7 +108,7 @@ TEST_F(MnemonicTest, LettersActOnTheirControls) {
 
 TEST_F(MnemonicTest, AltSpaceStillReachesTheSystemMenu) {
     press_with(m_dialog, VK_MENU, VK_SPACE);
-    EXPECT_EQ(recorder().keyboard_menu_requests, 1);
+    EXPECT_EQ(dialog_log().keyboard_menu_requests, 1);
     EXPECT_EQ(focused_id(), ID_M_NAME);
 }
 

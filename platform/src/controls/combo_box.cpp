@@ -289,15 +289,14 @@ LRESULT CALLBACK combo_procedure(HWND combo, UINT message, WPARAM wparam, LPARAM
     case WM_ERASEBKGND:
         return 1;
     case WM_SETFONT:
-        state->font = reinterpret_cast<HFONT>(wparam);
-        state->metrics = measure_font(state->font);
-        fit_field(combo, *state);
-        if (LOWORD(lparam)) {
-            InvalidateRect(combo, nullptr, TRUE);
-        }
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(state->font);
+    case WM_GETFONT: {
+        LRESULT result = 0;
+        answer_font_message(combo, message, wparam, lparam, state->font, result, [&] {
+            state->metrics = measure_font(state->font);
+            fit_field(combo, *state);
+        });
+        return result;
+    }
     case WM_ENABLE:
         if (!wparam) {
             close_list(combo, *state, Closing::Cancel);

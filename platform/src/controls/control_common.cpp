@@ -173,15 +173,8 @@ bool answer_label_message(HWND window, UINT message, WPARAM wparam, LPARAM lpara
         result = 1;
         return true;
     case WM_SETFONT:
-        font = reinterpret_cast<HFONT>(wparam);
-        if (LOWORD(lparam)) {
-            InvalidateRect(window, nullptr, TRUE);
-        }
-        result = 0;
-        return true;
     case WM_GETFONT:
-        result = reinterpret_cast<LRESULT>(font);
-        return true;
+        return answer_font_message(window, message, wparam, lparam, font, result, [] {});
     case WM_SETTEXT:
         result = DefWindowProcA(window, message, wparam, lparam);
         InvalidateRect(window, nullptr, TRUE);

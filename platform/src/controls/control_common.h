@@ -75,6 +75,29 @@ struct FontMetrics {
     int character_width(std::string_view text, size_t at, size_t& length) const;
 };
 FontMetrics measure_font(HFONT font);
+
+// WM_SETFONT and WM_GETFONT as every control with a font answers them: the font
+// kept in `font`, `refit` run for a control that lays itself out by it, the
+// control repainted when the sender asks. True, with `result` set, when
+// `message` was one of the two.
+template <typename Refit>
+bool answer_font_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam, HFONT& font,
+                         LRESULT& result, Refit&& refit) {
+    if (message == WM_GETFONT) {
+        result = reinterpret_cast<LRESULT>(font);
+        return true;
+    }
+    if (message != WM_SETFONT) {
+        return false;
+    }
+    font = reinterpret_cast<HFONT>(wparam);
+    refit();
+    if (LOWORD(lparam)) {
+        InvalidateRect(window, nullptr, TRUE);
+    }
+    result = 0;
+    return true;
+}
 // The font a control draws with when nobody has given it one.
 HFONT default_control_font();
 

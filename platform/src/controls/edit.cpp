@@ -715,15 +715,14 @@ LRESULT CALLBACK edit_procedure(HWND window, UINT message, WPARAM wparam, LPARAM
     case WM_ERASEBKGND:
         return 1; // the paint fills everything with the parent's brush
     case WM_SETFONT:
-        state->font = reinterpret_cast<HFONT>(wparam);
-        state->metrics = measure_font(state->font);
-        scroll_to_caret(window, *state);
-        if (LOWORD(lparam)) {
-            InvalidateRect(window, nullptr, TRUE);
-        }
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(state->font);
+    case WM_GETFONT: {
+        LRESULT result = 0;
+        answer_font_message(window, message, wparam, lparam, state->font, result, [&] {
+            state->metrics = measure_font(state->font);
+            scroll_to_caret(window, *state);
+        });
+        return result;
+    }
     case WM_SETTEXT: {
         const char* text = reinterpret_cast<const char*>(lparam);
         state->text = text ? text : "";
