@@ -51,7 +51,7 @@ inline DialogLog& dialog_log() {
     return instance;
 }
 
-inline INT_PTR CALLBACK recording_procedure(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+inline INT_PTR CALLBACK logging_dialog_procedure(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
     DialogLog& r = dialog_log();
     switch (message) {
     case WM_INITDIALOG:
@@ -187,8 +187,8 @@ protected:
 
     void SetUp() override {
         dialog_log() = DialogLog{};
-        m_dialog =
-            CreateDialogParamA(nullptr, MAKEINTRESOURCEA(template_id()), nullptr, recording_procedure, 0);
+        m_dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(template_id()), nullptr,
+                                      logging_dialog_procedure, 0);
         ASSERT_NE(m_dialog, nullptr);
         ShowWindow(m_dialog, SW_SHOW);
         pump(m_dialog);

@@ -133,7 +133,7 @@ TEST_F(NavigationTest, TheRadioGroupIsOneTabStopWhereItsCheckedButtonStands) {
 TEST(DialogHelpers, GroupAndTabQueriesAndItemHelpers) {
     dialog_log() = DialogLog{};
     HWND dialog =
-        CreateDialogParamA(nullptr, MAKEINTRESOURCEA(FIXTURE_DIALOG), nullptr, recording_procedure, 0);
+        CreateDialogParamA(nullptr, MAKEINTRESOURCEA(FIXTURE_DIALOG), nullptr, logging_dialog_procedure, 0);
     ASSERT_NE(dialog, nullptr);
     HWND one = GetDlgItem(dialog, ID_RADIO_ONE);
     HWND three = GetDlgItem(dialog, ID_RADIO_THREE);
@@ -201,7 +201,7 @@ TEST(DialogBuild, HandledMessagesAnswerThroughTheMessageResult) {
 TEST(DialogBuild, SizesComeFromTheTemplateFontsDialogUnits) {
     dialog_log() = DialogLog{};
     HWND dialog =
-        CreateDialogParamA(nullptr, MAKEINTRESOURCEA(FIXTURE_DIALOG), nullptr, recording_procedure, 0);
+        CreateDialogParamA(nullptr, MAKEINTRESOURCEA(FIXTURE_DIALOG), nullptr, logging_dialog_procedure, 0);
     ASSERT_NE(dialog, nullptr);
     RECT units = {0, 0, 4, 8};
     ASSERT_TRUE(MapDialogRect(dialog, &units));
@@ -243,9 +243,10 @@ TEST(DialogBuild, SizesComeFromTheTemplateFontsDialogUnits) {
 TEST(DialogBuild, AMissingOrMalformedTemplateFailsCleanly) {
     size_t windows = PnLiveObjects(pn::ObjectKind::Window);
     size_t drawing = PnLiveDrawingObjects();
-    EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(4321), nullptr, recording_procedure, 0), -1);
-    EXPECT_EQ(CreateDialogParamA(nullptr, MAKEINTRESOURCEA(4321), nullptr, recording_procedure, 0), nullptr);
-    EXPECT_EQ(DialogBoxIndirectParamA(nullptr, nullptr, nullptr, recording_procedure, 0), -1);
+    EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(4321), nullptr, logging_dialog_procedure, 0), -1);
+    EXPECT_EQ(CreateDialogParamA(nullptr, MAKEINTRESOURCEA(4321), nullptr, logging_dialog_procedure, 0),
+              nullptr);
+    EXPECT_EQ(DialogBoxIndirectParamA(nullptr, nullptr, nullptr, logging_dialog_procedure, 0), -1);
     // A template whose item names a class nobody registered makes no dialog at all.
     alignas(4) uint8_t bytes[128] = {};
     auto* header = reinterpret_cast<DLGTEMPLATE*>(bytes);
@@ -263,13 +264,13 @@ TEST(DialogBuild, AMissingOrMalformedTemplateFailsCleanly) {
     at += sizeof(DLGITEMTEMPLATE);
     const char16_t name[] = u"NoSuchClass";
     std::memcpy(bytes + at, name, sizeof name);
-    EXPECT_EQ(CreateDialogIndirectParamA(nullptr, header, nullptr, recording_procedure, 0), nullptr);
+    EXPECT_EQ(CreateDialogIndirectParamA(nullptr, header, nullptr, logging_dialog_procedure, 0), nullptr);
     EXPECT_EQ(PnLiveObjects(pn::ObjectKind::Window), windows);
     EXPECT_EQ(PnLiveDrawingObjects(), drawing);
 }
 
 INT_PTR open_fixture_modal(HWND owner = nullptr) {
-    return DialogBoxParamA(nullptr, MAKEINTRESOURCEA(FIXTURE_DIALOG), owner, recording_procedure, 0);
+    return DialogBoxParamA(nullptr, MAKEINTRESOURCEA(FIXTURE_DIALOG), owner, logging_dialog_procedure, 0);
 }
 
 HWND dialog_item(int id) {
@@ -347,7 +348,7 @@ TEST(ModalDialog, OwnerIsDisabledWhileItRunsAndNestedDialogsStackUp) {
 TEST(MessageBox, ClosesWithItsButtonOrKeysAndGivesTheFocusBack) {
     dialog_log() = DialogLog{};
     HWND owner =
-        CreateDialogParamA(nullptr, MAKEINTRESOURCEA(FIXTURE_DIALOG), nullptr, recording_procedure, 0);
+        CreateDialogParamA(nullptr, MAKEINTRESOURCEA(FIXTURE_DIALOG), nullptr, logging_dialog_procedure, 0);
     ASSERT_NE(owner, nullptr);
     ShowWindow(owner, SW_SHOW);
     SetFocus(GetDlgItem(owner, ID_NUMBER));
