@@ -18,6 +18,7 @@
 #include <platform/modules.h>
 
 #include "gdi/window_dc.h"
+#include "raster/operations.h"
 
 namespace {
 
@@ -296,6 +297,30 @@ void frame_faults(benchmark::State& state, Size size) {
     finish(state, size);
 }
 
+// --- how repeat_rows makes whole rows from the first: the benchmark that picks
+// its way. Each strategy fills rows 1.. of a packed surface from row 0 (period
+// 1, as a gradient across does) beside one memset of the same pixels.
+enum class Repeat { Blocks, Each };
+constexpr int kRepeatWidths[] = {50, 128, 256, 512, 1024, 1920, 3840};
+constexpr int kRepeatHeight = 400;
+
+void repeat_strategy(benchmark::State& state, int width, Repeat how) {
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * kRepeatHeight, 0x00406080);
+    const pn::raster::Surface surface{pixels.data(), width, kRepeatHeight, width};
+    const pn::raster::IntRect rect{0, 0, width, kRepeatHeight};
+    uint32_t value = 1;
+    for (auto _ : state) {
+        pixels[0] = value++;
+        if (how == Repeat::Blocks)
+            pn::raster::repeat_rows_in_blocks(surface, rect, 1, pn::raster::kRepeatBlockBytes);
+        else
+            pn::raster::repeat_rows_each(surface, rect, 1);
+        benchmark::DoNotOptimize(pixels.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["pixels"] = static_cast<double>(pixels.size());
+}
+
 // Whether a run ended in an error or was skipped: the library's older releases
 // flag an error in error_occurred, the newer ones name the reason in skipped.
 template <typename Run> auto run_failed(const Run& run, int) -> decltype(bool{run.error_occurred}) {
@@ -339,8 +364,8 @@ public:
         };
         const Row rows[] = {
             {"fill", "memset", 1.3, 2.2},       {"copy", "memcpy", 1.2, 1.2},
-            {"gradient_h", "memset", 2.0, 4.0}, {"gradient_v", "memset", 2.0, 4.0},
-            {"pattern", "memset", 0.0, 3.0},    {"icon", "memcpy", 0.0, 0.0},
+            {"gradient_h", "memset", 1.1, 2.0}, {"gradient_v", "memset", 1.1, 2.0},
+            {"pattern", "memset", 1.1, 2.0},    {"icon", "memcpy", 0.0, 0.0},
         };
         std::printf("\n%-11s %-10s %10s %10s %10s %9s %9s %9s  %s\n", "operation", "surface", "ours ns/px",
                     "base ns/px", "pixman", "ours/base", "pix/base", "goal", "met");
@@ -356,8 +381,10 @@ public:
                 std::string met;
                 if (goal > 0)
                     met = ours / base <= goal ? "yes" : "NO";
-                // A gradient must also be 1.3 times as fast as pixman's linear one.
-                if (std::string(row.operation).rfind("gradient", 0) == 0 && pixman > 0) {
+                // A gradient must also be 1.3 times as fast as pixman's linear
+                // one, where pixman itself is not already near the floor.
+                if (std::string(row.operation).rfind("gradient", 0) == 0 && pixman > 0 &&
+                    pixman / base > 1.2) {
                     char versus[64];
                     std::snprintf(versus, sizeof versus, ", pixman/ours %.2f (goal 1.3): %s", pixman / ours,
                                   pixman / ours >= 1.3 ? "yes" : "NO");
@@ -376,6 +403,22 @@ public:
                             size.name().c_str(), ours, base, pixman, ours / base,
                             pixman > 0 ? pixman / base : 0.0, goal_text, met.c_str());
             }
+        }
+        std::printf("\n%-22s %10s %10s %10s %9s %9s  %s\n", "repeat_rows, 400 rows", "blocks", "each",
+                    "memset", "blk/mset", "each/mset", "faster, and what repeat_rows takes");
+        for (const int width : kRepeatWidths) {
+            const std::string suffix = "/" + std::to_string(width) + "x" + std::to_string(kRepeatHeight);
+            const double blocks = value("repeat/blocks" + suffix);
+            const double each = value("repeat/each" + suffix);
+            const double base = value("repeat/memset" + suffix);
+            if (blocks <= 0 || each <= 0 || base <= 0)
+                continue;
+            const bool takes_each = static_cast<size_t>(width) * 4 >= pn::raster::kRepeatEachRowBytes;
+            const bool right = takes_each ? each <= blocks * 1.03 : blocks <= each * 1.03;
+            std::printf("%-22s %10.4f %10.4f %10.4f %9.2f %9.2f  %s, takes %s: %s\n",
+                        ("width " + std::to_string(width)).c_str(), blocks, each, base, blocks / base,
+                        each / base, each < blocks ? "each" : "blocks", takes_each ? "each" : "blocks",
+                        right ? "right" : "NO, the other is faster");
         }
         for (const auto& [name, faults] : m_faults)
             std::printf("%-40s minor page faults per frame: %.3f (goal 0)\n", name.c_str(), faults);
@@ -421,6 +464,17 @@ void register_all() {
         add("icon/ours", icon_ours);
         add("icon/memcpy", icon_memcpy);
         add("icon/pixman", icon_pixman);
+    }
+    for (const int width : kRepeatWidths) {
+        const std::string suffix = "/" + std::to_string(width) + "x" + std::to_string(kRepeatHeight);
+        benchmark::RegisterBenchmark(("repeat/blocks" + suffix).c_str(), repeat_strategy, width,
+                                     Repeat::Blocks)
+            ->Unit(benchmark::kNanosecond);
+        benchmark::RegisterBenchmark(("repeat/each" + suffix).c_str(), repeat_strategy, width, Repeat::Each)
+            ->Unit(benchmark::kNanosecond);
+        benchmark::RegisterBenchmark(("repeat/memset" + suffix).c_str(), fill_memset,
+                                     Size{width, kRepeatHeight})
+            ->Unit(benchmark::kNanosecond);
     }
     for (const Size size : {Size{50, 400}, Size{1920, 1080}})
         benchmark::RegisterBenchmark(("frame_faults/" + size.name()).c_str(), frame_faults, size)

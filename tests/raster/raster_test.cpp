@@ -3,6 +3,7 @@
 // random input, and the pixel memory it reuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -139,6 +140,44 @@ TEST(PatternFill, WideRowsRepeatInEveryPhase) {
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; x += 13)
                 ASSERT_EQ(surface.row(y)[x], tile[((y + 2) % 3) * 2 + x % 2]) << x << "," << y;
+    }
+}
+
+TEST(RepeatRows, BothWaysMakeThePlainRowsOnRandomGeometry) {
+    // Whole rows below the first period become copies of the row of their phase,
+    // whichever way is taken; rows above and below the rectangle stay. Block
+    // sizes below one row, of a few rows and of a few periods are all reached.
+    std::mt19937 random(37);
+    const auto any = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    for (int round = 0; round < 300; ++round) {
+        const int width = any(1, 700);
+        const int height = any(1, 60);
+        const int top = any(0, height - 1);
+        const int bottom = any(top + 1, height);
+        const int period = any(1, bottom - top);
+        const size_t block = static_cast<size_t>(any(1, 3 * width * 4 * 8));
+        std::vector<uint32_t> before(static_cast<size_t>(width) * height);
+        for (uint32_t& value : before)
+            value = static_cast<uint32_t>(random());
+        std::vector<uint32_t> expected = before;
+        for (int y = top + period; y < bottom; ++y)
+            std::copy_n(expected.begin() + static_cast<ptrdiff_t>(top + (y - top) % period) * width, width,
+                        expected.begin() + static_cast<ptrdiff_t>(y) * width);
+        const IntRect rect{0, top, width, bottom};
+        for (int way = 0; way < 3; ++way) {
+            SCOPED_TRACE(::testing::Message()
+                         << width << "x" << height << " rows " << top << "-" << bottom << " period " << period
+                         << " block " << block << " way " << way);
+            std::vector<uint32_t> pixels = before;
+            const Surface surface{pixels.data(), width, height, width};
+            if (way == 0)
+                pn::raster::repeat_rows_in_blocks(surface, rect, period, block);
+            else if (way == 1)
+                pn::raster::repeat_rows_each(surface, rect, period);
+            else
+                pn::raster::repeat_rows(surface, rect, period);
+            ASSERT_EQ(pixels, expected);
+        }
     }
 }
 

@@ -102,16 +102,11 @@ bool rows_repeat_cheaply(const Surface& surface, const IntRect& rect) {
     return rect.left == 0 && rect.width() == surface.stride;
 }
 
-void repeat_rows(const Surface& surface, const IntRect& rect, int period) {
+void repeat_rows_in_blocks(const Surface& surface, const IntRect& rect, int period, size_t block_bytes) {
     if (period <= 0)
         return;
-    // The block copied at a time doubles up to what the first-level cache keeps,
-    // then stays: read back from further out, it would cost as much as the
-    // writes. One copy of several rows goes at the speed of one large memset,
-    // where a copy per row loses a fifth to the turns between them.
-    constexpr size_t kBlockBytes = size_t{32} << 10;
     const size_t row_bytes = static_cast<size_t>(surface.stride) * sizeof(uint32_t);
-    const int block_periods = std::max<int>(1, static_cast<int>(kBlockBytes / row_bytes) / period);
+    const int block_periods = std::max<int>(1, static_cast<int>(block_bytes / row_bytes) / period);
     const int block_rows = block_periods * period;
     // Rows made so far are a whole number of periods whenever a copy is needed,
     // so every copied row lands on a row of the same phase.
@@ -121,6 +116,31 @@ void repeat_rows(const Surface& surface, const IntRect& rect, int period) {
         std::memcpy(surface.row(y), surface.row(rect.top), static_cast<size_t>(count) * row_bytes);
         y += count;
     }
+}
+
+void repeat_rows_each(const Surface& surface, const IntRect& rect, int period) {
+    if (period <= 0)
+        return;
+    const size_t row_bytes = static_cast<size_t>(rect.width()) * sizeof(uint32_t);
+    int phase = 0;
+    for (int y = rect.top + period; y < rect.bottom; ++y) {
+        std::memcpy(surface.row(y) + rect.left, surface.row(rect.top + phase) + rect.left, row_bytes);
+        if (++phase == period)
+            phase = 0;
+    }
+}
+
+void repeat_rows(const Surface& surface, const IntRect& rect, int period) {
+    // Measured (bench_draw's repeat cases): a copy of one row that stays in the
+    // first-level cache into each row keeps the pace of memset once a row is a
+    // few KiB, while a large block copy reads back from further out and costs a
+    // third more. Short rows lose more to the call per row than a block loses,
+    // so they are copied in blocks that double up to what that cache keeps.
+    const size_t row_bytes = static_cast<size_t>(rect.width()) * sizeof(uint32_t);
+    if (row_bytes >= kRepeatEachRowBytes)
+        repeat_rows_each(surface, rect, period);
+    else
+        repeat_rows_in_blocks(surface, rect, period, kRepeatBlockBytes);
 }
 
 void fill_paint(const Surface& surface, IntRect rect, const Paint& paint) {

@@ -53,6 +53,15 @@ bool rows_repeat_cheaply(const Surface& surface, const IntRect& rect);
 // The first `period` rows of rect (which spans whole rows) are made; copies them
 // over the rest of rect.
 void repeat_rows(const Surface& surface, const IntRect& rect, int period);
+// The two ways repeat_rows may take, open so that they can be measured and
+// compared with each other: the first period copied down in blocks of rows that
+// double up to `block_bytes`, or each row copied from its row of the first period.
+void repeat_rows_in_blocks(const Surface& surface, const IntRect& rect, int period, size_t block_bytes);
+void repeat_rows_each(const Surface& surface, const IntRect& rect, int period);
+// Rows at least this long are copied one at a time; shorter ones in blocks of
+// at most kRepeatBlockBytes.
+inline constexpr size_t kRepeatEachRowBytes = 512;
+inline constexpr size_t kRepeatBlockBytes = size_t{32} << 10;
 
 // The ternary raster code is the high byte pair's low byte of a raster
 // operation value (SRCCOPY's 0xCC): bit (P << 2 | S << 1 | D) of it is the result
