@@ -90,6 +90,13 @@ public:
         CRect client;
         m_banner.GetClientRect(&client);
         m_size = client.Size();
+        // Where the banner's pixels sit in its top-level window's pixels: the
+        // layout its paint is finally copied into.
+        CRect host;
+        m_host.GetWindowRect(&host);
+        CPoint origin(0, 0);
+        m_banner.ClientToScreen(&origin);
+        m_layout = {origin.x - host.left, origin.y - host.top, host.Width(), host.Height()};
     }
     ~BannerOnScreen() { m_host.DestroyWindow(); }
 
@@ -98,12 +105,18 @@ public:
         m_banner.UpdateWindow();
     }
     CSize size() const { return m_size; }
+    struct Layout {
+        int x, y;          // the banner's client origin in its window
+        int width, height; // the window's
+    };
+    Layout layout() const { return m_layout; }
     TQPennoraWnd& banner() { return m_banner; }
 
 private:
     CWnd m_host;
     TQPennoraWnd m_banner;
     CSize m_size;
+    Layout m_layout{};
 };
 
 void Report(benchmark::State& state, const CSize& size, double goal_us) {
@@ -355,7 +368,8 @@ struct CopyShape {
 constexpr CopyShape kCopyShapes[] = {
     {"50x400", 50, 400}, {"400x50", 400, 50}, {"1080x1920", 1080, 1920}, {"1920x1080", 1920, 1080}};
 
-// pixman drawing the default banner's band-by-band gradient: one fill per row.
+// pixman drawing the default banner's band-by-band gradient: one fill per row,
+// by its image call and by its faster pixman_fill straight onto the bits.
 void BM_PixmanFillRows_Default(benchmark::State& state) {
     const int width = 50, height = 400;
     std::vector<uint32_t> bits(size_t(width) * height);
@@ -371,6 +385,98 @@ void BM_PixmanFillRows_Default(benchmark::State& state) {
     }
     pixman_image_unref(image);
     Report(state, CSize(width, height), 0);
+}
+void BM_PixmanFill_Default(benchmark::State& state) {
+    const int width = 50, height = 400;
+    std::vector<uint32_t> bits(size_t(width) * height);
+    for (auto _ : state) {
+        for (int y = 0; y < height; ++y) {
+            const uint32_t level = static_cast<uint32_t>(0x80 + y * 0x7F / height);
+            pixman_fill(bits.data(), width, 32, 0, y, width, 1, (level << 16) | (level << 8) | 0xC0);
+        }
+        benchmark::DoNotOptimize(bits.data());
+        benchmark::ClobberMemory();
+    }
+    Report(state, CSize(width, height), 0);
+}
+
+// Whole banners beside their floors and cairo in the same geometry: the store
+// floor (one memset of the strip's pixels), the copy floor (one cached row of the
+// strip into each of its rows in the window's layout, which any paint through an
+// off-screen bitmap ends with) and cairo's paint followed by its copy onto a
+// window of the same layout.
+struct WholeScene {
+    const char* name;
+    UINT edge;
+    int width;
+    int height;
+};
+constexpr WholeScene kWholeScenes[] = {
+    {"Left50x400", TQPennoraWnd::POS_LEFT, 50, 400},
+    {"Top400x50", TQPennoraWnd::POS_TOP, 400, 50},
+    {"Left100x800", TQPennoraWnd::POS_LEFT, 100, 800},
+    {"Top800x100", TQPennoraWnd::POS_TOP, 800, 100},
+    {"Top1920x50", TQPennoraWnd::POS_TOP, 1920, 50},
+    {"Top3840x100", TQPennoraWnd::POS_TOP, 3840, 100},
+    {"Left1080x1920", TQPennoraWnd::POS_LEFT, 1080, 1920},
+    {"Top1920x1080", TQPennoraWnd::POS_TOP, 1920, 1080},
+    {"Left2160x3840", TQPennoraWnd::POS_LEFT, 2160, 3840},
+    {"Top3840x2160", TQPennoraWnd::POS_TOP, 3840, 2160},
+};
+// The sizes at which the whole paint is held to its copy floor.
+bool HeldToCopyFloor(const WholeScene& scene) {
+    return int64_t{scene.width} * scene.height >= int64_t{1920} * 1080;
+}
+
+Scene SceneOf(const WholeScene& whole) {
+    return {whole.edge, whole.width, whole.height, 100, true, true};
+}
+
+void WholeBanner(benchmark::State& state, WholeScene whole) {
+    PaintBanner(state, SceneOf(whole), 0);
+}
+void WholeStore(benchmark::State& state, WholeScene whole) {
+    Memset(state, whole.width, whole.height);
+}
+void WholeCopyFloor(benchmark::State& state, WholeScene whole) {
+    BannerOnScreen::Layout layout;
+    CSize size;
+    {
+        BannerOnScreen banner(SceneOf(whole));
+        layout = banner.layout();
+        size = banner.size();
+    }
+    std::vector<uint32_t> window(size_t(layout.width) * size_t(layout.y + size.cy));
+    std::vector<uint32_t> row(size_t(size.cx), 0x808080);
+    for (auto _ : state) {
+        uint32_t* at = window.data() + size_t(layout.y) * size_t(layout.width) + size_t(layout.x);
+        for (int y = 0; y < size.cy; ++y, at += layout.width)
+            std::memcpy(at, row.data(), size_t(size.cx) * 4);
+        benchmark::DoNotOptimize(window.data());
+        benchmark::ClobberMemory();
+    }
+    Report(state, size, 0);
+}
+void WholeCairo(benchmark::State& state, WholeScene whole) {
+    BannerOnScreen::Layout layout;
+    CSize size;
+    {
+        BannerOnScreen banner(SceneOf(whole));
+        layout = banner.layout();
+        size = banner.size();
+    }
+    CairoBanner banner({int(size.cx), int(size.cy), whole.edge == TQPennoraWnd::POS_LEFT,
+                        "This is the sample title", Caption(100), 32});
+    cairo_surface_t* window =
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, layout.width, layout.y + int(size.cy));
+    banner.paint();
+    banner.copy_to(window, layout.x, layout.y);
+    for (auto _ : state) {
+        banner.paint();
+        banner.copy_to(window, layout.x, layout.y);
+    }
+    cairo_surface_destroy(window);
+    Report(state, size, 0);
 }
 
 // Five runs of each, reported as their mean, median, spread and least time. The
@@ -395,6 +501,7 @@ BENCHMARK(BM_Memset_DefaultAtScale2)->Apply(Repeated);
 BENCHMARK(BM_Banner_DefaultAtScale2)->Apply(Repeated);
 BENCHMARK(BM_FillGradient_Default)->Apply(Repeated);
 BENCHMARK(BM_PixmanFillRows_Default)->Apply(Repeated);
+BENCHMARK(BM_PixmanFill_Default)->Apply(Repeated);
 BENCHMARK(BM_Memset_50x800)->Apply(Repeated);
 BENCHMARK(BM_Banner_Left50x800)->Apply(Repeated);
 BENCHMARK(BM_Banner_Top400x50)->Apply(Repeated);
@@ -428,6 +535,13 @@ const bool g_copies_registered = [] {
         benchmark::RegisterBenchmark(("BM_MemcpyRows_" + std::string(shape.name)).c_str(), MemcpyRows,
                                      shape.width, shape.height)
             ->Apply(Repeated);
+    }
+    for (const WholeScene& scene : kWholeScenes) {
+        const std::string name = "BM_Whole_" + std::string(scene.name);
+        benchmark::RegisterBenchmark((name + "_ours").c_str(), WholeBanner, scene)->Apply(Repeated);
+        benchmark::RegisterBenchmark((name + "_store").c_str(), WholeStore, scene)->Apply(Repeated);
+        benchmark::RegisterBenchmark((name + "_copy").c_str(), WholeCopyFloor, scene)->Apply(Repeated);
+        benchmark::RegisterBenchmark((name + "_cairo").c_str(), WholeCairo, scene)->Apply(Repeated);
     }
     return true;
 }();
@@ -497,6 +611,8 @@ public:
             pair((std::string(size[0] + 3) + " / cairo").c_str(), size[0], size[1], 0.5);
         pair("band-by-band default / pixman rows", "BM_FillGradient_Default", "BM_PixmanFillRows_Default", 1,
              false);
+        pair("band-by-band / pixman_fill rows", "BM_FillGradient_Default", "BM_PixmanFill_Default", 1);
+        WholeSummary();
 
         // Limits, with no goal of their own: what the memory costs before any
         // drawing, beside the goals above that they bound.
@@ -515,6 +631,29 @@ public:
         // Writing the window's rows of a 1920 by 1080 paint at all, against cairo.
         limit("memset rows 1920x1080 / cairo", "BM_MemsetRows_1920x1080", 1, "BM_Cairo_Top1920x1080");
         limit("memset rows 1920x1080 / memset", "BM_MemsetRows_1920x1080", 1, "BM_Memset_1080x1920");
+    }
+
+    // Each whole banner beside its two floors and cairo with its copy: least
+    // and median of ours, each floor and peer (least), both ratios to the
+    // floors and the ratio to the peer, then each goal's verdict.
+    void WholeSummary() const {
+        std::printf("\n%-14s %9s %9s %9s %9s %9s %7s %7s %7s  %s\n", "whole banner", "least us", "median",
+                    "store us", "copy us", "cairo+cp", "/store", "/copy", "/cairo", "goals");
+        for (const WholeScene& scene : kWholeScenes) {
+            const std::string name = "BM_Whole_" + std::string(scene.name);
+            const double ours = get(m_least, name + "_ours");
+            const double store = get(m_least, name + "_store");
+            const double copy = get(m_least, name + "_copy");
+            const double cairo = get(m_least, name + "_cairo");
+            if (ours <= 0 || store <= 0 || copy <= 0 || cairo <= 0)
+                continue;
+            std::string goals = std::string("ahead of cairo+copy: ") + (ours < cairo ? "met" : "NO");
+            if (HeldToCopyFloor(scene))
+                goals += std::string(", <=1.15 copy floor: ") + (ours / copy <= 1.15 ? "met" : "NO");
+            std::printf("%-14s %9.2f %9.2f %9.2f %9.2f %9.2f %7.2f %7.2f %7.2f  %s\n", scene.name, ours,
+                        get(m_median, name + "_ours"), store, copy, cairo, ours / store, ours / copy,
+                        ours / cairo, goals.c_str());
+        }
     }
 
 private:

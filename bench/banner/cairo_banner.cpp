@@ -135,6 +135,16 @@ void CairoBanner::paint() {
     cairo_surface_flush(m_surface);
 }
 
+void CairoBanner::copy_to(cairo_surface_t* window, int x, int y) const {
+    cairo_t* cr = cairo_create(window);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, m_surface, x, y);
+    cairo_rectangle(cr, x, y, m_scene.width, m_scene.height);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(window);
+}
+
 uint32_t CairoBanner::pixel(int x, int y) const {
     const unsigned char* data = cairo_image_surface_get_data(m_surface);
     const int stride = cairo_image_surface_get_stride(m_surface);

@@ -25,6 +25,9 @@ public:
     CairoBanner& operator=(const CairoBanner&) = delete;
 
     void paint();
+    // The painted strip copied onto `window` at (x, y), as a toolkit drawing
+    // off-screen ends each paint by putting it on the window.
+    void copy_to(cairo_surface_t* window, int x, int y) const;
     uint32_t pixel(int x, int y) const;
 
 private:
