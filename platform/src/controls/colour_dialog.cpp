@@ -345,7 +345,7 @@ BOOL WINAPI ChooseColorA(LPCHOOSECOLORA lpcc) {
 
     HWND focus_before = GetFocus();
     HWND dialog = create_dialog(nullptr, colour_dialog_template(), lpcc->hwndOwner, colour_dialog_procedure,
-                                reinterpret_cast<LPARAM>(&state), true);
+                                reinterpret_cast<LPARAM>(&state), DialogMode::Modal);
     if (dialog == nullptr)
         return FALSE;
     const INT_PTR result = run_modal(dialog, top_level_owner(lpcc->hwndOwner));

@@ -108,7 +108,7 @@ LRESULT default_dialog_message(HWND dialog, DialogState& state, UINT message, WP
             target = GetNextDlgTabItem(dialog, GetFocus(), wparam != 0 ? TRUE : FALSE);
         }
         if (target && IsChild(dialog, target)) {
-            focus_control(dialog, target, true);
+            focus_control(dialog, target, FocusArrival::AsTabStop);
         }
         return 0;
     }
@@ -217,7 +217,7 @@ std::span<const uint8_t> find_dialog_resource(HINSTANCE instance, LPCSTR name) {
 }
 
 HWND create_dialog(HINSTANCE instance, const res::DialogTemplate& dialog_template, HWND owner,
-                   DLGPROC procedure, LPARAM param, bool modal) {
+                   DLGPROC procedure, LPARAM param, DialogMode mode) {
     register_classes();
     if (!instance) {
         // The process's own module: its resources are the ones the controls load.
@@ -328,12 +328,12 @@ HWND create_dialog(HINSTANCE instance, const res::DialogTemplate& dialog_templat
         first = GetNextDlgTabItem(dialog, nullptr, FALSE);
         if (first) {
             created->saved_focus = first;
-            focus_control(dialog, first, true);
+            focus_control(dialog, first, FocusArrival::AsTabStop);
         }
     } else if (HWND focus = GetFocus(); focus && IsChild(dialog, focus)) {
         created->saved_focus = focus;
     }
-    if ((style & WS_VISIBLE) && !modal) {
+    if ((style & WS_VISIBLE) && mode == DialogMode::Modeless) {
         ShowWindow(dialog, SW_SHOWNORMAL);
     }
     return dialog;
@@ -440,7 +440,7 @@ namespace {
 INT_PTR modal_from_template(HINSTANCE instance, const pn::res::DialogTemplate& dialog_template, HWND parent,
                             DLGPROC procedure, LPARAM param) {
     HWND owner = pn::controls::top_level_owner(parent);
-    HWND dialog = create_dialog(instance, dialog_template, owner, procedure, param, true);
+    HWND dialog = create_dialog(instance, dialog_template, owner, procedure, param, DialogMode::Modal);
     if (!dialog) {
         return -1;
     }
@@ -484,13 +484,15 @@ INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialog_templ
 HWND CreateDialogParamA(HINSTANCE instance, LPCSTR template_name, HWND parent, DLGPROC procedure,
                         LPARAM param) {
     auto parsed = parse_named(instance, template_name);
-    return parsed ? create_dialog(instance, *parsed, parent, procedure, param, false) : nullptr;
+    return parsed ? create_dialog(instance, *parsed, parent, procedure, param, DialogMode::Modeless)
+                  : nullptr;
 }
 
 HWND CreateDialogIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialog_template, HWND parent,
                                 DLGPROC procedure, LPARAM param) {
     auto parsed = parse_indirect(dialog_template);
-    return parsed ? create_dialog(instance, *parsed, parent, procedure, param, false) : nullptr;
+    return parsed ? create_dialog(instance, *parsed, parent, procedure, param, DialogMode::Modeless)
+                  : nullptr;
 }
 
 BOOL MapDialogRect(HWND dialog, LPRECT rect) {

@@ -16,14 +16,19 @@ namespace pn::controls {
 // resources of the process when `instance` finds none. Empty when missing.
 std::span<const uint8_t> find_dialog_resource(HINSTANCE instance, LPCSTR name);
 
+enum class DialogMode {
+    Modal,    // shows itself when its loop starts (run_modal)
+    Modeless, // shown at once when its template says visible
+};
+
 // Builds the dialog window, its controls and its font, sends WM_INITDIALOG and
 // puts the focus where the dialog procedure asks. The window is hidden unless the
-// template says visible and `modal` is false (a modal dialog shows itself when its
-// loop starts). nullptr when the window cannot be made or the procedure destroys it.
+// template says visible and the dialog is modeless. nullptr when the window cannot
+// be made or the procedure destroys it.
 HWND create_dialog(HINSTANCE instance, const res::DialogTemplate& dialog_template, HWND owner,
-                   DLGPROC procedure, LPARAM param, bool modal);
+                   DLGPROC procedure, LPARAM param, DialogMode mode);
 
-// Runs the modal loop of a dialog made by create_dialog with `modal` true: the
+// Runs the modal loop of a dialog made by create_dialog as DialogMode::Modal: the
 // owner is disabled while it runs, the dialog is destroyed when it ends, and the
 // result is what EndDialog was given (-1 when the dialog went away without it).
 INT_PTR run_modal(HWND dialog, HWND owner);

@@ -111,14 +111,14 @@ bool press_mnemonic(HWND dialog, char letter) {
     if (kind == MnemonicKind::Label) {
         HWND labelled = GetNextDlgTabItem(dialog, chosen, FALSE);
         if (labelled && labelled != chosen) {
-            focus_control(dialog, labelled, true);
+            focus_control(dialog, labelled, FocusArrival::AsTabStop);
         }
     } else if (matches.size() == 1) {
         // Focuses the button and clicks it, as the mouse would: a check box
         // toggles, a radio button is chosen, the parent hears BN_CLICKED.
         SendMessageA(chosen, BM_CLICK, 0, 0);
     } else {
-        focus_control(dialog, chosen, false);
+        focus_control(dialog, chosen, FocusArrival::Exactly);
     }
     return true;
 }

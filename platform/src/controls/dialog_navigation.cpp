@@ -129,16 +129,16 @@ HWND dialog_child_of(HWND dialog, HWND window) {
     return window;
 }
 
-void focus_control(HWND dialog, HWND control, bool by_keyboard) {
+void focus_control(HWND dialog, HWND control, FocusArrival arrival) {
     if (!control) {
         return;
     }
-    if (by_keyboard && is_radio(control)) {
+    if (arrival == FocusArrival::AsTabStop && is_radio(control)) {
         control = checked_radio_of_group(dialog, control);
     }
     LRESULT code = SendMessageA(control, WM_GETDLGCODE, 0, 0);
     SetFocus(control);
-    if (by_keyboard && (code & DLGC_HASSETSEL)) {
+    if (arrival == FocusArrival::AsTabStop && (code & DLGC_HASSETSEL)) {
         SendMessageA(control, EM_SETSEL, 0, -1);
     }
     if (DialogState* state = find_dialog(dialog)) {
@@ -245,7 +245,7 @@ BOOL IsDialogMessageA(HWND dialog, LPMSG message) {
                     bool backwards = GetKeyState(VK_SHIFT) < 0;
                     HWND next = GetNextDlgTabItem(dialog, focus, backwards ? TRUE : FALSE);
                     if (next) {
-                        focus_control(dialog, next, true);
+                        focus_control(dialog, next, FocusArrival::AsTabStop);
                     }
                     return TRUE;
                 }
@@ -258,7 +258,7 @@ BOOL IsDialogMessageA(HWND dialog, LPMSG message) {
                     BOOL backwards = (key == VK_LEFT || key == VK_UP) ? TRUE : FALSE;
                     HWND next = focus ? GetNextDlgGroupItem(dialog, focus, backwards) : nullptr;
                     if (next && next != focus) {
-                        focus_control(dialog, next, false);
+                        focus_control(dialog, next, FocusArrival::Exactly);
                         // An automatic radio button is chosen by moving onto it.
                         if (is_radio(next)) {
                             SendMessageA(next, BM_CLICK, 0, 0);

@@ -23,9 +23,16 @@ struct DialogState {
 // The state of a dialog window, or nullptr for any other window.
 DialogState* find_dialog(HWND window);
 
-// Moves the focus to a control the way the keyboard does: an edit gets all its
-// text selected, a radio button of a group stands in for its checked sibling.
-void focus_control(HWND dialog, HWND control, bool by_keyboard);
+// How the focus arrives at a control.
+enum class FocusArrival {
+    AsTabStop, // as Tab brings it: an edit gets all its text selected, a radio
+               // button of a group stands in for its checked sibling
+    Exactly,   // onto that very control and nothing more (an arrow key within a group,
+               // one of several buttons that share a mnemonic)
+};
+
+// Moves the focus to a control and remembers it as the dialog's focus.
+void focus_control(HWND dialog, HWND control, FocusArrival arrival);
 
 // The direct child of `dialog` that holds `window` (itself when it is one).
 HWND dialog_child_of(HWND dialog, HWND window);

@@ -235,8 +235,8 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
     HWND owner = hWnd != nullptr ? hWnd : GetActiveWindow();
     HWND focus_before = GetFocus();
     MessageBeep(uType & MB_ICONMASK);
-    HWND box =
-        create_dialog(nullptr, dialog, owner, message_box_procedure, reinterpret_cast<LPARAM>(&setup), true);
+    HWND box = create_dialog(nullptr, dialog, owner, message_box_procedure, reinterpret_cast<LPARAM>(&setup),
+                             DialogMode::Modal);
     if (box == nullptr)
         return 0;
     PnSetAccessibleRole(box, PN_ROLE_ALERT);

@@ -68,8 +68,9 @@ HWND CDialog::MakeDialog(LPCTSTR lpszTemplateName, CWnd* pParentWnd, bool modal,
         *pOwner = owner;
     }
     AfxHookWindowCreate(this);
-    HWND dialog = pn::controls::create_dialog(instance, *parsed, owner, &CDialog::DialogProcedure,
-                                              reinterpret_cast<LPARAM>(this), modal);
+    HWND dialog = pn::controls::create_dialog(
+        instance, *parsed, owner, &CDialog::DialogProcedure, reinterpret_cast<LPARAM>(this),
+        modal ? pn::controls::DialogMode::Modal : pn::controls::DialogMode::Modeless);
     AfxUnhookWindowCreate();
     return dialog;
 }
