@@ -45,6 +45,9 @@ check '(^|[^_[:alnum:]])assert[[:space:]]*\(' \
 check '#include[[:space:]]*<(cassert|assert\.h)>' "use core/check.h instead" platform/src banner tester gradient
 check 'int64_t\{1\}[[:space:]]*<<[[:space:]]*28' \
   "the coordinate limit is named once, gdi::kCoordinateLimit (gdi/dc.h)" platform/src --exclude=dc.h
+check 'clamp<int64_t>\(.*INT32_MIN, INT32_MAX\)' \
+  "narrowing 64-bit coordinate arithmetic is pn::detail::saturate / add_saturated / subtract_saturated (platform/rects.h)" \
+  platform/src banner tester gradient
 check 'Part [0-9]+\.[0-9]+' "the project's code speaks for itself, not of the document it was built from" \
   platform banner tester gradient tests bench fuzz examples
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include <platform/gdi.h>
+#include <platform/rects.h>
 
 #include "core/handle_table.h"
 #include "gdi/window_dc.h"
@@ -377,9 +378,8 @@ BOOL OffsetViewportOrgEx(HDC handle, int dx, int dy, LPPOINT previous) {
     if (!dc)
         return FALSE;
     const POINT current = dc->state.viewport;
-    return SetViewportOrgEx(
-        handle, static_cast<int>(std::clamp<int64_t>(int64_t{current.x} + dx, INT32_MIN, INT32_MAX)),
-        static_cast<int>(std::clamp<int64_t>(int64_t{current.y} + dy, INT32_MIN, INT32_MAX)), previous);
+    return SetViewportOrgEx(handle, pn::detail::add_saturated(current.x, dx),
+                            pn::detail::add_saturated(current.y, dy), previous);
 }
 
 namespace {

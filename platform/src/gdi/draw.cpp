@@ -453,11 +453,8 @@ BOOL PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop) {
     const bool has_brush = brush_paint(*dc, dc->state.brush, paint);
     if (raster::code_reads_pattern(code) && !has_brush)
         return TRUE; // the null brush paints nothing
-    const raster::IntRect area =
-        dc->to_surface(static_cast<LONG>(std::clamp<int64_t>(left, INT32_MIN, INT32_MAX)),
-                       static_cast<LONG>(std::clamp<int64_t>(top, INT32_MIN, INT32_MAX)),
-                       static_cast<LONG>(std::clamp<int64_t>(right, INT32_MIN, INT32_MAX)),
-                       static_cast<LONG>(std::clamp<int64_t>(bottom, INT32_MIN, INT32_MAX)));
+    const raster::IntRect area = dc->to_surface(pn::detail::saturate(left), pn::detail::saturate(top),
+                                                pn::detail::saturate(right), pn::detail::saturate(bottom));
     dc->for_each_visible(area, [&](const raster::IntRect& part) {
         raster::combine(*surface, part, nullptr, 0, 0, has_brush ? &paint : nullptr, code);
     });
