@@ -67,6 +67,19 @@ unsigned for_locale(std::string_view locale);
 // served page, else the first of LC_ALL, LC_CTYPE and LANG that is set.
 unsigned from_environment();
 
+// The character that opens `utf8` and how many bytes it takes. A byte that opens
+// no well-formed sequence (overlong forms, surrogates, beyond U+10FFFF, cut short)
+// reads as `valid` false with length 1, so a reader goes on at the next byte.
+// `utf8` must not be empty.
+struct Utf8Character {
+    char32_t character = 0;
+    size_t length = 1;
+    bool valid = false;
+};
+Utf8Character read_utf8(std::string_view utf8);
+// Appends the UTF-8 form of `c`, a scalar value.
+void append_utf8(std::string& out, char32_t c);
+
 // The character that begins `text` (`count` > 0) in the page in force.
 Character read(const char* text, size_t count);
 // The same for a page that need not be in force (MultiByteToWideChar).

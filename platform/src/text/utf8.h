@@ -9,18 +9,14 @@
 #include <string>
 #include <string_view>
 
+#include "core/code_page.h"
+
 namespace pn::text {
 
-// The character that opens `utf8` and how many bytes it takes. A byte that opens
-// no well-formed sequence (overlong forms, surrogates, beyond U+10FFFF, cut short)
-// reads as `valid` false with length 1, so a reader goes on at the next byte.
-// `utf8` must not be empty.
-struct Utf8Character {
-    char32_t character = 0;
-    size_t length = 1;
-    bool valid = false;
-};
-Utf8Character read_utf8(std::string_view utf8);
+// The character that opens `utf8` and how many bytes it takes, read as the code
+// page reads UTF-8.
+using cp::read_utf8;
+using cp::Utf8Character;
 
 // The code page's bytes for a character, when it has them. The bytes a page
 // leaves unassigned stand for the characters the page's table gives them.
