@@ -5,6 +5,8 @@
 // until the desktop sends something.
 #include "display/sdl/sdl_signals.h"
 
+#include "display/common/quit_signals.h"
+
 #include <SDL.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -19,15 +21,13 @@ namespace pn::display::sdl {
 
 namespace {
 
-constexpr int kSignals[] = {SIGINT, SIGTERM};
 constexpr char kQuit = 'q';
 constexpr char kStop = 's';
 
 int g_users = 0; // displays open; the handlers stay while there is one
 int g_pipe[2] = {-1, -1};
 int g_wake[2] = {-1, -1}; // written once the quit event is queued
-struct sigaction g_previous[2];
-bool g_installed[2] = {};
+QuitSignals g_quit_signals;
 std::thread* g_reader = nullptr;
 
 void on_signal(int) {
@@ -64,25 +64,13 @@ void install_quit_signals() {
     if (pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0)
         g_wake[0] = g_wake[1] = -1;
     g_reader = new std::thread(read_signals, g_pipe[0]);
-    for (size_t i = 0; i < std::size(kSignals); ++i) {
-        struct sigaction current {};
-        if (sigaction(kSignals[i], nullptr, &current) != 0 || current.sa_handler != SIG_DFL)
-            continue;
-        struct sigaction action {};
-        action.sa_handler = on_signal;
-        action.sa_flags = SA_RESTART;
-        sigemptyset(&action.sa_mask);
-        g_installed[i] = sigaction(kSignals[i], &action, &g_previous[i]) == 0;
-    }
+    g_quit_signals.take(on_signal);
 }
 
 void remove_quit_signals() {
     if (g_users == 0 || --g_users > 0 || !g_reader)
         return;
-    for (size_t i = 0; i < std::size(kSignals); ++i)
-        if (g_installed[i])
-            sigaction(kSignals[i], &g_previous[i], nullptr);
-    std::fill(std::begin(g_installed), std::end(g_installed), false);
+    g_quit_signals.give_back();
     while (write(g_pipe[1], &kStop, 1) < 0 && (errno == EAGAIN || errno == EINTR)) {
     }
     g_reader->join();

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "display/common/quit_signals.h"
 #include "display/wayland/wayland_keys.h"
 #include "display/wayland/wayland_open.h"
 #include "text-input-unstable-v3-client-protocol.h"
@@ -40,9 +41,7 @@ template <typename... Args> void ignore(void*, Args...) {}
 // SIGINT and SIGTERM end up as a byte on this pipe, which the event wait
 // watches beside the compositor's connection.
 int g_signal_write = -1;
-constexpr int kSignals[] = {SIGINT, SIGTERM};
-struct sigaction g_previous[2];
-bool g_installed[2] = {};
+QuitSignals g_quit_signals;
 
 void on_signal(int) {
     const int saved = errno;
@@ -53,24 +52,11 @@ void on_signal(int) {
 
 void install_signals(int write_end) {
     g_signal_write = write_end;
-    for (size_t i = 0; i < std::size(kSignals); ++i) {
-        struct sigaction current {};
-        // A signal the program's starter chose to ignore stays ignored.
-        if (sigaction(kSignals[i], nullptr, &current) != 0 || current.sa_handler != SIG_DFL)
-            continue;
-        struct sigaction action {};
-        action.sa_handler = on_signal;
-        action.sa_flags = SA_RESTART;
-        sigemptyset(&action.sa_mask);
-        g_installed[i] = sigaction(kSignals[i], &action, &g_previous[i]) == 0;
-    }
+    g_quit_signals.take(on_signal);
 }
 
 void remove_signals() {
-    for (size_t i = 0; i < std::size(kSignals); ++i)
-        if (g_installed[i])
-            sigaction(kSignals[i], &g_previous[i], nullptr);
-    std::fill(std::begin(g_installed), std::end(g_installed), false);
+    g_quit_signals.give_back();
     g_signal_write = -1;
 }
 
