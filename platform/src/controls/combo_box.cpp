@@ -243,6 +243,95 @@ BOOL fill_combo_info(HWND combo, const ComboState& state, COMBOBOXINFO* info) {
     return TRUE;
 }
 
+namespace {
+
+// The messages that read and change the items of the list. Most name an item by
+// its index in wparam (-1 for the end where one is inserted).
+LRESULT item_message(HWND combo, ComboState& state, UINT message, WPARAM wparam, LPARAM lparam) {
+    const auto index = static_cast<int>(static_cast<INT_PTR>(wparam));
+    switch (message) {
+    case CB_ADDSTRING:
+        return add_item(combo, state, reinterpret_cast<const char*>(lparam));
+    case CB_INSERTSTRING: {
+        return insert_item(combo, state, index == -1 ? state.count() : index,
+                           reinterpret_cast<const char*>(lparam));
+    }
+    case CB_DELETESTRING: {
+        if (!state.valid(index)) {
+            return CB_ERR;
+        }
+        state.items.erase(state.items.begin() + index);
+        if (state.selection == index) {
+            state.selection = -1;
+        } else if (state.selection > index) {
+            --state.selection;
+        }
+        if (state.hot >= state.count()) {
+            state.hot = state.count() - 1;
+        }
+        InvalidateRect(combo, nullptr, TRUE);
+        return state.count();
+    }
+    case CB_RESETCONTENT:
+        close_list(combo, state, Closing::Cancel);
+        state.items.clear();
+        state.selection = -1;
+        state.hot = -1;
+        state.top = 0;
+        InvalidateRect(combo, nullptr, TRUE);
+        return CB_OKAY;
+    case CB_GETCOUNT:
+        return state.count();
+    case CB_GETCURSEL:
+        return state.valid(state.selection) ? state.selection : CB_ERR;
+    case CB_SETCURSEL: {
+        state.selection = state.valid(index) ? index : -1;
+        InvalidateRect(combo, nullptr, TRUE);
+        NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, combo, OBJID_CLIENT, CHILDID_SELF);
+        return state.valid(index) ? index : CB_ERR;
+    }
+    case CB_GETLBTEXT: {
+        char* buffer = reinterpret_cast<char*>(lparam);
+        if (!state.valid(index) || !buffer) {
+            return CB_ERR;
+        }
+        const std::string& text = state.items[static_cast<size_t>(index)].text;
+        std::memcpy(buffer, text.c_str(), text.size() + 1);
+        return static_cast<LRESULT>(text.size());
+    }
+    case CB_GETLBTEXTLEN: {
+        return state.valid(index) ? static_cast<LRESULT>(state.items[size_t(index)].text.size()) : CB_ERR;
+    }
+    case CB_FINDSTRING:
+        return find_item(state, index, reinterpret_cast<const char*>(lparam), false);
+    case CB_FINDSTRINGEXACT:
+        return find_item(state, index, reinterpret_cast<const char*>(lparam), true);
+    case CB_SELECTSTRING: {
+        const int found = find_item(state, index, reinterpret_cast<const char*>(lparam), false);
+        if (found != CB_ERR) {
+            state.selection = found;
+            InvalidateRect(combo, nullptr, TRUE);
+            NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, combo, OBJID_CLIENT, CHILDID_SELF);
+        }
+        return found;
+    }
+    case CB_GETITEMDATA: {
+        return state.valid(index) ? state.items[static_cast<size_t>(index)].data : CB_ERR;
+    }
+    case CB_SETITEMDATA: {
+        if (!state.valid(index)) {
+            return CB_ERR;
+        }
+        state.items[static_cast<size_t>(index)].data = lparam;
+        return TRUE;
+    }
+    default:
+        return DefWindowProcA(combo, message, wparam, lparam);
+    }
+}
+
+} // namespace
+
 LRESULT CALLBACK combo_procedure(HWND combo, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_NCCREATE) {
         ComboState& state = combos().create(combo);
@@ -408,90 +497,20 @@ LRESULT CALLBACK combo_procedure(HWND combo, UINT message, WPARAM wparam, LPARAM
         return TRUE;
     }
     case CB_ADDSTRING:
-        return add_item(combo, *state, reinterpret_cast<const char*>(lparam));
-    case CB_INSERTSTRING: {
-        auto index = static_cast<int>(static_cast<INT_PTR>(wparam));
-        return insert_item(combo, *state, index == -1 ? state->count() : index,
-                           reinterpret_cast<const char*>(lparam));
-    }
-    case CB_DELETESTRING: {
-        auto index = static_cast<int>(static_cast<INT_PTR>(wparam));
-        if (!state->valid(index)) {
-            return CB_ERR;
-        }
-        state->items.erase(state->items.begin() + index);
-        if (state->selection == index) {
-            state->selection = -1;
-        } else if (state->selection > index) {
-            --state->selection;
-        }
-        if (state->hot >= state->count()) {
-            state->hot = state->count() - 1;
-        }
-        InvalidateRect(combo, nullptr, TRUE);
-        return state->count();
-    }
+    case CB_INSERTSTRING:
+    case CB_DELETESTRING:
     case CB_RESETCONTENT:
-        close_list(combo, *state, Closing::Cancel);
-        state->items.clear();
-        state->selection = -1;
-        state->hot = -1;
-        state->top = 0;
-        InvalidateRect(combo, nullptr, TRUE);
-        return CB_OKAY;
     case CB_GETCOUNT:
-        return state->count();
     case CB_GETCURSEL:
-        return state->valid(state->selection) ? state->selection : CB_ERR;
-    case CB_SETCURSEL: {
-        auto index = static_cast<int>(static_cast<INT_PTR>(wparam));
-        state->selection = state->valid(index) ? index : -1;
-        InvalidateRect(combo, nullptr, TRUE);
-        NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, combo, OBJID_CLIENT, CHILDID_SELF);
-        return state->valid(index) ? index : CB_ERR;
-    }
-    case CB_GETLBTEXT: {
-        auto index = static_cast<int>(static_cast<INT_PTR>(wparam));
-        char* buffer = reinterpret_cast<char*>(lparam);
-        if (!state->valid(index) || !buffer) {
-            return CB_ERR;
-        }
-        const std::string& text = state->items[static_cast<size_t>(index)].text;
-        std::memcpy(buffer, text.c_str(), text.size() + 1);
-        return static_cast<LRESULT>(text.size());
-    }
-    case CB_GETLBTEXTLEN: {
-        auto index = static_cast<int>(static_cast<INT_PTR>(wparam));
-        return state->valid(index) ? static_cast<LRESULT>(state->items[size_t(index)].text.size()) : CB_ERR;
-    }
+    case CB_SETCURSEL:
+    case CB_GETLBTEXT:
+    case CB_GETLBTEXTLEN:
     case CB_FINDSTRING:
-        return find_item(*state, static_cast<int>(static_cast<INT_PTR>(wparam)),
-                         reinterpret_cast<const char*>(lparam), false);
     case CB_FINDSTRINGEXACT:
-        return find_item(*state, static_cast<int>(static_cast<INT_PTR>(wparam)),
-                         reinterpret_cast<const char*>(lparam), true);
-    case CB_SELECTSTRING: {
-        int index = find_item(*state, static_cast<int>(static_cast<INT_PTR>(wparam)),
-                              reinterpret_cast<const char*>(lparam), false);
-        if (index != CB_ERR) {
-            state->selection = index;
-            InvalidateRect(combo, nullptr, TRUE);
-            NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, combo, OBJID_CLIENT, CHILDID_SELF);
-        }
-        return index;
-    }
-    case CB_GETITEMDATA: {
-        auto index = static_cast<int>(static_cast<INT_PTR>(wparam));
-        return state->valid(index) ? state->items[static_cast<size_t>(index)].data : CB_ERR;
-    }
-    case CB_SETITEMDATA: {
-        auto index = static_cast<int>(static_cast<INT_PTR>(wparam));
-        if (!state->valid(index)) {
-            return CB_ERR;
-        }
-        state->items[static_cast<size_t>(index)].data = lparam;
-        return TRUE;
-    }
+    case CB_SELECTSTRING:
+    case CB_GETITEMDATA:
+    case CB_SETITEMDATA:
+        return item_message(combo, *state, message, wparam, lparam);
     case CB_SHOWDROPDOWN:
         if (wparam) {
             open_list(combo, *state);
