@@ -143,6 +143,25 @@ TEST(PatternFill, WideRowsRepeatInEveryPhase) {
     }
 }
 
+TEST(PatternFill, TallTilesMakeTheSameRowsWhetherThePeriodIsCopiedDownOrNot) {
+    // A period of rows small enough is copied down; one wider than that is
+    // tiled again row by row. Both land every row on its tile row's phase.
+    std::vector<uint32_t> tile(3 * 40);
+    for (size_t index = 0; index < tile.size(); ++index)
+        tile[index] = static_cast<uint32_t>(index * 2654435761u);
+    for (const int width : {100, 2100}) {
+        SCOPED_TRACE(width);
+        const int height = 90;
+        std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+        Surface surface{pixels.data(), width, height, width};
+        pn::raster::Pattern pattern{tile.data(), 3, 40, 3, 3, 1, 7};
+        pn::raster::fill_pattern(surface, {0, 0, width, height}, pattern);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                ASSERT_EQ(surface.row(y)[x], tile[((y - 7 + 40) % 40) * 3 + (x + 2) % 3]) << x << "," << y;
+    }
+}
+
 TEST(RepeatRows, BothWaysMakeThePlainRowsOnRandomGeometry) {
     // Whole rows below the first period become copies of the row of their phase,
     // whichever way is taken; rows above and below the rectangle stay. Block

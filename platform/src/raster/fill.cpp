@@ -9,6 +9,9 @@ namespace pn::raster {
 
 namespace {
 
+// The most rows of a tile's period worth copying down again (see fill_pattern).
+constexpr size_t kRepeatPeriodBytes = size_t{256} << 10;
+
 IntRect inside(const Surface& surface, IntRect rect) {
     return intersection(rect, surface_bounds(surface));
 }
@@ -72,7 +75,13 @@ void fill_pattern(const Surface& surface, IntRect rect, const Pattern& pattern) 
     const bool streaming =
         static_cast<size_t>(rect.width()) * static_cast<size_t>(rect.height()) * sizeof(uint32_t) >=
         streaming_bytes();
-    const bool packed = !streaming && rows_repeat_cheaply(surface, rect);
+    // Rows copied from the first tile period are read back from wherever that
+    // period fits: a period beyond the second-level cache costs more to read
+    // than the widened tile does to copy again, row by row.
+    const size_t period_bytes = static_cast<size_t>(std::min(rect.height(), pattern.height)) *
+                                static_cast<size_t>(surface.stride) * sizeof(uint32_t);
+    const bool packed =
+        !streaming && rows_repeat_cheaply(surface, rect) && period_bytes <= kRepeatPeriodBytes;
     const int tiled_rows = packed ? std::min(rect.height(), pattern.height) : rect.height();
     for (int y = rect.top; y < rect.top + tiled_rows; ++y) {
         const uint32_t* source = pattern.pixels + static_cast<intptr_t>(tile_row) * pattern.stride;
