@@ -8,6 +8,7 @@
 
 #include "access/events.h"
 #include "access/objects.h"
+#include "core/code_page.h"
 #include "text/utf8.h"
 #include "user/window_class.h"
 
@@ -70,11 +71,7 @@ std::string code_page_text(HWND hwnd) {
 // perhaps the selection: a selection that grows, shrinks, moves, appears or
 // goes is news; no selection before and none after is not.
 void tell_caret(Accessible* object) {
-    DWORD start = 0;
-    DWORD end = 0;
-    SendMessageA(object->hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    const auto from = static_cast<gint>(start);
-    const auto to = static_cast<gint>(end);
+    const auto [from, to] = selection_of(object->hwnd);
     const bool had = object->told_selection_start != object->told_selection_end;
     const bool moved = from != object->told_selection_start || to != object->told_selection_end;
     object->told_selection_start = from;
@@ -89,7 +86,9 @@ void tell_caret(Accessible* object) {
 }
 
 // What changed in an edit, as one removal and one insertion at the first
-// character that differs (the code page has one byte per character).
+// character that differs, told in characters. The common ends are found over
+// bytes and then narrowed to whole characters: a character that differs only
+// in its trail byte is removed and inserted whole.
 void tell_text(Accessible* object) {
     const std::string now = code_page_text(object->hwnd);
     const std::string before = object->told_text ? object->told_text : "";
@@ -100,18 +99,24 @@ void tell_text(Accessible* object) {
     size_t prefix = 0;
     while (prefix < now.size() && prefix < before.size() && now[prefix] == before[prefix])
         ++prefix;
+    // The bytes before `prefix` are the same in both, so are their characters.
+    while (prefix > 0 && !cp::at_boundary(now.data(), now.size(), prefix))
+        --prefix;
     size_t suffix = 0;
     while (suffix < now.size() - prefix && suffix < before.size() - prefix &&
            now[now.size() - 1 - suffix] == before[before.size() - 1 - suffix])
         ++suffix;
+    while (suffix > 0 && !(cp::at_boundary(now.data(), now.size(), now.size() - suffix) &&
+                           cp::at_boundary(before.data(), before.size(), before.size() - suffix)))
+        --suffix;
     const std::string removed = before.substr(prefix, before.size() - prefix - suffix);
     const std::string inserted = now.substr(prefix, now.size() - prefix - suffix);
-    const auto position = static_cast<gint>(prefix);
+    const gint position = characters_in(now, prefix);
     if (!removed.empty())
-        g_signal_emit_by_name(object, "text-remove", position, static_cast<gint>(removed.size()),
+        g_signal_emit_by_name(object, "text-remove", position, characters_in(removed, removed.size()),
                               text::utf8_from_code_page(removed).c_str());
     if (!inserted.empty())
-        g_signal_emit_by_name(object, "text-insert", position, static_cast<gint>(inserted.size()),
+        g_signal_emit_by_name(object, "text-insert", position, characters_in(inserted, inserted.size()),
                               text::utf8_from_code_page(inserted).c_str());
     tell_caret(object);
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "access/later.h"
+#include "core/code_page.h"
 #include "text/utf8.h"
 #include "user/surfaces.h"
 #include "user/window_class.h"
@@ -296,20 +297,30 @@ void action_init(AtkActionIface* iface) {
 }
 
 // --- AtkText and AtkEditableText (edits) --------------------------------------
-// Offsets count characters; the code page has one byte per character, so they
-// are offsets into the window's text. Every offset a client gives is clamped to
-// the text: a client is any program on the desktop and may send anything.
+// Offsets on the bus count characters and the edit's messages count bytes, so
+// every offset is turned at this border, one way or the other, and a client's
+// offset never lands inside a character. Every offset a client gives is
+// clamped to the text: a client is any program on the desktop and may send
+// anything.
 
 gint character_count(HWND hwnd) {
-    return std::max(0, GetWindowTextLengthA(hwnd));
+    const std::string all = code_page_text(hwnd);
+    return pn::access::characters_in(all, all.size());
+}
+
+// Characters [start, end) of `all` (an end below 0: to the end) in UTF-8, with
+// the clamped range they came from.
+std::string utf8_range(const std::string& all, gint& start, gint& end) {
+    const gint count = pn::access::characters_in(all, all.size());
+    start = std::clamp(start, 0, count);
+    end = end < 0 ? count : std::clamp(end, start, count);
+    const size_t from = pn::access::byte_of_character(all, start);
+    const size_t to = pn::access::byte_of_character(all, end);
+    return pn::text::utf8_from_code_page(std::string_view(all).substr(from, to - from));
 }
 
 gchar* text_get_text(AtkText* text, gint start, gint end) {
-    const std::string all = code_page_text(self(text)->hwnd);
-    const auto size = static_cast<gint>(all.size());
-    start = std::clamp(start, 0, size);
-    end = end < 0 ? size : std::clamp(end, start, size);
-    return g_strdup(pn::text::utf8_from_code_page(all.substr(size_t(start), size_t(end - start))).c_str());
+    return g_strdup(utf8_range(code_page_text(self(text)->hwnd), start, end).c_str());
 }
 
 gint text_get_character_count(AtkText* text) {
@@ -317,47 +328,45 @@ gint text_get_character_count(AtkText* text) {
 }
 
 gunichar text_get_character_at_offset(AtkText* text, gint offset) {
-    gchar* one = text_get_text(text, offset, offset + 1);
+    if (offset < 0)
+        return 0;
+    gchar* one = text_get_text(text, offset, offset == G_MAXINT ? offset : offset + 1);
     const gunichar character = one[0] ? g_utf8_get_char(one) : 0;
     g_free(one);
     return character;
-}
-
-std::pair<gint, gint> selection_of(HWND hwnd) {
-    DWORD start = 0;
-    DWORD end = 0;
-    SendMessageA(hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    return {static_cast<gint>(start), static_cast<gint>(end)};
 }
 
 gint text_get_caret_offset(AtkText* text) {
     return pn::access::caret_of(self(text)->hwnd);
 }
 
-// A range as the text calls take one: an end below 0 is the end of the text.
-std::pair<gint, gint> clamped_range(HWND hwnd, gint start, gint end) {
-    const gint count = character_count(hwnd);
+// A range as the text calls take one (an end below 0 is the end of the text),
+// as byte positions in the edit.
+std::pair<size_t, size_t> byte_range(HWND hwnd, gint start, gint end) {
+    const std::string all = code_page_text(hwnd);
+    const gint count = pn::access::characters_in(all, all.size());
     start = std::clamp(start, 0, count);
     end = end < 0 ? count : std::clamp(end, 0, count);
-    return {std::min(start, end), std::max(start, end)};
+    return {pn::access::byte_of_character(all, std::min(start, end)),
+            pn::access::byte_of_character(all, std::max(start, end))};
 }
 
 gboolean text_set_caret_offset(AtkText* text, gint offset) {
     const HWND hwnd = self(text)->hwnd;
     if (!IsWindow(hwnd))
         return FALSE;
-    offset = std::clamp(offset, 0, character_count(hwnd));
-    SendMessageA(hwnd, EM_SETSEL, static_cast<WPARAM>(offset), offset);
+    const size_t at = byte_range(hwnd, offset, offset).first;
+    SendMessageA(hwnd, EM_SETSEL, static_cast<WPARAM>(at), static_cast<LPARAM>(at));
     return TRUE;
 }
 
 gint text_get_n_selections(AtkText* text) {
-    const auto [start, end] = selection_of(self(text)->hwnd);
+    const auto [start, end] = pn::access::selection_of(self(text)->hwnd);
     return start != end ? 1 : 0;
 }
 
 gchar* text_get_selection(AtkText* text, gint index, gint* start, gint* end) {
-    const auto selection = selection_of(self(text)->hwnd);
+    const auto selection = pn::access::selection_of(self(text)->hwnd);
     if (start)
         *start = selection.first;
     if (end)
@@ -371,8 +380,8 @@ gboolean text_set_selection(AtkText* text, gint index, gint start, gint end) {
     const HWND hwnd = self(text)->hwnd;
     if (index != 0 || !IsWindow(hwnd))
         return FALSE;
-    const auto [from, to] = clamped_range(hwnd, start, end);
-    SendMessageA(hwnd, EM_SETSEL, static_cast<WPARAM>(from), to);
+    const auto [from, to] = byte_range(hwnd, start, end);
+    SendMessageA(hwnd, EM_SETSEL, static_cast<WPARAM>(from), static_cast<LPARAM>(to));
     return TRUE;
 }
 
@@ -387,33 +396,40 @@ gboolean text_remove_selection(AtkText* text, gint index) {
     return text_set_selection(text, 0, caret, caret);
 }
 
-// A single-line edit is one line; a word runs between spaces.
+// A single-line edit is one line; a word runs between spaces. A space is one
+// byte under every page and never the second byte of a character, so the
+// search runs over bytes and its ends are character boundaries.
 gchar* text_get_string_at_offset(AtkText* text, gint offset, AtkTextGranularity granularity, gint* start,
                                  gint* end) {
     const std::string all = code_page_text(self(text)->hwnd);
-    const auto size = static_cast<gint>(all.size());
-    offset = std::clamp(offset, 0, size);
+    const gint count = pn::access::characters_in(all, all.size());
+    offset = std::clamp(offset, 0, count);
     gint from = 0;
-    gint to = size;
+    gint to = count;
     switch (granularity) {
     case ATK_TEXT_GRANULARITY_CHAR:
         from = offset;
-        to = std::min(size, offset + 1);
+        to = std::min(count, offset + 1);
         break;
-    case ATK_TEXT_GRANULARITY_WORD:
-        from = offset;
-        while (from > 0 && all[size_t(from - 1)] != ' ')
-            --from;
-        to = offset;
-        while (to < size && all[size_t(to)] != ' ')
-            ++to;
+    case ATK_TEXT_GRANULARITY_WORD: {
+        const size_t at = pn::access::byte_of_character(all, offset);
+        size_t first = at;
+        while (first > 0 && all[first - 1] != ' ')
+            --first;
+        size_t last = at;
+        while (last < all.size() && all[last] != ' ')
+            ++last;
+        from = pn::access::characters_in(all, first);
+        to = pn::access::characters_in(all, last);
         break;
+    }
     default:
         break;
     }
+    std::string piece = utf8_range(all, from, to);
     *start = from;
     *end = to;
-    return text_get_text(text, from, to);
+    return g_strdup(piece.c_str());
 }
 
 void text_init(AtkTextIface* iface) {
@@ -451,26 +467,65 @@ std::string whole_characters(const char* utf8, long long length) {
 }
 
 std::string typed_text(HWND hwnd, std::string_view utf8) {
-    std::string text = pn::text::code_page_from_utf8(utf8);
+    const std::string converted = pn::text::code_page_from_utf8(utf8);
     // A single line cannot hold a line break or any other control character; the
     // keyboard never types them into one.
-    if (!(GetWindowLongA(hwnd, GWL_STYLE) & ES_MULTILINE))
-        std::erase_if(text, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
-    // More than the edit can hold is never kept, so it is not kept waiting either.
+    const bool single_line = !(GetWindowLongA(hwnd, GWL_STYLE) & ES_MULTILINE);
+    // More than the edit can hold is never kept, so it is not kept waiting
+    // either; and what is kept ends between two characters.
     const LRESULT limit = SendMessageA(hwnd, EM_GETLIMITTEXT, 0, 0);
-    if (limit > 0 && text.size() > static_cast<size_t>(limit))
-        text.resize(static_cast<size_t>(limit));
+    const size_t most = limit > 0 ? static_cast<size_t>(limit) : SIZE_MAX;
+    std::string text;
+    for (size_t offset = 0; offset < converted.size();) {
+        const size_t length = pn::cp::read(converted.data() + offset, converted.size() - offset).length;
+        const auto first = static_cast<unsigned char>(converted[offset]);
+        const bool control = length == 1 && (first < 0x20 || first == 0x7F);
+        if (!(single_line && control)) {
+            if (text.size() + length > most)
+                break;
+            text.append(converted, offset, length);
+        }
+        offset += length;
+    }
     return text;
+}
+
+gint characters_in(std::string_view text, size_t bytes) {
+    bytes = std::min(bytes, text.size());
+    gint count = 0;
+    for (size_t offset = 0; offset < text.size() && count < G_MAXINT;) {
+        offset += pn::cp::read(text.data() + offset, text.size() - offset).length;
+        if (offset > bytes)
+            break;
+        ++count;
+    }
+    return count;
+}
+
+size_t byte_of_character(std::string_view text, gint character) {
+    size_t offset = 0;
+    for (gint count = 0; count < character && offset < text.size(); ++count)
+        offset += pn::cp::read(text.data() + offset, text.size() - offset).length;
+    return std::min(offset, text.size());
+}
+
+std::pair<gint, gint> selection_of(HWND hwnd) {
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageA(hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    const std::string all = code_page_text(hwnd);
+    return {characters_in(all, start), characters_in(all, end)};
 }
 
 } // namespace pn::access
 
 namespace {
 
-// Replaces characters [start, end) with `text` (in the code page), as typing over
-// a selection does: the edit keeps its limits (digits only, length) and tells its
-// parent, whose handler may open a modal box; so it happens from the loop.
-void replace_range(HWND hwnd, gint start, gint end, std::string text) {
+// Replaces bytes [start, end) of the edit (an end below 0: to the end) with
+// `text` (in the code page), as typing over a selection does: the edit keeps
+// its limits (digits only, length) and tells its parent, whose handler may open
+// a modal box; so it happens from the loop.
+void replace_range(HWND hwnd, size_t start, LPARAM end, std::string text) {
     if (!takes_text(hwnd))
         return;
     pn::access::do_later(hwnd, [hwnd, start, end, text = std::move(text)] {
@@ -491,22 +546,24 @@ void editable_insert_text(AtkEditableText* text, const gchar* string, gint lengt
     const HWND hwnd = self(text)->hwnd;
     if (!takes_text(hwnd))
         return;
-    const gint at =
-        std::clamp(position ? *position : text_get_caret_offset(ATK_TEXT(text)), 0, character_count(hwnd));
+    const std::string all = code_page_text(hwnd);
+    const gint count = pn::access::characters_in(all, all.size());
+    const gint at = std::clamp(position ? *position : text_get_caret_offset(ATK_TEXT(text)), 0, count);
     std::string piece = pn::access::typed_text(hwnd, pn::access::whole_characters(string, length));
-    const auto inserted = static_cast<gint>(piece.size());
-    replace_range(hwnd, at, at, std::move(piece));
+    const gint inserted = pn::access::characters_in(piece, piece.size());
+    const size_t byte = pn::access::byte_of_character(all, at);
+    replace_range(hwnd, byte, static_cast<LPARAM>(byte), std::move(piece));
     if (position)
-        *position = at + inserted;
+        *position = at > G_MAXINT - inserted ? G_MAXINT : at + inserted;
 }
 
 void editable_delete_text(AtkEditableText* text, gint start, gint end) {
     const HWND hwnd = self(text)->hwnd;
     if (!takes_text(hwnd))
         return;
-    const auto [from, to] = clamped_range(hwnd, start, end);
+    const auto [from, to] = byte_range(hwnd, start, end);
     if (from < to)
-        replace_range(hwnd, from, to, {});
+        replace_range(hwnd, from, static_cast<LPARAM>(to), {});
 }
 
 void editable_init(AtkEditableTextIface* iface) {
@@ -694,7 +751,8 @@ Accessible* g_application = nullptr;
 
 gint caret_of(HWND hwnd) {
     // Where the caret blinks, which a selection made backwards leaves at its start.
-    return std::max<gint>(0, static_cast<gint>(SendMessageA(hwnd, EM_GETCARETINDEX, 0, 0)));
+    const LRESULT byte = SendMessageA(hwnd, EM_GETCARETINDEX, 0, 0);
+    return byte > 0 ? characters_in(code_page_text(hwnd), static_cast<size_t>(byte)) : 0;
 }
 
 RECT device_extents(const Accessible* object) {

@@ -35,7 +35,7 @@ struct Accessible {
     AtkRole told_role;
     bool told_created;         // a top-level window's window:create went out (since it was last hidden)
     gchar* told_text;          // an edit's text as last told, in the code page
-    gint told_caret;           // an edit's caret as last told
+    gint told_caret;           // an edit's caret as last told, in characters
     gint told_selection_start; // and its selection (start == end: none)
     gint told_selection_end;
     gchar* told_name; // the name and description as last told (UTF-8)
@@ -111,8 +111,17 @@ std::string whole_characters(const char* utf8, long long length);
 // control characters) and no longer than its limit.
 std::string typed_text(HWND hwnd, std::string_view utf8);
 
-// An edit's caret, in characters.
+// The bus counts an edit's text in characters of its UTF-8; the edit counts
+// bytes of the code page, where one character may take several. One code-page
+// character always reads as one UTF-8 character, so a count of code-page
+// characters is the bus's count. A byte inside a character counts only the
+// characters before it; a character past the end is the end.
+gint characters_in(std::string_view text, size_t bytes);
+size_t byte_of_character(std::string_view text, gint character);
+
+// An edit's caret, and its selection (start == end: none), in characters.
 gint caret_of(HWND hwnd);
+std::pair<gint, gint> selection_of(HWND hwnd);
 
 // The type to make for a window of this kind and role.
 GType type_for(Kind kind, AtkRole role);
