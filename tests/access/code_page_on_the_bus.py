@@ -1,0 +1,87 @@
+"""An edit's offsets on the bus under UTF-8 as the program's code page: the
+caret, the selection, the text and its count, and the caret's events all count
+characters, where the edit counts bytes.
+
+    /usr/bin/python3 code_page_on_the_bus.py <pennora> <fonts.conf>
+"""
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from bus_session import Session, children, enter_private_session, role_of, states, text, wait_for
+
+enter_private_session()
+
+import pyatspi
+
+PENNORA = sys.argv[1] if len(sys.argv) > 1 else "pennora"
+FONTS = sys.argv[2] if len(sys.argv) > 2 else ""
+TITLE = "TQPennoraWnd Tester"
+# Two, three and four bytes a character beside one-byte ones.
+MIXED = "\u03a9\u03bc\u03ad\u03b3\u03b1 \u6f22\u5b57 \U0001f600 ok"
+SESSION = None
+
+
+def setUpModule():
+    global SESSION
+    os.environ["PENNORA_CODE_PAGE"] = "65001"
+    SESSION = Session(PENNORA, FONTS)
+
+
+def tearDownModule():
+    if SESSION:
+        SESSION.stop()
+
+
+class OffsetsInCharacters(unittest.TestCase):
+    def title(self):
+        dialog = wait_for("the tester's dialog", lambda: SESSION.window(TITLE))
+        return next(c for c in children(dialog) if role_of(c) == "entry" and c.name == "Title")
+
+    def test_caret_text_and_count_agree(self):
+        title = self.title()
+        title.queryEditableText().setTextContents(MIXED)
+        wait_for("the mixed title", lambda: text(title) == MIXED)
+        title.queryComponent().grabFocus()
+        wait_for("the title edit focused", lambda: "focused" in states(title))
+        reader = title.queryText()
+        self.assertEqual(reader.characterCount, len(MIXED))
+        self.assertEqual(reader.getText(0, -1), MIXED)
+        self.assertEqual(reader.getText(6, 8), "\u6f22\u5b57")
+        self.assertEqual(chr(reader.getCharacterAtOffset(9)), "\U0001f600")
+
+        heard = []
+
+        def on_caret(event):
+            if event.source.name == "Title":
+                heard.append(event.detail1)
+
+        pyatspi.Registry.registerEventListener(on_caret, "object:text-caret-moved")
+        try:
+            # Keys move the edit's own caret, by whole characters.
+            SESSION.key("End")
+            wait_for("the caret at the end", lambda: reader.caretOffset == len(MIXED))
+            SESSION.key("Left", "Left", "Left", "Left")
+            wait_for("the caret before the face", lambda: reader.caretOffset == 9)
+            wait_for("the caret's event", lambda: heard[-1:] == [9])
+            SESSION.key("shift+Left", "shift+Left", "shift+Left")
+            wait_for("three characters selected", lambda: reader.getSelection(0) == (6, 9))
+            self.assertEqual(reader.caretOffset, 6)
+            self.assertEqual(reader.getText(*reader.getSelection(0)), "\u6f22\u5b57 ")
+        finally:
+            pyatspi.Registry.deregisterEventListener(on_caret, "object:text-caret-moved")
+
+        # And a client's offsets land where it means.
+        reader.setCaretOffset(2)
+        SESSION.key("x")
+        wait_for("x after two characters", lambda: text(title) == MIXED[:2] + "x" + MIXED[2:])
+        # The length a client gives counts bytes of its UTF-8.
+        title.queryEditableText().insertText(8, "\u8a9e", 3)
+        wait_for("an ideograph inserted between two others",
+                 lambda: text(title) == MIXED[:2] + "x" + MIXED[2:7] + "\u8a9e" + MIXED[7:])
+        self.assertIsNone(SESSION.pennora.poll(), SESSION.stderr_text()[-3000:])
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)
