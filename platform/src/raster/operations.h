@@ -47,8 +47,8 @@ void fill_paint(const Surface& surface, IntRect rect, const Paint& paint);
 void invert_rect(const Surface& surface, IntRect rect);
 
 // Whole rows of a packed surface that repeat every `period` rows can be made
-// by copying the first period down in blocks of several rows: few copies
-// instead of a call per short row, and for wide ones the pace of one memset.
+// by copying them from the first period: short rows in blocks of several rows,
+// to spare a call per row, long ones one at a time from a row kept cached.
 bool rows_repeat_cheaply(const Surface& surface, const IntRect& rect);
 // The first `period` rows of rect (which spans whole rows) are made; copies them
 // over the rest of rect.
