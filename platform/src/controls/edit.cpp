@@ -684,6 +684,21 @@ LRESULT get_selection(const EditState& state, WPARAM wparam, LPARAM lparam) {
     return MAKELRESULT(start, end);
 }
 
+// The text position under a mouse message's point.
+size_t position_under(HWND window, const EditState& state, LPARAM lparam) {
+    const RECT area = text_area(window);
+    return position_at(state, GET_X_LPARAM(lparam) - area.left + state.scroll);
+}
+
+// A click gives the edit the focus first; whoever heard EN_SETFOCUS may have
+// destroyed it, so the state is looked up again (nullptr when it is gone).
+EditState* focus_on_click(HWND window) {
+    if (GetFocus() != window) {
+        SetFocus(window);
+    }
+    return edits().find(window);
+}
+
 } // namespace
 
 LRESULT CALLBACK edit_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -789,12 +804,8 @@ LRESULT CALLBACK edit_procedure(HWND window, UINT message, WPARAM wparam, LPARAM
         typed(window, *state, static_cast<unsigned char>(wparam));
         return 0;
     case WM_LBUTTONDOWN: {
-        if (GetFocus() != window) {
-            SetFocus(window);
-            // Whoever heard EN_SETFOCUS may have destroyed the edit.
-            if (!(state = edits().find(window))) {
-                return 0;
-            }
+        if (!(state = focus_on_click(window))) {
+            return 0;
         }
         if (third_click(*state, lparam)) {
             state->anchor = 0;
@@ -802,18 +813,14 @@ LRESULT CALLBACK edit_procedure(HWND window, UINT message, WPARAM wparam, LPARAM
             offer_selection(*state);
             return 0;
         }
-        RECT area = text_area(window);
-        size_t position = position_at(*state, GET_X_LPARAM(lparam) - area.left + state->scroll);
-        move_caret(window, *state, position, (wparam & MK_SHIFT) != 0);
+        move_caret(window, *state, position_under(window, *state, lparam), (wparam & MK_SHIFT) != 0);
         state->selecting = true;
         SetCapture(window);
         return 0;
     }
     case WM_MOUSEMOVE:
         if (state->selecting) {
-            RECT area = text_area(window);
-            size_t position = position_at(*state, GET_X_LPARAM(lparam) - area.left + state->scroll);
-            move_caret(window, *state, position, true);
+            move_caret(window, *state, position_under(window, *state, lparam), true);
         }
         return 0;
     case WM_LBUTTONUP:
@@ -832,21 +839,15 @@ LRESULT CALLBACK edit_procedure(HWND window, UINT message, WPARAM wparam, LPARAM
         state->word_clicked = true;
         state->word_click_time = GetMessageTime();
         state->word_click_point = POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
-        RECT area = text_area(window);
-        select_word_at(window, *state, position_at(*state, GET_X_LPARAM(lparam) - area.left + state->scroll));
+        select_word_at(window, *state, position_under(window, *state, lparam));
         offer_selection(*state);
         return 0;
     }
     case WM_MBUTTONDOWN: {
-        if (GetFocus() != window) {
-            SetFocus(window);
-            if (!(state = edits().find(window))) {
-                return 0;
-            }
+        if (!(state = focus_on_click(window))) {
+            return 0;
         }
-        RECT area = text_area(window);
-        paste_selection_at(window, *state,
-                           position_at(*state, GET_X_LPARAM(lparam) - area.left + state->scroll));
+        paste_selection_at(window, *state, position_under(window, *state, lparam));
         return 0;
     }
     case WM_CONTEXTMENU:
