@@ -231,6 +231,22 @@ public:
         return {};
     }
 
+    // From now on, every request and event between the compositor and its
+    // clients as the compositor saw them, written to `file` as they pass
+    // (weston-debug's protocol stream; weston runs with --debug). The
+    // watcher's process id, or 0; it ends with the compositor.
+    pid_t watch_protocol(const std::string& file) const {
+        const pid_t pid = start({"weston-debug", "-o", file, "proto"});
+        // The stream records the watcher's own binding first.
+        for (int tries = 0; pid > 0 && tries < 100; ++tries) {
+            std::error_code ignored;
+            if (std::filesystem::file_size(file, ignored) > 0 && !ignored)
+                return pid;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return pid;
+    }
+
     // Waits for the program's end (at most `patience`); its exit status, or -1
     // when it was killed or did not end in time (then it is killed).
     static int wait_status(pid_t pid, std::chrono::milliseconds patience) {

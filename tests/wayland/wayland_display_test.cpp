@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -174,6 +177,85 @@ TEST_F(WaylandSeam, ADragOnASizingBorderIsTheCompositorsResize) {
     ASSERT_NE(last, nullptr) << "no resize came back";
     EXPECT_EQ(last->width, 300) << "the drag's 100 pixels";
     EXPECT_EQ(last->height, 200) << "the drag's 50 pixels";
+}
+
+// An owned window (a dialog) is its owner's child to the compositor, which
+// keeps it above the owner when the user clicks the owner. The same windows
+// without an owner show that the click does raise what it lands on.
+TEST_F(WaylandSeam, AnOwnedWindowStaysAboveItsOwnerWhenTheOwnerIsClicked) {
+    start(true);
+    for (const bool owned : {true, false}) {
+        SCOPED_TRACE(owned ? "owned" : "not owned");
+        // Nearly the whole output, so that the dialog lies on it wherever the
+        // compositor puts either.
+        xdotool({"mousemove", "1000", "10"}); // weston draws its pointer into its pictures
+        const SurfaceId owner = show({0, 0, 1000, 700}, 0x00808080);
+        const auto owner_at = on_screen(owner);
+        ASSERT_TRUE(owner_at);
+        const SurfaceId dialog = m_display->create_surface({0, 0, 160, 100}, 0);
+        ASSERT_NE(dialog, 0u);
+        m_surfaces.push_back(dialog);
+        fill(dialog, {0, 0, 160, 100}, 0x00C02020);
+        if (owned)
+            m_display->set_owner(dialog, owner);
+        m_display->set_visibility(dialog, Visibility::Shown);
+        m_display->present(dialog, {{0, 0, 160, 100}});
+        const auto at = on_screen(dialog);
+        ASSERT_TRUE(at) << "the dialog did not show";
+        // A corner of the owner away from the dialog.
+        const int x = owner_at->first + (at->first - owner_at->first > 420 ? 20 : 980);
+        const int y = owner_at->second + (at->second - owner_at->second > 300 ? 20 : 680);
+        xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"});
+        ASSERT_NE(wait_for(EventType::MouseUp), nullptr) << "the click did not reach the owner";
+        pump(300);
+        const bool above = m_weston->screenshot().find(picture_of(dialog)).has_value();
+        EXPECT_EQ(above, owned);
+        for (const SurfaceId id : {dialog, owner}) {
+            m_display->destroy_surface(id);
+            std::erase(m_surfaces, id);
+        }
+        m_events.clear();
+        pump(100);
+    }
+}
+
+// The limits reach the compositor in its units, as the toplevel's next state:
+// a window of fixed size says so with equal limits, and a largest size below
+// the smallest is taken as the smallest.
+struct LimitsCase {
+    const char* what;
+    SizeLimits limits;
+    const char* min;
+    const char* max;
+};
+
+const LimitsCase limits_cases[] = {
+    {"resizable", {100, 80, 4000, 3000}, "set_min_size(100, 80)", "set_max_size(4000, 3000)"},
+    {"fixed", {200, 150, 200, 150}, "set_min_size(200, 150)", "set_max_size(200, 150)"},
+    {"largest below smallest", {300, 250, 120, 90}, "set_min_size(300, 250)", "set_max_size(300, 250)"},
+};
+
+TEST_F(WaylandSeam, SizeLimitsReachTheCompositorWithTheToplevelsNextState) {
+    start(false);
+    const SurfaceId id = show({0, 0, 200, 150}, 0x00306090);
+    ASSERT_TRUE(on_screen(id));
+    for (const LimitsCase& c : limits_cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = m_weston->runtime() + "/proto" + std::to_string(&c - limits_cases) + ".log";
+        const pid_t watcher = m_weston->watch_protocol(file);
+        ASSERT_GT(watcher, 0);
+        m_display->set_size_limits(id, c.limits);
+        pump(200);
+        test::stop_process(watcher, std::chrono::seconds(2));
+        std::ifstream in(file);
+        const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const size_t min = log.find(c.min), max = log.find(c.max);
+        ASSERT_NE(min, std::string::npos) << log;
+        ASSERT_NE(max, std::string::npos) << log;
+        // Double-buffered: nothing of it holds before the surface's commit.
+        EXPECT_NE(log.find(".commit()", std::max(min, max)), std::string::npos)
+            << "the limits wait for the next picture";
+    }
 }
 
 } // namespace

@@ -449,6 +449,10 @@ void WaylandDisplay::destroy_surface(SurfaceId surface) {
     drop_buffers(*record->native);
     wl_surface_destroy(record->native->surface);
     m_surfaces.remove(surface);
+    // Its id may name another surface later, which must not become their parent.
+    for (auto& [id, other] : m_surfaces)
+        if (other.native->owner == surface)
+            other.native->owner = 0;
     for (SurfaceId* held : {&m_pointer_surface, &m_keyboard_surface, &m_press_surface})
         if (*held == surface)
             *held = 0;
@@ -585,8 +589,17 @@ void WaylandDisplay::show(Record& record) {
     } else {
         native.toplevel = xdg_surface_get_toplevel(native.xdg);
         xdg_toplevel_add_listener(native.toplevel, &toplevel_listener, &native);
-        xdg_toplevel_set_app_id(native.toplevel, "pennora");
+        // The desktop finds the program's entry, and with it the icon and the
+        // task bar's group, by this id.
+        const std::string& entry = desktop_entry_id();
+        xdg_toplevel_set_app_id(native.toplevel,
+                                entry.empty() ? program_invocation_short_name : entry.c_str());
         xdg_toplevel_set_title(native.toplevel, native.title.c_str());
+        apply_owner(native);
+        // Owned windows shown while this one was hidden lost it as their parent.
+        for (auto& [id, other] : m_surfaces)
+            if (other.native->owner == native.id)
+                apply_owner(*other.native);
         apply_limits(record);
         if (native.maximised)
             xdg_toplevel_set_maximized(native.toplevel);
@@ -709,8 +722,42 @@ void WaylandDisplay::set_title(SurfaceId surface, std::string_view code_page_tex
 }
 
 void WaylandDisplay::set_icon(SurfaceId, const std::vector<uint32_t>&, int, int) {
-    // Wayland's desktops take a program's icon from its desktop entry, by the
-    // application id the toplevels carry.
+    // No core protocol carries a window's icon: Wayland's desktops take a
+    // program's icon from its desktop entry, by the application id the
+    // toplevels carry.
+}
+
+void WaylandDisplay::set_icons(SurfaceId, const std::vector<IconImage>&) {
+    // As set_icon: the desktop entry's icon, in every size its theme holds.
+}
+
+void WaylandDisplay::set_owner(SurfaceId surface, SurfaceId owner) {
+    Record* record = m_surfaces.find(surface);
+    if (!record || record->native->kind != SurfaceKind::Window || owner == surface)
+        return;
+    const Record* owning = m_surfaces.find(owner);
+    if (!owning || owning->native->kind != SurfaceKind::Window)
+        return;
+    // The compositor refuses a parent that descends from the child, and ends
+    // the connection for it.
+    // No loop is ever made here, so the walk ends.
+    SurfaceId above = owner;
+    while (above) {
+        if (above == surface)
+            return;
+        const Record* next = m_surfaces.find(above);
+        above = next ? next->native->owner : 0;
+    }
+    record->native->owner = owner;
+    apply_owner(*record->native);
+    wl_display_flush(m_display);
+}
+
+void WaylandDisplay::apply_owner(Native& native) {
+    // The compositor keeps the window above its parent and places it by it.
+    const Record* owning = m_surfaces.find(native.owner);
+    if (native.toplevel && owning && owning->native->toplevel)
+        xdg_toplevel_set_parent(native.toplevel, owning->native->toplevel);
 }
 
 void WaylandDisplay::set_mouse_capture(bool) {
@@ -994,9 +1041,16 @@ void WaylandDisplay::set_size_limits(SurfaceId surface, const SizeLimits& limits
     Record* record = m_surfaces.find(surface);
     if (!record || record->native->kind == SurfaceKind::Popup)
         return;
-    record->native->limited = true;
-    record->native->limits = limits;
+    Native& native = *record->native;
+    native.limited = true;
+    native.limits = limits;
     apply_limits(*record);
+    // The limits are the toplevel's next state, which holds from the surface's
+    // next commit: a window whose style changed without a new picture must
+    // not keep the old ones. Before the first configure the commit that
+    // carries the first picture takes them.
+    if (native.toplevel && native.configured)
+        wl_surface_commit(native.surface);
     wl_display_flush(m_display);
 }
 

@@ -58,6 +58,8 @@ public:
     void activate(SurfaceId surface) override;
     void set_title(SurfaceId surface, std::string_view code_page_text) override;
     void set_icon(SurfaceId surface, const std::vector<uint32_t>& argb, int width, int height) override;
+    void set_icons(SurfaceId surface, const std::vector<IconImage>& images) override;
+    void set_owner(SurfaceId surface, SurfaceId owner) override;
     void set_mouse_capture(bool captured) override;
     void present(SurfaceId surface, const std::vector<raster::IntRect>& dirty_rects) override;
     PumpResult pump_events(int timeout_ms, std::vector<Event>& out) override;
@@ -68,6 +70,9 @@ public:
     void set_size_limits(SurfaceId surface, const SizeLimits& limits) override;
     void set_maximised(SurfaceId surface, bool maximised) override;
     void set_cursor(CursorShape shape) override;
+    // The compositor sizes a maximised toplevel to the output less its panels,
+    // which a client cannot learn beforehand.
+    bool desktop_places_maximised() const override { return true; }
 
     // Wayland's callbacks reach the display through these; they are public only
     // for the listener tables.
@@ -104,6 +109,7 @@ public:
         std::vector<raster::IntRect> pending;
         std::string title;      // UTF-8
         SurfaceId parent = 0;   // a pop-up's
+        SurfaceId owner = 0;    // an owned window's, whose toplevel is its parent
         raster::IntRect placed; // a pop-up's bounds as last asked of the compositor
     };
     struct Offer {
@@ -171,6 +177,7 @@ private:
     bool read_and_dispatch(int wait_ms);
     void apply_cursor();
     void apply_limits(Record& record);
+    void apply_owner(Native& native);
     uint8_t modifiers() const;
     void forget_offers();
 
