@@ -16,6 +16,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -461,6 +462,48 @@ TEST_F(TesterOnWayland, AHeldKeyRepeatsAtTheCompositorsRate) {
     EXPECT_GE(title.size(), 5u) << title;
     EXPECT_LE(title.size(), 80u) << title; // and stopped when the key came up
     EXPECT_EQ(title.find_first_not_of('x'), std::string::npos) << title;
+}
+
+// The About box, from the system menu under the caption's icon, is a child
+// of the tester's window to the compositor, which keeps it above that window
+// and out of a task bar of its own.
+TEST_F(TesterOnWayland, TheAboutBoxIsAChildOfTheTestersWindow) {
+    start_with_input();
+    const test::Picture first = first_picture();
+    const std::string log_file = m_weston->runtime() + "/proto.log";
+    const pid_t watcher = m_weston->watch_protocol(log_file);
+    ASSERT_GT(watcher, 0);
+    start_tester();
+    const std::optional<Point> at = locate(first);
+    ASSERT_TRUE(at) << "the tester did not show";
+    click(*at, 424, 415);
+    shows(reference("click @424,415"), *at);
+    click(*at, 297, 201);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    xdotool({"key", "Up", "Return"});
+    // Each toplevel the tester made, and the parent it named, by the
+    // compositor's record of its requests.
+    const std::regex made(R"(client (\S+) rq xdg_surface@\d+\.get_toplevel\(new id xdg_toplevel@(\d+)\))");
+    const std::regex parented(R"(client (\S+) rq xdg_toplevel@(\d+)\.set_parent\(xdg_toplevel@(\d+)\))");
+    std::vector<std::pair<std::string, std::string>> toplevels; // client, id
+    bool found = false;
+    for (int tries = 0; tries < 100 && !found; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::ifstream in(log_file);
+        const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        toplevels.clear();
+        for (auto it = std::sregex_iterator(log.begin(), log.end(), made); it != std::sregex_iterator(); ++it)
+            toplevels.emplace_back((*it)[1], (*it)[2]);
+        std::smatch parent;
+        found = std::regex_search(log, parent, parented);
+        if (found) {
+            const std::string client = parent[1], child = parent[2], owner = parent[3];
+            ASSERT_GE(toplevels.size(), 2u);
+            EXPECT_EQ(toplevels[0], std::make_pair(client, owner)) << "the parent is the tester's window";
+            EXPECT_EQ(toplevels.back(), std::make_pair(client, child)) << "the child is the About box";
+        }
+    }
+    EXPECT_TRUE(found) << "the About box named no parent";
 }
 
 } // namespace
