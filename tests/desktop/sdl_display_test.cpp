@@ -336,6 +336,35 @@ TEST_F(Desktop, HidingAndShowingASurfaceIsNoMinimiseNorRestore) {
     }
 }
 
+// A window manager that does not map a window the desktop shows (a busy one, or
+// one that dropped the request) must not freeze the program: showing gives up
+// in bounded time, and a later showing maps the window once somebody can.
+TEST_F(Desktop, AWindowManagerThatNeverMapsAWindowDoesNotFreezeShowingIt) {
+    if (window_manager)
+        GTEST_SKIP() << "needs the redirection that the running window manager holds";
+    ::Display* deaf = XOpenDisplay(server->display().c_str());
+    ASSERT_NE(deaf, nullptr);
+    XSelectInput(deaf, DefaultRootWindow(deaf), SubstructureRedirectMask);
+    XSync(deaf, False);
+    const SurfaceId id = display->create_surface({10, 10, 40, 40}, 0);
+    ASSERT_NE(id, 0u);
+    m_surfaces.push_back(id);
+    pn::raster::Surface* surface = display->pixels(id);
+    for (int row = 0; row < surface->height; ++row)
+        std::fill(surface->row(row), surface->row(row) + surface->width, 0x3366CC);
+    for (const Visibility visibility : {Visibility::Shown, Visibility::Hidden, Visibility::Minimised}) {
+        g_step = "showing a window that no window manager maps";
+        const uint32_t start = now_ms();
+        display->set_visibility(id, visibility);
+        EXPECT_LT(now_ms() - start, 5000u) << static_cast<int>(visibility);
+    }
+    XCloseDisplay(deaf); // the window manager goes; nobody redirects any more
+    display->set_visibility(id, Visibility::Hidden);
+    display->set_visibility(id, Visibility::Shown);
+    settle(300);
+    EXPECT_EQ(screen_pixel(20, 20), 0x3366CCu);
+}
+
 // The window manager's iconify request (what a task bar sends) reaches the
 // window system as the desktop's minimising, and its mapping the window again
 // as the restoring. Without a window manager nobody minimises.

@@ -257,10 +257,13 @@ void SdlDisplay::set_visibility(SurfaceId surface, Visibility visibility) {
         break;
     case Visibility::Shown: {
         SDL_Window* focused_before = SDL_GetKeyboardFocus();
-        if (before == Visibility::Minimised)
+        // Restoring shows the window too, with the same unbounded wait.
+        const bool may_show = popup || x11_map_before_showing(window->window, kMapWaitMs);
+        if (before == Visibility::Minimised && may_show)
             SDL_RestoreWindow(window->window);
         if (!popup || !x11_set_mapped(window->window, true)) {
-            SDL_ShowWindow(window->window);
+            if (may_show)
+                SDL_ShowWindow(window->window);
             // Without a window manager SDL gives every window it shows the focus;
             // a pop-up hands it straight back to the window it serves.
             if (popup && focused_before && focused_before != window->window)
@@ -272,7 +275,7 @@ void SdlDisplay::set_visibility(SurfaceId surface, Visibility visibility) {
         break;
     }
     case Visibility::Minimised:
-        if (before == Visibility::Hidden)
+        if (before == Visibility::Hidden && x11_map_before_showing(window->window, kMapWaitMs))
             SDL_ShowWindow(window->window);
         SDL_MinimizeWindow(window->window);
         break;

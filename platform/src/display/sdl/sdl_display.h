@@ -83,6 +83,9 @@ private:
         std::deque<Request> requested_places;
     };
     static constexpr uint32_t kEchoWindowMs = 500;
+    // How long a window manager gets to map a window the desktop shows: long
+    // enough for a loaded machine, short enough that a frozen program is noticed.
+    static constexpr int kMapWaitMs = 2000;
     static void note_request(std::deque<Request>& requests, int a, int b);
     static bool is_echo(std::deque<Request>& requests, int a, int b);
     Window* find_by_window_id(uint32_t window_id, SurfaceId& surface);

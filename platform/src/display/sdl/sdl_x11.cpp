@@ -95,6 +95,38 @@ bool x11_set_mapped(SDL_Window* window, bool mapped) {
 #endif
 }
 
+bool x11_map_before_showing(SDL_Window* window, int timeout_ms) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    if (!x11_info(window, info))
+        return true;
+    ::Display* display = info.info.x11.display;
+    const ::Window xwindow = info.info.x11.window;
+    const auto mapped = [&] {
+        XWindowAttributes attributes;
+        return XGetWindowAttributes(display, xwindow, &attributes) && attributes.map_state != IsUnmapped;
+    };
+    if (mapped())
+        return true;
+    XMapRaised(display, xwindow);
+    XFlush(display);
+    // The state is asked for rather than the MapNotify taken from the queue:
+    // SDL must still see that event to learn the window is shown.
+    const Uint32 start = SDL_GetTicks();
+    for (;;) {
+        if (mapped())
+            return true;
+        if (SDL_GetTicks() - start >= static_cast<Uint32>(timeout_ms))
+            return false;
+        SDL_Delay(5);
+    }
+#else
+    (void)window;
+    (void)timeout_ms;
+    return true;
+#endif
+}
+
 void x11_window_going(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     SDL_SysWMinfo info;

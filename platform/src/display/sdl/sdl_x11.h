@@ -19,6 +19,16 @@ namespace pn::display::sdl {
 // window is not an X11 window; the caller then uses SDL's way.
 bool x11_set_mapped(SDL_Window* window, bool mapped);
 
+// SDL shows an X11 window by waiting, without any limit, for the server to say
+// it was mapped; under a window manager that is slow to map it, or never does
+// (it may drop a map request that races with its own unmanaging of the
+// window), the whole program would freeze there. This maps the window first and
+// waits at most `timeout_ms` for it to be mapped, which makes SDL's own wait
+// return at once. False only when it is an X11 window that was not mapped in
+// time: the caller must not ask SDL to show it then (SDL hears of the mapping
+// when the window manager gets to it). True for windows of other drivers.
+bool x11_map_before_showing(SDL_Window* window, int timeout_ms);
+
 // SDL wakes its own wait for events by sending a message to its newest window
 // over a second connection to the server. When that window is a pop-up that the
 // first connection destroys meanwhile, the server answers BadWindow, and Xlib's
