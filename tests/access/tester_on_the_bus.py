@@ -339,7 +339,12 @@ class TesterOnTheBus(unittest.TestCase):
 
     def test_5_cancel_through_the_bus_ends_the_program(self):
         self.assertTrue(self.control("push button", "Cancel").queryAction().doAction(0))
-        self.assertEqual(SESSION.pennora.wait(timeout=30), 0)
+        code = SESSION.pennora.wait(timeout=30)
+        log = SESSION.stderr_text()
+        # The end of the program is where the bridge's teardown once went wrong:
+        # a GLib critical, or a crash after it.
+        self.assertNotIn("CRITICAL", log)
+        self.assertEqual(code, 0, log[-2000:])
 
 
 if __name__ == "__main__":

@@ -262,9 +262,14 @@ void stop() {
     user::set_key_listener(nullptr);
     display::set_wait_source(nullptr);
     forget_later();
-    // The bridge says goodbye for the windows still listed, so the objects stay
-    // until it has.
-    atk_bridge_adaptor_cleanup();
+    // The bridge is left up, as the desktop's own toolkits leave it: tearing it
+    // down frees its object cache while objects the bridge itself still holds
+    // keep weak references into that cache (newer bridges also fail to drop the
+    // cache's entries), so the objects let go afterwards write into freed
+    // memory. Readers lose nothing: each window said goodbye as it closed, and
+    // the registry forgets the application when its bus connection ends with
+    // the process. Our objects go while the bridge is whole, so its weak
+    // references see them go.
     forget_events();
     forget_everything();
     g_main_context_release(g_main_context_default());
