@@ -60,15 +60,20 @@ class OrcaOnTheTester(unittest.TestCase):
     def test_1_orca_hears_the_keys_while_the_tester_has_the_focus(self):
         SESSION.wait_for_speech("the title edit", lambda line: "Title" in line)
         mark = SESSION.mark()
-        SESSION.key("Tab", "shift+Tab", "End", "x")
+        # Newer Orca drops a focus change that a later one overtook before it
+        # was read, so the focus is heard arriving before it is moved back.
+        SESSION.key("Tab")
+        SESSION.wait_for_speech("the caption edit", lambda line: line.startswith("Caption entry"), mark)
+        back = SESSION.mark()
+        SESSION.key("shift+Tab", "End", "x")
         wanted = [("PRESSED", "Tab"), ("RELEASED", "Tab"), ("PRESSED", "Shift_L"), ("PRESSED", "End"),
                   ("PRESSED", "x")]
         wait_for("Orca to receive the keys",
                  lambda: all(key in SESSION.keys_since(mark) for key in wanted))
-        # Heard as the keys went by: the key echo, the focus moving back and forth,
-        # the letter typed.
+        # Heard as the keys went by: the key echo, the focus moving back, the
+        # letter typed.
         SESSION.wait_for_speech("the key echo of Tab", lambda line: line.strip() == "tab", mark)
-        SESSION.wait_for_speech("the caption edit", lambda line: line.startswith("Caption entry"), mark)
+        SESSION.wait_for_speech("the title edit again", lambda line: line.startswith("Title entry"), back)
         SESSION.wait_for_speech("the letter typed", lambda line: line.strip() == "x", mark)
 
     def test_2_a_message_box_opened_from_the_bus_is_read(self):

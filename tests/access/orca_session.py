@@ -33,7 +33,10 @@ from bus_session import Session, wait_for
 
 # An utterance may run over several lines, the later ones indented.
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*?)'[ \t]*(?:\{[^\n]*\})?[ \t]*$", re.M | re.S)
-KEY = re.compile(r"KEYBOARD_EVENT:\s+type=(ATSPI_KEY_\w+)_EVENT(?:.|\n)*?event_string=\((.*)\)")
+# A key as Orca logs it: older releases name it event_string=(Tab), newer ones
+# keyval_name='Tab'.
+KEY = re.compile(r"KEYBOARD_EVENT:\s+type=(ATSPI_KEY_\w+)_EVENT(?:.|\n)*?"
+                 r"(?:event_string=\((.*)\)|keyval_name='(.*)')")
 
 
 def missing_reader():
@@ -136,7 +139,7 @@ class OrcaSession(Session):
 
     def keys(self):
         """(kind, string) for every key Orca received: ("PRESSED", "Tab")."""
-        return [(match.group(1)[len("ATSPI_KEY_"):], match.group(2)) for match in KEY.finditer(self.log())]
+        return self.keys_since(0)
 
     def mark(self):
         """Where the log ends now: checks after it look at what came later."""
@@ -146,7 +149,8 @@ class OrcaSession(Session):
         return [" ".join(match.group(1).split()) for match in SPEECH.finditer(self.log()[mark:])]
 
     def keys_since(self, mark):
-        return [(match.group(1)[len("ATSPI_KEY_"):], match.group(2)) for match in KEY.finditer(self.log()[mark:])]
+        return [(match.group(1)[len("ATSPI_KEY_"):], next(name for name in match.group(2, 3) if name is not None))
+                for match in KEY.finditer(self.log()[mark:])]
 
     def wait_for_speech(self, what, predicate, mark=0, timeout=20):
         return wait_for("Orca to say " + what, lambda: any(predicate(line) for line in self.speech_since(mark)),
