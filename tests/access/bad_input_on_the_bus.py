@@ -13,37 +13,24 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from bus_session import Session, children, enter_private_session, role_of, text, wait_for
+from bus_session import (TITLE, Session, children, enter_private_session, module_session, program_arguments, role_of,
+                         text, wait_for)
 
 enter_private_session()
 
 import pyatspi
 
-PENNORA = sys.argv[1] if len(sys.argv) > 1 else "pennora"
-FONTS = sys.argv[2] if len(sys.argv) > 2 else ""
-TITLE = "TQPennoraWnd Tester"
+PENNORA, FONTS = program_arguments()
 SESSION = None
-
-
-def setUpModule():
-    global SESSION
-    SESSION = Session(PENNORA, FONTS)
-
-
-def tearDownModule():
-    if SESSION:
-        SESSION.stop()
+setUpModule, tearDownModule = module_session(globals(), lambda: Session(PENNORA, FONTS))
 
 
 class BadInputFromTheBus(unittest.TestCase):
     def dialog(self):
-        return wait_for("the tester's dialog", lambda: SESSION.window(TITLE))
+        return SESSION.dialog()
 
     def control(self, role, name, parent=None):
-        for child in children(parent or self.dialog()):
-            if role_of(child) == role and child.name == name:
-                return child
-        raise AssertionError("no %s named %r" % (role, name))
+        return SESSION.control(role, name, parent)
 
     def settle(self, node, expected):
         return wait_for("the text %r" % expected, lambda: text(node) == expected)

@@ -14,6 +14,27 @@ import sys
 import tempfile
 import time
 
+TITLE = "TQPennoraWnd Tester"
+
+
+def program_arguments():
+    """The pennora to run and the fonts.conf to give it, as ctest passes them."""
+    return (sys.argv[1] if len(sys.argv) > 1 else "pennora", sys.argv[2] if len(sys.argv) > 2 else "")
+
+
+def module_session(namespace, make):
+    """setUpModule and tearDownModule for one session that all of a script's
+    tests share, kept in the script's SESSION."""
+
+    def set_up():
+        namespace["SESSION"] = make()
+
+    def tear_down():
+        if namespace.get("SESSION"):
+            namespace["SESSION"].stop()
+
+    return set_up, tear_down
+
 
 def enter_private_session(timeout=110):
     if os.environ.get("PENNORA_ACCESS_SESSION") == "1":
@@ -58,6 +79,13 @@ def wait_for(what, predicate, timeout=20.0):
 
 def children(node):
     return [node.getChildAtIndex(i) for i in range(node.childCount)]
+
+
+def child(parent, role, name):
+    for node in children(parent):
+        if role_of(node) == role and node.name == name:
+            return node
+    raise AssertionError("no %s named %r" % (role, name))
 
 
 def role_of(node):
@@ -185,6 +213,18 @@ class Session:
             if window.name == title:
                 return window
         return None
+
+    def dialog(self):
+        return wait_for("the tester's dialog", lambda: self.window(TITLE))
+
+    def control(self, role, name, window=None):
+        return child(window or self.dialog(), role, name)
+
+    def focus(self, role, name):
+        control = self.control(role, name)
+        control.queryComponent().grabFocus()
+        wait_for("%s focused" % name, lambda: "focused" in states(control))
+        return control
 
     def key(self, *names):
         subprocess.run(["xdotool", "key", "--delay", "60"] + list(names), env=self.environment(), check=True,

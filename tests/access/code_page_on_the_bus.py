@@ -9,35 +9,29 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from bus_session import Session, children, enter_private_session, role_of, states, text, wait_for
+from bus_session import Session, enter_private_session, module_session, program_arguments, states, text, wait_for
 
 enter_private_session()
 
 import pyatspi
 
-PENNORA = sys.argv[1] if len(sys.argv) > 1 else "pennora"
-FONTS = sys.argv[2] if len(sys.argv) > 2 else ""
-TITLE = "TQPennoraWnd Tester"
+PENNORA, FONTS = program_arguments()
 # Two, three and four bytes a character beside one-byte ones.
 MIXED = "\u03a9\u03bc\u03ad\u03b3\u03b1 \u6f22\u5b57 \U0001f600 ok"
 SESSION = None
 
 
-def setUpModule():
-    global SESSION
+def utf8_session():
     os.environ["PENNORA_CODE_PAGE"] = "65001"
-    SESSION = Session(PENNORA, FONTS)
+    return Session(PENNORA, FONTS)
 
 
-def tearDownModule():
-    if SESSION:
-        SESSION.stop()
+setUpModule, tearDownModule = module_session(globals(), utf8_session)
 
 
 class OffsetsInCharacters(unittest.TestCase):
     def title(self):
-        dialog = wait_for("the tester's dialog", lambda: SESSION.window(TITLE))
-        return next(c for c in children(dialog) if role_of(c) == "entry" and c.name == "Title")
+        return SESSION.control("entry", "Title")
 
     def test_caret_text_and_count_agree(self):
         title = self.title()

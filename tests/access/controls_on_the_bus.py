@@ -10,26 +10,14 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from bus_session import Session, children, enter_private_session, extents, role_of, states, wait_for
+from bus_session import (Session, children, enter_private_session, extents, module_session, program_arguments, role_of,
+                         states, wait_for)
 
 enter_private_session()
 
 import pyatspi
 
-PENNORA = sys.argv[1] if len(sys.argv) > 1 else "pennora"
-FONTS = sys.argv[2] if len(sys.argv) > 2 else ""
-TITLE = "TQPennoraWnd Tester"
-
-
-class ControlsSession(Session):
-    def dialog(self):
-        return wait_for("the tester's dialog", lambda: self.window(TITLE))
-
-    def control(self, role, name, window=None):
-        for child in children(window or self.dialog()):
-            if role_of(child) == role and child.name == name:
-                return child
-        raise AssertionError("no %s named %r" % (role, name))
+PENNORA, FONTS = program_arguments()
 
 
 def relations(node):
@@ -70,16 +58,7 @@ class Heard:
 
 
 SESSION = None
-
-
-def setUpModule():
-    global SESSION
-    SESSION = ControlsSession(PENNORA, FONTS)
-
-
-def tearDownModule():
-    if SESSION:
-        SESSION.stop()
+setUpModule, tearDownModule = module_session(globals(), lambda: Session(PENNORA, FONTS))
 
 
 class ControlsOnTheBus(unittest.TestCase):

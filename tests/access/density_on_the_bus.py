@@ -12,15 +12,13 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from bus_session import Session, children, enter_private_session, extents, wait_for
+from bus_session import TITLE, Session, children, enter_private_session, extents, program_arguments, wait_for
 
 enter_private_session(timeout=150)
 
 import pyatspi
 
-PENNORA = sys.argv[1] if len(sys.argv) > 1 else "pennora"
-FONTS = sys.argv[2] if len(sys.argv) > 2 else ""
-TITLE = "TQPennoraWnd Tester"
+PENNORA, FONTS = program_arguments()
 
 
 def x_geometry(session, title):
@@ -47,7 +45,7 @@ class ExtentsAtEveryDensity(unittest.TestCase):
                     session.stop()
 
     def check(self, session, dpi):
-        dialog = wait_for("the tester's dialog", lambda: session.window(TITLE))
+        dialog = session.dialog()
         shown = wait_for("the dialog mapped", lambda: x_geometry(session, TITLE))
         box = extents(dialog)
         self.assertEqual(box, shown, "dialog at %d dpi" % dpi)

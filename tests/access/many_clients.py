@@ -14,7 +14,7 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from bus_session import Session, children, enter_private_session, role_of, wait_for
+from bus_session import Session, children, enter_private_session, program_arguments, role_of, wait_for
 
 CLIENTS = 30
 
@@ -72,9 +72,7 @@ enter_private_session()
 
 import pyatspi
 
-PENNORA = sys.argv[1] if len(sys.argv) > 1 else "pennora"
-FONTS = sys.argv[2] if len(sys.argv) > 2 else ""
-TITLE = "TQPennoraWnd Tester"
+PENNORA, FONTS = program_arguments()
 
 
 class ManyClients(unittest.TestCase):
@@ -91,7 +89,7 @@ class ManyClients(unittest.TestCase):
 
     def test_windows_come_and_go_under_many_readers(self):
         session = self.session
-        dialog = wait_for("the tester's dialog", lambda: session.window(TITLE))
+        dialog = session.dialog()
         environment = session.environment()
         for _ in range(CLIENTS):
             self.clients.append(subprocess.Popen(

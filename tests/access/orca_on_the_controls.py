@@ -12,45 +12,21 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from bus_session import children, enter_private_session, role_of, states, wait_for
-from orca_session import OrcaSession, missing_reader
+from bus_session import enter_private_session, module_session, program_arguments
+from orca_session import OrcaSession, skip_without_reader
 
-SKIP = 77
-if missing_reader():
-    print("skipped:", missing_reader())
-    sys.exit(1 if os.environ.get("PENNORA_REQUIRE_ORCA") == "1" else SKIP)
+skip_without_reader()
 
 enter_private_session()
 
-PENNORA = sys.argv[1] if len(sys.argv) > 1 else "pennora"
-FONTS = sys.argv[2] if len(sys.argv) > 2 else ""
-TITLE = "TQPennoraWnd Tester"
+PENNORA, FONTS = program_arguments()
 SESSION = None
-
-
-def setUpModule():
-    global SESSION
-    SESSION = OrcaSession(PENNORA, FONTS)
-
-
-def tearDownModule():
-    if SESSION:
-        SESSION.stop()
+setUpModule, tearDownModule = module_session(globals(), lambda: OrcaSession(PENNORA, FONTS))
 
 
 class OrcaOnTheControls(unittest.TestCase):
-    def control(self, role, name):
-        dialog = wait_for("the tester's dialog", lambda: SESSION.window(TITLE))
-        for child in children(dialog):
-            if role_of(child) == role and child.name == name:
-                return child
-        raise AssertionError("no %s named %r" % (role, name))
-
     def focus(self, role, name):
-        control = self.control(role, name)
-        control.queryComponent().grabFocus()
-        wait_for("%s focused" % name, lambda: "focused" in states(control))
-        return control
+        return SESSION.focus(role, name)
 
     def said(self, mark, what, predicate):
         try:

@@ -13,50 +13,21 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from bus_session import children, enter_private_session, role_of, states, wait_for
-from orca_session import OrcaSession, missing_reader
+from bus_session import children, enter_private_session, module_session, program_arguments, role_of, wait_for
+from orca_session import OrcaSession, skip_without_reader
 
-SKIP = 77
-if missing_reader():
-    print("skipped:", missing_reader())
-    sys.exit(1 if os.environ.get("PENNORA_REQUIRE_ORCA") == "1" else SKIP)
+skip_without_reader()
 
 enter_private_session(timeout=200)
 
 import pyatspi
 
-PENNORA = sys.argv[1] if len(sys.argv) > 1 else "pennora"
-FONTS = sys.argv[2] if len(sys.argv) > 2 else ""
-TITLE = "TQPennoraWnd Tester"
+PENNORA, FONTS = program_arguments()
 SESSION = None
-
-
-def setUpModule():
-    global SESSION
-    SESSION = OrcaSession(PENNORA, FONTS)
-
-
-def tearDownModule():
-    if SESSION:
-        SESSION.stop()
+setUpModule, tearDownModule = module_session(globals(), lambda: OrcaSession(PENNORA, FONTS))
 
 
 class OrcaOnTheTester(unittest.TestCase):
-    def dialog(self):
-        return wait_for("the tester's dialog", lambda: SESSION.window(TITLE))
-
-    def control(self, role, name):
-        for child in children(self.dialog()):
-            if role_of(child) == role and child.name == name:
-                return child
-        raise AssertionError("no %s named %r" % (role, name))
-
-    def focus(self, role, name):
-        control = self.control(role, name)
-        control.queryComponent().grabFocus()
-        wait_for("%s focused" % name, lambda: "focused" in states(control))
-        return control
-
     def test_1_orca_hears_the_keys_while_the_tester_has_the_focus(self):
         SESSION.wait_for_speech("the title edit", lambda line: "Title" in line)
         mark = SESSION.mark()
@@ -77,7 +48,7 @@ class OrcaOnTheTester(unittest.TestCase):
         SESSION.wait_for_speech("the letter typed", lambda line: line.strip() == "x", mark)
 
     def test_2_a_message_box_opened_from_the_bus_is_read(self):
-        size = self.control("entry", "Banner Size")
+        size = SESSION.control("entry", "Banner Size")
         mark = SESSION.mark()
         size.queryEditableText().setTextContents("")
         box = wait_for("the message box", lambda: next(w for w in children(SESSION.app)

@@ -25,6 +25,7 @@ import os
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -45,6 +46,14 @@ def missing_reader():
         if not shutil.which(program):
             return program + " is not installed (scripts/deps.sh installs it)"
     return None
+
+
+def skip_without_reader():
+    """Ends the script as skipped (77 to ctest) where the reader cannot run,
+    or as failed where PENNORA_REQUIRE_ORCA=1 says it must."""
+    if missing_reader():
+        print("skipped:", missing_reader())
+        sys.exit(1 if os.environ.get("PENNORA_REQUIRE_ORCA") == "1" else 77)
 
 
 LOCK_PATH = "/tmp/pennora-orca-%d.lock" % os.getuid()

@@ -17,40 +17,24 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from bus_session import (Session, children, enter_private_session, extents, pump, role_of, states, text,
-                         wait_for)
+from bus_session import (TITLE, Session, children, enter_private_session, extents, module_session,
+                         program_arguments, pump, role_of, states, text, wait_for)
 
 enter_private_session()
 
 import pyatspi
 
-PENNORA = sys.argv[1] if len(sys.argv) > 1 else "pennora"
-FONTS = sys.argv[2] if len(sys.argv) > 2 else ""
-TITLE = "TQPennoraWnd Tester"
-
-
+PENNORA, FONTS = program_arguments()
 SESSION = None
-
-
-def setUpModule():
-    global SESSION
-    SESSION = Session(PENNORA, FONTS)
-
-
-def tearDownModule():
-    if SESSION:
-        SESSION.stop()
+setUpModule, tearDownModule = module_session(globals(), lambda: Session(PENNORA, FONTS))
 
 
 class TesterOnTheBus(unittest.TestCase):
     def dialog(self):
-        return wait_for("the tester's dialog", lambda: SESSION.window(TITLE))
+        return SESSION.dialog()
 
     def control(self, role, name):
-        for child in children(self.dialog()):
-            if role_of(child) == role and child.name == name:
-                return child
-        raise AssertionError("no %s named %r" % (role, name))
+        return SESSION.control(role, name)
 
     def banner(self):
         return next(c for c in children(self.dialog()) if role_of(c) == "landmark")

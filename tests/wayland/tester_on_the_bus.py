@@ -12,14 +12,12 @@ import time
 import unittest
 
 sys.path.insert(0, sys.argv[3] if len(sys.argv) > 3 else os.path.dirname(os.path.abspath(__file__)))
-from bus_session import (Session, children, enter_private_session, extents, role_of, start_accessibility_bus,
-                         wait_for)
+from bus_session import (Session, children, enter_private_session, extents, module_session, program_arguments, role_of,
+                         start_accessibility_bus, wait_for)
 
 enter_private_session()
 
-PENNORA = sys.argv[1] if len(sys.argv) > 1 else "pennora"
-FONTS = sys.argv[2] if len(sys.argv) > 2 else ""
-TITLE = "TQPennoraWnd Tester"
+PENNORA, FONTS = program_arguments()
 SOCKET = "wayland-pn-bus"
 
 
@@ -61,34 +59,18 @@ class WaylandSession(Session):
 
 
 SESSION = None
-
-
-def setUpModule():
-    global SESSION
-    SESSION = WaylandSession(PENNORA, FONTS)
-
-
-def tearDownModule():
-    if SESSION:
-        SESSION.stop()
+setUpModule, tearDownModule = module_session(globals(), lambda: WaylandSession(PENNORA, FONTS))
 
 
 class TesterOnTheBusOnWayland(unittest.TestCase):
-    def control(self, role, name):
-        dialog = wait_for("the tester's dialog", lambda: SESSION.window(TITLE))
-        for child in children(dialog):
-            if role_of(child) == role and child.name == name:
-                return child
-        raise AssertionError("no %s named %r" % (role, name))
-
     def test_1_a_press_through_the_bus_acts_while_the_display_waits(self):
-        dialog = wait_for("the tester's dialog", lambda: SESSION.window(TITLE))
+        dialog = SESSION.dialog()
         banner = next(c for c in children(dialog) if role_of(c) == "landmark")
-        self.assertTrue(self.control("push button", "^").queryAction().doAction(0))
+        self.assertTrue(SESSION.control("push button", "^").queryAction().doAction(0))
         wait_for("the banner along the top", lambda: (lambda e: e[2] > e[3])(extents(banner)))
 
     def test_2_cancel_through_the_bus_ends_the_program(self):
-        self.assertTrue(self.control("push button", "Cancel").queryAction().doAction(0))
+        self.assertTrue(SESSION.control("push button", "Cancel").queryAction().doAction(0))
         self.assertEqual(SESSION.pennora.wait(timeout=30), 0)
 
 
