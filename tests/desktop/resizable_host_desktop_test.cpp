@@ -35,9 +35,7 @@ int ignore_x_error(::Display*, XErrorEvent*) {
 
 const std::string host_program = std::string(PENNORA_BINARY_DIR) + "/bin/resizable_host";
 
-struct Geometry {
-    int x = 0, y = 0, width = 0, height = 0;
-};
+using test::Geometry;
 
 class ResizableHostOnDesktop : public ::testing::Test {
 protected:
@@ -76,28 +74,8 @@ protected:
         args.insert(args.begin(), "xdotool");
         EXPECT_EQ(m_server.run(args), 0) << args[1];
     }
-    std::string find_window() {
-        for (int tries = 0; tries < 100; ++tries) {
-            std::string output;
-            m_server.run({"xdotool", "search", "--onlyvisible", "--name", "^Resizable host$"}, &output);
-            if (!output.empty())
-                return output.substr(0, output.find('\n'));
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return {};
-    }
-    Geometry geometry(const std::string& window) {
-        Geometry g;
-        XWindowAttributes attributes;
-        const ::Window id = std::stoul(window);
-        if (!XGetWindowAttributes(m_x, id, &attributes))
-            return g;
-        ::Window child;
-        XTranslateCoordinates(m_x, id, DefaultRootWindow(m_x), 0, 0, &g.x, &g.y, &child);
-        g.width = attributes.width;
-        g.height = attributes.height;
-        return g;
-    }
+    std::string find_window() { return test::find_window(m_server, "Resizable host"); }
+    Geometry geometry(const std::string& window) { return test::geometry(m_x, window); }
     test::HostLayout layout() {
         std::ifstream in(m_report);
         std::stringstream text;

@@ -156,23 +156,7 @@ protected:
             return 0;
         return info.info.x11.window;
     }
-    void map_spare_keys(std::vector<KeySym> symbols) {
-        int first = 0, last = 0, per_code = 0;
-        XDisplayKeycodes(x, &first, &last);
-        KeySym* map = XGetKeyboardMapping(x, static_cast<KeyCode>(first), last - first + 1, &per_code);
-        for (int code = last; code >= first && !symbols.empty(); --code) {
-            bool unused = true;
-            for (int k = 0; k < per_code; ++k)
-                unused = unused && map[(code - first) * per_code + k] == NoSymbol;
-            if (!unused)
-                continue;
-            KeySym pair[2] = {symbols.back(), symbols.back()};
-            XChangeKeyboardMapping(x, code, 2, pair, 1);
-            symbols.pop_back();
-        }
-        XFree(map);
-        XSync(x, False);
-    }
+    void map_spare_keys(std::vector<KeySym> symbols) { test::map_spare_keys(x, std::move(symbols)); }
     std::string xdotool(std::vector<std::string> args) {
         args.insert(args.begin(), "xdotool");
         g_step = "running xdotool";

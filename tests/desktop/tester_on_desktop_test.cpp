@@ -40,9 +40,7 @@ int ignore_x_error(::Display*, XErrorEvent*) {
 const std::string pennora = std::string(PENNORA_BINARY_DIR) + "/bin/pennora";
 const std::string pennora_shot = std::string(PENNORA_BINARY_DIR) + "/bin/pennora-shot";
 
-struct Geometry {
-    int x = 0, y = 0, width = 0, height = 0;
-};
+using test::Geometry;
 
 // A program started with DISPLAY set to the server, ended by the test.
 class Program {
@@ -90,32 +88,8 @@ protected:
         EXPECT_EQ(m_server.run(args, &output), 0) << args[1];
         return output;
     }
-    // The tester's window, found by its title as a user's tools would.
-    // Looked for again until it shows (ten seconds at most): a search walks
-    // the window tree, and fails when a window goes away under it, as the
-    // window manager's frames of a tester that has just ended do.
-    std::string find_window() {
-        for (int tries = 0; tries < 100; ++tries) {
-            std::string output;
-            m_server.run({"xdotool", "search", "--onlyvisible", "--name", "^TQPennoraWnd Tester$"}, &output);
-            if (!output.empty())
-                return output.substr(0, output.find('\n'));
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return {};
-    }
-    Geometry geometry(const std::string& window) {
-        Geometry g;
-        XWindowAttributes attributes;
-        const ::Window id = std::stoul(window);
-        if (!XGetWindowAttributes(m_x, id, &attributes))
-            return g;
-        ::Window child;
-        XTranslateCoordinates(m_x, id, DefaultRootWindow(m_x), 0, 0, &g.x, &g.y, &child);
-        g.width = attributes.width;
-        g.height = attributes.height;
-        return g;
-    }
+    std::string find_window() { return test::find_window(m_server, "TQPennoraWnd Tester"); }
+    Geometry geometry(const std::string& window) { return test::geometry(m_x, window); }
     // The screen's pixels in the rectangle, as 0x00RRGGBB.
     std::vector<uint32_t> screen_pixels(const Geometry& g) {
         std::vector<uint32_t> pixels;
@@ -179,26 +153,7 @@ protected:
         }
         return false;
     }
-    // Gives characters that the keyboard lacks keys of their own before the
-    // tester starts, so that xdotool types them without changing the keyboard
-    // mapping while the tester reads it.
-    void map_spare_keys(std::vector<KeySym> symbols) {
-        int first = 0, last = 0, per_code = 0;
-        XDisplayKeycodes(m_x, &first, &last);
-        KeySym* map = XGetKeyboardMapping(m_x, static_cast<KeyCode>(first), last - first + 1, &per_code);
-        for (int code = last; code >= first && !symbols.empty(); --code) {
-            bool unused = true;
-            for (int k = 0; k < per_code; ++k)
-                unused = unused && map[(code - first) * per_code + k] == NoSymbol;
-            if (!unused)
-                continue;
-            KeySym pair[2] = {symbols.back(), symbols.back()};
-            XChangeKeyboardMapping(m_x, code, 2, pair, 1);
-            symbols.pop_back();
-        }
-        XFree(map);
-        XSync(m_x, False);
-    }
+    void map_spare_keys(std::vector<KeySym> symbols) { test::map_spare_keys(m_x, std::move(symbols)); }
     std::string focused_window() {
         ::Window focus = 0;
         int revert = 0;

@@ -248,4 +248,59 @@ private:
     bool m_running = false;
 };
 
+// Where a window is on the screen (its corner in root coordinates) and its size.
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// A shown window of that title, found as a user's tools would find it: looked
+// for again until it shows (ten seconds at most), since a search walks the
+// window tree and fails when a window goes away under it, as the window
+// manager's frames of a program that has just ended do. Empty when none shows.
+inline std::string find_window(const Xvfb& server, const std::string& title) {
+    for (int tries = 0; tries < 100; ++tries) {
+        std::string output;
+        server.run({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, &output);
+        if (!output.empty())
+            return output.substr(0, output.find('\n'));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return {};
+}
+
+// The geometry of a window that find_window() named; all zero when it is gone.
+inline Geometry geometry(::Display* x, const std::string& window) {
+    Geometry g;
+    XWindowAttributes attributes;
+    const ::Window id = std::stoul(window);
+    if (!XGetWindowAttributes(x, id, &attributes))
+        return g;
+    ::Window child;
+    XTranslateCoordinates(x, id, DefaultRootWindow(x), 0, 0, &g.x, &g.y, &child);
+    g.width = attributes.width;
+    g.height = attributes.height;
+    return g;
+}
+
+// Gives characters that the keyboard lacks keys of their own, on key codes that
+// carry nothing, so that xdotool types them without changing the keyboard
+// mapping while the program under test reads it.
+inline void map_spare_keys(::Display* x, std::vector<KeySym> symbols) {
+    int first = 0, last = 0, per_code = 0;
+    XDisplayKeycodes(x, &first, &last);
+    KeySym* map = XGetKeyboardMapping(x, static_cast<KeyCode>(first), last - first + 1, &per_code);
+    for (int code = last; code >= first && !symbols.empty(); --code) {
+        bool unused = true;
+        for (int k = 0; k < per_code; ++k)
+            unused = unused && map[(code - first) * per_code + k] == NoSymbol;
+        if (!unused)
+            continue;
+        KeySym pair[2] = {symbols.back(), symbols.back()};
+        XChangeKeyboardMapping(x, code, 2, pair, 1);
+        symbols.pop_back();
+    }
+    XFree(map);
+    XSync(x, False);
+}
+
 } // namespace test
