@@ -14,22 +14,18 @@
 #include <string>
 #include <thread>
 
-#include "xvfb.h"
+#include "desktop_fixture.h"
 
 namespace {
 
 const std::string pennora = std::string(PENNORA_BINARY_DIR) + "/bin/pennora";
 
-class TesterAsDesktopCitizen : public ::testing::Test {
+class TesterAsDesktopCitizen : public test::DesktopFixture {
 protected:
-    TesterAsDesktopCitizen() : m_server(1024, 768) {}
     void SetUp() override {
-        alarm(60);
-        ASSERT_FALSE(m_server.display().empty()) << "Xvfb did not start";
-        if (test::window_manager_wanted()) {
-            m_window_manager = std::make_unique<test::WindowManager>(m_server);
-            ASSERT_TRUE(m_window_manager->running()) << "openbox did not start";
-        }
+        DesktopFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         setenv("NO_AT_BRIDGE", "1", 1);
         m_pid = m_server.start({pennora});
         ASSERT_GT(m_pid, 0);
@@ -57,8 +53,6 @@ protected:
         return output;
     }
 
-    test::Xvfb m_server;
-    std::unique_ptr<test::WindowManager> m_window_manager;
     pid_t m_pid = 0;
 };
 

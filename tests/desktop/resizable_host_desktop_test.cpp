@@ -20,7 +20,7 @@
 #include <thread>
 
 #include "host_layout.h"
-#include "xvfb.h"
+#include "desktop_fixture.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -37,18 +37,13 @@ const std::string host_program = std::string(PENNORA_BINARY_DIR) + "/bin/resizab
 
 using test::Geometry;
 
-class ResizableHostOnDesktop : public ::testing::Test {
+class ResizableHostOnDesktop : public test::DesktopFixture {
 protected:
-    ResizableHostOnDesktop() : m_server(1024, 768) {}
-
     void SetUp() override {
-        alarm(60);
         XSetErrorHandler(ignore_x_error);
-        ASSERT_FALSE(m_server.display().empty()) << "Xvfb did not start";
-        if (test::window_manager_wanted()) {
-            m_window_manager = std::make_unique<test::WindowManager>(m_server);
-            ASSERT_TRUE(m_window_manager->running()) << "openbox did not start";
-        }
+        DesktopFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         m_x = XOpenDisplay(m_server.display().c_str());
         ASSERT_NE(m_x, nullptr);
         m_report = fs::temp_directory_path() / ("pn-host-layout-" + std::to_string(getpid()));
@@ -121,8 +116,6 @@ protected:
         XFlush(m_x);
     }
 
-    test::Xvfb m_server;
-    std::unique_ptr<test::WindowManager> m_window_manager;
     ::Display* m_x = nullptr;
     fs::path m_report;
     pid_t m_pid = 0;

@@ -16,7 +16,7 @@
 
 #include "display/display.h"
 #include "display/sdl/sdl_display.h"
-#include "xvfb.h"
+#include "desktop_fixture.h"
 
 namespace {
 
@@ -41,17 +41,8 @@ TEST(ForeignText, IsCutToWhatOnePasteTakesOnAWholeCharacter) {
         EXPECT_EQ(bounded_foreign_utf8(c.text).size(), c.kept) << c.text.size();
 }
 
-class Selection : public ::testing::Test {
+class Selection : public test::DesktopFixture {
 protected:
-    Selection() : m_server(1024, 768) {}
-    void SetUp() override {
-        alarm(60);
-        ASSERT_FALSE(m_server.display().empty()) << "Xvfb did not start";
-        if (test::window_manager_wanted()) {
-            m_window_manager = std::make_unique<test::WindowManager>(m_server);
-            ASSERT_TRUE(m_window_manager->running()) << "openbox did not start";
-        }
-    }
     void TearDown() override {
         for (pid_t pid : m_started)
             test::stop_process(pid, std::chrono::seconds(2));
@@ -97,8 +88,6 @@ protected:
         return false;
     }
 
-    test::Xvfb m_server;
-    std::unique_ptr<test::WindowManager> m_window_manager;
     std::vector<pid_t> m_started;
 };
 

@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "xvfb.h"
+#include "desktop_fixture.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -62,18 +62,14 @@ private:
     pid_t m_pid = 0;
 };
 
-class TesterOnDesktop : public ::testing::Test {
+class TesterOnDesktop : public test::DesktopFixture {
 protected:
-    explicit TesterOnDesktop(int width = 1024, int height = 768) : m_server(width, height) {}
+    explicit TesterOnDesktop(int width = 1024, int height = 768) : DesktopFixture(width, height) {}
     void SetUp() override {
-        // Bounded: a server or tester that hangs ends the process within a minute.
-        alarm(60);
         XSetErrorHandler(ignore_x_error);
-        ASSERT_FALSE(m_server.display().empty()) << "Xvfb did not start";
-        if (test::window_manager_wanted()) {
-            m_window_manager = std::make_unique<test::WindowManager>(m_server);
-            ASSERT_TRUE(m_window_manager->running()) << "openbox did not start";
-        }
+        DesktopFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         m_x = XOpenDisplay(m_server.display().c_str());
         ASSERT_NE(m_x, nullptr);
     }
@@ -194,8 +190,6 @@ protected:
         }
     }
 
-    test::Xvfb m_server;
-    std::unique_ptr<test::WindowManager> m_window_manager;
     ::Display* m_x = nullptr;
 };
 
