@@ -30,13 +30,7 @@ protected:
         m_pid = m_server.start({pennora});
         ASSERT_GT(m_pid, 0);
     }
-    void TearDown() override {
-        if (m_pid > 0) {
-            kill(m_pid, SIGKILL);
-            int status;
-            waitpid(m_pid, &status, 0);
-        }
-    }
+    void TearDown() override { test::kill_process(m_pid); }
     std::string find(const std::string& name) {
         for (int tries = 0; tries < 100; ++tries) {
             std::string output;

@@ -54,11 +54,7 @@ protected:
         ASSERT_GT(m_pid, 0);
     }
     void TearDown() override {
-        if (m_pid > 0) {
-            kill(m_pid, SIGKILL);
-            int status;
-            waitpid(m_pid, &status, 0);
-        }
+        test::kill_process(m_pid);
         if (m_x)
             XCloseDisplay(m_x);
         std::error_code ignored;

@@ -49,13 +49,7 @@ public:
     // The program with more of the environment set: {"env", "NAME=value", ..., path}.
     Program(const test::Xvfb& server, std::vector<std::string> command)
         : m_pid(server.start(std::move(command))) {}
-    ~Program() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGKILL);
-            int status;
-            waitpid(m_pid, &status, 0);
-        }
-    }
+    ~Program() { test::kill_process(m_pid); }
     bool running() const { return m_pid > 0 && waitpid(m_pid, nullptr, WNOHANG) == 0; }
 
 private:

@@ -43,6 +43,16 @@ inline void stop_process(pid_t pid, std::chrono::milliseconds patience) {
     waitpid(pid, &status, 0);
 }
 
+// Ends a program under test at once, giving it no say, and reaps it: for a
+// test that is over, whatever the program was doing.
+inline void kill_process(pid_t pid) {
+    if (pid <= 0)
+        return;
+    kill(pid, SIGKILL);
+    int status;
+    waitpid(pid, &status, 0);
+}
+
 class Xvfb {
 public:
     // Starts Xvfb with one screen of that size at 24 bits and waits (at most ten
