@@ -225,11 +225,11 @@ BOOL set_window_pos(Window* window, HWND insert_after, int x, int y, int width, 
                 const LONG new_height = rect_height(new_client);
                 if (new_width > old_width) {
                     const RECT strip{old_width, 0, new_width, new_height};
-                    invalidate_client(window, &strip, true);
+                    invalidate_client(window, &strip, Background::Erase);
                 }
                 if (new_height > old_height) {
                     const RECT strip{0, old_height, new_width, new_height};
-                    invalidate_client(window, &strip, true);
+                    invalidate_client(window, &strip, Background::Erase);
                 }
             }
         }

@@ -284,7 +284,11 @@ bool open_level(Tracker& tracker, HMENU menu, POINT at, int flip_x_to, int flip_
     return true;
 }
 
-void open_popup_of_selection(Tracker& tracker, size_t level_index, bool select_first);
+// How the user acted on an entry: a pop-up opened from the keyboard starts with
+// its first entry selected, and the owner hears which way a command was chosen.
+enum class Via : uint8_t { Mouse, Keyboard };
+
+void open_popup_of_selection(Tracker& tracker, size_t level_index, Via via);
 
 int next_selectable(Menu* menu, int from, int step) {
     const int count = static_cast<int>(menu->items.size());
@@ -296,7 +300,7 @@ int next_selectable(Menu* menu, int from, int step) {
     return from;
 }
 
-void choose(Tracker& tracker, size_t level_index, int item, bool by_keyboard) {
+void choose(Tracker& tracker, size_t level_index, int item, Via via) {
     Menu* menu = menu_from_handle(tracker.levels[level_index].menu);
     if (menu == nullptr || item < 0 || static_cast<size_t>(item) >= menu->items.size())
         return;
@@ -305,15 +309,15 @@ void choose(Tracker& tracker, size_t level_index, int item, bool by_keyboard) {
         return;
     if (entry.is_popup()) {
         select(tracker, level_index, item);
-        open_popup_of_selection(tracker, level_index, by_keyboard);
+        open_popup_of_selection(tracker, level_index, via);
         return;
     }
     tracker.result.command = static_cast<UINT>(entry.id);
-    tracker.result.by_keyboard = by_keyboard;
+    tracker.result.by_keyboard = via == Via::Keyboard;
     tracker.done = true;
 }
 
-void open_popup_of_selection(Tracker& tracker, size_t level_index, bool select_first) {
+void open_popup_of_selection(Tracker& tracker, size_t level_index, Via via) {
     close_levels_after(tracker, level_index);
     Level& level = tracker.levels[level_index];
     Menu* menu = menu_from_handle(level.menu);
@@ -328,7 +332,7 @@ void open_popup_of_selection(Tracker& tracker, size_t level_index, bool select_f
     if (!open_level(tracker, entry.popup, at, level.origin.x + frame_size(),
                     level.origin.y + box.bottom + frame_size(), selected))
         return;
-    if (select_first) {
+    if (via == Via::Keyboard) {
         Menu* popup = menu_from_handle(entry.popup);
         if (popup != nullptr && !popup->items.empty())
             select(tracker, tracker.levels.size() - 1, next_selectable(popup, -1, 1));
@@ -352,14 +356,14 @@ void on_key(Tracker& tracker, WPARAM key) {
         }
         break;
     case VK_RIGHT:
-        open_popup_of_selection(tracker, deepest, true);
+        open_popup_of_selection(tracker, deepest, Via::Keyboard);
         break;
     case VK_LEFT:
         if (deepest > 0)
             close_levels_after(tracker, deepest - 1);
         break;
     case VK_RETURN:
-        choose(tracker, deepest, level.selected, true);
+        choose(tracker, deepest, level.selected, Via::Keyboard);
         break;
     case VK_ESCAPE:
         if (deepest > 0)
@@ -391,7 +395,7 @@ void on_character(Tracker& tracker, WPARAM character) {
             matches.push_back(static_cast<int>(i));
     }
     if (matches.size() == 1) {
-        choose(tracker, deepest, matches.front(), true);
+        choose(tracker, deepest, matches.front(), Via::Keyboard);
     } else if (!matches.empty()) {
         auto next = std::upper_bound(matches.begin(), matches.end(), level.selected);
         select(tracker, deepest, next == matches.end() ? matches.front() : *next);
@@ -434,7 +438,7 @@ void on_mouse(Tracker& tracker, UINT message, POINT screen) {
             return;
         if (tracker.levels[level_index].selected != item || tracker.levels.size() <= level_index + 1) {
             select(tracker, level_index, item);
-            open_popup_of_selection(tracker, level_index, false);
+            open_popup_of_selection(tracker, level_index, Via::Mouse);
         }
         return;
     }
@@ -450,7 +454,7 @@ void on_mouse(Tracker& tracker, UINT message, POINT screen) {
     case WM_NCLBUTTONUP:
     case WM_NCRBUTTONUP:
         if (inside && item >= 0)
-            choose(tracker, level_index, item, false);
+            choose(tracker, level_index, item, Via::Mouse);
         return;
     default:
         return;

@@ -84,7 +84,11 @@ int time_to_next_timer() {
     return static_cast<int>(soonest);
 }
 
-bool peek_message(MSG* out, HWND filter, UINT min, UINT max, bool remove) {
+// Whether a message found stays in the queue for a later look.
+enum class Peek : uint8_t { Keep, Remove };
+
+bool peek_message(MSG* out, HWND filter, UINT min, UINT max, Peek peek) {
+    const bool remove = peek == Peek::Remove;
     pump_display();
     for (auto it = g_posted.begin(); it != g_posted.end(); ++it) {
         if (!in_range(it->message, min, max) || !window_matches(filter, it->hwnd))
@@ -198,7 +202,8 @@ BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT rem
     if (!msg)
         return FALSE;
     CallDepth depth;
-    return peek_message(msg, hwnd, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0);
+    return peek_message(msg, hwnd, filterMin, filterMax,
+                        (removeFlags & PM_REMOVE) != 0 ? Peek::Remove : Peek::Keep);
 }
 
 BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
@@ -210,7 +215,7 @@ BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
         // freed as soon as their own calls end.
         {
             CallDepth depth;
-            if (peek_message(msg, hwnd, filterMin, filterMax, true))
+            if (peek_message(msg, hwnd, filterMin, filterMax, Peek::Remove))
                 return msg->message != WM_QUIT;
         }
         // With nothing left that could ever arrive, waiting would never end: the
@@ -341,7 +346,7 @@ void PnRunUntilIdle() {
         bool found = false;
         {
             CallDepth depth;
-            found = peek_message(&msg, nullptr, 0, 0, true);
+            found = peek_message(&msg, nullptr, 0, 0, Peek::Remove);
         }
         if (!found)
             break;

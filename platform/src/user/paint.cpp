@@ -52,7 +52,7 @@ void repaint_part(Window* window, const RECT& area) {
         window->frame_pending = true;
     const RECT in_client =
         rect_offset(overlap, -int64_t{window->client_rect.left}, -int64_t{window->client_rect.top});
-    invalidate_client(window, &in_client, true);
+    invalidate_client(window, &in_client, Background::Erase);
 }
 
 // What a window's painting of `area` (its client coordinates) covered.
@@ -121,14 +121,14 @@ Window* find_paint(Window* window) {
 
 } // namespace
 
-void invalidate_client(Window* window, const RECT* rect, bool erase) {
+void invalidate_client(Window* window, const RECT* rect, Background background) {
     RECT area = client_area(window);
     if (rect)
         area = intersection(area, *rect);
     if (rect_empty(area))
         return;
     window->update = rect_union(window->update, area);
-    window->erase_pending = window->erase_pending || erase;
+    window->erase_pending = window->erase_pending || background == Background::Erase;
 }
 
 void invalidate_frame(Window* window) {
@@ -138,7 +138,7 @@ void invalidate_frame(Window* window) {
 
 void invalidate_all(Window* window) {
     invalidate_frame(window);
-    invalidate_client(window, nullptr, true);
+    invalidate_client(window, nullptr, Background::Erase);
     for (Window* child : window->children)
         invalidate_all(child);
 }
@@ -146,7 +146,7 @@ void invalidate_all(Window* window) {
 void invalidate_in_parent(Window* parent, const RECT& rect_in_parent_client) {
     if (!parent || parent->is_desktop())
         return;
-    invalidate_client(parent, &rect_in_parent_client, true);
+    invalidate_client(parent, &rect_in_parent_client, Background::Erase);
 }
 
 Window* next_window_to_paint(Window* within) {
@@ -197,7 +197,7 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
             invalidate_all(top);
         return TRUE;
     }
-    invalidate_client(window, rect, erase != FALSE);
+    invalidate_client(window, rect, erase != FALSE ? Background::Erase : Background::Keep);
     return TRUE;
 }
 
@@ -255,7 +255,10 @@ BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase) {
 
 namespace {
 
-void paint_now(Window* window, bool children) {
+// Whether painting goes on down through the window's descendants.
+enum class Reach : uint8_t { WindowOnly, WithChildren };
+
+void paint_now(Window* window, Reach reach) {
     const HWND hwnd = window->handle;
     if (is_drawn(window)) {
         if (window->frame_pending && rect_empty(window->update)) {
@@ -269,14 +272,14 @@ void paint_now(Window* window, bool children) {
                 forget_window_painting(window);
         }
     }
-    if (!children || !window_from_handle(hwnd))
+    if (reach == Reach::WindowOnly || !window_from_handle(hwnd))
         return;
     std::vector<HWND> below;
     for (Window* child : window->children)
         below.push_back(child->handle);
     for (HWND child : below)
         if (Window* record = window_from_handle(child))
-            paint_now(record, true);
+            paint_now(record, Reach::WithChildren);
 }
 
 } // namespace
@@ -286,7 +289,7 @@ BOOL UpdateWindow(HWND hwnd) {
     if (!window)
         return FALSE;
     CallDepth depth;
-    paint_now(window, true);
+    paint_now(window, Reach::WithChildren);
     return TRUE;
 }
 
@@ -301,7 +304,7 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN, UINT flags) {
         if (children && !rect)
             invalidate_all(window);
         else
-            invalidate_client(window, rect, (flags & RDW_ERASE) != 0);
+            invalidate_client(window, rect, (flags & RDW_ERASE) != 0 ? Background::Erase : Background::Keep);
         if (flags & RDW_FRAME)
             invalidate_frame(window);
     }
@@ -311,7 +314,7 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN, UINT flags) {
             window->frame_pending = false;
     }
     if (flags & (RDW_UPDATENOW | RDW_ERASENOW))
-        paint_now(window, children);
+        paint_now(window, children ? Reach::WithChildren : Reach::WindowOnly);
     return TRUE;
 }
 

@@ -5,7 +5,10 @@
 
 namespace pn::user {
 
-void invalidate_client(Window* window, const RECT* rect, bool erase);
+// Whether the background is erased before the next paint of the area.
+enum class Background : uint8_t { Keep, Erase };
+
+void invalidate_client(Window* window, const RECT* rect, Background background);
 void invalidate_frame(Window* window);
 void invalidate_all(Window* window); // frame, client and every descendant
 void invalidate_in_parent(Window* parent, const RECT& rect_in_parent_client);
