@@ -53,7 +53,10 @@ bool is_check(LONG type) {
     return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE;
 }
 
-void set_pushed(HWND window, ButtonState& state, bool pushed) {
+enum class Look : uint8_t { Raised, Pushed };
+
+void set_pushed(HWND window, ButtonState& state, Look look) {
+    const bool pushed = look == Look::Pushed;
     if (state.pushed != pushed) {
         state.pushed = pushed;
         InvalidateRect(window, nullptr, TRUE);
@@ -94,14 +97,16 @@ void uncheck_group_siblings(HWND window) {
 // In a dialog, the push button with the focus looks like the default one, as
 // Enter presses it; the dialog's own default gets its look back when the focus
 // leaves the push buttons.
-void show_as_default(HWND window, bool focused) {
+enum class Focus : uint8_t { Arrived, Left };
+
+void show_as_default(HWND window, Focus focus) {
     HWND dialog = GetParent(window);
     DialogState* state = dialog ? find_dialog(dialog) : nullptr;
     if (!state || !is_push(type_of(window))) {
         return;
     }
     HWND default_button = state->default_id ? GetDlgItem(dialog, state->default_id) : nullptr;
-    if (focused) {
+    if (focus == Focus::Arrived) {
         if (default_button && default_button != window && type_of(default_button) == BS_DEFPUSHBUTTON) {
             SendMessageA(default_button, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
         }
@@ -326,7 +331,7 @@ LRESULT CALLBACK button_procedure(HWND window, UINT message, WPARAM wparam, LPAR
         return DLGC_BUTTON;
     case WM_SETFOCUS:
         state->focused = true;
-        show_as_default(window, true);
+        show_as_default(window, Focus::Arrived);
         InvalidateRect(window, nullptr, TRUE);
         if (style_of(window) & BS_NOTIFY) {
             notify_parent(window, BN_SETFOCUS);
@@ -335,8 +340,8 @@ LRESULT CALLBACK button_procedure(HWND window, UINT message, WPARAM wparam, LPAR
     case WM_KILLFOCUS:
         state->focused = false;
         state->space_down = false;
-        set_pushed(window, *state, false);
-        show_as_default(window, false);
+        set_pushed(window, *state, Look::Raised);
+        show_as_default(window, Focus::Left);
         InvalidateRect(window, nullptr, TRUE);
         if (style_of(window) & BS_NOTIFY) {
             notify_parent(window, BN_KILLFOCUS);
@@ -356,18 +361,18 @@ LRESULT CALLBACK button_procedure(HWND window, UINT message, WPARAM wparam, LPAR
         }
         SetCapture(window);
         state->tracking_mouse = true;
-        set_pushed(window, *state, true);
+        set_pushed(window, *state, Look::Pushed);
         return 0;
     case WM_MOUSEMOVE:
         if (state->tracking_mouse) {
-            set_pushed(window, *state, inside_client(window, lparam));
+            set_pushed(window, *state, inside_client(window, lparam) ? Look::Pushed : Look::Raised);
         }
         return 0;
     case WM_LBUTTONUP:
         if (state->tracking_mouse) {
             bool clicked = inside_client(window, lparam);
             state->tracking_mouse = false;
-            set_pushed(window, *state, false);
+            set_pushed(window, *state, Look::Raised);
             if (GetCapture() == window) {
                 ReleaseCapture();
             }
@@ -379,20 +384,20 @@ LRESULT CALLBACK button_procedure(HWND window, UINT message, WPARAM wparam, LPAR
     case WM_CAPTURECHANGED:
         if (state->tracking_mouse) {
             state->tracking_mouse = false;
-            set_pushed(window, *state, false);
+            set_pushed(window, *state, Look::Raised);
         }
         return 0;
     case WM_KEYDOWN:
         if (wparam == VK_SPACE && type != BS_GROUPBOX) {
             state->space_down = true;
-            set_pushed(window, *state, true);
+            set_pushed(window, *state, Look::Pushed);
             return 0;
         }
         return DefWindowProcA(window, message, wparam, lparam);
     case WM_KEYUP:
         if (wparam == VK_SPACE && state->space_down) {
             state->space_down = false;
-            set_pushed(window, *state, false);
+            set_pushed(window, *state, Look::Raised);
             click(window, *state);
             return 0;
         }
@@ -414,7 +419,7 @@ LRESULT CALLBACK button_procedure(HWND window, UINT message, WPARAM wparam, LPAR
     case BM_GETSTATE:
         return state->check | (state->pushed ? BST_PUSHED : 0) | (state->focused ? BST_FOCUS : 0);
     case BM_SETSTATE:
-        set_pushed(window, *state, wparam != 0);
+        set_pushed(window, *state, wparam != 0 ? Look::Pushed : Look::Raised);
         return 0;
     case BM_SETSTYLE: {
         LONG style = style_of(window);

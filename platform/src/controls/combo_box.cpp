@@ -41,7 +41,11 @@ void choose(HWND combo, ComboState& state, int index) {
     notify_parent(combo, CBN_SELCHANGE);
 }
 
-int find_item(const ComboState& state, int start, const char* text, bool exact) {
+// Both ignore case: a whole match is what selecting a string asks for, a prefix
+// what typing the first letters does.
+enum class Match : uint8_t { Prefix, Whole };
+
+int find_item(const ComboState& state, int start, const char* text, Match match) {
     if (!text || state.count() == 0) {
         return CB_ERR;
     }
@@ -49,8 +53,9 @@ int find_item(const ComboState& state, int start, const char* text, bool exact) 
     for (int step = 0; step < state.count(); ++step) {
         int i = (first + step) % state.count();
         const std::string& item = state.items[static_cast<size_t>(i)].text;
-        bool match = exact ? compare_without_case(item, text) == 0 : starts_with_without_case(item, text);
-        if (match) {
+        const bool found = match == Match::Whole ? compare_without_case(item, text) == 0
+                                                 : starts_with_without_case(item, text);
+        if (found) {
             return i;
         }
     }
@@ -58,7 +63,7 @@ int find_item(const ComboState& state, int start, const char* text, bool exact) 
 }
 
 int next_starting_with(const ComboState& state, int from, const std::string& character) {
-    return find_item(state, from, character.c_str(), false);
+    return find_item(state, from, character.c_str(), Match::Prefix);
 }
 
 // The whole character that a typed byte completes, or nothing yet: a
@@ -303,11 +308,11 @@ LRESULT item_message(HWND combo, ComboState& state, UINT message, WPARAM wparam,
         return state.valid(index) ? static_cast<LRESULT>(state.items[size_t(index)].text.size()) : CB_ERR;
     }
     case CB_FINDSTRING:
-        return find_item(state, index, reinterpret_cast<const char*>(lparam), false);
+        return find_item(state, index, reinterpret_cast<const char*>(lparam), Match::Prefix);
     case CB_FINDSTRINGEXACT:
-        return find_item(state, index, reinterpret_cast<const char*>(lparam), true);
+        return find_item(state, index, reinterpret_cast<const char*>(lparam), Match::Whole);
     case CB_SELECTSTRING: {
-        const int found = find_item(state, index, reinterpret_cast<const char*>(lparam), false);
+        const int found = find_item(state, index, reinterpret_cast<const char*>(lparam), Match::Prefix);
         if (found != CB_ERR) {
             state.selection = found;
             InvalidateRect(combo, nullptr, TRUE);
@@ -488,7 +493,7 @@ LRESULT CALLBACK combo_procedure(HWND combo, UINT message, WPARAM wparam, LPARAM
                    ? static_cast<LRESULT>(state->items[size_t(state->selection)].text.size())
                    : 0;
     case WM_SETTEXT: {
-        int index = find_item(*state, -1, reinterpret_cast<const char*>(lparam), true);
+        int index = find_item(*state, -1, reinterpret_cast<const char*>(lparam), Match::Whole);
         if (index == CB_ERR) {
             return CB_ERR;
         }
