@@ -311,7 +311,7 @@ void resolve(const display::Event& event) {
             set_window_pos(surface_window, nullptr, event.x, event.y, event.width, event.height,
                            SWP_NOZORDER | SWP_NOACTIVATE);
             if (window_from_handle(hwnd))
-                sync_surface_geometry(surface_window, true);
+                sync_surface_geometry(surface_window, SizeAnswer::Always);
         }
         break;
     case display::EventType::Minimised:

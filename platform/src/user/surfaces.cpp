@@ -85,7 +85,7 @@ void destroy_surface(Window* window) {
     window->dirty.clear();
 }
 
-void sync_surface_geometry(Window* window, bool confirm) {
+void sync_surface_geometry(Window* window, SizeAnswer answer) {
     if (!window->surface_id)
         return;
     display::Display& screen = display::current();
@@ -95,7 +95,8 @@ void sync_surface_geometry(Window* window, bool confirm) {
         screen.move_surface(window->surface_id, wanted.left, wanted.top);
     const int width = wanted.width();
     const int height = wanted.height();
-    if (confirm || current.right - current.left != width || current.bottom - current.top != height) {
+    if (answer == SizeAnswer::Always || current.right - current.left != width ||
+        current.bottom - current.top != height) {
         // When the new buffer cannot be had, the window keeps painting into the
         // old one, cut to what it holds.
         screen.resize_surface(window->surface_id, width, height);

@@ -8,9 +8,11 @@ namespace pn::user {
 
 void create_surface(Window* window);
 void destroy_surface(Window* window);
-// `confirm`: the desktop asked for a size, and hears the one the window took
-// even when the window's pixels keep their size.
-void sync_surface_geometry(Window* window, bool confirm = false);
+// The desktop that asked for a size hears the one the window took even when the
+// window's pixels keep their size.
+enum class SizeAnswer : uint8_t { WhenResized, Always };
+
+void sync_surface_geometry(Window* window, SizeAnswer answer = SizeAnswer::WhenResized);
 void sync_surface_visibility(Window* window);
 // What the desktop may do to the window's size (its tracking limits when it has
 // a sizing border, else only its size) and whether it shows maximised.
