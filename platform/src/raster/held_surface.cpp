@@ -160,12 +160,12 @@ void HeldSurface::for_each_piece(const Written& written, int left, int right, Pi
         if (run_left >= run_right)
             continue;
         if (at < run_left)
-            piece(at, run_left, true);
-        piece(run_left, run_right, false);
+            piece(at, run_left, PieceFrom::Held);
+        piece(run_left, run_right, PieceFrom::Surface);
         at = run_right;
     }
     if (at < right)
-        piece(at, right, true);
+        piece(at, right, PieceFrom::Held);
 }
 
 void HeldSurface::write_held() const {
@@ -200,10 +200,11 @@ void HeldSurface::write_held() const {
             put_held(row + area.left, y, area.left, area.right);
             continue;
         }
-        for_each_piece(m_written[y - area.top], area.left, area.right, [&](int from, int to, bool held) {
-            if (held)
-                put_held(row + from, y, from, to);
-        });
+        for_each_piece(m_written[y - area.top], area.left, area.right,
+                       [&](int from, int to, PieceFrom source) {
+                           if (source == PieceFrom::Held)
+                               put_held(row + from, y, from, to);
+                       });
     }
     m_held_count = 0;
     m_partly_written = false;
@@ -231,8 +232,8 @@ void HeldSurface::write_run(int y, Written& written, int from, int to) const {
         }
         return;
     }
-    for_each_piece(written, from, to, [&](int left, int right, bool held) {
-        if (held)
+    for_each_piece(written, from, to, [&](int left, int right, PieceFrom source) {
+        if (source == PieceFrom::Held)
             put_held(row + left, y, left, right);
     });
     // The runs with [from, to) among them, those that touch or overlap merged.
@@ -369,23 +370,23 @@ void HeldSurface::copy_to(const Surface& target, const IntRect& area, int read_x
         }
         // Left to right: the surface's own pixels, the held ones less the runs
         // written out (which the surface has, perhaps drawn over), the surface's.
-        const auto piece = [&](int from, int to, bool is_held) {
+        const auto piece = [&](int from, int to, PieceFrom source) {
             from = std::max(from, read_x);
             to = std::min(to, read_right);
             if (from >= to)
                 return;
-            if (is_held)
+            if (source == PieceFrom::Held)
                 put_held(out + (from - read_x), source_y, from, to);
             else
                 copy_row(out + (from - read_x), row + from, to - from);
         };
-        piece(read_x, held.left, false);
+        piece(read_x, held.left, PieceFrom::Surface);
         if (m_partly_written)
             for_each_piece(m_written[source_y - held.top], std::max(held.left, read_x),
                            std::min(held.right, read_right), piece);
         else
-            piece(held.left, held.right, true);
-        piece(held.right, read_right, false);
+            piece(held.left, held.right, PieceFrom::Held);
+        piece(held.right, read_right, PieceFrom::Surface);
     }
 }
 
@@ -409,23 +410,23 @@ template <typename Piece> void HeldSurface::for_each_row_piece(int top, int bott
     const int held_top = m_held.top;
     const int held_bottom = m_held.top + m_held_count;
     int at = top;
-    const auto up_to = [&](int to, bool held) {
+    const auto up_to = [&](int to, PieceFrom source) {
         to = std::min(to, bottom);
         if (at < to) {
-            piece(at, to, held);
+            piece(at, to, source);
             at = to;
         }
     };
-    up_to(held_top, false);
+    up_to(held_top, PieceFrom::Surface);
     for (int index = 0; index < m_written_row_count && at < bottom; ++index) {
         const RowRun& run = m_written_rows[index];
         if (run.bottom <= at)
             continue;
-        up_to(run.top, true);
-        up_to(run.bottom, false);
+        up_to(run.top, PieceFrom::Held);
+        up_to(run.bottom, PieceFrom::Surface);
     }
-    up_to(held_bottom, true);
-    up_to(bottom, false);
+    up_to(held_bottom, PieceFrom::Held);
+    up_to(bottom, PieceFrom::Surface);
 }
 
 void HeldSurface::write_rows(int top, int bottom) const {
@@ -455,8 +456,8 @@ void HeldSurface::write_rows(int top, int bottom) const {
     }
     // The fill first, then the coverage held over the rows that were held,
     // then those rows count as written.
-    for_each_row_piece(top, bottom, [&](int from, int to, bool is_held) {
-        if (is_held)
+    for_each_row_piece(top, bottom, [&](int from, int to, PieceFrom source) {
+        if (source == PieceFrom::Held)
             fill_rows(m_surface.row(from) + held.left, m_surface.stride, static_cast<size_t>(held.width()),
                       m_held_pixels.get() + (from - held.top), static_cast<size_t>(to - from));
     });
@@ -551,8 +552,8 @@ void HeldSurface::blend_any(const IntRect& area, const uint8_t* coverage, ptrdif
             // take it when they are written.
             if (rows_written_within(area.top, area.bottom)) {
                 m_blends_meet_written = true;
-                for_each_row_piece(area.top, area.bottom, [&](int from, int to, bool held) {
-                    if (!held)
+                for_each_row_piece(area.top, area.bottom, [&](int from, int to, PieceFrom source) {
+                    if (source == PieceFrom::Surface)
                         blend_coverage_rows({m_surface.row(from) + area.left, m_surface.stride,
                                              coverage + (from - area.top) * coverage_stride, coverage_stride,
                                              area.width(), to - from},
@@ -606,8 +607,8 @@ void HeldSurface::lay_held_blends(const Surface& target, const IntRect& source, 
             lay(part.top, part.bottom);
             continue;
         }
-        for_each_row_piece(part.top, part.bottom, [&](int from, int to, bool held) {
-            if (held)
+        for_each_row_piece(part.top, part.bottom, [&](int from, int to, PieceFrom source) {
+            if (source == PieceFrom::Held)
                 lay(from, to);
         });
     }
@@ -622,7 +623,7 @@ void HeldSurface::copy_whole_rows_to(const Surface& target, const IntRect& area,
     // The held columns of the read; the surface's own pixels lie either side.
     const int fill_left = std::clamp(held.left, read_x, read_right);
     const int fill_right = std::clamp(held.right, fill_left, read_right);
-    for_each_row_piece(read_y, read_y + area.height(), [&](int from, int to, bool is_held) {
+    for_each_row_piece(read_y, read_y + area.height(), [&](int from, int to, PieceFrom source) {
         const auto rows = static_cast<size_t>(to - from);
         uint32_t* out = target.row(from + dy) + area.left;
         const uint32_t* in = m_surface.row(from) + read_x;
@@ -634,7 +635,7 @@ void HeldSurface::copy_whole_rows_to(const Surface& target, const IntRect& area,
                                    in + static_cast<ptrdiff_t>(down) * m_surface.stride + (left - read_x),
                                    m_surface.stride, static_cast<size_t>(right - left), count);
         };
-        if (!is_held) {
+        if (source == PieceFrom::Surface) {
             copy(read_x, read_right, 0, rows);
             return;
         }

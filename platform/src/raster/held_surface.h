@@ -163,8 +163,11 @@ private:
     uint32_t* hold(const IntRect& area, HeldAxis axis);
     // Writes the held pixels of row y, columns [from, to), to out.
     void put_held(uint32_t* out, int y, int from, int to) const;
-    // Calls piece(from, to, held) for each part of [left, right), left to right:
-    // held for the held columns outside the written runs, not for the runs.
+    // Where the pixels of a piece are now: still only in the hold, or in the
+    // surface (written out, or never held).
+    enum class PieceFrom : uint8_t { Surface, Held };
+    // Calls piece(from, to, from_where) for each part of [left, right), left to
+    // right: Held for the held columns outside the written runs, not for the runs.
     template <typename Piece>
     static void for_each_piece(const Written& written, int left, int right, Piece&& piece);
     // Writes out the held pixels of row y in [from, to) that are not yet, and
@@ -189,9 +192,9 @@ private:
     bool writes_whole_rows() const {
         return m_held_count != 0 && m_held_axis == HeldAxis::Down && m_held.right - m_held.left <= kWholeRows;
     }
-    // Calls piece(from, to, held) for each part of the rows [top, bottom), top
-    // to bottom: held for rows still held, not for rows written out or outside
-    // the held ones.
+    // Calls piece(from, to, from_where) for each part of the rows [top, bottom),
+    // top to bottom: Held for rows still held, not for rows written out or
+    // outside the held ones.
     template <typename Piece> void for_each_row_piece(int top, int bottom, Piece&& piece) const;
     // Starts the record of written runs, every held row unwritten. False when
     // there is no memory for it.
