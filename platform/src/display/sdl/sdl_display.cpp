@@ -252,7 +252,7 @@ void SdlDisplay::set_visibility(SurfaceId surface, Visibility visibility) {
     const bool popup = window->kind == SurfaceKind::Popup;
     switch (visibility) {
     case Visibility::Hidden:
-        if (!popup || !x11_set_mapped(window->window, false))
+        if (!popup || !x11_set_mapped(window->window, Mapping::Unmapped))
             SDL_HideWindow(window->window);
         break;
     case Visibility::Shown: {
@@ -261,7 +261,7 @@ void SdlDisplay::set_visibility(SurfaceId surface, Visibility visibility) {
         const bool may_show = popup || x11_map_before_showing(window->window, kMapWaitMs);
         if (before == Visibility::Minimised && may_show)
             SDL_RestoreWindow(window->window);
-        if (!popup || !x11_set_mapped(window->window, true)) {
+        if (!popup || !x11_set_mapped(window->window, Mapping::Mapped)) {
             if (may_show)
                 SDL_ShowWindow(window->window);
             // Without a window manager SDL gives every window it shows the focus;

@@ -77,12 +77,12 @@ KeySym keysym_of_special(SDL_Keycode key) {
 } // namespace
 #endif
 
-bool x11_set_mapped(SDL_Window* window, bool mapped) {
+bool x11_set_mapped(SDL_Window* window, Mapping mapping) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     SDL_SysWMinfo info;
     if (!x11_info(window, info))
         return false;
-    if (mapped)
+    if (mapping == Mapping::Mapped)
         XMapRaised(info.info.x11.display, info.info.x11.window);
     else
         XUnmapWindow(info.info.x11.display, info.info.x11.window);
@@ -90,7 +90,7 @@ bool x11_set_mapped(SDL_Window* window, bool mapped) {
     return true;
 #else
     (void)window;
-    (void)mapped;
+    (void)mapping;
     return false;
 #endif
 }

@@ -17,7 +17,8 @@ namespace pn::display::sdl {
 // focus where it is (SDL's own showing hands every window the focus when no
 // window manager runs, and echoes every held key on the way). False when the
 // window is not an X11 window; the caller then uses SDL's way.
-bool x11_set_mapped(SDL_Window* window, bool mapped);
+enum class Mapping : uint8_t { Unmapped, Mapped };
+bool x11_set_mapped(SDL_Window* window, Mapping mapping);
 
 // SDL shows an X11 window by waiting, without any limit, for the server to say
 // it was mapped; under a window manager that is slow to map it, or never does

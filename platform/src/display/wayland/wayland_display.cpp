@@ -476,7 +476,7 @@ bool WaylandDisplay::move_surface(SurfaceId surface, int x, int y) {
     record->buffer.move_to(x, y);
     // A toplevel's place is the compositor's; only a pop-up's is asked for.
     if (record->native->popup)
-        place_popup(*record, true);
+        place_popup(*record, Placing::Again);
     return true;
 }
 
@@ -508,7 +508,7 @@ bool WaylandDisplay::resize_surface(SurfaceId surface, int width, int height) {
                                         std::max(1, record->buffer.height() / m_scale));
         set_opaque(m_compositor, native.surface, std::max(1, record->buffer.width() / m_scale),
                    std::max(1, record->buffer.height() / m_scale));
-        place_popup(*record, true);
+        place_popup(*record, Placing::Again);
     }
     return true;
 }
@@ -530,7 +530,8 @@ SurfaceId WaylandDisplay::popup_parent() const {
     return 0;
 }
 
-void WaylandDisplay::place_popup(Record& record, bool reposition) {
+void WaylandDisplay::place_popup(Record& record, Placing placing) {
+    const bool reposition = placing == Placing::Again;
     Native& native = *record.native;
     const Record* parent = m_surfaces.find(native.parent);
     if (!parent)
@@ -579,7 +580,7 @@ void WaylandDisplay::show(Record& record) {
     const int w = std::max(1, record.buffer.width() / m_scale);
     const int h = std::max(1, record.buffer.height() / m_scale);
     if (native.kind == SurfaceKind::Popup) {
-        place_popup(record, false);
+        place_popup(record, Placing::First);
         xdg_popup_add_listener(native.popup, &popup_listener, &native);
         // The grab sends every press elsewhere to the compositor, which closes
         // the pop-ups; it needs the input event that opened them.
@@ -1021,20 +1022,23 @@ void WaylandDisplay::apply_limits(Record& record) {
     if (!native.toplevel)
         return;
     // In the compositor's units; a window of fixed size says so by equal limits.
-    const auto units = [&](int pixels, bool up) {
-        return std::max(1, up ? (pixels + m_scale - 1) / m_scale : pixels / m_scale);
+    enum class Round : uint8_t { Down, Up };
+    const auto units = [&](int pixels, Round round) {
+        return std::max(1, round == Round::Up ? (pixels + m_scale - 1) / m_scale : pixels / m_scale);
     };
     if (!native.limited || native.limits.fixed()) {
-        const int w = units(record.buffer.width(), false);
-        const int h = units(record.buffer.height(), false);
+        const int w = units(record.buffer.width(), Round::Down);
+        const int h = units(record.buffer.height(), Round::Down);
         xdg_toplevel_set_min_size(native.toplevel, w, h);
         xdg_toplevel_set_max_size(native.toplevel, w, h);
         return;
     }
     const SizeLimits& limits = native.limits;
-    xdg_toplevel_set_min_size(native.toplevel, units(limits.min_width, true), units(limits.min_height, true));
-    xdg_toplevel_set_max_size(native.toplevel, units(std::max(limits.min_width, limits.max_width), false),
-                              units(std::max(limits.min_height, limits.max_height), false));
+    xdg_toplevel_set_min_size(native.toplevel, units(limits.min_width, Round::Up),
+                              units(limits.min_height, Round::Up));
+    xdg_toplevel_set_max_size(native.toplevel,
+                              units(std::max(limits.min_width, limits.max_width), Round::Down),
+                              units(std::max(limits.min_height, limits.max_height), Round::Down));
 }
 
 void WaylandDisplay::set_size_limits(SurfaceId surface, const SizeLimits& limits) {
@@ -1367,7 +1371,7 @@ void WaylandDisplay::on_keyboard_leave(wl_surface* surface) {
 void WaylandDisplay::release_keys() {
     const std::vector<uint32_t> held = m_keys_down;
     for (uint32_t key : held)
-        emit_key(key, false, false);
+        emit_key(key, KeyAction::Release);
     m_keys_down.clear();
     m_repeat_key = 0;
 }
@@ -1385,7 +1389,8 @@ uint8_t WaylandDisplay::modifiers() const {
     return result;
 }
 
-void WaylandDisplay::emit_key(uint32_t key, bool down, bool repeat) {
+void WaylandDisplay::emit_key(uint32_t key, KeyAction action) {
+    const bool down = action != KeyAction::Release;
     if (!m_keymap || !m_xkb_state)
         return;
     const xkb_keycode_t code = key + 8; // evdev codes sit 8 below X's
@@ -1395,7 +1400,7 @@ void WaylandDisplay::emit_key(uint32_t key, bool down, bool repeat) {
         event.type = down ? EventType::KeyDown : EventType::KeyUp;
         event.surface = m_reported_focus;
         event.virtual_key = virtual_key;
-        event.repeat = repeat;
+        event.repeat = action == KeyAction::Repeat;
         event.modifiers = modifiers();
         emit(std::move(event));
     }
@@ -1432,14 +1437,14 @@ void WaylandDisplay::on_key(uint32_t serial, uint32_t key, uint32_t state) {
         m_serial = serial;
         if (std::find(m_keys_down.begin(), m_keys_down.end(), key) == m_keys_down.end())
             m_keys_down.push_back(key);
-        emit_key(key, true, false);
+        emit_key(key, KeyAction::Press);
         if (m_repeat_rate > 0 && xkb_keymap_key_repeats(m_keymap, key + 8)) {
             m_repeat_key = key;
             m_repeat_next_ms = now_ms() + static_cast<uint32_t>(m_repeat_delay);
         }
     } else {
         std::erase(m_keys_down, key);
-        emit_key(key, false, false);
+        emit_key(key, KeyAction::Release);
         if (m_repeat_key == key)
             m_repeat_key = 0;
     }
@@ -1471,7 +1476,7 @@ void WaylandDisplay::run_repeats() {
     // A loop that came back late repeats once, not for every interval it missed.
     if (remaining_ms(m_repeat_next_ms) > 0)
         return;
-    emit_key(m_repeat_key, true, true);
+    emit_key(m_repeat_key, KeyAction::Repeat);
     m_repeat_next_ms = now_ms() + interval;
 }
 

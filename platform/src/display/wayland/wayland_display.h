@@ -164,12 +164,15 @@ private:
     void hide(Record& record);
     void hide_popups_above(SurfaceId popup);
     SurfaceId popup_parent() const;
-    void place_popup(Record& record, bool reposition);
+    // A pop-up already shown moves by reposition, which older compositors lack.
+    enum class Placing : uint8_t { First, Again };
+    void place_popup(Record& record, Placing placing);
     void flush(Record& record);
     bool make_buffer(Shm& shm, int width, int height);
     void drop_buffers(Native& native);
     void emit(Event event);
-    void emit_key(uint32_t key, bool down, bool repeat);
+    enum class KeyAction : uint8_t { Press, Release, Repeat };
+    void emit_key(uint32_t key, KeyAction action);
     void report_focus();
     void release_keys();
     int repeat_wait_ms() const;
