@@ -296,8 +296,8 @@ void draw_control_text(HDC dc, const std::string& text, RECT rect, UINT format, 
 
 int compare_without_case(std::string_view given_left, std::string_view given_right) {
     // Folded whole characters at a time, so that a trail byte is never taken for a letter.
-    const std::string left = pn::cp::folded(given_left, true);
-    const std::string right = pn::cp::folded(given_right, true);
+    const std::string left = pn::cp::folded(given_left, pn::cp::FoldTo::Upper);
+    const std::string right = pn::cp::folded(given_right, pn::cp::FoldTo::Upper);
     size_t count = std::min(left.size(), right.size());
     for (size_t i = 0; i < count; ++i) {
         unsigned char a = static_cast<unsigned char>(left[i]);

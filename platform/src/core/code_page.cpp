@@ -517,9 +517,9 @@ void to_lower(char* text, size_t count) {
     change_case<false>(text, count);
 }
 
-std::string folded(std::string_view text, bool upper) {
+std::string folded(std::string_view text, FoldTo to) {
     std::string out(text);
-    if (upper)
+    if (to == FoldTo::Upper)
         to_upper(out.data(), out.size());
     else
         to_lower(out.data(), out.size());

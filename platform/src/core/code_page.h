@@ -105,7 +105,8 @@ void to_upper(char* text, size_t count);
 void to_lower(char* text, size_t count);
 // A copy with every letter in one case, for comparisons that ignore case: the
 // callers compare the bytes, so a single-byte page orders as it always has.
-std::string folded(std::string_view text, bool upper);
+enum class FoldTo : uint8_t { Lower, Upper };
+std::string folded(std::string_view text, FoldTo to);
 
 // The page's name as people know it, for messages ("Windows-1250", "UTF-8").
 std::string name(unsigned code_page);

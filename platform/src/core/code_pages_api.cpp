@@ -149,8 +149,8 @@ LPSTR CharLowerA(LPSTR text) {
 }
 
 int lstrcmpiA(LPCSTR left, LPCSTR right) {
-    const std::string a = pn::cp::folded(left ? left : "", false);
-    const std::string b = pn::cp::folded(right ? right : "", false);
+    const std::string a = pn::cp::folded(left ? left : "", pn::cp::FoldTo::Lower);
+    const std::string b = pn::cp::folded(right ? right : "", pn::cp::FoldTo::Lower);
     const int order = std::strcmp(a.c_str(), b.c_str());
     return order < 0 ? -1 : order > 0 ? 1 : 0;
 }

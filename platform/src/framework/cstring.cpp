@@ -20,13 +20,16 @@ int clamp_index(int index, int length) {
     return std::clamp(index, 0, length);
 }
 
-int compare_bytes(const std::string& held, LPCSTR given, bool fold) {
+enum class Letters : uint8_t { Exact, AnyCase };
+
+int compare_bytes(const std::string& held, LPCSTR given, Letters letters) {
+    const bool fold = letters == Letters::AnyCase;
     if (!given)
         given = "";
     // Folding reads whole characters, so a trail byte is never taken for a letter.
-    const std::string folded_held = fold ? pn::cp::folded(held, false) : std::string();
+    const std::string folded_held = fold ? pn::cp::folded(held, pn::cp::FoldTo::Lower) : std::string();
     const std::string_view bytes = fold ? std::string_view(folded_held) : std::string_view(held);
-    const std::string folded_text = fold ? pn::cp::folded(given, false) : std::string();
+    const std::string folded_text = fold ? pn::cp::folded(given, pn::cp::FoldTo::Lower) : std::string();
     LPCSTR text = fold ? folded_text.c_str() : given;
     const size_t text_length = std::strlen(text);
     const size_t common = std::min(bytes.size(), text_length);
@@ -149,11 +152,11 @@ CString operator+(char a, const CString& b) {
 }
 
 int CString::Compare(LPCSTR text) const noexcept {
-    return compare_bytes(m_bytes, text, false);
+    return compare_bytes(m_bytes, text, Letters::Exact);
 }
 
 int CString::CompareNoCase(LPCSTR text) const noexcept {
-    return compare_bytes(m_bytes, text, true);
+    return compare_bytes(m_bytes, text, Letters::AnyCase);
 }
 
 CString CString::Left(int count) const {
