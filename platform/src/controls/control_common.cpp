@@ -119,20 +119,30 @@ LONG style_of(HWND window) {
     return GetWindowLongA(window, GWL_STYLE);
 }
 
+namespace {
+
+// Where top-level windows may stand: the screen less the desktop's panels.
+RECT work_area() {
+    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    return area;
+}
+
+} // namespace
+
 POINT on_screen_position(int x, int y, int width, int height) {
-    const int screen_width = GetSystemMetrics(SM_CXSCREEN);
-    const int screen_height = GetSystemMetrics(SM_CYSCREEN);
-    // Too wide for the screen, the window keeps its right end there, which holds
-    // the close box; too tall, its top, which holds the caption to move it by.
-    x = std::min(x, screen_width - width);
-    if (width <= screen_width)
-        x = std::max(x, 0);
-    y = std::max(std::min(y, screen_height - height), 0);
+    const RECT area = work_area();
+    // Too wide for the work area, the window keeps its right end there, which
+    // holds the close box; too tall, its top, which holds the caption to move it by.
+    x = std::min<int>(x, area.right - width);
+    if (width <= area.right - area.left)
+        x = std::max<int>(x, area.left);
+    y = std::max<int>(std::min<int>(y, area.bottom - height), area.top);
     return POINT{x, y};
 }
 
 POINT centred_position(HWND owner, int width, int height) {
-    RECT around = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    RECT around = work_area();
     if (owner && IsWindowVisible(owner) && !IsIconic(owner)) {
         GetWindowRect(owner, &around);
     }

@@ -5,7 +5,6 @@
 
 #include <SDL.h>
 
-#include <string>
 #include <cstdint>
 #include <string>
 #include <string_view>
