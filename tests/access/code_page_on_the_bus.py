@@ -33,6 +33,39 @@ class OffsetsInCharacters(unittest.TestCase):
     def title(self):
         return SESSION.control("entry", "Title")
 
+    def test_readers_get_the_character_word_sentence_and_line_around_an_offset(self):
+        title = self.title()
+        # Two words, a sentence mark, then a sentence of two words.
+        sample = "\u03a9\u03bc\u03ad\u03b3\u03b1 \u6f22\u5b57. Next one"
+        title.queryEditableText().setTextContents(sample)
+        wait_for("the sample title", lambda: text(title) == sample)
+        reader = title.queryText()
+        B = pyatspi
+        cases = [  # offset, boundary, then (text, start, end) before, at and after it
+            (6, B.TEXT_BOUNDARY_CHAR, (5, 6), (6, 7), (7, 8)),
+            (7, B.TEXT_BOUNDARY_WORD_START, (0, 6), (6, 10), (10, 15)),
+            (9, B.TEXT_BOUNDARY_WORD_END, (5, 8), (8, 14), (14, 18)),
+            (12, B.TEXT_BOUNDARY_SENTENCE_START, (0, 10), (10, 18), (18, 18)),
+            (3, B.TEXT_BOUNDARY_SENTENCE_END, (0, 0), (0, 9), (9, 18)),
+            # At the very end, where the caret of a field tabbed into sits.
+            (18, B.TEXT_BOUNDARY_LINE_START, (0, 0), (0, 18), (18, 18)),
+            (0, B.TEXT_BOUNDARY_LINE_END, (0, 0), (0, 18), (18, 18)),
+        ]
+        for offset, boundary, before, at, after in cases:
+            asked = {"before": reader.getTextBeforeOffset(offset, boundary),
+                     "at": reader.getTextAtOffset(offset, boundary),
+                     "after": reader.getTextAfterOffset(offset, boundary)}
+            wanted = {name: (sample[start:end], start, end)
+                      for name, (start, end) in (("before", before), ("at", at), ("after", after))}
+            self.assertEqual({name: tuple(got) for name, got in asked.items()}, wanted, (offset, boundary))
+        # One run of attributes over the whole text: a reader takes its ends as
+        # the pieces it speaks.
+        attributes, start, end = reader.getAttributeRun(12)
+        self.assertEqual((start, end), (0, len(sample)))
+        told = dict(attribute.split(":", 1) for attribute in attributes)
+        self.assertEqual((told["editable"], told["style"]), ("true", "normal"))
+        self.assertTrue(told["family-name"] and int(told["size"]) > 0, told)
+
     def test_caret_text_and_count_agree(self):
         title = self.title()
         title.queryEditableText().setTextContents(MIXED)

@@ -34,7 +34,10 @@ class OrcaOnTheTester(unittest.TestCase):
         # Newer Orca drops a focus change that a later one overtook before it
         # was read, so the focus is heard arriving before it is moved back.
         SESSION.key("Tab")
-        SESSION.wait_for_speech("the caption edit", lambda line: line.startswith("Caption entry"), mark)
+        # The field's text is read with its name, as a reader does for any
+        # entry it lands in.
+        SESSION.wait_for_speech("the caption edit and its text",
+                                lambda line: line.startswith("Caption entry This is the sample caption..."), mark)
         back = SESSION.mark()
         SESSION.key("shift+Tab", "End", "x")
         wanted = [("PRESSED", "Tab"), ("RELEASED", "Tab"), ("PRESSED", "Shift_L"), ("PRESSED", "End"),

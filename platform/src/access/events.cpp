@@ -60,13 +60,6 @@ void tell_cells(HWND hwnd) {
         tell_states(object_if_made(Kind::Cell, hwnd, i));
 }
 
-std::string code_page_text(HWND hwnd) {
-    const int length = GetWindowTextLengthA(hwnd);
-    std::string text(static_cast<size_t>(std::max(0, length)) + 1, '\0');
-    text.resize(static_cast<size_t>(GetWindowTextA(hwnd, text.data(), length + 1)));
-    return text;
-}
-
 // The caret of an edit moved (by a key, a click or the program), and with it
 // perhaps the selection: a selection that grows, shrinks, moves, appears or
 // goes is news; no selection before and none after is not.

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -65,13 +66,6 @@ gchar* keep(gchar*& slot, const std::string& text) {
     g_free(slot);
     slot = g_strdup(text.c_str());
     return slot;
-}
-
-std::string code_page_text(HWND hwnd) {
-    const int length = GetWindowTextLengthA(hwnd);
-    std::string text(static_cast<size_t>(std::max(0, length)) + 1, '\0');
-    text.resize(static_cast<size_t>(GetWindowTextA(hwnd, text.data(), length + 1)));
-    return text;
 }
 
 // --- AtkObject -------------------------------------------------------------
@@ -304,7 +298,7 @@ void action_init(AtkActionIface* iface) {
 // anything.
 
 gint character_count(HWND hwnd) {
-    const std::string all = code_page_text(hwnd);
+    const std::string all = pn::access::code_page_text(hwnd);
     return pn::access::characters_in(all, all.size());
 }
 
@@ -320,7 +314,7 @@ std::string utf8_range(const std::string& all, gint& start, gint& end) {
 }
 
 gchar* text_get_text(AtkText* text, gint start, gint end) {
-    return g_strdup(utf8_range(code_page_text(self(text)->hwnd), start, end).c_str());
+    return g_strdup(utf8_range(pn::access::code_page_text(self(text)->hwnd), start, end).c_str());
 }
 
 gint text_get_character_count(AtkText* text) {
@@ -343,7 +337,7 @@ gint text_get_caret_offset(AtkText* text) {
 // A range as the text calls take one (an end below 0 is the end of the text),
 // as byte positions in the edit.
 std::pair<size_t, size_t> byte_range(HWND hwnd, gint start, gint end) {
-    const std::string all = code_page_text(hwnd);
+    const std::string all = pn::access::code_page_text(hwnd);
     const gint count = pn::access::characters_in(all, all.size());
     start = std::clamp(start, 0, count);
     end = end < 0 ? count : std::clamp(end, 0, count);
@@ -401,7 +395,7 @@ gboolean text_remove_selection(AtkText* text, gint index) {
 // search runs over bytes and its ends are character boundaries.
 gchar* text_get_string_at_offset(AtkText* text, gint offset, AtkTextGranularity granularity, gint* start,
                                  gint* end) {
-    const std::string all = code_page_text(self(text)->hwnd);
+    const std::string all = pn::access::code_page_text(self(text)->hwnd);
     const gint count = pn::access::characters_in(all, all.size());
     offset = std::clamp(offset, 0, count);
     gint from = 0;
@@ -432,6 +426,164 @@ gchar* text_get_string_at_offset(AtkText* text, gint offset, AtkTextGranularity 
     return g_strdup(piece.c_str());
 }
 
+// The characters of an edit's text, for the boundary calls below.
+std::u32string characters_of(const std::string& all) {
+    std::u32string characters;
+    for (size_t offset = 0; offset < all.size();) {
+        const pn::cp::Character one = pn::cp::read(all.data() + offset, all.size() - offset);
+        characters.push_back(one.character);
+        offset += one.length;
+    }
+    return characters;
+}
+
+// Whether a segment of the given kind begins (or, for the _END kinds, ends)
+// between characters at - 1 and at. A word is a run of letters and digits;
+// a sentence ends after '.', '!' or '?' and the spaces that follow; a line
+// ends at a line feed. Both ends of the text bound every kind.
+bool is_boundary(const std::u32string& characters, size_t at, AtkTextBoundary kind) {
+    const size_t count = characters.size();
+    if (at == 0 || at >= count)
+        return true;
+    const auto word = [&](size_t index) {
+        return g_unichar_isalnum(static_cast<gunichar>(characters[index]));
+    };
+    const auto space = [&](size_t index) {
+        return g_unichar_isspace(static_cast<gunichar>(characters[index]));
+    };
+    const auto stop = [&](size_t index) {
+        const char32_t c = characters[index];
+        return c == U'.' || c == U'!' || c == U'?';
+    };
+    switch (kind) {
+    case ATK_TEXT_BOUNDARY_CHAR:
+        return true;
+    case ATK_TEXT_BOUNDARY_WORD_START:
+        return word(at) && !word(at - 1);
+    case ATK_TEXT_BOUNDARY_WORD_END:
+        return word(at - 1) && !word(at);
+    case ATK_TEXT_BOUNDARY_SENTENCE_START: {
+        if (space(at))
+            return false;
+        size_t before = at;
+        while (before > 0 && space(before - 1))
+            --before;
+        return before < at && before > 0 && stop(before - 1);
+    }
+    case ATK_TEXT_BOUNDARY_SENTENCE_END:
+        return stop(at - 1) && !stop(at);
+    case ATK_TEXT_BOUNDARY_LINE_START:
+        return characters[at - 1] == U'\n';
+    case ATK_TEXT_BOUNDARY_LINE_END:
+        return characters[at] == U'\n';
+    }
+    return false;
+}
+
+enum class Segment : uint8_t { Before, At, After };
+
+// The segment of `kind` that holds the character at `offset` (at the end of
+// the text: the last segment), or the one before or after it, as a screen
+// reader asks for the line, word or character around the caret.
+gchar* text_segment(AtkText* text, gint offset, AtkTextBoundary kind, Segment which, gint* start, gint* end) {
+    std::string all = pn::access::code_page_text(self(text)->hwnd);
+    const std::u32string characters = characters_of(all);
+    const size_t count = characters.size();
+    const auto boundary_before = [&](size_t at) { // the last boundary below `at`
+        while (at > 0 && !is_boundary(characters, --at, kind)) {
+        }
+        return at;
+    };
+    const auto boundary_after = [&](size_t at) { // the first boundary above `at`
+        while (at < count && !is_boundary(characters, ++at, kind)) {
+        }
+        return std::min(at, count);
+    };
+    const size_t at = static_cast<size_t>(std::clamp(offset, 0, static_cast<gint>(count)));
+    size_t from =
+        at < count ? (is_boundary(characters, at, kind) ? at : boundary_before(at)) : boundary_before(at);
+    size_t to = count == 0 ? 0 : boundary_after(from);
+    if (which == Segment::Before) {
+        to = from;
+        from = from == 0 ? 0 : boundary_before(from);
+    } else if (which == Segment::After) {
+        from = to;
+        to = to == count ? count : boundary_after(to);
+    }
+    gint first = static_cast<gint>(from);
+    gint last = static_cast<gint>(to);
+    const std::string piece = utf8_range(all, first, last);
+    *start = first;
+    *end = last;
+    return g_strdup(piece.c_str());
+}
+
+gchar* text_get_text_at_offset(AtkText* text, gint offset, AtkTextBoundary kind, gint* start, gint* end) {
+    return text_segment(text, offset, kind, Segment::At, start, end);
+}
+
+gchar* text_get_text_before_offset(AtkText* text, gint offset, AtkTextBoundary kind, gint* start, gint* end) {
+    return text_segment(text, offset, kind, Segment::Before, start, end);
+}
+
+gchar* text_get_text_after_offset(AtkText* text, gint offset, AtkTextBoundary kind, gint* start, gint* end) {
+    return text_segment(text, offset, kind, Segment::After, start, end);
+}
+
+// How an edit shows its text, as one run over all of it: a reader tells the
+// font and colours on request, and takes the run's ends as the text's pieces
+// to speak (a text without runs is never read out when it gets the focus).
+AtkAttributeSet* edit_attributes(HWND hwnd) {
+    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageA(hwnd, WM_GETFONT, 0, 0));
+    LOGFONTA record{};
+    if (!font || GetObjectA(font, sizeof record, &record) != sizeof record)
+        GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof record, &record);
+    const auto add = [](AtkAttributeSet* set, AtkTextAttribute which, const std::string& value) {
+        auto* attribute = static_cast<AtkAttribute*>(g_malloc(sizeof(AtkAttribute)));
+        attribute->name = g_strdup(atk_text_attribute_get_name(which));
+        attribute->value = g_strdup(value.c_str());
+        return g_slist_append(set, attribute);
+    };
+    const auto colour = [](int index) {
+        const COLORREF rgb = GetSysColor(index);
+        return std::to_string(GetRValue(rgb)) + "," + std::to_string(GetGValue(rgb)) + "," +
+               std::to_string(GetBValue(rgb));
+    };
+    // Heights are pixels at the dialog's 96 pixels an inch; a positive one
+    // is the cell's, whose glyphs are a little smaller: told as it is.
+    const int points = (std::abs(record.lfHeight) * 72 + 48) / 96;
+    const bool read_only = GetWindowLongA(hwnd, GWL_STYLE) & ES_READONLY;
+    AtkAttributeSet* set = nullptr;
+    set = add(set, ATK_TEXT_ATTR_FAMILY_NAME,
+              pn::text::utf8_from_code_page(
+                  std::string_view(record.lfFaceName, strnlen(record.lfFaceName, LF_FACESIZE))));
+    set = add(set, ATK_TEXT_ATTR_SIZE, std::to_string(points));
+    set = add(set, ATK_TEXT_ATTR_WEIGHT, std::to_string(record.lfWeight ? record.lfWeight : FW_NORMAL));
+    set = add(set, ATK_TEXT_ATTR_STYLE, record.lfItalic ? "italic" : "normal");
+    set = add(set, ATK_TEXT_ATTR_FG_COLOR, colour(IsWindowEnabled(hwnd) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+    set = add(set, ATK_TEXT_ATTR_BG_COLOR,
+              colour(read_only || !IsWindowEnabled(hwnd) ? COLOR_BTNFACE : COLOR_WINDOW));
+    set = add(set, ATK_TEXT_ATTR_EDITABLE, read_only ? "false" : "true");
+    return set;
+}
+
+AtkAttributeSet* text_get_run_attributes(AtkText* text, gint offset, gint* start, gint* end) {
+    const HWND hwnd = self(text)->hwnd;
+    const gint count = character_count(hwnd);
+    if (!IsWindow(hwnd) || offset < 0 || offset > count) {
+        *start = *end = std::clamp(offset, 0, count);
+        return nullptr;
+    }
+    *start = 0;
+    *end = count;
+    return edit_attributes(hwnd);
+}
+
+AtkAttributeSet* text_get_default_attributes(AtkText* text) {
+    const HWND hwnd = self(text)->hwnd;
+    return IsWindow(hwnd) ? edit_attributes(hwnd) : nullptr;
+}
+
 void text_init(AtkTextIface* iface) {
     iface->get_text = text_get_text;
     iface->get_character_count = text_get_character_count;
@@ -444,6 +596,11 @@ void text_init(AtkTextIface* iface) {
     iface->add_selection = text_add_selection;
     iface->remove_selection = text_remove_selection;
     iface->get_string_at_offset = text_get_string_at_offset;
+    iface->get_text_at_offset = text_get_text_at_offset;
+    iface->get_text_before_offset = text_get_text_before_offset;
+    iface->get_text_after_offset = text_get_text_after_offset;
+    iface->get_run_attributes = text_get_run_attributes;
+    iface->get_default_attributes = text_get_default_attributes;
 }
 
 bool takes_text(HWND hwnd) {
@@ -490,6 +647,13 @@ std::string typed_text(HWND hwnd, std::string_view utf8) {
     return text;
 }
 
+std::string code_page_text(HWND hwnd) {
+    const int length = GetWindowTextLengthA(hwnd);
+    std::string text(static_cast<size_t>(std::max(0, length)) + 1, '\0');
+    text.resize(static_cast<size_t>(GetWindowTextA(hwnd, text.data(), length + 1)));
+    return text;
+}
+
 gint characters_in(std::string_view text, size_t bytes) {
     bytes = std::min(bytes, text.size());
     gint count = 0;
@@ -513,7 +677,7 @@ std::pair<gint, gint> selection_of(HWND hwnd) {
     DWORD start = 0;
     DWORD end = 0;
     SendMessageA(hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    const std::string all = code_page_text(hwnd);
+    const std::string all = pn::access::code_page_text(hwnd);
     return {characters_in(all, start), characters_in(all, end)};
 }
 
@@ -546,7 +710,7 @@ void editable_insert_text(AtkEditableText* text, const gchar* string, gint lengt
     const HWND hwnd = self(text)->hwnd;
     if (!takes_text(hwnd))
         return;
-    const std::string all = code_page_text(hwnd);
+    const std::string all = pn::access::code_page_text(hwnd);
     const gint count = pn::access::characters_in(all, all.size());
     const gint at = std::clamp(position ? *position : text_get_caret_offset(ATK_TEXT(text)), 0, count);
     std::string piece = pn::access::typed_text(hwnd, pn::access::whole_characters(string, length));
@@ -576,7 +740,7 @@ void editable_init(AtkEditableTextIface* iface) {
 // The number is what the digits say; the range is describe.cpp's.
 
 double number_in(HWND hwnd) {
-    return std::strtod(code_page_text(hwnd).c_str(), nullptr);
+    return std::strtod(pn::access::code_page_text(hwnd).c_str(), nullptr);
 }
 
 void value_get_value_and_text(AtkValue* value, gdouble* current, gchar** text) {
@@ -752,7 +916,7 @@ Accessible* g_application = nullptr;
 gint caret_of(HWND hwnd) {
     // Where the caret blinks, which a selection made backwards leaves at its start.
     const LRESULT byte = SendMessageA(hwnd, EM_GETCARETINDEX, 0, 0);
-    return byte > 0 ? characters_in(code_page_text(hwnd), static_cast<size_t>(byte)) : 0;
+    return byte > 0 ? characters_in(pn::access::code_page_text(hwnd), static_cast<size_t>(byte)) : 0;
 }
 
 RECT device_extents(const Accessible* object) {
@@ -828,7 +992,7 @@ Accessible* object_for(Kind kind, HWND hwnd, int index) {
     object->told_name = g_strdup(name_of(object).c_str());
     object->told_description = g_strdup(description_of(object).c_str());
     if (role == ATK_ROLE_ENTRY || role == ATK_ROLE_PASSWORD_TEXT) {
-        object->told_text = g_strdup(code_page_text(hwnd).c_str());
+        object->told_text = g_strdup(pn::access::code_page_text(hwnd).c_str());
         object->told_caret = caret_of(hwnd);
         std::tie(object->told_selection_start, object->told_selection_end) = selection_of(hwnd);
     }

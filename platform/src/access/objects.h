@@ -101,6 +101,8 @@ bool has_cells(HWND hwnd);
 int selected_item(const Accessible* object);
 // An edit's or a window's text in UTF-8.
 std::string text_of(HWND hwnd);
+// The same in the program's code page, as the edit holds it.
+std::string code_page_text(HWND hwnd);
 // A window's class name.
 std::string class_of(HWND hwnd);
 
