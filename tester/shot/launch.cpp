@@ -1,11 +1,15 @@
 #include "launch.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <chrono>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,10 +27,50 @@ std::string how_it_ended(int status) {
     return "in an unknown way";
 }
 
+using Clock = std::chrono::steady_clock;
+
+// Milliseconds left until `deadline` for poll(): -1 without one, 0 once past.
+int milliseconds_left(const std::optional<Clock::time_point>& deadline) {
+    if (!deadline)
+        return -1;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+    return static_cast<int>(std::clamp<long long>(left, 0, 60'000));
+}
+
+// Waits for `pid` until `deadline`; false, the child not reaped, when it is
+// still running then.
+bool wait_until(pid_t pid, const std::optional<Clock::time_point>& deadline, int& status) {
+    for (;;) {
+        const pid_t ended = ::waitpid(pid, &status, deadline ? WNOHANG : 0);
+        if (ended == pid)
+            return true;
+        if (ended < 0 && errno != EINTR)
+            return true; // not our child any more: nothing to wait for
+        if (ended == 0) {
+            if (milliseconds_left(deadline) == 0)
+                return false;
+            ::poll(nullptr, 0, 20);
+        }
+    }
+}
+
+// Ends a program that outstayed its time: asked first, so that it can leave
+// as it would at a logout, then made to.
+void end_overdue(pid_t pid, int& status) {
+    ::kill(pid, SIGTERM);
+    if (!wait_until(pid, Clock::now() + std::chrono::seconds(2), status)) {
+        ::kill(pid, SIGKILL);
+        wait_until(pid, std::nullopt, status);
+    }
+}
+
 } // namespace
 
 int run_program(const std::vector<std::string>& program, const Request& request,
-                const std::vector<std::pair<std::string, std::string>>& environment) {
+                const std::vector<std::pair<std::string, std::string>>& environment, int limit_seconds) {
+    std::optional<Clock::time_point> deadline;
+    if (limit_seconds > 0)
+        deadline = Clock::now() + std::chrono::seconds(limit_seconds);
     if (request.script.size() > kLargestScript) {
         std::fprintf(stderr, "pennora-shot: the script is larger than %zu bytes\n", kLargestScript);
         return 2;
@@ -96,7 +140,22 @@ int run_program(const std::vector<std::string>& program, const Request& request,
     int reported = -1;
     unsigned char reply = 0;
     ssize_t got;
-    while ((got = ::read(ends[0], &reply, 1)) != 0) {
+    bool overdue = false;
+    for (;;) {
+        pollfd channel{ends[0], POLLIN, 0};
+        const int ready_count = ::poll(&channel, 1, milliseconds_left(deadline));
+        if (ready_count == 0) {
+            overdue = true;
+            break;
+        }
+        if (ready_count < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        got = ::read(ends[0], &reply, 1);
+        if (got == 0)
+            break;
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -113,7 +172,11 @@ int run_program(const std::vector<std::string>& program, const Request& request,
     }
     ::close(ends[0]);
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    if (overdue || !wait_until(pid, deadline, status)) {
+        end_overdue(pid, status);
+        std::fprintf(stderr, "pennora-shot: %s did not end within %d s (--timeout); it was ended %s\n",
+                     program[0].c_str(), limit_seconds, how_it_ended(status).c_str());
+        return 1;
     }
     if (reported >= 0)
         return reported;

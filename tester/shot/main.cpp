@@ -13,14 +13,18 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -41,6 +45,9 @@ script, and writes a PNG.
                    or 32 (default 32)
   --dpi N          the screen's dots per inch, 48 to 480 (default 96); below 96
                    the tester is drawn pixel for pixel as at 96
+  --timeout S      end the run as failed when the program has not ended S
+                   seconds after it started, 0 to 86400 (default 60; 0: no
+                   limit); another program is asked to end, then made to
   --version        print the version and end
   --code-page N    the code page the tester works in: 874, 1250 to 1258, 932,
                    936, 949, 950 or 65001 (UTF-8); by default the one that
@@ -77,6 +84,7 @@ struct Options {
     int dpi = 96;
     std::vector<std::string> program; // the program and its arguments, after --
     int code_page = 0;                // given with --code-page
+    int timeout_seconds = 60;         // 0: none
 };
 
 // The headless screen's limits, as PnHeadlessConfigure takes them.
@@ -84,6 +92,7 @@ constexpr int largest_side = 16384;
 constexpr int depths[] = {1, 4, 8, 16, 24, 32};
 constexpr int fewest_dpi = 48;
 constexpr int most_dpi = 480;
+constexpr int longest_timeout = 86400;
 
 // Returns an error message, or an empty string when the script was read.
 std::string read_file(const std::string& path, std::string& text) {
@@ -172,6 +181,9 @@ std::string parse_options(int argc, char** argv, Options& options) {
             if (!parse_number(argv[++i], fewest_dpi, most_dpi, options.dpi))
                 return "--dpi takes " + std::to_string(fewest_dpi) + " to " + std::to_string(most_dpi) +
                        " dots per inch";
+        } else if (arg == "--timeout") {
+            if (!parse_number(argv[++i], 0, longest_timeout, options.timeout_seconds))
+                return "--timeout takes 0 (no limit) to " + std::to_string(longest_timeout) + " seconds";
         } else if (arg == "--code-page") {
             // Set at once: the script's text is read in the page it will be typed in.
             int page = 0;
@@ -223,7 +235,7 @@ int main(int argc, char** argv) {
         std::vector<std::pair<std::string, std::string>> environment;
         if (options.code_page != 0)
             environment.emplace_back("PENNORA_CODE_PAGE", std::to_string(options.code_page));
-        return pennora_shot::run_program(options.program, request, environment);
+        return pennora_shot::run_program(options.program, request, environment, options.timeout_seconds);
     }
     if (!PnHeadlessConfigure(options.width, options.height, options.depth, options.dpi)) {
         std::fprintf(stderr, "pennora-shot: the screen cannot be %dx%d at %d bits and %d dpi\n",
@@ -236,9 +248,33 @@ int main(int argc, char** argv) {
 
     pennora_shot::Player player({options.output, options.window_only}, std::move(script.steps));
     PnHeadlessSetIdleHandler([&player] { player.on_idle(); });
+    // A tester that never ends (a step that left it waiting for something the
+    // script does not give) fails the run instead of holding its caller.
+    std::mutex ending;
+    std::condition_variable ended_in_time;
+    bool ended = false;
+    std::thread watch;
+    if (options.timeout_seconds > 0) {
+        watch = std::thread([&, seconds = options.timeout_seconds] {
+            std::unique_lock lock(ending);
+            if (!ended_in_time.wait_for(lock, std::chrono::seconds(seconds), [&] { return ended; })) {
+                std::fprintf(stderr, "pennora-shot: the tester did not end within %d s (--timeout)\n",
+                             seconds);
+                std::_Exit(1);
+            }
+        });
+    }
     char program[] = "pennora";
     char* tester_argv[] = {program, nullptr};
     AfxWinMain(1, tester_argv);
     PnHeadlessSetIdleHandler({});
+    if (watch.joinable()) {
+        {
+            std::lock_guard lock(ending);
+            ended = true;
+        }
+        ended_in_time.notify_one();
+        watch.join();
+    }
     return player.finish();
 }

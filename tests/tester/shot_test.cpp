@@ -252,6 +252,8 @@ TEST(ShotProgram, SaysWhatIsWrongWithItsOptionsAndScripts) {
         {"--depth 7", {"1, 4, 8, 16, 24 or 32"}},
         {"--dpi 47", {"48 to 480"}},
         {"--dpi 481", {"48 to 480"}},
+        {"--timeout -1", {"--timeout takes 0 (no limit) to 86400 seconds"}},
+        {"--timeout 86401", {"--timeout takes"}},
         {"-e \"" + std::string(300, 'q') + "\"", {"unknown step '" + std::string(80, 'q') + "...'"}},
     };
     for (const Case& c : cases) {
@@ -444,6 +446,20 @@ TEST(ShotOfAProgram, SaysWhyAProgramGaveNoPicture) {
          {},
          2,
          {"unknown step 'jump'"},
+         false},
+        // A program that hangs is ended, asked first and made to when it
+        // will not go.
+        {"a program that never ends",
+         {"--timeout", "1", "--", "/bin/sleep", "30"},
+         {},
+         1,
+         {"/bin/sleep did not end within 1 s", "killed by signal 15"},
+         false},
+        {"a program that will not be asked",
+         {"--timeout", "1", "--", "/bin/sh", "-c", "trap '' TERM; while :; do :; done"},
+         {},
+         1,
+         {"/bin/sh did not end within 1 s", "killed by signal 9"},
          false},
     };
     for (const Case& c : cases) {
