@@ -1,7 +1,8 @@
 """Where the tester's windows and controls are, as the bus says, at the desktop's
 densities (Xft.dpi 96, 144 and 192): device pixels on the screen, where the X
 server has the window, in each of the coordinate kinds a client may ask for; and
-the control found at the centre of each control is that control. Magnifiers
+the control found at the centre of each control is that control; an edit's
+characters, and the one under a point, likewise. Magnifiers
 follow the focus, mouse review and braille routing point by these numbers.
 
     /usr/bin/python3 density_on_the_bus.py <pennora> <fonts.conf>
@@ -72,6 +73,30 @@ class ExtentsAtEveryDensity(unittest.TestCase):
             relative = dialog.queryComponent().getAccessibleAtPoint(centre[0] - box[0], centre[1] - box[1],
                                                                     pyatspi.WINDOW_COORDS)
             self.assertEqual(relative.getIndexInParent(), control.getIndexInParent(), name)
+        self.check_characters(session, dpi, box)
+
+    def check_characters(self, session, dpi, window):
+        """An edit's characters side by side inside it, in device pixels, and
+        the character found under each one's middle is that character."""
+        title = session.control("entry", "Title")
+        edit = extents(title)
+        reader = title.queryText()
+        count = reader.characterCount
+        places = [reader.getCharacterExtents(offset, pyatspi.DESKTOP_COORDS) for offset in range(count + 1)]
+        name = "title's characters at %d dpi" % dpi
+        for offset, (x, y, width, height) in enumerate(places[:count]):
+            self.assertTrue(inside((x, y), edit) and inside((x + width - 1, y + height - 1), edit), (name, offset))
+            self.assertEqual(places[offset + 1][0], x + width, (name, offset))  # the next begins where it ends
+            self.assertGreater(height, 10 * dpi // 96, name)
+            middle = (x + width // 2, y + height // 2)
+            self.assertEqual(reader.getOffsetAtPoint(middle[0], middle[1], pyatspi.DESKTOP_COORDS), offset, name)
+            self.assertEqual(reader.getOffsetAtPoint(middle[0] - window[0], middle[1] - window[1],
+                                                     pyatspi.WINDOW_COORDS), offset, name)
+        self.assertEqual(places[count][2], 0, name)  # the end: where the caret goes, no wider
+        # "This" is the first four characters: one box from the first's left to the fourth's right.
+        self.assertEqual(tuple(reader.getRangeExtents(0, 4, pyatspi.DESKTOP_COORDS)),
+                         (places[0][0], places[0][1], places[4][0] - places[0][0], places[0][3]), name)
+        self.assertEqual(reader.getOffsetAtPoint(edit[0] - 5, edit[1], pyatspi.DESKTOP_COORDS), -1, name)
 
 
 if __name__ == "__main__":

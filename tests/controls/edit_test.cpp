@@ -214,4 +214,38 @@ TEST_F(EditTest, LongTextScrollsToKeepTheCaretInView) {
     EXPECT_EQ(selection_of(edit).first, 0u);
 }
 
+// Where each character lies, and which one lies under a point, follow the
+// scrolling: readers and magnifiers place the caret and the text by them.
+TEST_F(EditTest, CharacterPlacesFollowTheScrolledText) {
+    HWND edit = item(ID_TEXT);
+    click(m_dialog, edit);
+    type(m_dialog, std::string(60, 'W').c_str());
+    const auto place = [edit](size_t index) {
+        const LRESULT at = SendMessageA(edit, EM_POSFROMCHAR, index, 0);
+        return at == -1 ? POINT{-99999, -99999}
+                        : POINT{static_cast<SHORT>(LOWORD(at)), static_cast<SHORT>(HIWORD(at))};
+    };
+    RECT client{};
+    GetClientRect(edit, &client);
+    // Scrolled to the end: the first characters lie left of the client area,
+    // the end (where typing goes) inside it, and nothing past the end.
+    EXPECT_LT(place(0).x, 0);
+    EXPECT_GT(place(60).x, client.right / 2);
+    EXPECT_LT(place(60).x, client.right);
+    EXPECT_EQ(SendMessageA(edit, EM_POSFROMCHAR, 61, 0), -1);
+    const int width = place(41).x - place(40).x;
+    ASSERT_GT(width, 0);
+    EXPECT_EQ(place(59).x + width, place(60).x);
+    // The nearest place between characters, as a click takes it.
+    const auto nearest = [edit](int x, int y) {
+        return LOWORD(SendMessageA(edit, EM_CHARFROMPOS, 0, MAKELPARAM(x, y)));
+    };
+    EXPECT_EQ(nearest(place(50).x + 1, place(50).y), 50);
+    EXPECT_EQ(nearest(place(50).x + width - 1, place(50).y), 51);
+    press(m_dialog, VK_HOME);
+    EXPECT_EQ(place(0).x, place(1).x - width);
+    EXPECT_GE(place(0).x, 0);
+    EXPECT_EQ(nearest(place(0).x - 20, place(0).y), 0);
+}
+
 } // namespace

@@ -223,6 +223,8 @@
 #define EM_EMPTYUNDOBUFFER 0x00CD
 #define EM_SETREADONLY 0x00CF
 #define EM_GETLIMITTEXT 0x00D5
+#define EM_POSFROMCHAR 0x00D6
+#define EM_CHARFROMPOS 0x00D7
 #define EM_GETCARETINDEX 0x1512 /* where the caret is: either end of the selection */
 #define EN_SETFOCUS 0x0100
 #define EN_KILLFOCUS 0x0200

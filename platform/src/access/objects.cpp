@@ -157,26 +157,30 @@ void object_finalize(GObject* object) {
 
 // --- AtkComponent -----------------------------------------------------------
 
+// Where coordinates of `coord_type` count from, in device pixels on the
+// screen: the window kind from the top-level window's corner, the parent kind
+// from the parent's; both as the screen shows them.
+POINT origin_of(Accessible* object, AtkCoordType coord_type) {
+    if (coord_type == ATK_XY_SCREEN || !IsWindow(object->hwnd))
+        return POINT{0, 0};
+    RECT base{};
+    if (coord_type == ATK_XY_WINDOW) {
+        const HWND top = GetAncestor(object->hwnd, GA_ROOT);
+        GetWindowRect(top, &base);
+        base = pn::user::device_rect_on_screen(top, base);
+    } else if (Accessible* parent = pn::access::parent_of(object);
+               parent && parent->kind != Kind::Application) {
+        base = pn::access::device_extents(parent);
+    }
+    return POINT{base.left, base.top};
+}
+
 void component_get_extents(AtkComponent* component, gint* x, gint* y, gint* width, gint* height,
                            AtkCoordType coord_type) {
     Accessible* object = self(component);
     const RECT rect = pn::access::device_extents(object);
-    // The window kind counts from the top-level window's corner, the parent
-    // kind from the parent's; both as the screen shows them.
-    POINT origin{0, 0};
     const bool placed = rect.right > rect.left || rect.bottom > rect.top;
-    if (placed && coord_type != ATK_XY_SCREEN && IsWindow(object->hwnd)) {
-        RECT base{};
-        if (coord_type == ATK_XY_WINDOW) {
-            const HWND top = GetAncestor(object->hwnd, GA_ROOT);
-            GetWindowRect(top, &base);
-            base = pn::user::device_rect_on_screen(top, base);
-        } else if (Accessible* parent = pn::access::parent_of(object);
-                   parent && parent->kind != Kind::Application) {
-            base = pn::access::device_extents(parent);
-        }
-        origin = POINT{base.left, base.top};
-    }
+    const POINT origin = placed ? origin_of(object, coord_type) : POINT{0, 0};
     if (x)
         *x = rect.left - origin.x;
     if (y)
@@ -584,6 +588,105 @@ AtkAttributeSet* text_get_default_attributes(AtkText* text) {
     return IsWindow(hwnd) ? edit_attributes(hwnd) : nullptr;
 }
 
+// Where character `offset` of an edit lies, in device pixels on the screen:
+// from where it begins to where the next one would, as tall as the font's
+// cells. At the end of the text, where a character typed there would go, no
+// wider than nothing: a magnifier follows the caret there too.
+RECT character_on_screen(HWND hwnd, gint offset) {
+    const std::string all = pn::access::code_page_text(hwnd);
+    const gint count = pn::access::characters_in(all, all.size());
+    offset = std::clamp(offset, 0, count);
+    const auto left_of = [&](gint character, POINT& place) {
+        const LRESULT at =
+            SendMessageA(hwnd, EM_POSFROMCHAR, pn::access::byte_of_character(all, character), 0);
+        place = POINT{static_cast<SHORT>(LOWORD(at)), static_cast<SHORT>(HIWORD(at))};
+        return at != -1;
+    };
+    POINT begin{};
+    POINT end{};
+    if (!left_of(offset, begin) || !left_of(std::min(offset + 1, count), end))
+        return RECT{};
+    TEXTMETRICA metrics{};
+    if (HDC dc = GetDC(hwnd)) {
+        HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageA(hwnd, WM_GETFONT, 0, 0));
+        HGDIOBJ previous = SelectObject(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
+        GetTextMetricsA(dc, &metrics);
+        SelectObject(dc, previous);
+        ReleaseDC(hwnd, dc);
+    }
+    RECT rect{begin.x, begin.y, std::max(begin.x, end.x), begin.y + metrics.tmHeight};
+    MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+    return pn::user::device_rect_on_screen(hwnd, rect);
+}
+
+void text_get_character_extents(AtkText* text, gint offset, gint* x, gint* y, gint* width, gint* height,
+                                AtkCoordType coord_type) {
+    Accessible* object = self(text);
+    RECT rect{};
+    POINT origin{0, 0};
+    if (IsWindow(object->hwnd)) {
+        rect = character_on_screen(object->hwnd, offset);
+        origin = origin_of(object, coord_type);
+    }
+    *x = rect.left - origin.x;
+    *y = rect.top - origin.y;
+    *width = rect.right - rect.left;
+    *height = rect.bottom - rect.top;
+}
+
+void text_get_range_extents(AtkText* text, gint start, gint end, AtkCoordType coord_type,
+                            AtkTextRectangle* extents) {
+    Accessible* object = self(text);
+    *extents = AtkTextRectangle{0, 0, 0, 0};
+    if (!IsWindow(object->hwnd))
+        return;
+    // One line: the range runs from its first character to its last.
+    const gint count = character_count(object->hwnd);
+    start = std::clamp(start, 0, count);
+    end = end < 0 ? count : std::clamp(end, 0, count);
+    const RECT first = character_on_screen(object->hwnd, std::min(start, end));
+    const RECT last =
+        character_on_screen(object->hwnd, std::max(std::max(start, end) - 1, std::min(start, end)));
+    const POINT origin = origin_of(object, coord_type);
+    *extents = AtkTextRectangle{first.left - origin.x, first.top - origin.y,
+                                std::max(first.right, last.right) - first.left, first.bottom - first.top};
+}
+
+// The character under a point, as a reader asks when the pointer moves over
+// the edit: the point comes in device pixels and is taken back to the
+// program's own through the edit's place on both. -1 outside the edit.
+gint text_get_offset_at_point(AtkText* text, gint x, gint y, AtkCoordType coord_type) {
+    Accessible* object = self(text);
+    const HWND hwnd = object->hwnd;
+    if (!IsWindow(hwnd))
+        return -1;
+    const POINT origin = origin_of(object, coord_type);
+    const int64_t device_x = int64_t{x} + origin.x;
+    const int64_t device_y = int64_t{y} + origin.y;
+    RECT logical{};
+    GetWindowRect(hwnd, &logical);
+    const RECT device = pn::user::device_rect_on_screen(hwnd, logical);
+    if (device_x < device.left || device_x >= device.right || device_y < device.top ||
+        device_y >= device.bottom)
+        return -1;
+    const auto back = [](int64_t value, LONG device_from, LONG device_to, LONG from, LONG to) {
+        return static_cast<LONG>(from + (value - device_from) * (to - from) /
+                                            std::max<LONG>(1, device_to - device_from));
+    };
+    POINT point{back(device_x, device.left, device.right, logical.left, logical.right),
+                back(device_y, device.top, device.bottom, logical.top, logical.bottom)};
+    ScreenToClient(hwnd, &point);
+    // The edit gives the nearest place between characters, as a click takes
+    // it: the character under the point begins there or just before.
+    const LRESULT found = SendMessageA(hwnd, EM_CHARFROMPOS, 0, MAKELPARAM(point.x, point.y));
+    const std::string all = pn::access::code_page_text(hwnd);
+    const size_t byte = LOWORD(found);
+    const gint character = pn::access::characters_in(all, byte);
+    const LRESULT left = SendMessageA(hwnd, EM_POSFROMCHAR, byte, 0);
+    return character > 0 && left != -1 && point.x < static_cast<SHORT>(LOWORD(left)) ? character - 1
+                                                                                     : character;
+}
+
 void text_init(AtkTextIface* iface) {
     iface->get_text = text_get_text;
     iface->get_character_count = text_get_character_count;
@@ -601,6 +704,9 @@ void text_init(AtkTextIface* iface) {
     iface->get_text_after_offset = text_get_text_after_offset;
     iface->get_run_attributes = text_get_run_attributes;
     iface->get_default_attributes = text_get_default_attributes;
+    iface->get_character_extents = text_get_character_extents;
+    iface->get_range_extents = text_get_range_extents;
+    iface->get_offset_at_point = text_get_offset_at_point;
 }
 
 bool takes_text(HWND hwnd) {

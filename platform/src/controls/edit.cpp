@@ -684,6 +684,27 @@ LRESULT get_selection(const EditState& state, WPARAM wparam, LPARAM lparam) {
     return MAKELRESULT(start, end);
 }
 
+// Where the character at byte `index` begins in the client area, its left and
+// the top of the text, as MAKELRESULT(x, y) (x below 0 when scrolled off);
+// the end of the text gives where a character typed there would go, so that
+// an empty edit and the caret at the end have a place too. -1 past the end.
+LRESULT position_of_character(HWND window, const EditState& state, WPARAM index) {
+    if (index > state.text.size())
+        return -1;
+    const RECT area = text_area(window);
+    const int x = area.left + x_of(state, boundary_at(state.text, index)) - state.scroll;
+    return MAKELRESULT(static_cast<WORD>(static_cast<int16_t>(std::clamp(x, -32768, 32767))),
+                       static_cast<WORD>(std::clamp(text_top(area, state), 0, 32767)));
+}
+
+// The character nearest the client point in `lparam`: its byte index in the
+// low word, the line (always 0) in the high one.
+LRESULT character_at_position(HWND window, const EditState& state, LPARAM lparam) {
+    const RECT area = text_area(window);
+    const size_t position = position_at(state, GET_X_LPARAM(lparam) - area.left + state.scroll);
+    return MAKELRESULT(static_cast<WORD>(std::min<size_t>(position, 0xFFFF)), 0);
+}
+
 // The text position under a mouse message's point.
 size_t position_under(HWND window, const EditState& state, LPARAM lparam) {
     const RECT area = text_area(window);
@@ -859,6 +880,10 @@ LRESULT CALLBACK edit_procedure(HWND window, UINT message, WPARAM wparam, LPARAM
         return get_selection(*state, wparam, lparam);
     case EM_GETCARETINDEX:
         return static_cast<LRESULT>(state->caret);
+    case EM_POSFROMCHAR:
+        return position_of_character(window, *state, wparam);
+    case EM_CHARFROMPOS:
+        return character_at_position(window, *state, lparam);
     case EM_REPLACESEL: {
         // A replacement that may not be undone leaves nothing older to undo either.
         const char* text = reinterpret_cast<const char*>(lparam);
