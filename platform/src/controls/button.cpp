@@ -97,8 +97,6 @@ void uncheck_group_siblings(HWND window) {
 // In a dialog, the push button with the focus looks like the default one, as
 // Enter presses it; the dialog's own default gets its look back when the focus
 // leaves the push buttons.
-enum class Focus : uint8_t { Arrived, Left };
-
 void show_as_default(HWND window, Focus focus) {
     HWND dialog = GetParent(window);
     DialogState* state = dialog ? find_dialog(dialog) : nullptr;
@@ -287,166 +285,210 @@ bool inside_client(HWND window, LPARAM lparam) {
     return PtInRect(&client, point) != FALSE;
 }
 
+LRESULT hit_test(const ControlMessage& message) {
+    // A group box lets the mouse through to whatever lies under it.
+    if (type_of(message.window) == BS_GROUPBOX) {
+        return HTTRANSPARENT;
+    }
+    return message.pass_on();
+}
+
+LRESULT dialog_code(HWND window) {
+    const LONG type = type_of(window);
+    if (type == BS_GROUPBOX) {
+        return DLGC_STATIC;
+    }
+    if (is_radio(type)) {
+        return DLGC_BUTTON | DLGC_RADIOBUTTON;
+    }
+    if (type == BS_DEFPUSHBUTTON) {
+        return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+    }
+    if (is_push(type)) {
+        return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+    }
+    return DLGC_BUTTON;
+}
+
+LRESULT focus_changed(HWND window, ButtonState& state, Focus focus) {
+    state.focused = focus == Focus::Arrived;
+    if (focus == Focus::Left) {
+        state.space_down = false;
+        set_pushed(window, state, Look::Raised);
+    }
+    show_as_default(window, focus);
+    InvalidateRect(window, nullptr, TRUE);
+    if (style_of(window) & BS_NOTIFY) {
+        notify_parent(window, focus == Focus::Arrived ? BN_SETFOCUS : BN_KILLFOCUS);
+    }
+    return 0;
+}
+
+// A quick second press is one more click, never a different event.
+LRESULT press(HWND window) {
+    if (type_of(window) == BS_GROUPBOX) {
+        return 0;
+    }
+    ButtonState* state = focus_first(window, buttons());
+    if (!state) {
+        return 0;
+    }
+    SetCapture(window);
+    state->tracking_mouse = true;
+    set_pushed(window, *state, Look::Pushed);
+    return 0;
+}
+
+LRESULT track(const ControlMessage& message, ButtonState& state) {
+    if (state.tracking_mouse) {
+        set_pushed(message.window, state,
+                   inside_client(message.window, message.lparam) ? Look::Pushed : Look::Raised);
+    }
+    return 0;
+}
+
+LRESULT release(const ControlMessage& message, ButtonState& state) {
+    if (!state.tracking_mouse) {
+        return 0;
+    }
+    const bool clicked = inside_client(message.window, message.lparam);
+    state.tracking_mouse = false;
+    set_pushed(message.window, state, Look::Raised);
+    if (GetCapture() == message.window) {
+        ReleaseCapture();
+    }
+    if (clicked) {
+        click(message.window, state);
+    }
+    return 0;
+}
+
+LRESULT capture_lost(HWND window, ButtonState& state) {
+    if (state.tracking_mouse) {
+        state.tracking_mouse = false;
+        set_pushed(window, state, Look::Raised);
+    }
+    return 0;
+}
+
+LRESULT key_down(const ControlMessage& message, ButtonState& state) {
+    if (message.wparam != VK_SPACE || type_of(message.window) == BS_GROUPBOX) {
+        return message.pass_on();
+    }
+    state.space_down = true;
+    set_pushed(message.window, state, Look::Pushed);
+    return 0;
+}
+
+LRESULT key_up(const ControlMessage& message, ButtonState& state) {
+    if (message.wparam != VK_SPACE || !state.space_down) {
+        return message.pass_on();
+    }
+    state.space_down = false;
+    set_pushed(message.window, state, Look::Raised);
+    click(message.window, state);
+    return 0;
+}
+
+LRESULT set_check(HWND window, ButtonState& state, WPARAM wparam) {
+    const LONG type = type_of(window);
+    UINT check = static_cast<UINT>(wparam) & 3;
+    if (check == BST_INDETERMINATE && type != BS_3STATE && type != BS_AUTO3STATE) {
+        check = BST_CHECKED;
+    }
+    if (state.check != check) {
+        state.check = check;
+        show_change(window, EVENT_OBJECT_STATECHANGE);
+    }
+    return 0;
+}
+
+LRESULT get_state(const ButtonState& state) {
+    return state.check | (state.pushed ? BST_PUSHED : 0) | (state.focused ? BST_FOCUS : 0);
+}
+
+LRESULT set_style(const ControlMessage& message) {
+    const LONG style = style_of(message.window);
+    const LONG type = static_cast<LONG>(message.wparam) & BS_TYPEMASK;
+    SetWindowLongA(message.window, GWL_STYLE, (style & ~BS_TYPEMASK) | type);
+    if (LOWORD(message.lparam)) {
+        InvalidateRect(message.window, nullptr, TRUE);
+    }
+    // Becoming the default button (or no longer) is a state a screen reader tells.
+    if ((style & BS_TYPEMASK) != type) {
+        NotifyWinEvent(EVENT_OBJECT_STATECHANGE, message.window, OBJID_CLIENT, CHILDID_SELF);
+    }
+    return 0;
+}
+
+// A click asked for by a message is the user's: the focus comes first.
+LRESULT click_by_message(HWND window) {
+    if (!IsWindowEnabled(window) || type_of(window) == BS_GROUPBOX) {
+        return 0;
+    }
+    if (ButtonState* state = focus_first(window, buttons())) {
+        click(window, *state);
+    }
+    return 0;
+}
+
+LRESULT created(const ControlMessage& message, ButtonState&) {
+    return message.pass_on();
+}
+
+LRESULT answer(const ControlMessage& message, ButtonState& state) {
+    HWND window = message.window;
+    if (LRESULT result = 0;
+        answer_label_message(window, message.id, message.wparam, message.lparam, state.font, result)) {
+        return result;
+    }
+    switch (message.id) {
+    case WM_NCHITTEST:
+        return hit_test(message);
+    case WM_PAINT:
+        paint(window, state);
+        return 0;
+    case WM_GETDLGCODE:
+        return dialog_code(window);
+    case WM_SETFOCUS:
+        return focus_changed(window, state, Focus::Arrived);
+    case WM_KILLFOCUS:
+        return focus_changed(window, state, Focus::Left);
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        return press(window);
+    case WM_MOUSEMOVE:
+        return track(message, state);
+    case WM_LBUTTONUP:
+        return release(message, state);
+    case WM_CAPTURECHANGED:
+        return capture_lost(window, state);
+    case WM_KEYDOWN:
+        return key_down(message, state);
+    case WM_KEYUP:
+        return key_up(message, state);
+    case BM_GETCHECK:
+        return state.check;
+    case BM_SETCHECK:
+        return set_check(window, state, message.wparam);
+    case BM_GETSTATE:
+        return get_state(state);
+    case BM_SETSTATE:
+        set_pushed(window, state, message.wparam != 0 ? Look::Pushed : Look::Raised);
+        return 0;
+    case BM_SETSTYLE:
+        return set_style(message);
+    case BM_CLICK:
+        return click_by_message(window);
+    default:
+        return message.pass_on();
+    }
+}
+
 } // namespace
 
 LRESULT CALLBACK button_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_NCCREATE) {
-        buttons().create(window);
-        return DefWindowProcA(window, message, wparam, lparam);
-    }
-    ButtonState* state = buttons().find(window);
-    if (!state) {
-        return DefWindowProcA(window, message, wparam, lparam);
-    }
-    LONG type = type_of(window);
-    if (LRESULT answer = 0; answer_label_message(window, message, wparam, lparam, state->font, answer)) {
-        return answer;
-    }
-    switch (message) {
-    case WM_NCDESTROY:
-        buttons().erase(window);
-        return DefWindowProcA(window, message, wparam, lparam);
-    case WM_NCHITTEST:
-        // A group box lets the mouse through to whatever lies under it.
-        if (type == BS_GROUPBOX) {
-            return HTTRANSPARENT;
-        }
-        return DefWindowProcA(window, message, wparam, lparam);
-    case WM_PAINT:
-        paint(window, *state);
-        return 0;
-    case WM_GETDLGCODE:
-        if (type == BS_GROUPBOX) {
-            return DLGC_STATIC;
-        }
-        if (is_radio(type)) {
-            return DLGC_BUTTON | DLGC_RADIOBUTTON;
-        }
-        if (type == BS_DEFPUSHBUTTON) {
-            return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
-        }
-        if (is_push(type)) {
-            return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
-        }
-        return DLGC_BUTTON;
-    case WM_SETFOCUS:
-        state->focused = true;
-        show_as_default(window, Focus::Arrived);
-        InvalidateRect(window, nullptr, TRUE);
-        if (style_of(window) & BS_NOTIFY) {
-            notify_parent(window, BN_SETFOCUS);
-        }
-        return 0;
-    case WM_KILLFOCUS:
-        state->focused = false;
-        state->space_down = false;
-        set_pushed(window, *state, Look::Raised);
-        show_as_default(window, Focus::Left);
-        InvalidateRect(window, nullptr, TRUE);
-        if (style_of(window) & BS_NOTIFY) {
-            notify_parent(window, BN_KILLFOCUS);
-        }
-        return 0;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-        // A quick second click is one more click, never a different event.
-        if (type == BS_GROUPBOX) {
-            return 0;
-        }
-        if (GetFocus() != window) {
-            SetFocus(window);
-            if (!(state = buttons().find(window))) {
-                return 0;
-            }
-        }
-        SetCapture(window);
-        state->tracking_mouse = true;
-        set_pushed(window, *state, Look::Pushed);
-        return 0;
-    case WM_MOUSEMOVE:
-        if (state->tracking_mouse) {
-            set_pushed(window, *state, inside_client(window, lparam) ? Look::Pushed : Look::Raised);
-        }
-        return 0;
-    case WM_LBUTTONUP:
-        if (state->tracking_mouse) {
-            bool clicked = inside_client(window, lparam);
-            state->tracking_mouse = false;
-            set_pushed(window, *state, Look::Raised);
-            if (GetCapture() == window) {
-                ReleaseCapture();
-            }
-            if (clicked) {
-                click(window, *state);
-            }
-        }
-        return 0;
-    case WM_CAPTURECHANGED:
-        if (state->tracking_mouse) {
-            state->tracking_mouse = false;
-            set_pushed(window, *state, Look::Raised);
-        }
-        return 0;
-    case WM_KEYDOWN:
-        if (wparam == VK_SPACE && type != BS_GROUPBOX) {
-            state->space_down = true;
-            set_pushed(window, *state, Look::Pushed);
-            return 0;
-        }
-        return DefWindowProcA(window, message, wparam, lparam);
-    case WM_KEYUP:
-        if (wparam == VK_SPACE && state->space_down) {
-            state->space_down = false;
-            set_pushed(window, *state, Look::Raised);
-            click(window, *state);
-            return 0;
-        }
-        return DefWindowProcA(window, message, wparam, lparam);
-    case BM_GETCHECK:
-        return state->check;
-    case BM_SETCHECK: {
-        UINT check = static_cast<UINT>(wparam) & 3;
-        if (check == BST_INDETERMINATE && type != BS_3STATE && type != BS_AUTO3STATE) {
-            check = BST_CHECKED;
-        }
-        if (state->check != check) {
-            state->check = check;
-            InvalidateRect(window, nullptr, TRUE);
-            NotifyWinEvent(EVENT_OBJECT_STATECHANGE, window, OBJID_CLIENT, CHILDID_SELF);
-        }
-        return 0;
-    }
-    case BM_GETSTATE:
-        return state->check | (state->pushed ? BST_PUSHED : 0) | (state->focused ? BST_FOCUS : 0);
-    case BM_SETSTATE:
-        set_pushed(window, *state, wparam != 0 ? Look::Pushed : Look::Raised);
-        return 0;
-    case BM_SETSTYLE: {
-        LONG style = style_of(window);
-        SetWindowLongA(window, GWL_STYLE, (style & ~BS_TYPEMASK) | (static_cast<LONG>(wparam) & BS_TYPEMASK));
-        if (LOWORD(lparam)) {
-            InvalidateRect(window, nullptr, TRUE);
-        }
-        // Becoming the default button (or no longer) is a state a screen reader tells.
-        if ((style & BS_TYPEMASK) != (static_cast<LONG>(wparam) & BS_TYPEMASK)) {
-            NotifyWinEvent(EVENT_OBJECT_STATECHANGE, window, OBJID_CLIENT, CHILDID_SELF);
-        }
-        return 0;
-    }
-    case BM_CLICK:
-        if (IsWindowEnabled(window) && type != BS_GROUPBOX) {
-            if (GetFocus() != window) {
-                SetFocus(window);
-                if (!(state = buttons().find(window))) {
-                    return 0;
-                }
-            }
-            click(window, *state);
-        }
-        return 0;
-    default:
-        return DefWindowProcA(window, message, wparam, lparam);
-    }
+    return run_control(buttons(), {window, message, wparam, lparam}, created, answer);
 }
 
 } // namespace pn::controls

@@ -36,8 +36,7 @@ void choose(HWND combo, ComboState& state, int index) {
         return;
     }
     state.selection = index;
-    InvalidateRect(combo, nullptr, TRUE);
-    NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, combo, OBJID_CLIENT, CHILDID_SELF);
+    show_change(combo, EVENT_OBJECT_VALUECHANGE);
     notify_parent(combo, CBN_SELCHANGE);
 }
 
@@ -232,6 +231,40 @@ LRESULT add_item(HWND combo, ComboState& state, const char* text) {
     return insert_item(combo, state, index, text);
 }
 
+LRESULT delete_item(HWND combo, ComboState& state, int index) {
+    if (!state.valid(index)) {
+        return CB_ERR;
+    }
+    state.items.erase(state.items.begin() + index);
+    if (state.selection == index) {
+        state.selection = -1;
+    } else if (state.selection > index) {
+        --state.selection;
+    }
+    if (state.hot >= state.count()) {
+        state.hot = state.count() - 1;
+    }
+    InvalidateRect(combo, nullptr, TRUE);
+    return state.count();
+}
+
+LRESULT reset_content(HWND combo, ComboState& state) {
+    close_list(combo, state, Closing::Cancel);
+    state.items.clear();
+    state.selection = -1;
+    state.hot = -1;
+    state.top = 0;
+    InvalidateRect(combo, nullptr, TRUE);
+    return CB_OKAY;
+}
+
+// A selection made by a message: shown and told to a screen reader, but not
+// to the parent, as only the user's choices are.
+void select_silently(HWND combo, ComboState& state, int index) {
+    state.selection = index;
+    show_change(combo, EVENT_OBJECT_VALUECHANGE);
+}
+
 } // namespace
 
 BOOL fill_combo_info(HWND combo, const ComboState& state, COMBOBOXINFO* info) {
@@ -257,44 +290,20 @@ LRESULT item_message(HWND combo, ComboState& state, UINT message, WPARAM wparam,
     switch (message) {
     case CB_ADDSTRING:
         return add_item(combo, state, reinterpret_cast<const char*>(lparam));
-    case CB_INSERTSTRING: {
+    case CB_INSERTSTRING:
         return insert_item(combo, state, index == -1 ? state.count() : index,
                            reinterpret_cast<const char*>(lparam));
-    }
-    case CB_DELETESTRING: {
-        if (!state.valid(index)) {
-            return CB_ERR;
-        }
-        state.items.erase(state.items.begin() + index);
-        if (state.selection == index) {
-            state.selection = -1;
-        } else if (state.selection > index) {
-            --state.selection;
-        }
-        if (state.hot >= state.count()) {
-            state.hot = state.count() - 1;
-        }
-        InvalidateRect(combo, nullptr, TRUE);
-        return state.count();
-    }
+    case CB_DELETESTRING:
+        return delete_item(combo, state, index);
     case CB_RESETCONTENT:
-        close_list(combo, state, Closing::Cancel);
-        state.items.clear();
-        state.selection = -1;
-        state.hot = -1;
-        state.top = 0;
-        InvalidateRect(combo, nullptr, TRUE);
-        return CB_OKAY;
+        return reset_content(combo, state);
     case CB_GETCOUNT:
         return state.count();
     case CB_GETCURSEL:
         return state.valid(state.selection) ? state.selection : CB_ERR;
-    case CB_SETCURSEL: {
-        state.selection = state.valid(index) ? index : -1;
-        InvalidateRect(combo, nullptr, TRUE);
-        NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, combo, OBJID_CLIENT, CHILDID_SELF);
+    case CB_SETCURSEL:
+        select_silently(combo, state, state.valid(index) ? index : -1);
         return state.valid(index) ? index : CB_ERR;
-    }
     case CB_GETLBTEXT: {
         char* buffer = reinterpret_cast<char*>(lparam);
         if (!state.valid(index) || !buffer) {
@@ -304,9 +313,8 @@ LRESULT item_message(HWND combo, ComboState& state, UINT message, WPARAM wparam,
         std::memcpy(buffer, text.c_str(), text.size() + 1);
         return static_cast<LRESULT>(text.size());
     }
-    case CB_GETLBTEXTLEN: {
+    case CB_GETLBTEXTLEN:
         return state.valid(index) ? static_cast<LRESULT>(state.items[size_t(index)].text.size()) : CB_ERR;
-    }
     case CB_FINDSTRING:
         return find_item(state, index, reinterpret_cast<const char*>(lparam), Match::Prefix);
     case CB_FINDSTRINGEXACT:
@@ -314,15 +322,12 @@ LRESULT item_message(HWND combo, ComboState& state, UINT message, WPARAM wparam,
     case CB_SELECTSTRING: {
         const int found = find_item(state, index, reinterpret_cast<const char*>(lparam), Match::Prefix);
         if (found != CB_ERR) {
-            state.selection = found;
-            InvalidateRect(combo, nullptr, TRUE);
-            NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, combo, OBJID_CLIENT, CHILDID_SELF);
+            select_silently(combo, state, found);
         }
         return found;
     }
-    case CB_GETITEMDATA: {
+    case CB_GETITEMDATA:
         return state.valid(index) ? state.items[static_cast<size_t>(index)].data : CB_ERR;
-    }
     case CB_SETITEMDATA: {
         if (!state.valid(index)) {
             return CB_ERR;
@@ -335,172 +340,212 @@ LRESULT item_message(HWND combo, ComboState& state, UINT message, WPARAM wparam,
     }
 }
 
-} // namespace
+LRESULT created(const ControlMessage& message, ComboState& state) {
+    state.metrics = measure_font(nullptr);
+    if (const auto* create = reinterpret_cast<const CREATESTRUCTA*>(message.lparam)) {
+        state.drop_height = create->cy;
+    }
+    return message.pass_on();
+}
 
-LRESULT CALLBACK combo_procedure(HWND combo, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_NCCREATE) {
-        ComboState& state = combos().create(combo);
-        state.metrics = measure_font(nullptr);
-        if (const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lparam)) {
-            state.drop_height = create->cy;
-        }
-        return DefWindowProcA(combo, message, wparam, lparam);
-    }
+// The list is a pop-up of its own, owned by the combo box's top-level window
+// so that it may reach past the dialog.
+LRESULT create_list(const ControlMessage& message) {
+    HWND combo = message.window;
+    const auto* create = reinterpret_cast<const CREATESTRUCTA*>(message.lparam);
+    HWND list = CreateWindowExA(
+        WS_EX_TOOLWINDOW | WS_EX_TOPMOST, control_kind_info(ControlKind::ComboList).class_name, "", WS_POPUP,
+        0, 0, 1, 1, top_level_owner(combo), nullptr, create ? create->hInstance : nullptr, nullptr);
     ComboState* state = combos().find(combo);
-    if (!state) {
-        return DefWindowProcA(combo, message, wparam, lparam);
+    if (!list || !state) {
+        return -1;
     }
-    switch (message) {
-    case WM_CREATE: {
-        const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lparam);
-        HWND list =
-            CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
-                            control_kind_info(ControlKind::ComboList).class_name, "", WS_POPUP, 0, 0, 1, 1,
-                            top_level_owner(combo), nullptr, create ? create->hInstance : nullptr, nullptr);
-        state = combos().find(combo);
-        if (!list || !state) {
-            return -1;
-        }
-        state->list = list;
-        attach_list(list, combo);
-        fit_field(combo, *state);
+    state->list = list;
+    attach_list(list, combo);
+    fit_field(combo, *state);
+    return 0;
+}
+
+LRESULT destroy_list(const ControlMessage& message, ComboState& state) {
+    if (state.list) {
+        HWND list = state.list;
+        state.dropped = false;
+        state.list = nullptr;
+        DestroyWindow(list);
+    }
+    return message.pass_on();
+}
+
+LRESULT font_message(const ControlMessage& message, ComboState& state) {
+    LRESULT result = 0;
+    answer_font_message(message.window, message.id, message.wparam, message.lparam, state.font, result, [&] {
+        state.metrics = measure_font(state.font);
+        fit_field(message.window, state);
+    });
+    return result;
+}
+
+LRESULT enabled_changed(HWND combo, ComboState& state, WPARAM enabled) {
+    if (!enabled) {
+        close_list(combo, state, Closing::Cancel);
+    }
+    InvalidateRect(combo, nullptr, TRUE);
+    return 0;
+}
+
+LRESULT focus_changed(HWND combo, ComboState& state, Focus focus) {
+    state.focused = focus == Focus::Arrived;
+    InvalidateRect(combo, nullptr, TRUE);
+    if (focus == Focus::Left) {
+        close_list(combo, state, Closing::Cancel);
+    }
+    notify_parent(combo, focus == Focus::Arrived ? CBN_SETFOCUS : CBN_KILLFOCUS);
+    return 0;
+}
+
+// Opens the list, or closes it as `closing` says.
+void toggle_list(HWND combo, ComboState& state, Closing closing) {
+    if (state.dropped) {
+        close_list(combo, state, closing);
+    } else {
+        open_list(combo, state);
+    }
+}
+
+LRESULT press(HWND combo) {
+    if (ComboState* state = focus_first(combo, combos())) {
+        toggle_list(combo, *state, Closing::Cancel);
+    }
+    return 0;
+}
+
+// A notch away from the user moves up the list: scrolling it while it is down,
+// choosing the entry above while it is closed.
+LRESULT wheel(HWND combo, ComboState& state, WPARAM wparam) {
+    const int notches = static_cast<SHORT>(HIWORD(wparam)) / 120;
+    if (notches == 0) {
         return 0;
     }
-    case WM_DESTROY:
-        if (state->list) {
-            HWND list = state->list;
-            state->dropped = false;
-            state->list = nullptr;
-            DestroyWindow(list);
+    if (state.dropped) {
+        const int rows = visible_rows(state.list, state);
+        state.top = std::clamp(state.top - notches * 3, 0, std::max(0, state.count() - rows));
+        InvalidateRect(state.list, nullptr, TRUE);
+    } else {
+        choose(combo, state, (state.selection < 0 ? 0 : state.selection) - notches);
+    }
+    return 0;
+}
+
+// Alt+Down and Alt+Up open the list and close it with the highlighted choice.
+LRESULT system_key(const ControlMessage& message, ComboState& state) {
+    if (message.wparam != VK_DOWN && message.wparam != VK_UP) {
+        return message.pass_on();
+    }
+    toggle_list(message.window, state, Closing::Choose);
+    return 0;
+}
+
+// A typed letter moves to the next entry that starts with it: the highlight in
+// the dropped list, the choice in the field.
+LRESULT typed(HWND combo, ComboState& state, unsigned char byte) {
+    if (byte < 0x20 && state.pending.empty()) {
+        return 0;
+    }
+    const std::optional<std::string> letter = typed_character(state, byte);
+    if (!letter) {
+        return 0;
+    }
+    if (state.dropped) {
+        const int index = next_starting_with(state, state.hot, *letter);
+        if (index != CB_ERR) {
+            move_hot(state, index);
         }
-        return DefWindowProcA(combo, message, wparam, lparam);
-    case WM_NCDESTROY:
-        combos().erase(combo);
-        return DefWindowProcA(combo, message, wparam, lparam);
+    } else {
+        const int index = next_starting_with(state, state.selection, *letter);
+        if (index != CB_ERR) {
+            choose(combo, state, index);
+        }
+    }
+    return 0;
+}
+
+// The field's text is the chosen entry's.
+std::string_view field_text(const ComboState& state) {
+    return state.valid(state.selection) ? std::string_view(state.items[size_t(state.selection)].text)
+                                        : std::string_view();
+}
+
+// Setting the text chooses the entry of that whole text, quietly; no entry of
+// it, nothing changes.
+LRESULT set_text(HWND combo, ComboState& state, LPARAM text) {
+    const int index = find_item(state, -1, reinterpret_cast<const char*>(text), Match::Whole);
+    if (index == CB_ERR) {
+        return CB_ERR;
+    }
+    state.selection = index;
+    InvalidateRect(combo, nullptr, TRUE);
+    return TRUE;
+}
+
+LRESULT show_drop_down(HWND combo, ComboState& state, WPARAM show) {
+    if (show) {
+        open_list(combo, state);
+    } else {
+        close_list(combo, state, Closing::Cancel);
+    }
+    return TRUE;
+}
+
+LRESULT dropped_rect(HWND combo, const ComboState& state, LPARAM out) {
+    auto* rect = reinterpret_cast<RECT*>(out);
+    if (!rect) {
+        return CB_ERR;
+    }
+    GetWindowRect(combo, rect);
+    rect->bottom = rect->top + std::max(state.drop_height, field_height(state));
+    return TRUE;
+}
+
+LRESULT answer(const ControlMessage& message, ComboState& state) {
+    HWND combo = message.window;
+    switch (message.id) {
+    case WM_CREATE:
+        return create_list(message);
+    case WM_DESTROY:
+        return destroy_list(message, state);
     case WM_PAINT:
-        paint_field(combo, *state);
+        paint_field(combo, state);
         return 0;
     case WM_ERASEBKGND:
         return 1;
     case WM_SETFONT:
-    case WM_GETFONT: {
-        LRESULT result = 0;
-        answer_font_message(combo, message, wparam, lparam, state->font, result, [&] {
-            state->metrics = measure_font(state->font);
-            fit_field(combo, *state);
-        });
-        return result;
-    }
+    case WM_GETFONT:
+        return font_message(message, state);
     case WM_ENABLE:
-        if (!wparam) {
-            close_list(combo, *state, Closing::Cancel);
-        }
-        InvalidateRect(combo, nullptr, TRUE);
-        return 0;
+        return enabled_changed(combo, state, message.wparam);
     case WM_GETDLGCODE:
-        return DLGC_WANTCHARS | DLGC_WANTARROWS | (state->dropped ? DLGC_WANTMESSAGE : 0);
+        return DLGC_WANTCHARS | DLGC_WANTARROWS | (state.dropped ? DLGC_WANTMESSAGE : 0);
     case WM_SETFOCUS:
-        state->focused = true;
-        InvalidateRect(combo, nullptr, TRUE);
-        notify_parent(combo, CBN_SETFOCUS);
-        return 0;
+        return focus_changed(combo, state, Focus::Arrived);
     case WM_KILLFOCUS:
-        state->focused = false;
-        InvalidateRect(combo, nullptr, TRUE);
-        close_list(combo, *state, Closing::Cancel);
-        notify_parent(combo, CBN_KILLFOCUS);
-        return 0;
+        return focus_changed(combo, state, Focus::Left);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-        if (GetFocus() != combo) {
-            SetFocus(combo);
-            if (!(state = combos().find(combo))) {
-                return 0;
-            }
-        }
-        if (state->dropped) {
-            close_list(combo, *state, Closing::Cancel);
-        } else {
-            open_list(combo, *state);
-        }
-        return 0;
+        return press(combo);
     case WM_KEYDOWN:
-        if (key_down(combo, *state, wparam)) {
-            return 0;
-        }
-        return DefWindowProcA(combo, message, wparam, lparam);
-    case WM_MOUSEWHEEL: {
-        // A notch away from the user moves up the list: scrolling it while it is
-        // down, choosing the entry above while it is closed.
-        int notches = static_cast<SHORT>(HIWORD(wparam)) / 120;
-        if (notches == 0) {
-            return 0;
-        }
-        if (state->dropped) {
-            int rows = visible_rows(state->list, *state);
-            state->top = std::clamp(state->top - notches * 3, 0, std::max(0, state->count() - rows));
-            InvalidateRect(state->list, nullptr, TRUE);
-        } else {
-            choose(combo, *state, (state->selection < 0 ? 0 : state->selection) - notches);
-        }
-        return 0;
-    }
+        return key_down(combo, state, message.wparam) ? 0 : message.pass_on();
+    case WM_MOUSEWHEEL:
+        return wheel(combo, state, message.wparam);
     case WM_SYSKEYDOWN:
-        if (wparam == VK_DOWN || wparam == VK_UP) {
-            if (state->dropped) {
-                close_list(combo, *state, Closing::Choose);
-            } else {
-                open_list(combo, *state);
-            }
-            return 0;
-        }
-        return DefWindowProcA(combo, message, wparam, lparam);
-    case WM_CHAR: {
-        auto byte = static_cast<unsigned char>(wparam);
-        if (byte < 0x20 && state->pending.empty()) {
-            return 0;
-        }
-        const std::optional<std::string> letter = typed_character(*state, byte);
-        if (!letter) {
-            return 0;
-        }
-        if (state->dropped) {
-            int index = next_starting_with(*state, state->hot, *letter);
-            if (index != CB_ERR) {
-                move_hot(*state, index);
-            }
-        } else {
-            int index = next_starting_with(*state, state->selection, *letter);
-            if (index != CB_ERR) {
-                choose(combo, *state, index);
-            }
-        }
-        return 0;
-    }
-    case WM_GETTEXT: {
-        char* buffer = reinterpret_cast<char*>(lparam);
-        if (!buffer || wparam == 0) {
-            return 0;
-        }
-        std::string text = state->valid(state->selection) ? state->items[size_t(state->selection)].text : "";
-        size_t count = std::min(text.size(), static_cast<size_t>(wparam) - 1);
-        text.copy(buffer, count);
-        buffer[count] = '\0';
-        return static_cast<LRESULT>(count);
-    }
+        return system_key(message, state);
+    case WM_CHAR:
+        return typed(combo, state, static_cast<unsigned char>(message.wparam));
+    case WM_GETTEXT:
+        return copy_text_out(field_text(state), message.wparam, message.lparam);
     case WM_GETTEXTLENGTH:
-        return state->valid(state->selection)
-                   ? static_cast<LRESULT>(state->items[size_t(state->selection)].text.size())
-                   : 0;
-    case WM_SETTEXT: {
-        int index = find_item(*state, -1, reinterpret_cast<const char*>(lparam), Match::Whole);
-        if (index == CB_ERR) {
-            return CB_ERR;
-        }
-        state->selection = index;
-        InvalidateRect(combo, nullptr, TRUE);
-        return TRUE;
-    }
+        return static_cast<LRESULT>(field_text(state).size());
+    case WM_SETTEXT:
+        return set_text(combo, state, message.lparam);
     case CB_ADDSTRING:
     case CB_INSERTSTRING:
     case CB_DELETESTRING:
@@ -515,32 +560,26 @@ LRESULT CALLBACK combo_procedure(HWND combo, UINT message, WPARAM wparam, LPARAM
     case CB_SELECTSTRING:
     case CB_GETITEMDATA:
     case CB_SETITEMDATA:
-        return item_message(combo, *state, message, wparam, lparam);
+        return item_message(combo, state, message.id, message.wparam, message.lparam);
     case CB_SHOWDROPDOWN:
-        if (wparam) {
-            open_list(combo, *state);
-        } else {
-            close_list(combo, *state, Closing::Cancel);
-        }
-        return TRUE;
+        return show_drop_down(combo, state, message.wparam);
     case CB_GETDROPPEDSTATE:
-        return state->dropped ? TRUE : FALSE;
-    case CB_GETDROPPEDCONTROLRECT: {
-        auto* rect = reinterpret_cast<RECT*>(lparam);
-        if (!rect) {
-            return CB_ERR;
-        }
-        GetWindowRect(combo, rect);
-        rect->bottom = rect->top + std::max(state->drop_height, field_height(*state));
-        return TRUE;
-    }
+        return state.dropped ? TRUE : FALSE;
+    case CB_GETDROPPEDCONTROLRECT:
+        return dropped_rect(combo, state, message.lparam);
     case CB_GETCOMBOBOXINFO:
-        return fill_combo_info(combo, *state, reinterpret_cast<COMBOBOXINFO*>(lparam));
+        return fill_combo_info(combo, state, reinterpret_cast<COMBOBOXINFO*>(message.lparam));
     case CB_LIMITTEXT:
         return TRUE;
     default:
-        return DefWindowProcA(combo, message, wparam, lparam);
+        return message.pass_on();
     }
+}
+
+} // namespace
+
+LRESULT CALLBACK combo_procedure(HWND combo, UINT message, WPARAM wparam, LPARAM lparam) {
+    return run_control(combos(), {combo, message, wparam, lparam}, created, answer);
 }
 
 } // namespace pn::controls

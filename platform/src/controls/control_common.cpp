@@ -176,6 +176,22 @@ void notify_parent(HWND control, WORD code) {
     SendMessageA(parent, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(control));
 }
 
+LRESULT copy_text_out(std::string_view text, WPARAM size, LPARAM buffer) {
+    char* out = reinterpret_cast<char*>(buffer);
+    if (!out || size == 0) {
+        return 0;
+    }
+    const size_t count = std::min(text.size(), static_cast<size_t>(size) - 1);
+    text.copy(out, count);
+    out[count] = '\0';
+    return static_cast<LRESULT>(count);
+}
+
+void show_change(HWND window, DWORD event, LONG object) {
+    InvalidateRect(window, nullptr, TRUE);
+    NotifyWinEvent(event, window, object, CHILDID_SELF);
+}
+
 bool answer_label_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam, HFONT& font,
                           LRESULT& result) {
     switch (message) {

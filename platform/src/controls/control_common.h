@@ -136,6 +136,60 @@ private:
     std::unordered_map<uintptr_t, std::unique_ptr<State>> m_states;
 };
 
+// One message as a control's procedure got it. A control's handlers take it
+// whole, and leave it to default processing with pass_on().
+struct ControlMessage {
+    HWND window;
+    UINT id;
+    WPARAM wparam;
+    LPARAM lparam;
+    LRESULT pass_on() const { return DefWindowProcA(window, id, wparam, lparam); }
+};
+
+// A control's procedure around its per-window state: the state is made at
+// WM_NCCREATE and `created` gives the answer to it, every later message goes
+// to `answer` with the state, and WM_NCDESTROY frees it. A message for a window
+// without state (one whose creation never reached this control) gets default
+// processing.
+template <typename State, typename Created, typename Answer>
+LRESULT run_control(StateTable<State>& table, const ControlMessage& message, Created&& created,
+                    Answer&& answer) {
+    if (message.id == WM_NCCREATE) {
+        return created(message, table.create(message.window));
+    }
+    State* state = table.find(message.window);
+    if (!state) {
+        return message.pass_on();
+    }
+    if (message.id == WM_NCDESTROY) {
+        table.erase(message.window);
+        return message.pass_on();
+    }
+    return answer(message, *state);
+}
+
+// A press of the mouse gives a control the focus first. Whoever hears of the
+// focus may destroy the control, so its state is looked up again: nullptr when
+// the control is gone.
+template <typename State> State* focus_first(HWND window, const StateTable<State>& table) {
+    if (GetFocus() != window) {
+        SetFocus(window);
+    }
+    return table.find(window);
+}
+
+// Whether WM_SETFOCUS or WM_KILLFOCUS came: the focus arrived or left.
+enum class Focus : uint8_t { Arrived, Left };
+
+// WM_GETTEXT answered from a control's own copy of its text: as much of `text`
+// as fits the buffer of `size` bytes, always ended by a zero byte; the bytes
+// copied, the zero not counted.
+LRESULT copy_text_out(std::string_view text, WPARAM size, LPARAM buffer);
+
+// A change that the control shows and a screen reader is told of: the control
+// repainted, then `event` raised for `object` (its client area unless given).
+void show_change(HWND window, DWORD event, LONG object = OBJID_CLIENT);
+
 // One paint of a control: BeginPaint, then the context saved and given the
 // control's font (the default one when it has none); on leaving, the context
 // restored, so a paint leaves it as it found it, and EndPaint. dc() is null
