@@ -84,6 +84,14 @@ size_t boundary_at(std::string_view text, size_t position) {
                : cp::previous(text.data(), text.size(), position);
 }
 
+// The text an edit takes: `text` cut, between characters, to the limit.
+void take_text(EditState& state, const char* text) {
+    state.text = text ? text : "";
+    if (state.text.size() > state.limit) {
+        state.text.resize(boundary_at(state.text, state.limit));
+    }
+}
+
 StateTable<EditState>& edits() {
     static StateTable<EditState> table;
     return table;
@@ -327,14 +335,34 @@ void paste_selection_at(HWND window, EditState& state, size_t position) {
     paste_text(window, state, std::move(text));
 }
 
+// The caret shown where it now is: in view, and told to a screen reader.
+void caret_moved(HWND window, EditState& state) {
+    scroll_to_caret(window, state);
+    show_change(window, EVENT_OBJECT_LOCATIONCHANGE, OBJID_CARET);
+}
+
 void move_caret(HWND window, EditState& state, size_t position, bool extend) {
     state.caret = std::min(position, state.text.size());
     if (!extend) {
         state.anchor = state.caret;
     }
-    scroll_to_caret(window, state);
-    InvalidateRect(window, nullptr, TRUE);
-    NotifyWinEvent(EVENT_OBJECT_LOCATIONCHANGE, window, OBJID_CARET, CHILDID_SELF);
+    caret_moved(window, state);
+}
+
+// Arrow keys, Home and End: with Shift the selection goes along, and becomes
+// the desktop's selection.
+void move_by_key(HWND window, EditState& state, size_t position, bool shift) {
+    move_caret(window, state, position, shift);
+    if (shift) {
+        offer_selection(state);
+    }
+}
+
+// Everything selected by the user, with Ctrl+A or a triple click.
+void select_everything(HWND window, EditState& state) {
+    state.anchor = 0;
+    move_caret(window, state, state.text.size(), true);
+    offer_selection(state);
 }
 
 bool is_space(char c) {
@@ -387,44 +415,38 @@ void select_word_at(HWND window, EditState& state, size_t position) {
     move_caret(window, state, end, true);
 }
 
+// Where Left takes the caret: to the start of a selection that it ends, else a
+// character back, or a word with Ctrl.
+size_t left_of_caret(const EditState& state, bool shift, bool control) {
+    if (!shift && !control && state.has_selection()) {
+        return state.selection_start();
+    }
+    return control ? word_left(state, state.caret) : previous_position(state, state.caret);
+}
+
+size_t right_of_caret(const EditState& state, bool shift, bool control) {
+    if (!shift && !control && state.has_selection()) {
+        return state.selection_end();
+    }
+    return control ? word_right(state, state.caret) : next_position(state, state.caret);
+}
+
 bool key_down(HWND window, EditState& state, WPARAM key) {
     bool shift = GetKeyState(VK_SHIFT) < 0;
     bool control = GetKeyState(VK_CONTROL) < 0;
     bool read_only = (style_of(window) & ES_READONLY) != 0;
     switch (key) {
     case VK_LEFT:
-        if (!shift && !control && state.has_selection()) {
-            move_caret(window, state, state.selection_start(), false);
-        } else {
-            size_t target = control ? word_left(state, state.caret) : previous_position(state, state.caret);
-            move_caret(window, state, target, shift);
-        }
-        if (shift) {
-            offer_selection(state);
-        }
+        move_by_key(window, state, left_of_caret(state, shift, control), shift);
         return true;
     case VK_RIGHT:
-        if (!shift && !control && state.has_selection()) {
-            move_caret(window, state, state.selection_end(), false);
-        } else {
-            size_t target = control ? word_right(state, state.caret) : next_position(state, state.caret);
-            move_caret(window, state, target, shift);
-        }
-        if (shift) {
-            offer_selection(state);
-        }
+        move_by_key(window, state, right_of_caret(state, shift, control), shift);
         return true;
     case VK_HOME:
-        move_caret(window, state, 0, shift);
-        if (shift) {
-            offer_selection(state);
-        }
+        move_by_key(window, state, 0, shift);
         return true;
     case VK_END:
-        move_caret(window, state, state.text.size(), shift);
-        if (shift) {
-            offer_selection(state);
-        }
+        move_by_key(window, state, state.text.size(), shift);
         return true;
     case VK_BACK:
         if (read_only) {
@@ -465,9 +487,7 @@ bool key_down(HWND window, EditState& state, WPARAM key) {
     if (control && !shift) {
         switch (key) {
         case 'A':
-            state.anchor = 0;
-            move_caret(window, state, state.text.size(), true);
-            offer_selection(state);
+            select_everything(window, state);
             return true;
         case 'Z':
             if (!read_only) {
@@ -596,13 +616,10 @@ constexpr UINT kSelectAllCommand = EM_SETSEL;
 // The menu of a right click, Shift+F10 or the menu key: each entry greyed when
 // it would do nothing. `lparam` is the screen point, or -1, -1 from the
 // keyboard, which puts the menu in the middle of the edit.
-void show_context_menu(HWND window, LPARAM lparam) {
-    if (GetFocus() != window) {
-        SetFocus(window);
-    }
-    EditState* state = edits().find(window);
+LRESULT show_context_menu(HWND window, LPARAM lparam) {
+    EditState* state = focus_first(window, edits());
     if (!state) {
-        return; // whoever heard EN_SETFOCUS destroyed the edit
+        return 0; // whoever heard EN_SETFOCUS destroyed the edit
     }
     const bool writable = !(style_of(window) & ES_READONLY);
     const bool selection = state->has_selection();
@@ -611,7 +628,7 @@ void show_context_menu(HWND window, LPARAM lparam) {
     const bool clipboard = writable && !display::current().clipboard_text().empty();
     HMENU menu = CreatePopupMenu();
     if (!menu) {
-        return;
+        return 0;
     }
     auto entry = [menu](bool enabled, UINT command, const char* text) {
         AppendMenuA(menu, MF_STRING | (enabled ? 0 : MF_GRAYED), command, text);
@@ -637,16 +654,17 @@ void show_context_menu(HWND window, LPARAM lparam) {
     DestroyMenu(menu);
     // The menu's loop ran everything else; the edit may be gone.
     if (command == 0 || !(state = edits().find(window))) {
-        return;
+        return 0;
     }
     if (command == kSelectAllCommand) {
         SendMessageA(window, EM_SETSEL, 0, -1);
         if ((state = edits().find(window))) {
             offer_selection(*state);
         }
-        return;
+        return 0;
     }
     SendMessageA(window, command, 0, 0);
+    return 0;
 }
 
 LRESULT set_selection(HWND window, EditState& state, WPARAM wparam, LPARAM lparam) {
@@ -663,9 +681,7 @@ LRESULT set_selection(HWND window, EditState& state, WPARAM wparam, LPARAM lpara
         state.anchor = start < 0 ? 0 : clamp(start);
         state.caret = clamp(end);
     }
-    scroll_to_caret(window, state);
-    InvalidateRect(window, nullptr, TRUE);
-    NotifyWinEvent(EVENT_OBJECT_LOCATIONCHANGE, window, OBJID_CARET, CHILDID_SELF);
+    caret_moved(window, state);
     return 0;
 }
 
@@ -711,235 +727,259 @@ size_t position_under(HWND window, const EditState& state, LPARAM lparam) {
     return position_at(state, GET_X_LPARAM(lparam) - area.left + state.scroll);
 }
 
-// A click gives the edit the focus first; whoever heard EN_SETFOCUS may have
-// destroyed it, so the state is looked up again (nullptr when it is gone).
-EditState* focus_on_click(HWND window) {
-    if (GetFocus() != window) {
-        SetFocus(window);
+LRESULT created(const ControlMessage& message, EditState& state) {
+    state.metrics = measure_font(nullptr);
+    if (const auto* create = reinterpret_cast<const CREATESTRUCTA*>(message.lparam);
+        create && create->lpszName) {
+        take_text(state, create->lpszName);
     }
-    return edits().find(window);
+    const LRESULT result = message.pass_on();
+    sync_window_record(message.window, state);
+    return result;
+}
+
+LRESULT font_message(const ControlMessage& message, EditState& state) {
+    LRESULT result = 0;
+    answer_font_message(message.window, message.id, message.wparam, message.lparam, state.font, result, [&] {
+        state.metrics = measure_font(state.font);
+        scroll_to_caret(message.window, state);
+    });
+    return result;
+}
+
+// Text set by a message starts afresh: caret at the start, nothing to undo,
+// and not a change of the user's.
+LRESULT set_text(HWND window, EditState& state, LPARAM text) {
+    take_text(state, reinterpret_cast<const char*>(text));
+    state.anchor = state.caret = 0;
+    state.scroll = 0;
+    state.undo = {};
+    changed(window, state, false);
+    return TRUE;
+}
+
+LRESULT focus_changed(HWND window, EditState& state, Focus focus) {
+    state.focused = focus == Focus::Arrived;
+    if (focus == Focus::Left) {
+        state.selecting = false;
+    }
+    InvalidateRect(window, nullptr, TRUE);
+    notify_parent(window, focus == Focus::Arrived ? EN_SETFOCUS : EN_KILLFOCUS);
+    return 0;
+}
+
+// Alt+Backspace is the older way to undo.
+LRESULT system_key(const ControlMessage& message, EditState& state) {
+    if (message.wparam != VK_BACK || !(HIWORD(message.lparam) & KF_ALTDOWN)) {
+        return message.pass_on();
+    }
+    if (!(style_of(message.window) & ES_READONLY)) {
+        undo(message.window, state);
+    }
+    return 0;
+}
+
+LRESULT system_character(const ControlMessage& message) {
+    if (message.wparam == '\b') {
+        return 0; // the character of Alt+Backspace, which undid already
+    }
+    return message.pass_on();
+}
+
+// A press puts the caret under the pointer (Shift extends the selection to it)
+// and starts selecting by dragging; the third click of a triple click selects
+// everything instead.
+LRESULT press(const ControlMessage& message) {
+    HWND window = message.window;
+    EditState* state = focus_first(window, edits());
+    if (!state) {
+        return 0;
+    }
+    if (third_click(*state, message.lparam)) {
+        select_everything(window, *state);
+        return 0;
+    }
+    move_caret(window, *state, position_under(window, *state, message.lparam),
+               (message.wparam & MK_SHIFT) != 0);
+    state->selecting = true;
+    SetCapture(window);
+    return 0;
+}
+
+LRESULT drag(const ControlMessage& message, EditState& state) {
+    if (state.selecting) {
+        move_caret(message.window, state, position_under(message.window, state, message.lparam), true);
+    }
+    return 0;
+}
+
+LRESULT release(HWND window, EditState& state) {
+    if (state.selecting) {
+        state.selecting = false;
+        if (GetCapture() == window) {
+            ReleaseCapture();
+        }
+        offer_selection(state);
+    }
+    return 0;
+}
+
+LRESULT double_click(const ControlMessage& message, EditState& state) {
+    state.word_clicked = true;
+    state.word_click_time = GetMessageTime();
+    state.word_click_point = POINT{GET_X_LPARAM(message.lparam), GET_Y_LPARAM(message.lparam)};
+    select_word_at(message.window, state, position_under(message.window, state, message.lparam));
+    offer_selection(state);
+    return 0;
+}
+
+LRESULT middle_press(const ControlMessage& message) {
+    if (EditState* state = focus_first(message.window, edits())) {
+        paste_selection_at(message.window, *state, position_under(message.window, *state, message.lparam));
+    }
+    return 0;
+}
+
+// A replacement that may not be undone leaves nothing older to undo either.
+LRESULT replace_by_message(const ControlMessage& message, EditState& state) {
+    const char* text = reinterpret_cast<const char*>(message.lparam);
+    replace_selection(message.window, state, text ? text : "",
+                      message.wparam ? UndoKind::Other : UndoKind::None);
+    return 0;
+}
+
+LRESULT set_read_only(HWND window, WPARAM read_only) {
+    const LONG style = style_of(window);
+    SetWindowLongA(window, GWL_STYLE, read_only ? (style | ES_READONLY) : (style & ~ES_READONLY));
+    InvalidateRect(window, nullptr, TRUE);
+    return TRUE;
+}
+
+LRESULT cut(HWND window, EditState& state) {
+    if (!(style_of(window) & ES_READONLY) && state.has_selection()) {
+        copy_selection(state);
+        replace_selection(window, state, {});
+    }
+    return 0;
+}
+
+LRESULT clear(HWND window, EditState& state) {
+    if (!(style_of(window) & ES_READONLY)) {
+        replace_selection(window, state, {});
+    }
+    return 0;
+}
+
+LRESULT answer(const ControlMessage& message, EditState& state) {
+    HWND window = message.window;
+    switch (message.id) {
+    case WM_PAINT:
+        paint(window, state);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1; // the paint fills everything with the parent's brush
+    case WM_SETFONT:
+    case WM_GETFONT:
+        return font_message(message, state);
+    case WM_SETTEXT:
+        return set_text(window, state, message.lparam);
+    case WM_GETTEXT:
+        return copy_text_out(state.text, message.wparam, message.lparam);
+    case WM_GETTEXTLENGTH:
+        return static_cast<LRESULT>(state.text.size());
+    case WM_GETDLGCODE:
+        return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+    case WM_SETFOCUS:
+        return focus_changed(window, state, Focus::Arrived);
+    case WM_KILLFOCUS:
+        return focus_changed(window, state, Focus::Left);
+    case WM_ENABLE:
+        InvalidateRect(window, nullptr, TRUE);
+        return 0;
+    case WM_SIZE:
+        scroll_to_caret(window, state);
+        return message.pass_on();
+    case WM_KEYDOWN:
+        return key_down(window, state, message.wparam) ? 0 : message.pass_on();
+    case WM_SYSKEYDOWN:
+        return system_key(message, state);
+    case WM_SYSCHAR:
+        return system_character(message);
+    case WM_CHAR:
+        typed(window, state, static_cast<unsigned char>(message.wparam));
+        return 0;
+    case WM_LBUTTONDOWN:
+        return press(message);
+    case WM_MOUSEMOVE:
+        return drag(message, state);
+    case WM_LBUTTONUP:
+        return release(window, state);
+    case WM_CAPTURECHANGED:
+        state.selecting = false;
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        return double_click(message, state);
+    case WM_MBUTTONDOWN:
+        return middle_press(message);
+    case WM_CONTEXTMENU:
+        return show_context_menu(window, message.lparam);
+    case EM_SETSEL:
+        return set_selection(window, state, message.wparam, message.lparam);
+    case EM_GETSEL:
+        return get_selection(state, message.wparam, message.lparam);
+    case EM_GETCARETINDEX:
+        return static_cast<LRESULT>(state.caret);
+    case EM_POSFROMCHAR:
+        return position_of_character(window, state, message.wparam);
+    case EM_CHARFROMPOS:
+        return character_at_position(window, state, message.lparam);
+    case EM_REPLACESEL:
+        return replace_by_message(message, state);
+    case EM_CANUNDO:
+        return can_undo(state) ? TRUE : FALSE;
+    case EM_UNDO:
+    case WM_UNDO:
+        // A single-line edit answers TRUE whether or not there was anything to undo.
+        undo(window, state);
+        return TRUE;
+    case EM_EMPTYUNDOBUFFER:
+        state.undo = {};
+        return 0;
+    case EM_LIMITTEXT:
+        state.limit = message.wparam == 0 ? kLargestLimit : std::min<size_t>(message.wparam, kLargestLimit);
+        return 0;
+    case EM_GETLIMITTEXT:
+        return static_cast<LRESULT>(state.limit);
+    case EM_GETMODIFY:
+        return state.modified ? TRUE : FALSE;
+    case EM_SETMODIFY:
+        state.modified = message.wparam != 0;
+        return 0;
+    case EM_SCROLLCARET:
+        scroll_to_caret(window, state);
+        InvalidateRect(window, nullptr, TRUE);
+        return TRUE;
+    case EM_SETREADONLY:
+        return set_read_only(window, message.wparam);
+    case WM_COPY:
+        copy_selection(state);
+        return 0;
+    case WM_CUT:
+        return cut(window, state);
+    case WM_PASTE:
+        paste(window, state);
+        return 0;
+    case WM_CLEAR:
+        return clear(window, state);
+    default:
+        return message.pass_on();
+    }
 }
 
 } // namespace
 
 LRESULT CALLBACK edit_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_NCCREATE) {
-        EditState& state = edits().create(window);
-        state.metrics = measure_font(nullptr);
-        const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lparam);
-        if (create && create->lpszName) {
-            state.text = create->lpszName;
-            if (state.text.size() > state.limit) {
-                state.text.resize(boundary_at(state.text, state.limit));
-            }
-        }
-        LRESULT result = DefWindowProcA(window, message, wparam, lparam);
-        sync_window_record(window, state);
-        return result;
-    }
-    EditState* state = edits().find(window);
-    if (!state) {
-        return DefWindowProcA(window, message, wparam, lparam);
-    }
-    switch (message) {
-    case WM_NCDESTROY:
-        edits().erase(window);
-        return DefWindowProcA(window, message, wparam, lparam);
-    case WM_PAINT:
-        paint(window, *state);
-        return 0;
-    case WM_ERASEBKGND:
-        return 1; // the paint fills everything with the parent's brush
-    case WM_SETFONT:
-    case WM_GETFONT: {
-        LRESULT result = 0;
-        answer_font_message(window, message, wparam, lparam, state->font, result, [&] {
-            state->metrics = measure_font(state->font);
-            scroll_to_caret(window, *state);
-        });
-        return result;
-    }
-    case WM_SETTEXT: {
-        const char* text = reinterpret_cast<const char*>(lparam);
-        state->text = text ? text : "";
-        if (state->text.size() > state->limit) {
-            state->text.resize(boundary_at(state->text, state->limit));
-        }
-        state->anchor = state->caret = 0;
-        state->scroll = 0;
-        state->undo = {};
-        changed(window, *state, false);
-        return TRUE;
-    }
-    case WM_GETTEXT: {
-        char* buffer = reinterpret_cast<char*>(lparam);
-        if (!buffer || wparam == 0) {
-            return 0;
-        }
-        size_t count = std::min(state->text.size(), static_cast<size_t>(wparam) - 1);
-        state->text.copy(buffer, count);
-        buffer[count] = '\0';
-        return static_cast<LRESULT>(count);
-    }
-    case WM_GETTEXTLENGTH:
-        return static_cast<LRESULT>(state->text.size());
-    case WM_GETDLGCODE:
-        return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-    case WM_SETFOCUS:
-        state->focused = true;
-        InvalidateRect(window, nullptr, TRUE);
-        notify_parent(window, EN_SETFOCUS);
-        return 0;
-    case WM_KILLFOCUS:
-        state->focused = false;
-        state->selecting = false;
-        InvalidateRect(window, nullptr, TRUE);
-        notify_parent(window, EN_KILLFOCUS);
-        return 0;
-    case WM_ENABLE:
-        InvalidateRect(window, nullptr, TRUE);
-        return 0;
-    case WM_SIZE:
-        scroll_to_caret(window, *state);
-        return DefWindowProcA(window, message, wparam, lparam);
-    case WM_KEYDOWN:
-        if (key_down(window, *state, wparam)) {
-            return 0;
-        }
-        return DefWindowProcA(window, message, wparam, lparam);
-    case WM_SYSKEYDOWN:
-        // Alt+Backspace is the older way to undo.
-        if (wparam == VK_BACK && (HIWORD(lparam) & KF_ALTDOWN)) {
-            if (!(style_of(window) & ES_READONLY)) {
-                undo(window, *state);
-            }
-            return 0;
-        }
-        return DefWindowProcA(window, message, wparam, lparam);
-    case WM_SYSCHAR:
-        if (wparam == '\b') {
-            return 0; // the character of Alt+Backspace, which undid already
-        }
-        return DefWindowProcA(window, message, wparam, lparam);
-    case WM_CHAR:
-        typed(window, *state, static_cast<unsigned char>(wparam));
-        return 0;
-    case WM_LBUTTONDOWN: {
-        if (!(state = focus_on_click(window))) {
-            return 0;
-        }
-        if (third_click(*state, lparam)) {
-            state->anchor = 0;
-            move_caret(window, *state, state->text.size(), true);
-            offer_selection(*state);
-            return 0;
-        }
-        move_caret(window, *state, position_under(window, *state, lparam), (wparam & MK_SHIFT) != 0);
-        state->selecting = true;
-        SetCapture(window);
-        return 0;
-    }
-    case WM_MOUSEMOVE:
-        if (state->selecting) {
-            move_caret(window, *state, position_under(window, *state, lparam), true);
-        }
-        return 0;
-    case WM_LBUTTONUP:
-        if (state->selecting) {
-            state->selecting = false;
-            if (GetCapture() == window) {
-                ReleaseCapture();
-            }
-            offer_selection(*state);
-        }
-        return 0;
-    case WM_CAPTURECHANGED:
-        state->selecting = false;
-        return 0;
-    case WM_LBUTTONDBLCLK: {
-        state->word_clicked = true;
-        state->word_click_time = GetMessageTime();
-        state->word_click_point = POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
-        select_word_at(window, *state, position_under(window, *state, lparam));
-        offer_selection(*state);
-        return 0;
-    }
-    case WM_MBUTTONDOWN: {
-        if (!(state = focus_on_click(window))) {
-            return 0;
-        }
-        paste_selection_at(window, *state, position_under(window, *state, lparam));
-        return 0;
-    }
-    case WM_CONTEXTMENU:
-        show_context_menu(window, lparam);
-        return 0;
-    case EM_SETSEL:
-        return set_selection(window, *state, wparam, lparam);
-    case EM_GETSEL:
-        return get_selection(*state, wparam, lparam);
-    case EM_GETCARETINDEX:
-        return static_cast<LRESULT>(state->caret);
-    case EM_POSFROMCHAR:
-        return position_of_character(window, *state, wparam);
-    case EM_CHARFROMPOS:
-        return character_at_position(window, *state, lparam);
-    case EM_REPLACESEL: {
-        // A replacement that may not be undone leaves nothing older to undo either.
-        const char* text = reinterpret_cast<const char*>(lparam);
-        replace_selection(window, *state, text ? text : "", wparam ? UndoKind::Other : UndoKind::None);
-        return 0;
-    }
-    case EM_CANUNDO:
-        return can_undo(*state) ? TRUE : FALSE;
-    case EM_UNDO:
-    case WM_UNDO:
-        // A single-line edit answers TRUE whether or not there was anything to undo.
-        undo(window, *state);
-        return TRUE;
-    case EM_EMPTYUNDOBUFFER:
-        state->undo = {};
-        return 0;
-    case EM_LIMITTEXT:
-        state->limit = wparam == 0 ? kLargestLimit : std::min<size_t>(wparam, kLargestLimit);
-        return 0;
-    case EM_GETLIMITTEXT:
-        return static_cast<LRESULT>(state->limit);
-    case EM_GETMODIFY:
-        return state->modified ? TRUE : FALSE;
-    case EM_SETMODIFY:
-        state->modified = wparam != 0;
-        return 0;
-    case EM_SCROLLCARET:
-        scroll_to_caret(window, *state);
-        InvalidateRect(window, nullptr, TRUE);
-        return TRUE;
-    case EM_SETREADONLY: {
-        LONG style = style_of(window);
-        SetWindowLongA(window, GWL_STYLE, wparam ? (style | ES_READONLY) : (style & ~ES_READONLY));
-        InvalidateRect(window, nullptr, TRUE);
-        return TRUE;
-    }
-    case WM_COPY:
-        copy_selection(*state);
-        return 0;
-    case WM_CUT:
-        if (!(style_of(window) & ES_READONLY) && state->has_selection()) {
-            copy_selection(*state);
-            replace_selection(window, *state, {});
-        }
-        return 0;
-    case WM_PASTE:
-        paste(window, *state);
-        return 0;
-    case WM_CLEAR:
-        if (!(style_of(window) & ES_READONLY)) {
-            replace_selection(window, *state, {});
-        }
-        return 0;
-    default:
-        return DefWindowProcA(window, message, wparam, lparam);
-    }
+    return run_control(edits(), {window, message, wparam, lparam}, created, answer);
 }
 
 } // namespace pn::controls
