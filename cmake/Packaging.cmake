@@ -25,7 +25,7 @@ file(RELATIVE_PATH pennora_bin_to_lib /${CMAKE_INSTALL_BINDIR} /${CMAKE_INSTALL_
 set_target_properties(pennora pennora-shot PROPERTIES INSTALL_RPATH "$ORIGIN/${pennora_bin_to_lib}")
 set_target_properties(pennora_banner PROPERTIES INSTALL_RPATH "$ORIGIN")
 set_target_properties(pennora_platform PROPERTIES INSTALL_RPATH "")
-set_target_properties(msimg32 PROPERTIES INSTALL_RPATH "$ORIGIN/..")
+set_target_properties(msimg32 pennora_access PROPERTIES INSTALL_RPATH "$ORIGIN/..")
 
 # ---------------------------------------------------------------- programs and libraries
 set_target_properties(pennora_platform PROPERTIES EXPORT_NAME platform)
@@ -38,7 +38,7 @@ install(TARGETS pennora_platform pennora_banner pennora_main EXPORT PennoraTarge
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
   PUBLIC_HEADER DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/pennora COMPONENT development)
-install(TARGETS msimg32 LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/${PENNORA_MODULE_DIR_NAME}
+install(TARGETS msimg32 pennora_access LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/${PENNORA_MODULE_DIR_NAME}
   COMPONENT runtime)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/platform/include/platform
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/pennora COMPONENT development)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds Pennora's Debian packages with debhelper (packaging/debian) into
 # build/package/debs/: libpennora-platform1 (with the gradient module),
-# libpennora-banner1, libpennora-dev, pennora (the tester and pennora-shot) and
-# their -dbgsym packages.
+# libpennora-access-module (the accessibility module), libpennora-banner1,
+# libpennora-dev, pennora (the tester and pennora-shot) and their -dbgsym
+# packages.
 #   ./scripts/package.sh          build the packages
 #   ./scripts/package.sh --check  build them, then check them as Debian and a
 #       user would: lintian -I -E --pedantic (no error or warning, no info that
@@ -86,11 +87,21 @@ triplet=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 libdir=$root/usr/lib/$triplet
 for path in usr/bin/pennora usr/bin/pennora-shot usr/lib/$triplet/libpennora-platform.so.1 \
     usr/lib/$triplet/libpennora-banner.so.1 usr/lib/$triplet/pennora-modules/msimg32.so \
+    usr/lib/$triplet/pennora-modules/pennora-access.so \
     usr/include/pennora/PennoraWnd.h usr/lib/$triplet/cmake/Pennora/PennoraConfig.cmake \
     usr/lib/$triplet/pkgconfig/pennora.pc usr/share/man/man1/pennora-shot.1.gz \
     usr/share/doc/libpennora-dev/banner.md.gz usr/share/doc/libpennora-dev/examples/banner-host/host.cpp; do
   [ -e "$root/$path" ] || failed "the packages lack /$path"
 done
+
+# The accessibility libraries come with the module's package alone, which
+# stays with the platform of its own build.
+platform_depends=$(dpkg-deb -f "$(ls "$out"/debs/libpennora-platform1_*.deb)" Depends)
+! grep -qE 'libatk|libglib|libgobject' <<<"$platform_depends" ||
+  failed "libpennora-platform1 depends on the accessibility libraries: $platform_depends"
+access_depends=$(dpkg-deb -f "$(ls "$out"/debs/libpennora-access-module_*.deb)" Depends)
+[[ $access_depends == *"libpennora-platform1 (= $version)"* && $access_depends == *libatk-bridge* ]] ||
+  failed "libpennora-access-module does not depend on its own platform and the bridge: $access_depends"
 
 # Debian's usual hardening on every program and library: PIE, the stack
 # protector, fortified calls, read-only relocations and immediate binding. The
@@ -147,6 +158,7 @@ step "the unpacked pennora-shot, without it"
 mv "$libdir/pennora-modules/msimg32.so" "$work/msimg32.so"
 shot "$work/without.png"
 ! grep -q "msimg32" "$work/loaded" || failed "pennora-shot loaded a gradient module that is not there"
+! grep -qE "pennora-access|libatk" "$work/loaded" || failed "pennora-shot loaded the accessibility module on its headless screen"
 mv "$work/msimg32.so" "$libdir/pennora-modules/msimg32.so"
 
 expect_host() {

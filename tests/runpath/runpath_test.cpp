@@ -162,6 +162,7 @@ TEST(RunPaths, EveryFileTheBuildMakesLooksOnlyBesideItselfOrInAbsoluteFolders) {
     EXPECT_EQ(run_path_of(run_paths, "bin/pennora"), "$ORIGIN/../" + libdir);
     EXPECT_EQ(run_path_of(run_paths, "bin/pennora-shot"), "$ORIGIN/../" + libdir);
     EXPECT_EQ(run_path_of(run_paths, module_dir + "/msimg32.so"), "$ORIGIN/..");
+    EXPECT_EQ(run_path_of(run_paths, module_dir + "/pennora-access.so"), "$ORIGIN/..");
     expect_only_safe_entries(run_paths);
 }
 
@@ -179,6 +180,7 @@ TEST(RunPaths, TheInstalledFilesLookOnlyBesideThemselves) {
     EXPECT_EQ(run_path_of(run_paths, "bin/pennora"), "$ORIGIN/../" + libdir);
     EXPECT_EQ(run_path_of(run_paths, "bin/pennora-shot"), "$ORIGIN/../" + libdir);
     EXPECT_EQ(run_path_of(run_paths, module_dir + "/msimg32.so"), "$ORIGIN/..");
+    EXPECT_EQ(run_path_of(run_paths, module_dir + "/pennora-access.so"), "$ORIGIN/..");
     expect_only_safe_entries(run_paths);
 }
 

@@ -9,10 +9,7 @@
 
 #include <atk-bridge.h>
 #include <atk/atk.h>
-#include <sys/stat.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -206,29 +203,6 @@ private:
 
 MainContextWait g_wait;
 
-// --- is there a bus --------------------------------------------------------
-
-bool is_set(const char* variable) {
-    const char* value = std::getenv(variable);
-    return value && *value;
-}
-
-// The accessibility bus is found through the session bus (or given outright).
-// Without either there is nobody to publish to, and asking would only start
-// a bus of its own; NO_AT_BRIDGE=1 is the desktop's way to say "don't".
-bool bus_is_there() {
-    if (const char* opt_out = std::getenv("NO_AT_BRIDGE"); opt_out && std::strcmp(opt_out, "1") == 0)
-        return false;
-    if (is_set("AT_SPI_BUS_ADDRESS") || is_set("DBUS_SESSION_BUS_ADDRESS"))
-        return true;
-    // The session bus at its usual place, where the user's session manager runs one.
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
-        struct stat status {};
-        return ::stat((std::string(runtime) + "/bus").c_str(), &status) == 0 && S_ISSOCK(status.st_mode);
-    }
-    return false;
-}
-
 BOOL CALLBACK add_existing(HWND hwnd, LPARAM) {
     add_top_level(hwnd);
     return TRUE;
@@ -237,7 +211,7 @@ BOOL CALLBACK add_existing(HWND hwnd, LPARAM) {
 } // namespace
 
 void start(const char* application_name) {
-    if (g_started || display::is_headless() || !bus_is_there())
+    if (g_started || display::is_headless())
         return;
     set_application_name(application_name);
     fill_utility_class();

@@ -7,7 +7,7 @@
 #include <platform/afx_core.h>
 #include <platform/modules.h>
 
-#include "access/access.h"
+#include "framework/access_module.h"
 #include "framework/window_map.h"
 
 namespace {
@@ -144,7 +144,7 @@ int AfxWinMain(int argc, char** argv) {
     }
     // A screen reader sees every window from the first one on, as it does the
     // classic system's, with nothing asked of the program.
-    pn::access::start(app->m_pszAppName);
+    pn::framework::start_accessibility(app->m_pszAppName);
     int result = 0;
     if (!app->InitInstance()) {
         if (app->m_pMainWnd && app->m_pMainWnd->m_hWnd)
@@ -153,6 +153,6 @@ int AfxWinMain(int argc, char** argv) {
     } else {
         result = app->Run();
     }
-    pn::access::stop();
+    pn::framework::stop_accessibility();
     return result;
 }
