@@ -71,11 +71,15 @@ protected:
         setenv("DISPLAY", server->display().c_str(), 1);
         unsetenv("WAYLAND_DISPLAY");
         unsetenv("SDL_VIDEODRIVER");
+        g_step = "connecting to Xvfb";
+        x = XOpenDisplay(server->display().c_str());
+        // A keyboard with a dead key, as many layouts have: composing works only
+        // for a keyboard that has one when the display opens.
+        if (x)
+            map_spare_keys(x, {XK_dead_acute});
         std::string failure;
         g_step = "opening the SDL display";
         display = SdlDisplay::open(failure).release();
-        g_step = "connecting to Xvfb";
-        x = XOpenDisplay(server->display().c_str());
         g_step = "running";
     }
     static void TearDownTestSuite() {
@@ -155,6 +159,9 @@ protected:
         if (!SDL_GetWindowWMInfo(display->window_of(id), &info))
             return 0;
         return info.info.x11.window;
+    }
+    static void map_spare_keys(::Display* x, std::vector<KeySym> symbols) {
+        test::map_spare_keys(x, std::move(symbols));
     }
     void map_spare_keys(std::vector<KeySym> symbols) { test::map_spare_keys(x, std::move(symbols)); }
     std::string xdotool(std::vector<std::string> args) {
@@ -265,6 +272,22 @@ TEST_F(Desktop, RealKeysBecomeVirtualKeysAndTextBecomesCodePageBytes) {
     EXPECT_EQ(std::vector<uint32_t>(keys.begin(), keys.begin() + 7), expected);
     EXPECT_EQ(modifiers_with_a, ModifierShift);
     EXPECT_EQ(text.substr(text.size() >= 2 ? text.size() - 2 : 0), "\xE9\x80");
+}
+
+TEST_F(Desktop, ADeadKeyComposesWithTheNextKey) {
+    const SurfaceId id = show({0, 0, 100, 100}, 0x808080);
+    xdotool({"mousemove", "50", "50"});
+    display->activate(id);
+    ASSERT_NE(wait_for(EventType::FocusGained), nullptr);
+    m_events.clear();
+    xdotool({"key", "dead_acute", "e", "a"});
+    settle(300);
+    std::string text;
+    for (const Event& event : m_events)
+        if (event.type == EventType::Text)
+            text += event.text;
+    EXPECT_EQ(text, "\xE9"
+                    "a"); // the sequence ends with the key it composes with
 }
 
 TEST_F(Desktop, APopupLeavesTheFocusAndTheHeldKeysAlone) {
@@ -595,6 +618,26 @@ TEST_F(Desktop, TheDesktopLearnsClassIconsOwnerAndSizeLimits) {
     ASSERT_TRUE(XGetWMNormalHints(x, x_window(dialog), &hints, &supplied));
     EXPECT_EQ(hints.min_width, hints.max_width);
     EXPECT_EQ(hints.min_height, hints.max_height);
+}
+
+// Only a dead key or the compose key begins a compose sequence; a keyboard of
+// neither has no use for the table.
+TEST(ComposeTable, OnlyAKeyboardThatCanComposeNeedsIt) {
+    struct Case {
+        std::vector<unsigned long> keysyms;
+        bool composes;
+    };
+    const Case cases[] = {
+        {{}, false},
+        {{XK_a, XK_A, XK_eacute, XK_Shift_L, XK_ISO_Level3_Shift, XK_EuroSign, NoSymbol}, false},
+        {{XK_a, XK_dead_grave}, true},
+        {{XK_dead_circumflex, XK_degree}, true},
+        {{XK_Multi_key}, true},
+        {{XK_a, XK_dead_greek}, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pn::display::sdl::keys_compose(c.keysyms.data(), c.keysyms.size()), c.composes)
+            << c.keysyms.size();
 }
 
 TEST(XftResources, TheDesktopsDotsPerInchAreReadFromTheServersResources) {

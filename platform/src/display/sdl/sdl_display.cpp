@@ -82,9 +82,14 @@ std::unique_ptr<SdlDisplay> SdlDisplay::open(std::string& failure) {
     } else {
         drivers.push_back("x11");
     }
+    // The server is read before SDL opens it; a user's choice of another
+    // driver leaves it unread.
+    X11Desktop desktop;
+    const bool on_x = (!driver || !*driver || std::strcmp(driver, "x11") == 0) && x11_read_desktop(desktop);
     std::string errors;
     bool opened = false;
     const NoSessionBusStarted no_bus_started;
+    const NoComposeTable no_compose_table(!on_x || compose_table_wanted(desktop.keyboard_composes));
     for (const char* name : drivers) {
         if (name)
             SDL_SetHint(SDL_HINT_VIDEODRIVER, name);
@@ -113,8 +118,8 @@ std::unique_ptr<SdlDisplay> SdlDisplay::open(std::string& failure) {
         display->m_screen_height = 1080;
     }
     // Read once: a change of density while the program runs is not followed.
-    if (const int dots = x11_dots_per_inch())
-        display->m_dots_per_inch = dots;
+    if (on_x && desktop.dots_per_inch && display->m_driver == "sdl-x11")
+        display->m_dots_per_inch = desktop.dots_per_inch;
     SDL_StartTextInput();
     install_quit_signals();
     return display;

@@ -21,6 +21,8 @@
 #include <cstring>
 #include <string>
 
+#include <sys/stat.h>
+
 namespace pn::display::sdl {
 
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -358,25 +360,75 @@ void x11_set_owner(SDL_Window* window, SDL_Window* owner) {
 #endif
 }
 
-int x11_dots_per_inch() {
+bool x11_read_desktop(X11Desktop& desktop) {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driver || std::strcmp(driver, "x11") != 0)
-        return 0;
     ::Display* display = XOpenDisplay(nullptr);
     if (!display)
-        return 0;
+        return false;
     const char* resources = XResourceManagerString(display);
     std::string complaint;
-    const int dots = resources ? xft_dots_per_inch(resources, &complaint) : 0;
+    desktop.dots_per_inch = resources ? xft_dots_per_inch(resources, &complaint) : 0;
+    int first = 0, last = 0, per_code = 0;
+    XDisplayKeycodes(display, &first, &last);
+    if (KeySym* map =
+            XGetKeyboardMapping(display, static_cast<KeyCode>(first), last - first + 1, &per_code)) {
+        desktop.keyboard_composes = keys_compose(map, static_cast<size_t>(last - first + 1) *
+                                                          static_cast<size_t>(std::max(per_code, 0)));
+        XFree(map);
+    }
     XCloseDisplay(display);
     // Read once per program, so said at most once.
     if (!complaint.empty())
         std::fprintf(stderr, "pennora: the desktop's %s; shown at 96\n", complaint.c_str());
-    return dots;
+    return true;
 #else
-    return 0;
+    (void)desktop;
+    return false;
 #endif
+}
+
+bool keys_compose(const unsigned long* keysyms, size_t count) {
+    // The compose key, and the dead keys' block of keysyms (dead_grave 0xfe50 on).
+    constexpr unsigned long multi_key = 0xff20, first_dead = 0xfe50, last_dead = 0xfe9f;
+    return std::any_of(keysyms, keysyms + count, [](unsigned long keysym) {
+        return keysym == multi_key || (keysym >= first_dead && keysym <= last_dead);
+    });
+}
+
+namespace {
+
+bool is_file(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0;
+}
+
+} // namespace
+
+bool compose_table_wanted(bool keyboard_composes) {
+    if (keyboard_composes)
+        return true;
+    if (const char* own = std::getenv("XCOMPOSEFILE"); own && *own)
+        return true;
+    const char* home = std::getenv("HOME");
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if ((config && *config && is_file(std::string(config) + "/XCompose")) ||
+        (home && *home &&
+         (is_file(std::string(home) + "/.XCompose") || is_file(std::string(home) + "/.config/XCompose"))))
+        return true;
+    const char* modifiers = std::getenv("XMODIFIERS");
+    const char* method = modifiers ? std::strstr(modifiers, "@im=") : nullptr;
+    return method && method[4] && std::strncmp(method + 4, "none", 4) != 0;
+}
+
+NoComposeTable::NoComposeTable(bool wanted) {
+    // Nothing is in XCOMPOSEFILE here: one the user set makes the table wanted.
+    if (!wanted)
+        m_replaced = ::setenv("XCOMPOSEFILE", "/dev/null", 1) == 0;
+}
+
+NoComposeTable::~NoComposeTable() {
+    if (m_replaced)
+        ::unsetenv("XCOMPOSEFILE");
 }
 
 } // namespace pn::display::sdl

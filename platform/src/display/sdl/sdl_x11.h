@@ -59,10 +59,42 @@ bool x11_set_icons(SDL_Window* window, const std::vector<X11Icon>& icons);
 // A dialog of `owner`: WM_TRANSIENT_FOR it and _NET_WM_WINDOW_TYPE_DIALOG.
 void x11_set_owner(SDL_Window* window, SDL_Window* owner);
 
-// The dots per inch that the desktop gives programs: the X server's `Xft.dpi`
-// resource (in RESOURCE_MANAGER, where the desktop's settings put it). 0 when
-// it is absent, not X11, or outside the 48 to 480 that the platform shows.
-int x11_dots_per_inch();
+// What the display reads of the X server before SDL opens it, over a connection
+// of its own, closed again at once.
+struct X11Desktop {
+    // The dots per inch that the desktop gives programs: the X server's
+    // `Xft.dpi` resource (in RESOURCE_MANAGER, where the desktop's settings put
+    // it). 0 when it is absent or outside the 48 to 480 that the platform shows.
+    int dots_per_inch = 0;
+    // Whether a key of the keyboard's map starts a compose sequence.
+    bool keyboard_composes = true;
+};
+// False when there is no X server to read (DISPLAY names none that answers).
+bool x11_read_desktop(X11Desktop& desktop);
+
+// Xlib's input method reads the locale's whole table of compose sequences as it
+// is opened, which SDL does as it opens the display: thousands of sequences, a
+// sixth of the program's start-up, for a keyboard that may have no key to begin
+// one with. A key that can begin a sequence is a dead key or the compose key.
+bool keys_compose(const unsigned long* keysyms, size_t count);
+// The table is read unless nothing can use it: the keyboard has no key to begin
+// a sequence, the user named no table of their own (XCOMPOSEFILE, an XCompose
+// file in the configuration folder or ~/.XCompose), and XMODIFIERS names no
+// input method, which may do its own composing or hand it back.
+bool compose_table_wanted(bool keyboard_composes);
+// Holds XCOMPOSEFILE at an empty table while it lives, when the table is not
+// wanted, so that SDL's input method reads nothing; what was there comes back
+// after. The method still turns every key into its text.
+class NoComposeTable {
+public:
+    explicit NoComposeTable(bool wanted);
+    ~NoComposeTable();
+    NoComposeTable(const NoComposeTable&) = delete;
+    NoComposeTable& operator=(const NoComposeTable&) = delete;
+
+private:
+    bool m_replaced = false;
+};
 // The same read from the resources' text ("name:\tvalue" lines); a value with a
 // fraction is rounded. A value that is no plain decimal number or lies outside
 // 48 to 480 gives 0 and says why in `complaint`.
