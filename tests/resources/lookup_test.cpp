@@ -29,6 +29,33 @@ std::vector<uint8_t> bytes(std::string_view text) {
     return {text.begin(), text.end()};
 }
 
+// A resource file of one RT_RCDATA entry, 1, holding "data", in the program's
+// read-only image as an executable's embedded blob is.
+alignas(4) const unsigned char program_blob[] = {
+    // the empty entry that opens every resource file
+    0, 0, 0, 0, 32, 0, 0, 0, 0xff, 0xff, 0, 0, 0xff, 0xff, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0,
+    // the entry: data size, header size, type, name, versions, flags, language
+    4, 0, 0, 0, 32, 0, 0, 0, 0xff, 0xff, 10, 0, 0xff, 0xff, 1, 0, 0, 0, 0, 0, 0x30, 0, 0x09, 0x04, 0, 0, 0, 0,
+    0, 0, 0, 0, 'd', 'a', 't', 'a'};
+
+// The program's own blob is read where it lies, for as long as the process
+// runs; any other is copied, so that its caller may change or free it.
+TEST(Lookup, TheProgramsOwnBlobIsReadInPlaceAndAnyOtherIsCopied) {
+    const HMODULE module = fake_module(0x6400);
+    ASSERT_TRUE(PnRegisterModuleResources(module, program_blob, sizeof program_blob));
+    HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(1), RT_RCDATA);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(LockResource(LoadResource(module, found)), program_blob + 64);
+
+    std::vector<uint8_t> buffer(std::begin(program_blob), std::end(program_blob));
+    ASSERT_TRUE(PnRegisterModuleResources(module, buffer.data(), buffer.size()));
+    std::fill(buffer.begin(), buffer.end(), uint8_t{0});
+    found = FindResourceA(module, MAKEINTRESOURCEA(1), RT_RCDATA);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(data_of(module, found), "data");
+}
+
 TEST(Lookup, NamesOrdinalsAndLanguages) {
     const HMODULE module = fake_module(0x6000);
     const auto file = resource_file({

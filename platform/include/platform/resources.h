@@ -49,9 +49,11 @@
 
 // Attaches a compiled resource blob to a module; a null module means the
 // executable itself, as does the executable's own module handle. The bytes are
-// copied. FALSE (and nothing attached) when the blob is not a well-formed
-// resource file. A second blob replaces the first and releases it, as unloading
-// the module would: resource handles found in it find nothing any more
+// copied, unless they lie in a read-only part of the executable's own image,
+// which stays unchanged for as long as the process runs: they are read there.
+// FALSE (and nothing attached) when the blob is not a well-formed resource
+// file. A second blob replaces the first and releases it, as unloading the
+// module would: resource handles found in it find nothing any more
 // (LoadResource gives null, SizeofResource 0), pointers LockResource or
 // LoadStringA gave into it must not be used again, and the shared icons and
 // cursors loaded from it are destroyed, so their handles are stale. Bitmaps and

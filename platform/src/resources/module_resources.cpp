@@ -6,10 +6,13 @@
 #include <platform/modules.h>
 #include <platform/resources.h>
 
+#include <link.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,11 +20,39 @@ namespace pn::res {
 
 namespace {
 
+// True when the bytes lie wholly in a read-only part of the program's own
+// image, which stays mapped and unchanged for as long as the process runs: an
+// executable's embedded blob. Such a blob is read where it lies; a copy of it
+// would double the memory it takes and touch every page of it at start-up.
+bool in_program_image(const void* data, size_t size) {
+    struct Query {
+        uintptr_t first, end;
+        bool found = false;
+    } query{reinterpret_cast<uintptr_t>(data), reinterpret_cast<uintptr_t>(data) + size};
+    if (query.end < query.first)
+        return false;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* context) {
+            auto* query = static_cast<Query*>(context);
+            for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
+                const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+                const uintptr_t start = info->dlpi_addr + segment.p_vaddr;
+                if (segment.p_type == PT_LOAD && !(segment.p_flags & PF_W) && query->first >= start &&
+                    query->end <= start + segment.p_filesz)
+                    query->found = true;
+            }
+            return 1; // the program itself comes first; no other object
+        },
+        &query);
+    return query.found;
+}
+
 struct AttachedBlob {
     HMODULE module = nullptr;
     // Tells this blob's resource handles from those of the blobs before it.
     uint32_t serial = 0;
-    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> copy;          // the bytes, unless they lie in the program's own image
+    std::span<const uint8_t> bytes;     // `copy`, or the program's own bytes
     std::vector<ResourceEntry> entries; // point into `bytes`
     BlobKeep keep;
 };
@@ -146,7 +177,13 @@ BOOL PnRegisterModuleResources(HMODULE module, const void* data, size_t size) {
         return FALSE;
     auto blob = std::make_unique<pn::res::AttachedBlob>();
     blob->module = pn::res::canonical(module);
-    blob->bytes.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+    const auto* first = static_cast<const uint8_t*>(data);
+    if (size && pn::res::in_program_image(data, size)) {
+        blob->bytes = std::span<const uint8_t>(first, size);
+    } else {
+        blob->copy.assign(first, first + size);
+        blob->bytes = blob->copy;
+    }
     auto entries = pn::res::parse_resource_file(blob->bytes);
     if (!entries)
         return FALSE;

@@ -317,10 +317,20 @@ bool x11_set_icons(SDL_Window* window, const std::vector<X11Icon>& icons) {
     ::Display* display = info.info.x11.display;
     const Atom property = XInternAtom(display, "_NET_WM_ICON", False);
     // Each image is its width, its height and its pixels, in 32-bit items that
-    // Xlib takes as longs.
+    // Xlib takes as longs. Sized once: grown item by item, the copies of a
+    // large icon's items would stay in the heap as the program's largest
+    // allocation, long after the property went to the server.
+    const auto usable = [](const X11Icon& icon) {
+        return icon.argb && icon.width > 0 && icon.height > 0 && icon.width <= 1024 && icon.height <= 1024;
+    };
+    size_t total = 0;
+    for (const X11Icon& icon : icons)
+        if (usable(icon))
+            total += 2 + static_cast<size_t>(icon.width) * static_cast<size_t>(icon.height);
     std::vector<long> items;
+    items.reserve(total);
     for (const X11Icon& icon : icons) {
-        if (!icon.argb || icon.width <= 0 || icon.height <= 0 || icon.width > 1024 || icon.height > 1024)
+        if (!usable(icon))
             continue;
         items.push_back(icon.width);
         items.push_back(icon.height);
