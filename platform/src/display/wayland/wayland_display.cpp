@@ -17,9 +17,12 @@
 #include "display/common/quit_signals.h"
 #include "display/wayland/wayland_keys.h"
 #include "display/wayland/wayland_open.h"
+#include "fractional-scale-v1-client-protocol.h"
 #include "text-input-unstable-v3-client-protocol.h"
 #include "text/utf8.h"
+#include "viewporter-client-protocol.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
+#include "xdg-output-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
 namespace pn::display::wayland {
@@ -67,6 +70,10 @@ std::string variable(const char* name) {
 
 WaylandDisplay* display_of(void* data) {
     return static_cast<WaylandDisplay*>(data);
+}
+
+WaylandDisplay::Output& output_of(void* data) {
+    return *static_cast<WaylandDisplay::Output*>(data);
 }
 
 WaylandDisplay::Native& native_of(void* data) {
@@ -119,11 +126,27 @@ const wl_output_listener output_listener{
     .geometry =
         ignore<wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*, const char*, int32_t>,
     .mode = [](void* data, wl_output*, uint32_t flags, int32_t width, int32_t height,
-               int32_t) { display_of(data)->on_output_mode(flags, width, height); },
+               int32_t) { output_of(data).display->on_output_mode(output_of(data), flags, width, height); },
     .done = ignore<wl_output*>,
-    .scale = [](void* data, wl_output*, int32_t factor) { display_of(data)->on_output_scale(factor); },
+    .scale = [](void* data, wl_output*, int32_t factor) { output_of(data).display->on_output_scale(factor); },
     .name = ignore<wl_output*, const char*>,
     .description = ignore<wl_output*, const char*>,
+};
+
+const wp_fractional_scale_v1_listener fractional_scale_listener{
+    .preferred_scale = [](void* data, wp_fractional_scale_v1*,
+                          uint32_t scale) { display_of(data)->on_preferred_scale(scale); },
+};
+
+const zxdg_output_v1_listener xdg_output_listener{
+    .logical_position = ignore<zxdg_output_v1*, int32_t, int32_t>,
+    .logical_size =
+        [](void* data, zxdg_output_v1*, int32_t width, int32_t height) {
+            output_of(data).display->on_output_logical_size(output_of(data), width, height);
+        },
+    .done = ignore<zxdg_output_v1*>,
+    .name = ignore<zxdg_output_v1*, const char*>,
+    .description = ignore<zxdg_output_v1*, const char*>,
 };
 
 const wl_seat_listener seat_listener{
@@ -270,10 +293,7 @@ std::unique_ptr<WaylandDisplay> WaylandDisplay::open(std::string& failure) {
         failure = "the Wayland compositor (" + variable("WAYLAND_DISPLAY") + ") lacks" + missing;
         return nullptr;
     }
-    // Without a buffer scale (compositors before its version 3) a surface is
-    // shown at one pixel a unit, whatever the outputs say.
-    if (display->m_compositor_version < 3)
-        display->m_scale = 1;
+    display->choose_scale();
     if (display->m_screen_width <= 0 || display->m_screen_height <= 0) {
         display->m_screen_width = 1920;
         display->m_screen_height = 1080;
@@ -289,7 +309,7 @@ std::unique_ptr<WaylandDisplay> WaylandDisplay::open(std::string& failure) {
     if (size <= 0 || size > 256)
         size = 24;
     display->m_cursor_theme =
-        wl_cursor_theme_load(std::getenv("XCURSOR_THEME"), size * display->m_scale, display->m_shm);
+        wl_cursor_theme_load(std::getenv("XCURSOR_THEME"), size * display->cursor_scale(), display->m_shm);
     display->m_cursor_surface = wl_compositor_create_surface(display->m_compositor);
     if (pipe2(display->m_signal_pipe, O_CLOEXEC | O_NONBLOCK) == 0)
         install_signals(display->m_signal_pipe[1]);
@@ -307,6 +327,8 @@ WaylandDisplay::~WaylandDisplay() {
     for (auto& [id, record] : m_surfaces) {
         hide(record);
         drop_buffers(*record.native);
+        if (record.native->viewport)
+            wp_viewport_destroy(record.native->viewport);
         wl_surface_destroy(record.native->surface);
     }
     forget_offers();
@@ -332,14 +354,23 @@ WaylandDisplay::~WaylandDisplay() {
         wl_pointer_release(m_pointer);
     if (m_keyboard)
         wl_keyboard_release(m_keyboard);
-    for (wl_output* output : m_outputs)
-        wl_output_destroy(output);
+    for (const std::unique_ptr<Output>& output : m_outputs) {
+        if (output->xdg)
+            zxdg_output_v1_destroy(output->xdg);
+        wl_output_destroy(output->output);
+    }
+    if (m_output_manager)
+        zxdg_output_manager_v1_destroy(m_output_manager);
     if (m_seat)
         wl_seat_destroy(m_seat);
     if (m_data_manager)
         wl_data_device_manager_destroy(m_data_manager);
     if (m_decorations)
         zxdg_decoration_manager_v1_destroy(m_decorations);
+    if (m_fractional_manager)
+        wp_fractional_scale_manager_v1_destroy(m_fractional_manager);
+    if (m_viewporter)
+        wp_viewporter_destroy(m_viewporter);
     if (m_wm_base)
         xdg_wm_base_destroy(m_wm_base);
     if (m_shm)
@@ -383,13 +414,25 @@ void WaylandDisplay::on_global(wl_registry* registry, uint32_t name, const char*
             m_data_device = wl_data_device_manager_get_data_device(m_data_manager, m_seat);
             wl_data_device_add_listener(m_data_device, &data_device_listener, this);
         }
+    } else if (which == wp_viewporter_interface.name && !m_viewporter) {
+        m_viewporter = static_cast<wp_viewporter*>(bind(&wp_viewporter_interface, 1));
+    } else if (which == wp_fractional_scale_manager_v1_interface.name && !m_fractional_manager) {
+        m_fractional_manager =
+            static_cast<wp_fractional_scale_manager_v1*>(bind(&wp_fractional_scale_manager_v1_interface, 1));
     } else if (which == zwp_text_input_manager_v3_interface.name && !m_text_input_manager) {
         m_text_input_manager =
             static_cast<zwp_text_input_manager_v3*>(bind(&zwp_text_input_manager_v3_interface, 1));
+    } else if (which == zxdg_output_manager_v1_interface.name && !m_output_manager) {
+        m_output_manager = static_cast<zxdg_output_manager_v1*>(bind(&zxdg_output_manager_v1_interface, 2));
+        for (const std::unique_ptr<Output>& output : m_outputs)
+            describe_output(*output);
     } else if (which == wl_output_interface.name) {
-        auto* output = static_cast<wl_output*>(bind(&wl_output_interface, 2));
-        wl_output_add_listener(output, &output_listener, this);
-        m_outputs.push_back(output);
+        auto output = std::make_unique<Output>();
+        output->display = this;
+        output->output = static_cast<wl_output*>(bind(&wl_output_interface, 2));
+        wl_output_add_listener(output->output, &output_listener, output.get());
+        describe_output(*output);
+        m_outputs.push_back(std::move(output));
     }
 }
 
@@ -398,12 +441,134 @@ void WaylandDisplay::on_output_scale(int32_t factor) {
     // sets it, and a window on a less dense one is shown reduced rather than
     // blurred on the denser.
     if (factor >= 1 && factor <= 5)
-        m_scale = std::max(m_scale, static_cast<int>(factor));
+        m_output_scale = std::max(m_output_scale, static_cast<int>(factor));
 }
 
-void WaylandDisplay::on_output_mode(uint32_t flags, int32_t width, int32_t height) {
+void WaylandDisplay::on_preferred_scale(uint32_t scale) {
+    // Bounded as the outputs' scales are.
+    if (scale >= kWholeScale && scale <= 5 * kWholeScale)
+        m_preferred_scale = scale;
+}
+
+void WaylandDisplay::choose_scale() {
+    // Without a buffer scale (compositors before its version 3) a surface is
+    // shown at one pixel a unit, whatever the outputs say.
+    if (m_compositor_version < 3)
+        m_output_scale = 1;
+    m_scale = static_cast<uint32_t>(m_output_scale) * kWholeScale;
+    m_buffer_scale = m_output_scale;
+    if (!m_fractional_manager || !m_viewporter)
+        return;
+    // The compositor prefers a scale for each surface rather than for an
+    // output; a surface made only to ask hears it, once, at start-up. Some
+    // compositors tell a surface on no output scale 1 whatever the outputs
+    // are, so an output's own size in its units and in pixels counts too:
+    // the densest sets the scale, as the outputs' whole scales do.
+    wl_surface* probe = wl_compositor_create_surface(m_compositor);
+    wp_fractional_scale_v1* fractional =
+        wp_fractional_scale_manager_v1_get_fractional_scale(m_fractional_manager, probe);
+    wp_fractional_scale_v1_add_listener(fractional, &fractional_scale_listener, this);
+    wl_display_roundtrip(m_display);
+    wp_fractional_scale_v1_destroy(fractional);
+    wl_surface_destroy(probe);
+    uint32_t densest = m_preferred_scale;
+    for (const std::unique_ptr<Output>& output : m_outputs) {
+        // Turned a quarter, an output's mode is the other way round: the
+        // longer sides correspond either way.
+        const int64_t pixels = std::max(output->mode_width, output->mode_height);
+        const int64_t units = std::max(output->logical_width, output->logical_height);
+        if (pixels <= 0 || units <= 0)
+            continue;
+        const int64_t scale = (pixels * kWholeScale * 2 + units) / (units * 2);
+        if (scale >= kWholeScale && scale <= 5 * kWholeScale)
+            densest = std::max(densest, static_cast<uint32_t>(scale));
+    }
+    if (densest == 0)
+        return;
+    m_scale = densest;
+    if (m_scale % kWholeScale == 0 && (m_compositor_version >= 3 || m_scale == kWholeScale)) {
+        m_buffer_scale = static_cast<int>(m_scale / kWholeScale);
+        return;
+    }
+    m_viewports = true;
+    m_buffer_scale = 1;
+}
+
+int WaylandDisplay::dots_per_inch() const {
+    return static_cast<int>((static_cast<uint64_t>(kClassicDotsPerInch) * m_scale + kWholeScale / 2) /
+                            kWholeScale);
+}
+
+int WaylandDisplay::cursor_scale() const {
+    // A cursor has no viewport: it is drawn at the next whole scale and
+    // reduced by the compositor.
+    return m_compositor_version >= 3 ? static_cast<int>((m_scale + kWholeScale - 1) / kWholeScale) : 1;
+}
+
+namespace {
+
+int64_t floor_divide(int64_t value, int64_t divisor) {
+    const int64_t quotient = value / divisor;
+    return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
+}
+
+int clamp_to_int(int64_t value) {
+    return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
+}
+
+} // namespace
+
+int WaylandDisplay::to_units(int pixels, Round round) const {
+    const int64_t scaled = static_cast<int64_t>(pixels) * kWholeScale;
+    const int64_t scale = m_scale;
+    switch (round) {
+    case Round::Down:
+        return clamp_to_int(floor_divide(scaled, scale));
+    case Round::Up:
+        return clamp_to_int(-floor_divide(-scaled, scale));
+    case Round::Nearest:
+        break;
+    }
+    // Halfway away from zero, as the compositor rounds a toplevel's size.
+    const int64_t magnitude = (std::abs(scaled) * 2 + scale) / (2 * scale);
+    return clamp_to_int(scaled < 0 ? -magnitude : magnitude);
+}
+
+int WaylandDisplay::to_pixels(int units) const {
+    const int64_t scaled = static_cast<int64_t>(units) * m_scale;
+    const int64_t magnitude = (std::abs(scaled) * 2 + kWholeScale) / (2 * kWholeScale);
+    return clamp_to_int(scaled < 0 ? -magnitude : magnitude);
+}
+
+int WaylandDisplay::units_of_size(int pixels) const {
+    return std::max(1, to_units(pixels, m_viewports ? Round::Nearest : Round::Down));
+}
+
+int WaylandDisplay::pointer_pixels(double units) const {
+    return static_cast<int>(std::floor(units * m_scale / kWholeScale));
+}
+
+void WaylandDisplay::describe_output(Output& output) {
+    // Its size in the compositor's units beside its mode's in pixels tells
+    // its scale, a fractional one too.
+    if (!m_output_manager || output.xdg)
+        return;
+    output.xdg = zxdg_output_manager_v1_get_xdg_output(m_output_manager, output.output);
+    zxdg_output_v1_add_listener(output.xdg, &xdg_output_listener, &output);
+}
+
+void WaylandDisplay::on_output_logical_size(Output& output, int32_t width, int32_t height) {
+    if (width <= 0 || height <= 0 || width > 65536 || height > 65536)
+        return;
+    output.logical_width = width;
+    output.logical_height = height;
+}
+
+void WaylandDisplay::on_output_mode(Output& output, uint32_t flags, int32_t width, int32_t height) {
     if (!(flags & WL_OUTPUT_MODE_CURRENT) || width <= 0 || height <= 0 || width > 65536 || height > 65536)
         return;
+    output.mode_width = width;
+    output.mode_height = height;
     if (m_screen_width == 0) {
         m_screen_width = width;
         m_screen_height = height;
@@ -434,8 +599,10 @@ SurfaceId WaylandDisplay::create_surface(const raster::IntRect& bounds, uintptr_
     native.surface = wl_compositor_create_surface(m_compositor);
     if (!native.surface)
         return 0;
-    if (m_scale > 1 && m_compositor_version >= 3)
-        wl_surface_set_buffer_scale(native.surface, m_scale);
+    if (m_viewports)
+        native.viewport = wp_viewporter_get_viewport(m_viewporter, native.surface);
+    else if (m_buffer_scale > 1)
+        wl_surface_set_buffer_scale(native.surface, m_buffer_scale);
     const SurfaceId id = m_surfaces.add(std::move(record));
     m_surfaces.find(id)->native->id = id;
     return id;
@@ -447,6 +614,8 @@ void WaylandDisplay::destroy_surface(SurfaceId surface) {
         return;
     hide(*record);
     drop_buffers(*record->native);
+    if (record->native->viewport)
+        wp_viewport_destroy(record->native->viewport);
     wl_surface_destroy(record->native->surface);
     m_surfaces.remove(surface);
     // Its id may name another surface later, which must not become their parent.
@@ -496,18 +665,16 @@ bool WaylandDisplay::resize_surface(SurfaceId surface, int width, int height) {
     // The buffers of the old size go; the next present fills new ones whole.
     drop_buffers(native);
     native.pending.assign(1, raster::IntRect{0, 0, record->buffer.width(), record->buffer.height()});
+    const int w = units_of_size(record->buffer.width());
+    const int h = units_of_size(record->buffer.height());
     if (native.toplevel) {
-        const int w = std::max(1, record->buffer.width() / m_scale);
-        const int h = std::max(1, record->buffer.height() / m_scale);
         xdg_surface_set_window_geometry(native.xdg, 0, 0, w, h);
         set_opaque(m_compositor, native.surface, w, h);
         apply_limits(*record);
     }
     if (native.popup) {
-        xdg_surface_set_window_geometry(native.xdg, 0, 0, std::max(1, record->buffer.width() / m_scale),
-                                        std::max(1, record->buffer.height() / m_scale));
-        set_opaque(m_compositor, native.surface, std::max(1, record->buffer.width() / m_scale),
-                   std::max(1, record->buffer.height() / m_scale));
+        xdg_surface_set_window_geometry(native.xdg, 0, 0, w, h);
+        set_opaque(m_compositor, native.surface, w, h);
         place_popup(*record, Placing::Again);
     }
     return true;
@@ -546,10 +713,9 @@ void WaylandDisplay::place_popup(Record& record, Placing placing) {
     native.placed = mine;
     xdg_positioner* positioner = xdg_wm_base_create_positioner(m_wm_base);
     // In the compositor's units: the window system's pixels divided by the scale.
-    const int dx = static_cast<int>(std::floor(static_cast<double>(mine.left - theirs.left) / m_scale));
-    const int dy = static_cast<int>(std::floor(static_cast<double>(mine.top - theirs.top) / m_scale));
-    xdg_positioner_set_size(positioner, std::max(1, mine.width() / m_scale),
-                            std::max(1, mine.height() / m_scale));
+    const int dx = to_units(mine.left - theirs.left, Round::Down);
+    const int dy = to_units(mine.top - theirs.top, Round::Down);
+    xdg_positioner_set_size(positioner, units_of_size(mine.width()), units_of_size(mine.height()));
     xdg_positioner_set_anchor_rect(positioner, dx, dy, 1, 1);
     xdg_positioner_set_anchor(positioner, XDG_POSITIONER_ANCHOR_TOP_LEFT);
     xdg_positioner_set_gravity(positioner, XDG_POSITIONER_GRAVITY_BOTTOM_RIGHT);
@@ -577,8 +743,8 @@ void WaylandDisplay::show(Record& record) {
     native.configured = false;
     native.xdg = xdg_wm_base_get_xdg_surface(m_wm_base, native.surface);
     xdg_surface_add_listener(native.xdg, &xdg_surface_listener_table, &native);
-    const int w = std::max(1, record.buffer.width() / m_scale);
-    const int h = std::max(1, record.buffer.height() / m_scale);
+    const int w = units_of_size(record.buffer.width());
+    const int h = units_of_size(record.buffer.height());
     if (native.kind == SurfaceKind::Popup) {
         place_popup(record, Placing::First);
         xdg_popup_add_listener(native.popup, &popup_listener, &native);
@@ -910,10 +1076,10 @@ void WaylandDisplay::flush(Record& record) {
         return;
     const int width = record.buffer.width();
     const int height = record.buffer.height();
-    // A buffer's size is a whole number of the compositor's units; the
-    // window system's sizes at a whole scale always are.
-    const int buffer_width = (width + m_scale - 1) / m_scale * m_scale;
-    const int buffer_height = (height + m_scale - 1) / m_scale * m_scale;
+    // A buffer's size is a whole number of the compositor's units at its
+    // buffer scale; with a viewport that scale is 1.
+    const int buffer_width = (width + m_buffer_scale - 1) / m_buffer_scale * m_buffer_scale;
+    const int buffer_height = (height + m_buffer_scale - 1) / m_buffer_scale * m_buffer_scale;
     Shm* target = nullptr;
     for (Shm& shm : native.shm) {
         if (shm.buffer && !shm.busy && shm.width == buffer_width && shm.height == buffer_height) {
@@ -954,6 +1120,18 @@ void WaylandDisplay::flush(Record& record) {
         }
     }
     target->stale.clear();
+    if (native.viewport) {
+        // The surface's size in the compositor's units, which it shows the
+        // buffer's pixels in one for one at its scale.
+        const int destination_width = units_of_size(width);
+        const int destination_height = units_of_size(height);
+        if (destination_width != native.destination_width ||
+            destination_height != native.destination_height) {
+            wp_viewport_set_destination(native.viewport, destination_width, destination_height);
+            native.destination_width = destination_width;
+            native.destination_height = destination_height;
+        }
+    }
     wl_surface_attach(native.surface, target->buffer, 0, 0);
     for (const raster::IntRect& area : native.pending)
         wl_surface_damage_buffer(native.surface, area.left, area.top, area.width(), area.height());
@@ -980,8 +1158,8 @@ void WaylandDisplay::on_configure(Native& native, uint32_t serial) {
             emit(std::move(event));
         }
         const bool resizable = native.maximised || (native.limited && !native.limits.fixed());
-        const int width = native.proposed_width * m_scale;
-        const int height = native.proposed_height * m_scale;
+        const int width = to_pixels(native.proposed_width);
+        const int height = to_pixels(native.proposed_height);
         if (resizable && width > 0 && height > 0 &&
             (width != record->buffer.width() || height != record->buffer.height())) {
             Event event;
@@ -1022,10 +1200,7 @@ void WaylandDisplay::apply_limits(Record& record) {
     if (!native.toplevel)
         return;
     // In the compositor's units; a window of fixed size says so by equal limits.
-    enum class Round : uint8_t { Down, Up };
-    const auto units = [&](int pixels, Round round) {
-        return std::max(1, round == Round::Up ? (pixels + m_scale - 1) / m_scale : pixels / m_scale);
-    };
+    const auto units = [&](int pixels, Round round) { return std::max(1, to_units(pixels, round)); };
     if (!native.limited || native.limits.fixed()) {
         const int w = units(record.buffer.width(), Round::Down);
         const int h = units(record.buffer.height(), Round::Down);
@@ -1082,17 +1257,12 @@ void WaylandDisplay::on_popup_configure(Native& native, int32_t x, int32_t y) {
         return;
     // Where the compositor put it, flipped or slid: the window system hears of
     // it as of a move, so that its presses land on what is shown.
-    const int left = parent->buffer.bounds().left + x * m_scale;
-    const int top = parent->buffer.bounds().top + y * m_scale;
+    const raster::IntRect& from = parent->buffer.bounds();
+    const int left = from.left + to_pixels(x);
+    const int top = from.top + to_pixels(y);
     const raster::IntRect& bounds = record->buffer.bounds();
-    const int asked_left = parent->buffer.bounds().left +
-                           static_cast<int>(std::floor(
-                               static_cast<double>(bounds.left - parent->buffer.bounds().left) / m_scale)) *
-                               m_scale;
-    const int asked_top = parent->buffer.bounds().top +
-                          static_cast<int>(std::floor(
-                              static_cast<double>(bounds.top - parent->buffer.bounds().top) / m_scale)) *
-                              m_scale;
+    const int asked_left = from.left + to_pixels(to_units(bounds.left - from.left, Round::Down));
+    const int asked_top = from.top + to_pixels(to_units(bounds.top - from.top, Round::Down));
     if (left == asked_left && top == asked_top)
         return;
     record->buffer.move_to(left, top);
@@ -1197,11 +1367,12 @@ void WaylandDisplay::apply_cursor() {
     wl_buffer* buffer = wl_cursor_image_get_buffer(image);
     if (!buffer)
         return;
+    const int scale = cursor_scale();
     if (m_compositor_version >= 3)
-        wl_surface_set_buffer_scale(m_cursor_surface, m_scale);
+        wl_surface_set_buffer_scale(m_cursor_surface, scale);
     wl_pointer_set_cursor(m_pointer, m_enter_serial, m_cursor_surface,
-                          static_cast<int32_t>(image->hotspot_x) / m_scale,
-                          static_cast<int32_t>(image->hotspot_y) / m_scale);
+                          static_cast<int32_t>(image->hotspot_x) / scale,
+                          static_cast<int32_t>(image->hotspot_y) / scale);
     wl_surface_attach(m_cursor_surface, buffer, 0, 0);
     wl_surface_damage(m_cursor_surface, 0, 0, INT32_MAX, INT32_MAX);
     wl_surface_commit(m_cursor_surface);
@@ -1233,8 +1404,8 @@ void WaylandDisplay::on_pointer_motion(wl_fixed_t x, wl_fixed_t y) {
     Event event;
     event.type = EventType::MouseMove;
     event.surface = m_pointer_surface;
-    event.x = record->buffer.bounds().left + static_cast<int>(std::floor(m_pointer_x * m_scale));
-    event.y = record->buffer.bounds().top + static_cast<int>(std::floor(m_pointer_y * m_scale));
+    event.x = record->buffer.bounds().left + pointer_pixels(m_pointer_x);
+    event.y = record->buffer.bounds().top + pointer_pixels(m_pointer_y);
     event.modifiers = modifiers();
     // Motion between two reads is one move to where the pointer is now.
     if (!m_queue.empty() && m_queue.back().type == EventType::MouseMove &&
@@ -1269,8 +1440,8 @@ void WaylandDisplay::on_pointer_button(uint32_t serial, uint32_t button, uint32_
     }
     event.type = down ? EventType::MouseDown : EventType::MouseUp;
     event.surface = m_pointer_surface;
-    event.x = record->buffer.bounds().left + static_cast<int>(std::floor(m_pointer_x * m_scale));
-    event.y = record->buffer.bounds().top + static_cast<int>(std::floor(m_pointer_y * m_scale));
+    event.x = record->buffer.bounds().left + pointer_pixels(m_pointer_x);
+    event.y = record->buffer.bounds().top + pointer_pixels(m_pointer_y);
     event.modifiers = modifiers();
     emit(std::move(event));
 }
@@ -1306,8 +1477,8 @@ void WaylandDisplay::on_pointer_frame() {
     Event event;
     event.type = EventType::MouseWheel;
     event.surface = m_pointer_surface;
-    event.x = record->buffer.bounds().left + static_cast<int>(std::floor(m_pointer_x * m_scale));
-    event.y = record->buffer.bounds().top + static_cast<int>(std::floor(m_pointer_y * m_scale));
+    event.x = record->buffer.bounds().left + pointer_pixels(m_pointer_x);
+    event.y = record->buffer.bounds().top + pointer_pixels(m_pointer_y);
     // Positive axis values scroll down, towards the user.
     event.wheel_delta = -std::clamp(notches, -1000, 1000) * 120;
     event.modifiers = modifiers();

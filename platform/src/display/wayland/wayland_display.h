@@ -6,7 +6,10 @@
 // coordinates stay its own, and each surface's pointer input is reported at its
 // own bounds in them, so the two always agree about what was pressed. Pixels go
 // to the compositor through two shared-memory buffers a surface, each brought up
-// to date with what changed since it was last shown.
+// to date with what changed since it was last shown. Where the compositor asks
+// for a scale that is not a whole number, the buffers hold the window system's
+// pixels one for one and a viewport gives the surface its size in the
+// compositor's units, which the compositor shows at that scale unresampled.
 #pragma once
 
 #include <wayland-client.h>
@@ -30,6 +33,11 @@ struct zxdg_decoration_manager_v1;
 struct zxdg_toplevel_decoration_v1;
 struct zwp_text_input_manager_v3;
 struct zwp_text_input_v3;
+struct wp_viewporter;
+struct wp_viewport;
+struct wp_fractional_scale_manager_v1;
+struct zxdg_output_manager_v1;
+struct zxdg_output_v1;
 
 namespace pn::display::wayland {
 
@@ -44,7 +52,7 @@ public:
     int screen_width() const override { return m_screen_width; }
     int screen_height() const override { return m_screen_height; }
     int bits_per_pixel() const override { return 32; }
-    int dots_per_inch() const override { return kClassicDotsPerInch * m_scale; }
+    int dots_per_inch() const override;
 
     SurfaceId create_surface(const raster::IntRect& bounds, uintptr_t owner,
                              SurfaceKind kind = SurfaceKind::Window) override;
@@ -96,6 +104,9 @@ public:
         xdg_toplevel* toplevel = nullptr;
         xdg_popup* popup = nullptr;
         zxdg_toplevel_decoration_v1* decoration = nullptr;
+        wp_viewport* viewport = nullptr; // at a scale that is not a whole number
+        int destination_width = 0;       // the viewport's, as last set
+        int destination_height = 0;
         bool configured = false;
         bool limited = false; // limits set by the window system; else fixed at its size
         SizeLimits limits;
@@ -111,6 +122,15 @@ public:
         SurfaceId parent = 0;   // a pop-up's
         SurfaceId owner = 0;    // an owned window's, whose toplevel is its parent
         raster::IntRect placed; // a pop-up's bounds as last asked of the compositor
+    };
+    struct Output {
+        WaylandDisplay* display = nullptr;
+        wl_output* output = nullptr;
+        zxdg_output_v1* xdg = nullptr;
+        int mode_width = 0; // pixels
+        int mode_height = 0;
+        int logical_width = 0; // the compositor's units
+        int logical_height = 0;
     };
     struct Offer {
         wl_data_offer* offer = nullptr;
@@ -145,11 +165,13 @@ public:
     void on_source_send(wl_data_source* source, const char* type, int32_t fd);
     void on_source_cancelled(wl_data_source* source);
     void on_output_scale(int32_t factor);
+    void on_preferred_scale(uint32_t scale);
     void on_text_input_enter();
     void on_text_input_leave();
     void on_text_input_commit(const char* text);
     void on_text_input_done();
-    void on_output_mode(uint32_t flags, int32_t width, int32_t height);
+    void on_output_mode(Output& output, uint32_t flags, int32_t width, int32_t height);
+    void on_output_logical_size(Output& output, int32_t width, int32_t height);
 
 private:
     WaylandDisplay() = default;
@@ -182,6 +204,18 @@ private:
     void apply_limits(Record& record);
     void apply_owner(Native& native);
     uint8_t modifiers() const;
+    // The window system's pixels in the compositor's units and back, at the
+    // scale the display was opened with: every size and place goes through
+    // these. A whole scale divides exactly where the window system's sizes are
+    // multiples of it, and rounds down elsewhere as the buffers round up.
+    enum class Round : uint8_t { Down, Up, Nearest };
+    int to_units(int pixels, Round round) const;
+    int to_pixels(int units) const;
+    int units_of_size(int pixels) const;
+    int pointer_pixels(double units) const;
+    int cursor_scale() const;
+    void choose_scale();
+    void describe_output(Output& output);
     void forget_offers();
 
     wl_display* m_display = nullptr;
@@ -197,10 +231,13 @@ private:
     wl_keyboard* m_keyboard = nullptr;
     wl_data_device_manager* m_data_manager = nullptr;
     wl_data_device* m_data_device = nullptr;
+    wp_viewporter* m_viewporter = nullptr;
+    wp_fractional_scale_manager_v1* m_fractional_manager = nullptr;
     zwp_text_input_manager_v3* m_text_input_manager = nullptr;
     zwp_text_input_v3* m_text_input = nullptr;
     std::string m_text_commit; // UTF-8 that an input method committed, applied at its done
-    std::vector<wl_output*> m_outputs;
+    zxdg_output_manager_v1* m_output_manager = nullptr;
+    std::vector<std::unique_ptr<Output>> m_outputs;
 
     wl_cursor_theme* m_cursor_theme = nullptr;
     wl_surface* m_cursor_surface = nullptr;
@@ -213,7 +250,15 @@ private:
 
     int m_screen_width = 0;
     int m_screen_height = 0;
-    int m_scale = 1;
+    // The scale in 120ths, as the compositor names a fractional one: the
+    // densest output's whole scale, or the one the compositor prefers for
+    // the surfaces where it says so.
+    uint32_t m_scale = kWholeScale;
+    static constexpr uint32_t kWholeScale = 120;
+    int m_output_scale = 1;
+    uint32_t m_preferred_scale = 0; // 0 until the compositor says
+    int m_buffer_scale = 1;         // the surfaces' buffer scale: 1 with viewports
+    bool m_viewports = false;       // the scale is not a whole number
 
     SurfaceTable<Record> m_surfaces;
     std::vector<SurfaceId> m_popups; // shown pop-ups, the newest last
