@@ -13,7 +13,7 @@ packages=(
   libsdl2-dev libx11-dev libpng-dev
   libwayland-dev wayland-protocols libxkbcommon-dev weston wl-clipboard
   libpixman-1-dev libcairo2-dev
-  xvfb xdotool xclip x11-utils openbox
+  xvfb xdotool xclip x11-utils x11-xkb-utils openbox
   # clang's runtime (libFuzzer) without a version: each release's package
   # follows the clang that release ships, as "clang" above does.
   libclang-rt-dev

@@ -51,10 +51,15 @@ protected:
     }
     // weston on its X11 back end, its output a window of 1024 by 768 in the
     // corner of a private Xvfb: xdotool's input there reaches the tester
-    // through the compositor.
-    void start_with_input() {
+    // through the compositor, with the X server's keymap (setxkbmap's
+    // arguments, when given), which weston takes for its keyboard.
+    void start_with_input(std::vector<std::string> keymap = {}) {
         m_x = std::make_unique<test::Xvfb>(1100, 800);
         ASSERT_FALSE(m_x->display().empty()) << "Xvfb did not start";
+        if (!keymap.empty()) {
+            keymap.insert(keymap.begin(), "setxkbmap");
+            ASSERT_EQ(m_x->run(keymap), 0) << "setxkbmap failed";
+        }
         // weston moves its pointer by how much X's moves, from where X's
         // entered its window: X's starts outside and then enters.
         xdotool({"mousemove", "1090", "790"});
@@ -316,6 +321,26 @@ TEST_F(TesterOnWayland, RealInputReachesTheControlsAndTheOutputMatchesTheHeadles
     else
         show_pictures("input", expected, *at);
     EXPECT_TRUE(same) << "weston's output is not the headless screen's picture of the same input";
+}
+
+// A dead key and the letter after it type the letter they compose, by the
+// locale's table; a letter that no sequence goes on with cancels it, and the
+// two keys type nothing.
+TEST_F(TesterOnWayland, DeadKeysComposeAndACancelledSequenceTypesNothing) {
+    start_with_input({"-layout", "us", "-variant", "intl"});
+    const test::Picture first = first_picture();
+    start_tester({"LC_ALL=", "LC_CTYPE=", "LANG=C.UTF-8", "XCOMPOSEFILE=", "HOME=" + m_weston->runtime()});
+    const std::optional<Point> at = locate(first);
+    ASSERT_TRUE(at) << "the tester did not show";
+    xdotool({"key", "End", "dead_acute", "e", "dead_acute", "q", "Z"});
+    click(*at, 424, 415);
+    const test::Picture expected = reference("key end; text \u00e9Z; click @424,415");
+    const bool same = shows(expected, *at);
+    if (!same)
+        keep_pictures("compose", expected);
+    else
+        show_pictures("compose", expected, *at);
+    EXPECT_TRUE(same) << "the title is not the one typed with the composed letter";
 }
 
 // A pop-up as the user works it, as on X: what opens it (the arrow of "Horz.

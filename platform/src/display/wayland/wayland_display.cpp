@@ -304,6 +304,7 @@ std::unique_ptr<WaylandDisplay> WaylandDisplay::open(std::string& failure) {
         zwp_text_input_v3_add_listener(display->m_text_input, &text_input_listener, display.get());
     }
     display->m_xkb = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    display->load_compose_table();
     const char* cursor_size = std::getenv("XCURSOR_SIZE");
     int size = cursor_size ? std::atoi(cursor_size) : 0;
     if (size <= 0 || size > 256)
@@ -340,6 +341,10 @@ WaylandDisplay::~WaylandDisplay() {
         wl_data_source_destroy(m_source);
     if (m_data_device)
         wl_data_device_release(m_data_device);
+    if (m_compose)
+        xkb_compose_state_unref(m_compose);
+    if (m_compose_table)
+        xkb_compose_table_unref(m_compose_table);
     if (m_xkb_state)
         xkb_state_unref(m_xkb_state);
     if (m_keymap)
@@ -1507,6 +1512,7 @@ void WaylandDisplay::on_keymap(uint32_t format, int32_t fd, uint32_t size) {
         return;
     }
     release_keys();
+    reset_compose();
     if (m_xkb_state)
         xkb_state_unref(m_xkb_state);
     if (m_keymap)
@@ -1535,8 +1541,10 @@ void WaylandDisplay::on_keyboard_leave(wl_surface* surface) {
     record_of(surface, id);
     if (id == m_keyboard_surface || id == 0)
         m_keyboard_surface = 0;
-    // Keys held while the keyboard went elsewhere come up here.
+    // Keys held while the keyboard went elsewhere come up here, and a
+    // sequence begun there does not go on in another window.
     release_keys();
+    reset_compose();
 }
 
 void WaylandDisplay::release_keys() {
@@ -1578,15 +1586,50 @@ void WaylandDisplay::emit_key(uint32_t key, KeyAction action) {
     if (!down)
         return;
     // With Ctrl or Alt held a key is a command, which the window system makes
-    // its characters for itself; AltGr (the third level) types.
+    // its characters for itself; AltGr (the third level) types. A command
+    // abandons a sequence being composed.
     const uint8_t held = modifiers();
-    if (held & (ModifierControl | ModifierAlt))
+    if (held & (ModifierControl | ModifierAlt)) {
+        reset_compose();
         return;
+    }
     char utf8[64] = {};
+    if (m_compose) {
+        // A held key repeats what it types, but a dead key being held adds
+        // nothing more to its sequence.
+        if (action == KeyAction::Repeat && xkb_compose_state_get_status(m_compose) == XKB_COMPOSE_COMPOSING)
+            return;
+        const xkb_keysym_t symbol = xkb_state_key_get_one_sym(m_xkb_state, code);
+        if (symbol != XKB_KEY_NoSymbol &&
+            xkb_compose_state_feed(m_compose, symbol) == XKB_COMPOSE_FEED_ACCEPTED) {
+            switch (xkb_compose_state_get_status(m_compose)) {
+            case XKB_COMPOSE_NOTHING:
+                break; // no sequence: the key types as it is
+            case XKB_COMPOSE_COMPOSING:
+                return; // the sequence goes on: nothing typed yet
+            case XKB_COMPOSE_COMPOSED: {
+                const int length = xkb_compose_state_get_utf8(m_compose, utf8, sizeof utf8);
+                reset_compose();
+                if (length > 0 && static_cast<size_t>(length) < sizeof utf8)
+                    emit_text(std::string_view(utf8, static_cast<size_t>(length)));
+                return;
+            }
+            case XKB_COMPOSE_CANCELLED:
+                // A key that no sequence goes on with ends it and types
+                // nothing, as the key that broke it does not either.
+                reset_compose();
+                return;
+            }
+        }
+    }
     const int length = xkb_state_key_get_utf8(m_xkb_state, code, utf8, sizeof utf8);
     if (length <= 0 || static_cast<size_t>(length) >= sizeof utf8)
         return;
-    std::string text = pn::text::code_page_from_utf8(std::string_view(utf8, static_cast<size_t>(length)));
+    emit_text(std::string_view(utf8, static_cast<size_t>(length)));
+}
+
+void WaylandDisplay::emit_text(std::string_view utf8) {
+    std::string text = pn::text::code_page_from_utf8(utf8);
     std::erase_if(text, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
     if (text.empty())
         return;
@@ -1595,6 +1638,28 @@ void WaylandDisplay::emit_key(uint32_t key, KeyAction action) {
     event.surface = m_reported_focus;
     event.text = std::move(text);
     emit(std::move(event));
+}
+
+void WaylandDisplay::load_compose_table() {
+    if (!m_xkb)
+        return;
+    // The locale that decides the characters, as the C library chooses it;
+    // libxkbcommon itself looks for the user's own table first.
+    const char* locale = nullptr;
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"})
+        if (const char* value = std::getenv(name); value && *value) {
+            locale = value;
+            break;
+        }
+    m_compose_table =
+        xkb_compose_table_new_from_locale(m_xkb, locale ? locale : "C", XKB_COMPOSE_COMPILE_NO_FLAGS);
+    if (m_compose_table)
+        m_compose = xkb_compose_state_new(m_compose_table, XKB_COMPOSE_STATE_NO_FLAGS);
+}
+
+void WaylandDisplay::reset_compose() {
+    if (m_compose)
+        xkb_compose_state_reset(m_compose);
 }
 
 void WaylandDisplay::on_key(uint32_t serial, uint32_t key, uint32_t state) {

@@ -14,6 +14,7 @@
 
 #include <wayland-client.h>
 #include <wayland-cursor.h>
+#include <xkbcommon/xkbcommon-compose.h>
 #include <xkbcommon/xkbcommon.h>
 
 #include <array>
@@ -195,6 +196,9 @@ private:
     void emit(Event event);
     enum class KeyAction : uint8_t { Press, Release, Repeat };
     void emit_key(uint32_t key, KeyAction action);
+    void emit_text(std::string_view utf8);
+    void load_compose_table();
+    void reset_compose();
     void report_focus();
     void release_keys();
     int repeat_wait_ms() const;
@@ -247,6 +251,10 @@ private:
     xkb_context* m_xkb = nullptr;
     xkb_keymap* m_keymap = nullptr;
     xkb_state* m_xkb_state = nullptr;
+    // Dead keys and compose sequences, by the locale's table (or the user's,
+    // as libxkbcommon finds it); none where the locale has none.
+    xkb_compose_table* m_compose_table = nullptr;
+    xkb_compose_state* m_compose = nullptr;
 
     int m_screen_width = 0;
     int m_screen_height = 0;
