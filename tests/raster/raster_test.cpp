@@ -367,6 +367,24 @@ TEST(HeldSurface, EachFillThatHoldsSaysSoAndEveryWholeReadLetsGo) {
     EXPECT_EQ(window[5 * 40 + 4], 0x000050u);
     EXPECT_EQ(held.writable().row(5)[3], 0x00FF0000u);
     EXPECT_EQ(held.state(), State::Plain);
+
+    // Wide rows down narrowed by an edge line until they are held whole: text
+    // over them is then kept too, and the edge keeps what was drawn there.
+    pn::raster::HeldSurface wide(made(300, 20));
+    uint32_t* bands = wide.hold_bands_down({0, 0, 300, 20});
+    ASSERT_NE(bands, nullptr);
+    for (int y = 0; y < 20; ++y)
+        bands[y] = 0x000100u * static_cast<uint32_t>(y);
+    const Surface& edge = wide.writable({0, 0, 60, 20}, pn::raster::HeldSurface::Use::Overwrite);
+    for (int y = 0; y < 20; ++y)
+        std::fill_n(edge.row(y), 60, 0x00ABCDEFu);
+    EXPECT_EQ(wide.state(), State::RowsDown);
+    wide.blend(100, 2, 102, 4, coverage, 2, 0x00FF0000);
+    EXPECT_EQ(wide.state(), State::TextOverRowsDown);
+    const Surface& all = wide.writable();
+    EXPECT_EQ(all.row(3)[101], 0x00FF0000u);
+    EXPECT_EQ(all.row(3)[59], 0x00ABCDEFu);
+    EXPECT_EQ(all.row(7)[299], 0x000700u);
 }
 
 TEST(PixelMemory, AFreedBlockIsHandedOutAgainZeroed) {

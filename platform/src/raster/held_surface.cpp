@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "core/check.h"
 #include "raster/operations.h"
@@ -36,119 +37,186 @@ HeldSurface::~HeldSurface() {
                    static_cast<size_t>(m_surface.stride) * static_cast<size_t>(m_surface.height));
 }
 
-void HeldSurface::set_state(State state) const {
-    m_state = state;
-    if (state == State::Plain) {
-        PN_CHECK(m_held_count == 0 && m_coverage.blend_count == 0 && m_written_row_count == 0 &&
-                     !m_partly_written,
-                 "a surface let go of its held pixels but kept some account of them");
+IntRect HeldSurface::held_rect() const {
+    return std::visit(
+        [](const auto& kind) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(kind)>, Plain>)
+                return IntRect{};
+            else
+                return kind.area;
+        },
+        m_hold.kind);
+}
+
+HeldSurface::HeldPieces* HeldSurface::pieces() const {
+    if (Across* across = std::get_if<Across>(&m_hold.kind))
+        return across;
+    return std::get_if<DownWide>(&m_hold.kind);
+}
+
+HeldSurface::HeldWholeRows* HeldSurface::whole_rows() const {
+    if (DownWhole* rows = std::get_if<DownWhole>(&m_hold.kind))
+        return rows;
+    return std::get_if<TextOverDown>(&m_hold.kind);
+}
+
+HeldSurface::HeldRow HeldSurface::held_row() const {
+    const IntRect area = held_rect();
+    return {m_hold.pixels.get(), area.left, area.top, std::holds_alternative<Across>(m_hold.kind)};
+}
+
+HeldSurface::Kind HeldSurface::down_kind(const IntRect& area) const {
+    if (area.width() <= kWholeRows) {
+        DownWhole rows;
+        rows.area = area;
+        return rows;
+    }
+    DownWide wide;
+    wide.area = area;
+    return wide;
+}
+
+template <typename K> K& HeldSurface::enter(const K& kind) const {
+    m_hold.kind = kind;
+    check_state();
+    return std::get<K>(m_hold.kind);
+}
+
+void HeldSurface::check_state() const {
+    const Hold& hold = m_hold;
+    if (std::holds_alternative<Plain>(hold.kind)) {
+        PN_CHECK(hold.coverage.blend_count == 0 && hold.coverage.used == 0,
+                 "a surface let go of its held pixels but kept the text over them");
         return;
     }
     const IntRect held = held_rect();
-    PN_CHECK(m_held_count > 0 && m_held_count <= m_held_capacity, "held pixels outgrew their buffer");
+    const bool across = std::holds_alternative<Across>(hold.kind);
     PN_CHECK(!held.empty() && intersection(held, surface_bounds(m_surface)) == held,
              "held pixels lie outside the surface");
-    PN_CHECK((state == State::RowsAcross) == (m_held_axis == HeldAxis::Across),
-             "the held state and the direction of the held pixels disagree");
-    if (state == State::TextOverRowsDown) {
-        PN_CHECK(writes_whole_rows() && m_coverage.blend_count != 0 && !m_partly_written,
-                 "text is kept over rows that are not held whole");
-    } else {
-        PN_CHECK(m_coverage.blend_count == 0, "text is kept while no text is held");
-        PN_CHECK(state == State::RowsDown || m_written_row_count == 0, "rows are written whole across");
+    PN_CHECK((across ? held.width() : held.height()) <= hold.pixel_capacity,
+             "held pixels outgrew their buffer");
+    PN_CHECK(std::holds_alternative<TextOverDown>(hold.kind) == (hold.coverage.blend_count != 0),
+             "text is kept exactly while it lies over rows held whole");
+    if (const HeldPieces* held_pieces = pieces()) {
+        PN_CHECK(across || held.width() > kWholeRows, "narrow rows held down are not held whole");
+        PN_CHECK(!held_pieces->partly_written || held.height() <= hold.written_capacity,
+                 "held rows outgrew the record of what is written");
+        return;
+    }
+    const HeldWholeRows& rows = *whole_rows();
+    PN_CHECK(held.width() <= kWholeRows, "rows held whole are wider than is kept whole");
+    PN_CHECK(rows.written_count >= 0 && rows.written_count <= kMaxRowRuns, "too many runs of written rows");
+    int below = held.top;
+    for (int index = 0; index < rows.written_count; ++index) {
+        PN_CHECK(rows.written[index].top >= below && rows.written[index].top < rows.written[index].bottom &&
+                     rows.written[index].bottom <= held.bottom,
+                 "the runs of written rows are out of order or outside the held rows");
+        below = rows.written[index].bottom;
     }
 }
 
-bool HeldSurface::ensure_held_capacity(int count, HeldContents contents) {
-    if (count <= m_held_capacity)
+void HeldSurface::let_go() const {
+    m_hold.coverage.blend_count = 0;
+    m_hold.coverage.used = 0;
+    enter(Plain{});
+}
+
+bool HeldSurface::ensure_held_capacity(int count, int kept) {
+    if (count <= m_hold.pixel_capacity)
         return true;
     // Left uninitialised: only the entries a hold fills are ever read.
     std::unique_ptr<uint32_t[]> pixels(new (std::nothrow) uint32_t[static_cast<size_t>(count)]);
     if (!pixels)
         return false;
-    if (contents == HeldContents::Kept && m_held_count != 0)
-        std::copy_n(m_held_pixels.get(), m_held_count, pixels.get());
-    m_held_pixels = std::move(pixels);
-    m_held_capacity = count;
+    if (kept != 0)
+        std::copy_n(m_hold.pixels.get(), kept, pixels.get());
+    m_hold.pixels = std::move(pixels);
+    m_hold.pixel_capacity = count;
     return true;
 }
 
-bool HeldSurface::room_for_one_more() {
+bool HeldSurface::room_for_one_more(int count) {
     // A hold made for one fill (bands, a gradient) is sized to it; a column
     // or row beside it continues the hold only once the buffer has grown.
-    if (m_held_count >= kHeldCapacity)
+    if (count >= kHeldCapacity)
         return false;
-    return m_held_count < m_held_capacity || ensure_held_capacity(kHeldCapacity, HeldContents::Kept);
+    return count < m_hold.pixel_capacity || ensure_held_capacity(kHeldCapacity, count);
 }
 
 void HeldSurface::fill_column(const IntRect& column, uint32_t pixel) {
-    const bool continues = m_held_count != 0 && m_held_axis == HeldAxis::Across && !m_partly_written &&
-                           column.left == m_held.left + m_held_count && column.top == m_held.top &&
-                           column.bottom == m_held.bottom && room_for_one_more();
-    if (!continues) {
-        if (m_held_count != 0)
-            write_held();
-        if (!ensure_held_capacity(kHeldCapacity)) {
-            fill_rect(m_surface, column, pixel);
-            return;
-        }
-        m_held = column;
-        m_held_axis = HeldAxis::Across;
-        m_held_pixels[m_held_count++] = pixel;
-        set_state(State::RowsAcross);
+    Across* across = std::get_if<Across>(&m_hold.kind);
+    if (across && !across->partly_written && column.left == across->area.right &&
+        column.top == across->area.top && column.bottom == across->area.bottom &&
+        room_for_one_more(across->area.width())) {
+        PN_CHECK(across->area.width() < m_hold.pixel_capacity, "a held fill outgrew its buffer");
+        m_hold.pixels[across->area.width()] = pixel;
+        ++across->area.right;
         return;
     }
-    PN_CHECK(m_held_count < m_held_capacity, "a held fill outgrew its buffer");
-    m_held_pixels[m_held_count++] = pixel;
+    if (holds())
+        write_held();
+    if (!ensure_held_capacity(kHeldCapacity)) {
+        fill_rect(m_surface, column, pixel);
+        return;
+    }
+    m_hold.pixels[0] = pixel;
+    Across across_one;
+    across_one.area = {column.left, column.top, column.left + 1, column.bottom};
+    enter(across_one);
 }
 
 void HeldSurface::fill_row(const IntRect& row, uint32_t pixel) {
-    const bool continues = m_held_count != 0 && m_held_axis == HeldAxis::Down && !m_partly_written &&
-                           m_written_row_count == 0 && row.top == m_held.top + m_held_count &&
-                           row.left == m_held.left && row.right == m_held.right && room_for_one_more();
-    if (!continues) {
-        if (m_held_count != 0)
-            write_held();
-        if (!ensure_held_capacity(kHeldCapacity)) {
-            fill_span(m_surface.row(row.top) + row.left, static_cast<size_t>(row.width()), pixel);
-            return;
-        }
-        m_held = row;
-        m_held_axis = HeldAxis::Down;
-        m_partly_written = false;
-        m_held_pixels[m_held_count++] = pixel;
-        set_state(State::RowsDown);
+    // Continued only while no row is written: a row of rows held whole may
+    // come with text, which lies over rows held already.
+    IntRect* area = nullptr;
+    if (DownWide* wide = std::get_if<DownWide>(&m_hold.kind); wide && !wide->partly_written)
+        area = &wide->area;
+    else if (HeldWholeRows* rows = whole_rows(); rows && rows->written_count == 0)
+        area = &rows->area;
+    if (area && row.top == area->bottom && row.left == area->left && row.right == area->right &&
+        room_for_one_more(area->height())) {
+        PN_CHECK(area->height() < m_hold.pixel_capacity, "a held fill outgrew its buffer");
+        m_hold.pixels[area->height()] = pixel;
+        ++area->bottom;
         return;
     }
-    PN_CHECK(m_held_count < m_held_capacity, "a held fill outgrew its buffer");
-    m_held_pixels[m_held_count++] = pixel;
+    if (holds())
+        write_held();
+    if (!ensure_held_capacity(kHeldCapacity)) {
+        fill_span(m_surface.row(row.top) + row.left, static_cast<size_t>(row.width()), pixel);
+        return;
+    }
+    m_hold.pixels[0] = pixel;
+    m_hold.kind = down_kind({row.left, row.top, row.right, row.top + 1});
+    check_state();
 }
 
-uint32_t* HeldSurface::hold(const IntRect& area, HeldAxis axis) {
+uint32_t* HeldSurface::hold(const IntRect& area, Direction direction) {
     // Held pixels the new fill covers entirely need never be written.
-    if (m_held_count != 0 && intersection(held_rect(), area) != held_rect())
+    if (holds() && intersection(held_rect(), area) != held_rect())
         write_held();
-    m_held_count = 0;
-    m_partly_written = false;
-    forget_whole_rows();
-    set_state(State::Plain);
-    const int count = axis == HeldAxis::Across ? area.width() : area.height();
+    let_go();
+    const int count = direction == Direction::Across ? area.width() : area.height();
     if (area.empty() || !ensure_held_capacity(count))
         return nullptr;
-    m_held = area;
-    m_held_axis = axis;
-    m_held_count = count;
-    set_state(axis == HeldAxis::Across ? State::RowsAcross : State::RowsDown);
-    return m_held_pixels.get();
+    if (direction == Direction::Across) {
+        Across across;
+        across.area = area;
+        m_hold.kind = across;
+    } else {
+        m_hold.kind = down_kind(area);
+    }
+    check_state();
+    return m_hold.pixels.get();
 }
 
-void HeldSurface::put_held(uint32_t* out, int y, int from, int to) const {
+void HeldSurface::HeldRow::put(uint32_t* out, int y, int from, int to) const {
     if (to <= from)
         return;
-    if (m_held_axis == HeldAxis::Down)
-        fill_span(out, static_cast<size_t>(to - from), m_held_pixels[y - m_held.top]);
+    if (across)
+        copy_row(out, pixels + (from - left), to - from);
     else
-        copy_row(out, m_held_pixels.get() + (from - m_held.left), to - from);
+        fill_span(out, static_cast<size_t>(to - from), pixels[y - top]);
 }
 
 template <typename Piece>
@@ -170,52 +238,51 @@ void HeldSurface::for_each_piece(const Written& written, int left, int right, Pi
 
 void HeldSurface::write_held() const {
     const IntRect area = held_rect();
-    if (m_coverage.blend_count != 0 || m_written_row_count != 0) {
+    if (const HeldWholeRows* rows = whole_rows();
+        rows && (rows->written_count != 0 || std::holds_alternative<TextOverDown>(m_hold.kind))) {
         // Rows held whole, some written out or with coverage kept over them:
         // every row at once joins the written ones into a single run.
         write_rows(area.top, area.bottom);
-        forget_whole_rows();
-        m_held_count = 0;
-        set_state(State::Plain);
+        let_go();
         return;
     }
-    if (!m_partly_written && m_held_axis == HeldAxis::Across && rows_repeat_cheaply(m_surface, area)) {
+    const HeldPieces* held_pieces = pieces();
+    const bool partly = held_pieces && held_pieces->partly_written;
+    const bool across = std::holds_alternative<Across>(m_hold.kind);
+    if (!partly && across && rows_repeat_cheaply(m_surface, area)) {
         // Narrow whole rows: one row, then copies of ever more rows at a time.
-        copy_row(m_surface.row(area.top) + area.left, m_held_pixels.get(), area.width());
+        copy_row(m_surface.row(area.top) + area.left, m_hold.pixels.get(), area.width());
         repeat_rows(m_surface, area, 1);
-        m_held_count = 0;
-        set_state(State::Plain);
+        let_go();
         return;
     }
-    if (!m_partly_written && m_held_axis == HeldAxis::Down) {
+    if (!partly && !across) {
         fill_rows(m_surface.row(area.top) + area.left, m_surface.stride, static_cast<size_t>(area.width()),
-                  m_held_pixels.get(), static_cast<size_t>(area.height()));
-        m_held_count = 0;
-        set_state(State::Plain);
+                  m_hold.pixels.get(), static_cast<size_t>(area.height()));
+        let_go();
         return;
     }
+    const HeldRow held = held_row();
     for (int y = area.top; y < area.bottom; ++y) {
         uint32_t* row = m_surface.row(y);
-        if (!m_partly_written) {
-            put_held(row + area.left, y, area.left, area.right);
+        if (!partly) {
+            held.put(row + area.left, y, area.left, area.right);
             continue;
         }
-        for_each_piece(m_written[y - area.top], area.left, area.right,
+        for_each_piece(m_hold.written[y - area.top], area.left, area.right,
                        [&](int from, int to, PieceFrom source) {
                            if (source == PieceFrom::Held)
-                               put_held(row + from, y, from, to);
+                               held.put(row + from, y, from, to);
                        });
     }
-    m_held_count = 0;
-    m_partly_written = false;
-    set_state(State::Plain);
+    let_go();
 }
 
-void HeldSurface::write_run(int y, Written& written, int from, int to) const {
+void HeldSurface::write_run(const HeldRow& held, int y, Written& written, int from, int to) const {
     uint32_t* row = m_surface.row(y);
     Written::Run& first = written.runs[0];
     if (written.count == 0) {
-        put_held(row + from, y, from, to);
+        held.put(row + from, y, from, to);
         first = {from, to};
         written.count = 1;
         return;
@@ -223,18 +290,18 @@ void HeldSurface::write_run(int y, Written& written, int from, int to) const {
     if (written.count == 1 && from <= first.right && to >= first.left) {
         // Touching or overlapping the one run: it grows on either side.
         if (from < first.left) {
-            put_held(row + from, y, from, first.left);
+            held.put(row + from, y, from, first.left);
             first.left = from;
         }
         if (to > first.right) {
-            put_held(row + first.right, y, first.right, to);
+            held.put(row + first.right, y, first.right, to);
             first.right = to;
         }
         return;
     }
     for_each_piece(written, from, to, [&](int left, int right, PieceFrom source) {
         if (source == PieceFrom::Held)
-            put_held(row + left, y, left, right);
+            held.put(row + left, y, left, right);
     });
     // The runs with [from, to) among them, those that touch or overlap merged.
     Written::Run runs[3];
@@ -258,7 +325,7 @@ void HeldSurface::write_run(int y, Written& written, int from, int to) const {
     if (count == 3) {
         // Three runs apart: the narrower gap is written out and its runs joined.
         const int joined = runs[1].left - runs[0].right <= runs[2].left - runs[1].right ? 0 : 1;
-        put_held(row + runs[joined].right, y, runs[joined].right, runs[joined + 1].left);
+        held.put(row + runs[joined].right, y, runs[joined].right, runs[joined + 1].left);
         runs[joined].right = runs[joined + 1].right;
         if (joined == 0)
             runs[1] = runs[2];
@@ -270,16 +337,25 @@ void HeldSurface::write_run(int y, Written& written, int from, int to) const {
 }
 
 bool HeldSurface::narrow_to_leave(const IntRect& area) const {
-    const IntRect held = held_rect();
-    const IntRect part = intersection(area, held);
-    if (part.empty() || m_held_axis != HeldAxis::Down || m_partly_written || m_coverage.blend_count != 0 ||
-        m_written_row_count != 0 || part.top != held.top || part.bottom != held.bottom ||
-        part.width() >= held.width() || (part.left != held.left && part.right != held.right))
+    // Only rows held down that keep no account of anything written.
+    IntRect* held = nullptr;
+    if (DownWide* wide = std::get_if<DownWide>(&m_hold.kind); wide && !wide->partly_written)
+        held = &wide->area;
+    else if (DownWhole* rows = std::get_if<DownWhole>(&m_hold.kind); rows && rows->written_count == 0)
+        held = &rows->area;
+    if (!held)
         return false;
-    if (part.left == held.left)
-        m_held.left = part.right;
+    const IntRect part = intersection(area, *held);
+    if (part.empty() || part.top != held->top || part.bottom != held->bottom ||
+        part.width() >= held->width() || (part.left != held->left && part.right != held->right))
+        return false;
+    IntRect narrowed = *held;
+    if (part.left == narrowed.left)
+        narrowed.left = part.right;
     else
-        m_held.right = part.left;
+        narrowed.right = part.left;
+    m_hold.kind = down_kind(narrowed);
+    check_state();
     return true;
 }
 
@@ -295,10 +371,11 @@ void HeldSurface::write_held_within(const IntRect& area) const {
     }
     if (narrow_to_leave(part)) {
         fill_rows(m_surface.row(held.top) + part.left, m_surface.stride, static_cast<size_t>(part.width()),
-                  m_held_pixels.get(), static_cast<size_t>(held.height()));
+                  m_hold.pixels.get(), static_cast<size_t>(held.height()));
         return;
     }
-    if (writes_whole_rows()) {
+    HeldPieces* held_pieces = pieces();
+    if (!held_pieces) {
         // Narrow rows held down (a left banner's) are written out whole, the
         // rows a call needs and no more: keeping account of pieces of rows
         // would cost more than filling them, and the text over the rest is
@@ -316,43 +393,47 @@ void HeldSurface::write_held_within(const IntRect& area) const {
     block.right =
         held.left +
         std::min((part.right - held.left + kWrittenBlock - 1) / kWrittenBlock * kWrittenBlock, held.width());
-    if (m_held_axis == HeldAxis::Across || part.width() > 1) {
+    if (std::holds_alternative<Across>(m_hold.kind) || part.width() > 1) {
         if (block == held) {
             write_held();
             return;
         }
         part = block;
     }
-    if (!start_written()) {
+    if (!start_written(*held_pieces)) {
         write_held();
         return;
     }
+    const HeldRow row = held_row();
     for (int y = part.top; y < part.bottom; ++y) {
-        Written& written = m_written[y - held.top];
+        Written& written = m_hold.written[y - held.top];
         const bool covered =
             written.count > 0 &&
             ((written.runs[0].left <= part.left && written.runs[0].right >= part.right) ||
              (written.count > 1 && written.runs[1].left <= part.left && written.runs[1].right >= part.right));
         if (!covered)
-            write_run(y, written, part.left, part.right);
+            write_run(row, y, written, part.left, part.right);
     }
 }
 
 void HeldSurface::copy_to(const Surface& target, const IntRect& area, int read_x, int read_y) const {
-    const IntRect held = held_rect();
-    const int read_right = read_x + area.width();
-    if (writes_whole_rows()) {
-        copy_whole_rows_to(target, area, read_x, read_y);
+    if (const HeldWholeRows* rows = whole_rows()) {
+        copy_whole_rows_to(*rows, target, area, read_x, read_y);
         return;
     }
+    const IntRect held = held_rect();
+    const HeldPieces* held_pieces = pieces();
+    const bool partly = held_pieces && held_pieces->partly_written;
+    const HeldRow held_pixels = held_row();
+    const int read_right = read_x + area.width();
     // Rows with nothing held in them, or all of it written out: the surface's
     // own, as they are.
     const auto plain = [&](int source_y) {
-        if (m_held_count == 0 || source_y < held.top || source_y >= held.bottom)
+        if (!held_pieces || source_y < held.top || source_y >= held.bottom)
             return true;
-        if (!m_partly_written)
+        if (!partly)
             return false;
-        const Written& written = m_written[source_y - held.top];
+        const Written& written = m_hold.written[source_y - held.top];
         return written.count == 1 && written.runs[0].left <= held.left && written.runs[0].right >= held.right;
     };
     for (int y = area.top; y < area.bottom; ++y) {
@@ -376,13 +457,13 @@ void HeldSurface::copy_to(const Surface& target, const IntRect& area, int read_x
             if (from >= to)
                 return;
             if (source == PieceFrom::Held)
-                put_held(out + (from - read_x), source_y, from, to);
+                held_pixels.put(out + (from - read_x), source_y, from, to);
             else
                 copy_row(out + (from - read_x), row + from, to - from);
         };
         piece(read_x, held.left, PieceFrom::Surface);
-        if (m_partly_written)
-            for_each_piece(m_written[source_y - held.top], std::max(held.left, read_x),
+        if (partly)
+            for_each_piece(m_hold.written[source_y - held.top], std::max(held.left, read_x),
                            std::min(held.right, read_right), piece);
         else
             piece(held.left, held.right, PieceFrom::Held);
@@ -390,25 +471,24 @@ void HeldSurface::copy_to(const Surface& target, const IntRect& area, int read_x
     }
 }
 
-bool HeldSurface::start_written() const {
-    if (m_partly_written)
+bool HeldSurface::start_written(HeldPieces& held_pieces) const {
+    if (held_pieces.partly_written)
         return true;
-    const int rows = held_rect().height();
-    if (rows > m_written_capacity) {
+    const int rows = held_pieces.area.height();
+    if (rows > m_hold.written_capacity) {
         std::unique_ptr<Written[]> written(new (std::nothrow) Written[static_cast<size_t>(rows)]);
         if (!written)
             return false;
-        m_written = std::move(written);
-        m_written_capacity = rows;
+        m_hold.written = std::move(written);
+        m_hold.written_capacity = rows;
     }
-    std::fill_n(m_written.get(), rows, Written{});
-    m_partly_written = true;
+    std::fill_n(m_hold.written.get(), rows, Written{});
+    held_pieces.partly_written = true;
     return true;
 }
 
-template <typename Piece> void HeldSurface::for_each_row_piece(int top, int bottom, Piece&& piece) const {
-    const int held_top = m_held.top;
-    const int held_bottom = m_held.top + m_held_count;
+template <typename Piece>
+void HeldSurface::for_each_row_piece(const HeldWholeRows& rows, int top, int bottom, Piece&& piece) {
     int at = top;
     const auto up_to = [&](int to, PieceFrom source) {
         to = std::min(to, bottom);
@@ -417,20 +497,21 @@ template <typename Piece> void HeldSurface::for_each_row_piece(int top, int bott
             at = to;
         }
     };
-    up_to(held_top, PieceFrom::Surface);
-    for (int index = 0; index < m_written_row_count && at < bottom; ++index) {
-        const RowRun& run = m_written_rows[index];
+    up_to(rows.area.top, PieceFrom::Surface);
+    for (int index = 0; index < rows.written_count && at < bottom; ++index) {
+        const RowRun& run = rows.written[index];
         if (run.bottom <= at)
             continue;
         up_to(run.top, PieceFrom::Held);
         up_to(run.bottom, PieceFrom::Surface);
     }
-    up_to(held_bottom, PieceFrom::Held);
+    up_to(rows.area.bottom, PieceFrom::Held);
     up_to(bottom, PieceFrom::Surface);
 }
 
 void HeldSurface::write_rows(int top, int bottom) const {
-    const IntRect held = held_rect();
+    HeldWholeRows& rows = *whole_rows();
+    const IntRect held = rows.area;
     top = std::max(top, held.top);
     bottom = std::min(bottom, held.bottom);
     if (top >= bottom)
@@ -440,33 +521,34 @@ void HeldSurface::write_rows(int top, int bottom) const {
     RowRun runs[kMaxRowRuns + 1];
     int count = 0;
     int index = 0;
-    for (; index < m_written_row_count && m_written_rows[index].bottom < top; ++index)
-        runs[count++] = m_written_rows[index];
+    for (; index < rows.written_count && rows.written[index].bottom < top; ++index)
+        runs[count++] = rows.written[index];
     RowRun joined{top, bottom};
-    for (; index < m_written_row_count && m_written_rows[index].top <= bottom; ++index) {
-        joined.top = std::min(joined.top, m_written_rows[index].top);
-        joined.bottom = std::max(joined.bottom, m_written_rows[index].bottom);
+    for (; index < rows.written_count && rows.written[index].top <= bottom; ++index) {
+        joined.top = std::min(joined.top, rows.written[index].top);
+        joined.bottom = std::max(joined.bottom, rows.written[index].bottom);
     }
     runs[count++] = joined;
-    for (; index < m_written_row_count; ++index)
-        runs[count++] = m_written_rows[index];
+    for (; index < rows.written_count; ++index)
+        runs[count++] = rows.written[index];
     if (count > kMaxRowRuns) {
         write_held();
         return;
     }
     // The fill first, then the coverage held over the rows that were held,
     // then those rows count as written.
-    for_each_row_piece(top, bottom, [&](int from, int to, PieceFrom source) {
+    for_each_row_piece(rows, top, bottom, [&](int from, int to, PieceFrom source) {
         if (source == PieceFrom::Held)
             fill_rows(m_surface.row(from) + held.left, m_surface.stride, static_cast<size_t>(held.width()),
-                      m_held_pixels.get() + (from - held.top), static_cast<size_t>(to - from));
+                      m_hold.pixels.get() + (from - held.top), static_cast<size_t>(to - from));
     });
     lay_held_blends(m_surface, {held.left, top, held.right, bottom}, 0, 0);
-    std::copy_n(runs, count, m_written_rows);
-    m_written_row_count = count;
-    m_hold_window = {};
-    if (m_coverage.blend_count != 0)
-        m_blends_meet_written = true;
+    std::copy_n(runs, count, rows.written);
+    rows.written_count = count;
+    if (TextOverDown* text = std::get_if<TextOverDown>(&m_hold.kind)) {
+        text->window = {};
+        text->meets_written = true;
+    }
 }
 
 HeldSurface::HeldCoverage& HeldSurface::spare_coverage() {
@@ -477,16 +559,16 @@ HeldSurface::HeldCoverage& HeldSurface::spare_coverage() {
 
 void HeldSurface::give_back_coverage() {
     HeldCoverage& spare = spare_coverage();
-    if (m_coverage.capacity > spare.capacity) {
-        m_coverage.blend_count = 0;
-        m_coverage.used = 0;
-        std::swap(spare, m_coverage);
+    if (m_hold.coverage.capacity > spare.capacity) {
+        m_hold.coverage.blend_count = 0;
+        m_hold.coverage.used = 0;
+        std::swap(spare, m_hold.coverage);
     }
 }
 
 bool HeldSurface::hold_blend(const IntRect& area, const uint8_t* coverage, ptrdiff_t coverage_stride,
                              uint32_t pixel) const {
-    HeldCoverage& held = m_coverage;
+    HeldCoverage& held = m_hold.coverage;
     const size_t width = static_cast<size_t>(area.width());
     const size_t bytes = width * static_cast<size_t>(area.height());
     if (held.used + bytes > kMaxHeldCoverage)
@@ -525,34 +607,37 @@ bool HeldSurface::hold_blend(const IntRect& area, const uint8_t* coverage, ptrdi
     return true;
 }
 
-IntRect HeldSurface::unwritten_rows_around(int top, int bottom) const {
-    const IntRect held = held_rect();
-    IntRect rows{held.left, held.top, held.right, held.bottom};
-    for (int index = 0; index < m_written_row_count; ++index) {
-        const RowRun& run = m_written_rows[index];
+IntRect HeldSurface::unwritten_rows_around(const HeldWholeRows& rows, int top, int bottom) {
+    IntRect around = rows.area;
+    for (int index = 0; index < rows.written_count; ++index) {
+        const RowRun& run = rows.written[index];
         if (run.bottom <= top)
-            rows.top = std::max(rows.top, run.bottom);
+            around.top = std::max(around.top, run.bottom);
         else if (run.top >= bottom)
-            rows.bottom = std::min(rows.bottom, run.top);
+            around.bottom = std::min(around.bottom, run.top);
         else
             return {};
     }
-    return rows;
+    return around;
 }
 
 void HeldSurface::blend_any(const IntRect& area, const uint8_t* coverage, ptrdiff_t coverage_stride,
                             uint32_t pixel) const {
     if (area.empty())
         return;
-    if (writes_whole_rows() && intersection(area, held_rect()) == area) {
+    if (const HeldWholeRows* rows = whole_rows(); rows && intersection(area, rows->area) == area) {
         if (hold_blend(area, coverage, coverage_stride, pixel)) {
-            if (m_state != State::TextOverRowsDown)
-                set_state(State::TextOverRowsDown);
+            TextOverDown* text = std::get_if<TextOverDown>(&m_hold.kind);
+            if (!text) {
+                TextOverDown started;
+                static_cast<HeldWholeRows&>(started) = *rows;
+                text = &enter(started);
+            }
             // Rows written out already take the coverage now; the held ones
             // take it when they are written.
-            if (rows_written_within(area.top, area.bottom)) {
-                m_blends_meet_written = true;
-                for_each_row_piece(area.top, area.bottom, [&](int from, int to, PieceFrom source) {
+            if (rows_written_within(*text, area.top, area.bottom)) {
+                text->meets_written = true;
+                for_each_row_piece(*text, area.top, area.bottom, [&](int from, int to, PieceFrom source) {
                     if (source == PieceFrom::Surface)
                         blend_coverage_rows({m_surface.row(from) + area.left, m_surface.stride,
                                              coverage + (from - area.top) * coverage_stride, coverage_stride,
@@ -560,7 +645,7 @@ void HeldSurface::blend_any(const IntRect& area, const uint8_t* coverage, ptrdif
                                             pixel);
                 });
             } else {
-                m_hold_window = unwritten_rows_around(area.top, area.bottom);
+                text->window = unwritten_rows_around(*text, area.top, area.bottom);
             }
             return;
         }
@@ -575,10 +660,13 @@ void HeldSurface::blend_any(const IntRect& area, const uint8_t* coverage, ptrdif
 }
 
 void HeldSurface::lay_held_blends(const Surface& target, const IntRect& source, int dx, int dy) const {
-    const HeldBlend* const blends = m_coverage.blends.get();
-    const uint8_t* const bytes = m_coverage.bytes.get();
-    const size_t count = m_coverage.blend_count;
-    if (!m_blends_meet_written && intersection(held_rect(), source) == held_rect()) {
+    const TextOverDown* text = std::get_if<TextOverDown>(&m_hold.kind);
+    if (!text)
+        return;
+    const HeldBlend* const blends = m_hold.coverage.blends.get();
+    const uint8_t* const bytes = m_hold.coverage.bytes.get();
+    const size_t count = m_hold.coverage.blend_count;
+    if (!text->meets_written && intersection(text->area, source) == text->area) {
         // Every row each blend covers is held and read: the common copy of a
         // whole bitmap.
         for (size_t index = 0; index < count; ++index) {
@@ -603,51 +691,51 @@ void HeldSurface::lay_held_blends(const Surface& target, const IntRect& source, 
                                  part.width(), to - from},
                                 blend.pixel);
         };
-        if (!m_blends_meet_written) {
+        if (!text->meets_written) {
             lay(part.top, part.bottom);
             continue;
         }
-        for_each_row_piece(part.top, part.bottom, [&](int from, int to, PieceFrom source) {
+        for_each_row_piece(*text, part.top, part.bottom, [&](int from, int to, PieceFrom source) {
             if (source == PieceFrom::Held)
                 lay(from, to);
         });
     }
 }
 
-void HeldSurface::copy_whole_rows_to(const Surface& target, const IntRect& area, int read_x,
-                                     int read_y) const {
-    const IntRect held = held_rect();
+void HeldSurface::copy_whole_rows_to(const HeldWholeRows& rows, const Surface& target, const IntRect& area,
+                                     int read_x, int read_y) const {
+    const IntRect held = rows.area;
     const int read_right = read_x + area.width();
     const int dx = area.left - read_x;
     const int dy = area.top - read_y;
     // The held columns of the read; the surface's own pixels lie either side.
     const int fill_left = std::clamp(held.left, read_x, read_right);
     const int fill_right = std::clamp(held.right, fill_left, read_right);
-    for_each_row_piece(read_y, read_y + area.height(), [&](int from, int to, PieceFrom source) {
-        const auto rows = static_cast<size_t>(to - from);
+    for_each_row_piece(rows, read_y, read_y + area.height(), [&](int from, int to, PieceFrom source) {
+        const auto count = static_cast<size_t>(to - from);
         uint32_t* out = target.row(from + dy) + area.left;
         const uint32_t* in = m_surface.row(from) + read_x;
         // Columns [left, right) of `count` rows from row `down` of the piece on.
-        const auto copy = [&](int left, int right, size_t down, size_t count) {
+        const auto copy = [&](int left, int right, size_t down, size_t rows_now) {
             if (left < right)
                 copy_rows_disjoint(out + static_cast<ptrdiff_t>(down) * target.stride + (left - read_x),
                                    target.stride,
                                    in + static_cast<ptrdiff_t>(down) * m_surface.stride + (left - read_x),
-                                   m_surface.stride, static_cast<size_t>(right - left), count);
+                                   m_surface.stride, static_cast<size_t>(right - left), rows_now);
         };
         if (source == PieceFrom::Surface) {
-            copy(read_x, read_right, 0, rows);
+            copy(read_x, read_right, 0, count);
             return;
         }
         // A few rows at a time, so that the surface's columns beside the fill
         // (an edge line) land on lines the fill has just brought in.
-        for (size_t done = 0; done < rows; done += kRowsTogether) {
-            const size_t now = std::min(kRowsTogether, rows - done);
+        for (size_t done = 0; done < count; done += kRowsTogether) {
+            const size_t now = std::min(kRowsTogether, count - done);
             copy(read_x, fill_left, done, now);
             if (fill_left < fill_right)
                 fill_rows(out + static_cast<ptrdiff_t>(done) * target.stride + (fill_left - read_x),
                           target.stride, static_cast<size_t>(fill_right - fill_left),
-                          m_held_pixels.get() + (from - held.top) + done, now);
+                          m_hold.pixels.get() + (from - held.top) + done, now);
             copy(fill_right, read_right, done, now);
         }
     });

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <variant>
 
 #include "raster/coverage.h"
 #include "raster/surface.h"
@@ -50,20 +51,24 @@ public:
     const Surface& writable(const IntRect& area, Use use = Use::ReadAndWrite) const {
         // Inline, the empty area too: a caption asks for the surface once per
         // character before it asks for each glyph's part of it.
-        if (m_held_count != 0 && !area.empty() && !(use == Use::Overwrite && narrow_to_leave(area)))
+        if (holds() && !area.empty() && !(use == Use::Overwrite && narrow_to_leave(area)))
             write_held_within(area);
         return m_surface;
     }
     // The same for the whole surface: nothing stays held.
     const Surface& writable() const {
-        if (m_held_count != 0)
+        if (holds())
             write_held();
         return m_surface;
     }
     int width() const { return m_surface.width; }
     int height() const { return m_surface.height; }
-    bool holds() const { return m_held_count != 0; }
-    State state() const { return m_state; }
+    bool holds() const { return !std::holds_alternative<Plain>(m_hold.kind); }
+    State state() const {
+        static constexpr State kStates[] = {State::Plain, State::RowsAcross, State::RowsDown, State::RowsDown,
+                                            State::TextOverRowsDown};
+        return kStates[m_hold.kind.index()];
+    }
 
     // A solid fill of one column, `column` (inside the surface), held back when it
     // continues the columns held so far and written out with them later: a
@@ -79,10 +84,10 @@ public:
     // same: the caller writes area.width() pixels of the row there, and they are
     // held back as if written to every row. Null when no room can be had; the
     // caller then writes the rows itself.
-    uint32_t* hold_rows(const IntRect& area) { return hold(area, HeldAxis::Across); }
+    uint32_t* hold_rows(const IntRect& area) { return hold(area, Direction::Across); }
     // The same for a fill whose rows are each one colour: the caller writes
     // area.height() pixels, one for each row from area.top on.
-    uint32_t* hold_bands_down(const IntRect& area) { return hold(area, HeldAxis::Down); }
+    uint32_t* hold_bands_down(const IntRect& area) { return hold(area, Direction::Down); }
     // Copies the pixels at (read_x, read_y) of this surface to `area` of
     // `target`, a surface with pixels of its own; the read lies inside this one. Held
     // pixels are read from where they are held, so a copy to the screen takes
@@ -102,12 +107,12 @@ public:
                uint32_t pixel) const {
         // Inline, the common case: a glyph inside the rows where the last one
         // was kept, kept too where there is room already.
-        HeldCoverage& held = m_coverage;
-        const IntRect& window = m_hold_window;
+        const TextOverDown* text = std::get_if<TextOverDown>(&m_hold.kind);
+        HeldCoverage& held = m_hold.coverage;
         const size_t bytes = static_cast<size_t>(right - left) * static_cast<size_t>(bottom - top);
-        if (left >= window.left && right <= window.right && top >= window.top && bottom <= window.bottom &&
-            coverage_stride == right - left && held.used + bytes <= held.capacity &&
-            held.blend_count < held.blend_capacity) {
+        if (text && left >= text->window.left && right <= text->window.right && top >= text->window.top &&
+            bottom <= text->window.bottom && coverage_stride == right - left &&
+            held.used + bytes <= held.capacity && held.blend_count < held.blend_capacity) {
             HeldBlend& kept = held.blends[held.blend_count++];
             store_edges(kept.area, left, top, right, bottom);
             kept.coverage = held.used;
@@ -141,8 +146,6 @@ public:
     static constexpr int kWholeRows = 256;
 
 private:
-    // Moves to `state`, checking what it requires of the fields.
-    void set_state(State state) const;
     // The runs of columns of one held row that have been written out, each
     // [left, right), in order and apart. Two: a left banner's text and its edge
     // line lie at opposite ends of a row, and one run spanning both would write
@@ -155,104 +158,51 @@ private:
         Run runs[2];
         int count = 0;
     };
+    // A run of rows written out while rows are held whole, [top, bottom).
+    struct RowRun {
+        int top = 0;
+        int bottom = 0;
+    };
+    static constexpr int kMaxRowRuns = 8;
 
-    // What m_held_pixels gives: one pixel per column, the same in every row
-    // (Across), or one pixel per row, the same in every column (Down).
-    enum class HeldAxis : uint8_t { Across, Down };
+    // What each state holds; Hold::pixels gives the held pixels of all but
+    // Plain, one per column from area.left on (rows held across) or one per row
+    // from area.top on (rows held down).
+    struct Plain {};
+    // Rows that keep account of the columns written out of each: once a call
+    // has asked for part of them, Hold::written has the runs of every held
+    // row (at most two, so the hull of the nearer ones); the rest of a row is
+    // still only held.
+    struct HeldPieces {
+        IntRect area;
+        bool partly_written = false;
+    };
+    struct Across : HeldPieces {};
+    // Rows held down wider than kWholeRows.
+    struct DownWide : HeldPieces {};
+    // Rows held down at most kWholeRows wide: each row is either held or
+    // written out whole, the written ones `written_count` runs, in order and
+    // apart.
+    struct HeldWholeRows {
+        IntRect area;
+        RowRun written[kMaxRowRuns];
+        int written_count = 0;
+    };
+    struct DownWhole : HeldWholeRows {};
+    // Whole rows with the coverage of glyphs kept over them (Hold::coverage,
+    // in the order it came: a held row takes every part that crosses it when
+    // it is written).
+    struct TextOverDown : HeldWholeRows {
+        // Where the last glyph was kept: held rows, none written, all columns
+        // held; empty once rows are written.
+        IntRect window;
+        // Rows written out since coverage was kept: some of it may lie on
+        // written rows, which must not take it twice.
+        bool meets_written = false;
+    };
+    // In the order of State, the two kinds of rows down both RowsDown.
+    using Kind = std::variant<Plain, Across, DownWide, DownWhole, TextOverDown>;
 
-    uint32_t* hold(const IntRect& area, HeldAxis axis);
-    // Writes the held pixels of row y, columns [from, to), to out.
-    void put_held(uint32_t* out, int y, int from, int to) const;
-    // Where the pixels of a piece are now: still only in the hold, or in the
-    // surface (written out, or never held).
-    enum class PieceFrom : uint8_t { Surface, Held };
-    // Calls piece(from, to, from_where) for each part of [left, right), left to
-    // right: Held for the held columns outside the written runs, not for the runs.
-    template <typename Piece>
-    static void for_each_piece(const Written& written, int left, int right, Piece&& piece);
-    // Writes out the held pixels of row y in [from, to) that are not yet, and
-    // records them as written.
-    void write_run(int y, Written& written, int from, int to) const;
-    // Const: writing held pixels out changes nothing anyone can observe.
-    void write_held() const;
-    void write_held_within(const IntRect& area) const;
-    // Columns at one side down every held row (the edge line of a left or
-    // right banner) leave the held rows narrower and every row still whole,
-    // so nothing else need be written for them. False, changing nothing, for
-    // any other area.
-    bool narrow_to_leave(const IntRect& part) const;
-    // Whether growing the held buffer keeps the pixels held so far.
-    enum class HeldContents : uint8_t { Dropped, Kept };
-    bool ensure_held_capacity(int count, HeldContents contents = HeldContents::Dropped);
-    // Whether one more column or row fits the hold, growing its buffer if need be.
-    bool room_for_one_more();
-    // Narrow rows held down are written out whole, each at the first call that
-    // needs it: a row is then either held or written, and the written ones
-    // are kept as a few runs of rows.
-    bool writes_whole_rows() const {
-        return m_held_count != 0 && m_held_axis == HeldAxis::Down && m_held.right - m_held.left <= kWholeRows;
-    }
-    // Calls piece(from, to, from_where) for each part of the rows [top, bottom),
-    // top to bottom: Held for rows still held, not for rows written out or
-    // outside the held ones.
-    template <typename Piece> void for_each_row_piece(int top, int bottom, Piece&& piece) const;
-    // Starts the record of written runs, every held row unwritten. False when
-    // there is no memory for it.
-    bool start_written() const;
-    // Writes out the held rows of [top, bottom) that are not yet, whole, with
-    // the coverage held over them.
-    void write_rows(int top, int bottom) const;
-    void blend_any(const IntRect& area, const uint8_t* coverage, ptrdiff_t coverage_stride,
-                   uint32_t pixel) const;
-    // Keeps the coverage of `area` to lay on later; false, keeping nothing, when
-    // there is no room for it.
-    bool hold_blend(const IntRect& area, const uint8_t* coverage, ptrdiff_t coverage_stride,
-                    uint32_t pixel) const;
-    // Lays the coverage held over the rows of `source` that are still held onto
-    // `target`, where this surface's pixel (x, y) is target pixel (x + dx, y + dy).
-    void lay_held_blends(const Surface& target, const IntRect& source, int dx, int dy) const;
-    void copy_whole_rows_to(const Surface& target, const IntRect& area, int read_x, int read_y) const;
-    void forget_whole_rows() const {
-        m_coverage.blend_count = 0;
-        m_coverage.used = 0;
-        m_written_row_count = 0;
-        m_hold_window = {};
-        m_blends_meet_written = false;
-    }
-    // The unwritten held rows around [top, bottom), whole: where blend() may
-    // keep a glyph without asking further.
-    IntRect unwritten_rows_around(int top, int bottom) const;
-    // True when any row of [top, bottom) is written out.
-    bool rows_written_within(int top, int bottom) const {
-        for (int index = 0; index < m_written_row_count; ++index)
-            if (m_written_rows[index].top < bottom && m_written_rows[index].bottom > top)
-                return true;
-        return false;
-    }
-    IntRect held_rect() const {
-        if (m_held_axis == HeldAxis::Down)
-            return {m_held.left, m_held.top, m_held.right, m_held.top + m_held_count};
-        return {m_held.left, m_held.top, m_held.left + m_held_count, m_held.bottom};
-    }
-
-    Surface m_surface;
-    // Held pixels, across: m_held_count columns from m_held.left on, each from
-    // m_held.top to m_held.bottom, every row of them given by m_held_pixels.
-    // Down: m_held_count rows from m_held.top on, each from m_held.left to
-    // m_held.right in the one colour m_held_pixels gives for it.
-    mutable IntRect m_held;
-    HeldAxis m_held_axis = HeldAxis::Across;
-    mutable int m_held_count = 0;
-    std::unique_ptr<uint32_t[]> m_held_pixels;
-    int m_held_capacity = 0;
-    // Once a call has asked for part of the held pixels, each held row records
-    // the runs of it that have been written out (at most two, so the hull of
-    // the nearer ones); the rest of the row is still only held. Null until then.
-    mutable std::unique_ptr<Written[]> m_written;
-    mutable int m_written_capacity = 0;
-    mutable bool m_partly_written = false;
-    // Coverage laid over held rows and on no pixel yet, in the order it came:
-    // a held row takes every part that crosses it when it is written.
     struct HeldBlend {
         IntRect area;
         size_t coverage = 0; // into HeldCoverage::bytes, area.width() bytes a row
@@ -266,28 +216,106 @@ private:
         size_t used = 0;
         size_t capacity = 0;
     };
+    // The state and the storage it uses, kept from one hold to the next.
+    struct Hold {
+        Kind kind;
+        std::unique_ptr<uint32_t[]> pixels;
+        int pixel_capacity = 0;
+        std::unique_ptr<Written[]> written; // one for each held row, while partly written
+        int written_capacity = 0;
+        HeldCoverage coverage; // blends only in TextOverDown
+    };
+    // How held pixels are put into a row, read once per call from the state.
+    struct HeldRow {
+        const uint32_t* pixels;
+        int left;
+        int top;
+        bool across;
+        // Writes the held pixels of row y, columns [from, to), to out.
+        void put(uint32_t* out, int y, int from, int to) const;
+    };
+
+    // Moves to `kind`, checking what it requires.
+    template <typename K> K& enter(const K& kind) const;
+    // Checks the invariants of the state the surface is in.
+    void check_state() const;
+    // Lets go of everything held, written out or not, and of the text over it.
+    void let_go() const;
+    // The held area; empty when nothing is held.
+    IntRect held_rect() const;
+    HeldRow held_row() const;
+    HeldPieces* pieces() const;
+    HeldWholeRows* whole_rows() const;
+    // Rows held down of `area`, whole when narrow enough.
+    Kind down_kind(const IntRect& area) const;
+
+    // Which way the rows of a new hold are alike.
+    enum class Direction : uint8_t { Across, Down };
+    uint32_t* hold(const IntRect& area, Direction direction);
+    // Where the pixels of a piece are now: still only in the hold, or in the
+    // surface (written out, or never held).
+    enum class PieceFrom : uint8_t { Surface, Held };
+    // Calls piece(from, to, from_where) for each part of [left, right), left to
+    // right: Held for the held columns outside the written runs, not for the runs.
+    template <typename Piece>
+    static void for_each_piece(const Written& written, int left, int right, Piece&& piece);
+    // Writes out the held pixels of row y in [from, to) that are not yet, and
+    // records them as written.
+    void write_run(const HeldRow& held, int y, Written& written, int from, int to) const;
+    // Const: writing held pixels out changes nothing anyone can observe.
+    void write_held() const;
+    void write_held_within(const IntRect& area) const;
+    // Columns at one side down every held row (the edge line of a left or
+    // right banner) leave the held rows narrower and every row still whole,
+    // so nothing else need be written for them. False, changing nothing, for
+    // any other area.
+    bool narrow_to_leave(const IntRect& part) const;
+    // Makes room for `count` held pixels, keeping the first `kept` of them.
+    bool ensure_held_capacity(int count, int kept = 0);
+    // Whether one more column or row fits a hold of `count`, growing its
+    // buffer if need be.
+    bool room_for_one_more(int count);
+    // Calls piece(from, to, from_where) for each part of the rows [top, bottom),
+    // top to bottom: Held for rows still held, not for rows written out or
+    // outside the held ones.
+    template <typename Piece>
+    static void for_each_row_piece(const HeldWholeRows& rows, int top, int bottom, Piece&& piece);
+    // Starts the record of written runs, every held row unwritten. False when
+    // there is no memory for it.
+    bool start_written(HeldPieces& pieces) const;
+    // Writes out the held rows of [top, bottom) that are not yet, whole, with
+    // the coverage held over them.
+    void write_rows(int top, int bottom) const;
+    void blend_any(const IntRect& area, const uint8_t* coverage, ptrdiff_t coverage_stride,
+                   uint32_t pixel) const;
+    // Keeps the coverage of `area` to lay on later; false, keeping nothing, when
+    // there is no room for it.
+    bool hold_blend(const IntRect& area, const uint8_t* coverage, ptrdiff_t coverage_stride,
+                    uint32_t pixel) const;
+    // Lays the coverage held over the rows of `source` that are still held onto
+    // `target`, where this surface's pixel (x, y) is target pixel (x + dx, y + dy).
+    void lay_held_blends(const Surface& target, const IntRect& source, int dx, int dy) const;
+    void copy_whole_rows_to(const HeldWholeRows& rows, const Surface& target, const IntRect& area, int read_x,
+                            int read_y) const;
+    // The unwritten held rows around [top, bottom), whole: where blend() may
+    // keep a glyph without asking further.
+    static IntRect unwritten_rows_around(const HeldWholeRows& rows, int top, int bottom);
+    // True when any row of [top, bottom) is written out.
+    static bool rows_written_within(const HeldWholeRows& rows, int top, int bottom) {
+        for (int index = 0; index < rows.written_count; ++index)
+            if (rows.written[index].top < bottom && rows.written[index].bottom > top)
+                return true;
+        return false;
+    }
+
     // A banner makes a bitmap for every paint: the storage goes from each one
     // to the next instead of being allocated anew (see ~HeldSurface).
     static HeldCoverage& spare_coverage();
     void give_back_coverage();
-    mutable HeldCoverage m_coverage;
-    // The runs of rows written out while rows are held whole, [top, bottom),
-    // in order and apart.
-    struct RowRun {
-        int top = 0;
-        int bottom = 0;
-    };
-    static constexpr int kMaxRowRuns = 8;
-    mutable RowRun m_written_rows[kMaxRowRuns];
-    mutable int m_written_row_count = 0;
-    // Where the last glyph was kept: held rows, none written, all columns held.
-    // Set only while coverage is kept; empty (all zeros: no glyph lies inside
-    // it) once rows are written or the coverage is let go.
-    mutable IntRect m_hold_window;
-    // Rows written out since coverage was kept: some of it may lie on
-    // written rows, which must not take it twice.
-    mutable bool m_blends_meet_written = false;
-    mutable State m_state = State::Plain;
+
+    Surface m_surface;
+    // Mutable: writing held pixels out changes nothing anyone can observe.
+    mutable Hold m_hold;
 };
 
 } // namespace pn::raster
