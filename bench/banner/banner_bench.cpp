@@ -479,6 +479,27 @@ void WholeCairo(benchmark::State& state, WholeScene whole) {
     Report(state, size, 0);
 }
 
+// The caption's own cost in real paints: the same banner with a long caption and
+// with none, left (the caption turned) and top (upright), at sizes where every
+// character of it lies inside the banner. The difference per character is what
+// drawing it costs over the held fill, turned or upright.
+struct CaptionScene {
+    const char* name;
+    UINT edge;
+    int width;
+    int height;
+};
+constexpr CaptionScene kCaptionScenes[] = {
+    {"Left1080x1920", TQPennoraWnd::POS_LEFT, 1080, 1920},
+    {"Top1920x1080", TQPennoraWnd::POS_TOP, 1920, 1080},
+};
+// About six lines of either banner, so every character is drawn inside it.
+constexpr size_t kVisibleCaption = 1000;
+
+void CaptionPaint(benchmark::State& state, CaptionScene scene, size_t caption) {
+    PaintBanner(state, {scene.edge, scene.width, scene.height, caption, true, true}, 0);
+}
+
 // Five runs of each, reported as their mean, median, spread and least time. The
 // host's other load only ever adds time, so the least of the five is the
 // figure to hold against a goal; the median shows how busy the host was.
@@ -542,6 +563,13 @@ const bool g_copies_registered = [] {
         benchmark::RegisterBenchmark((name + "_store").c_str(), WholeStore, scene)->Apply(Repeated);
         benchmark::RegisterBenchmark((name + "_copy").c_str(), WholeCopyFloor, scene)->Apply(Repeated);
         benchmark::RegisterBenchmark((name + "_cairo").c_str(), WholeCairo, scene)->Apply(Repeated);
+    }
+    for (const CaptionScene& scene : kCaptionScenes) {
+        const std::string name = "BM_Caption_" + std::string(scene.name);
+        benchmark::RegisterBenchmark((name + "_shown").c_str(), CaptionPaint, scene, kVisibleCaption)
+            ->Apply(Repeated);
+        benchmark::RegisterBenchmark((name + "_none").c_str(), CaptionPaint, scene, size_t{0})
+            ->Apply(Repeated);
     }
     return true;
 }();
@@ -613,6 +641,7 @@ public:
              false);
         pair("band-by-band / pixman_fill rows", "BM_FillGradient_Default", "BM_PixmanFill_Default", 1);
         WholeSummary();
+        CaptionSummary();
 
         // Limits, with no goal of their own: what the memory costs before any
         // drawing, beside the goals above that they bound.
@@ -654,6 +683,33 @@ public:
                         get(m_median, name + "_ours"), store, copy, cairo, ours / store, ours / copy,
                         ours / cairo, goals.c_str());
         }
+    }
+
+    // Nanoseconds per visible character of the caption, turned (left) and
+    // upright (top), from the least and the median times, and turned over
+    // upright against its goal.
+    void CaptionSummary() const {
+        const auto per_character = [&](const std::map<std::string, double>& times,
+                                       const CaptionScene& scene) {
+            const std::string name = "BM_Caption_" + std::string(scene.name);
+            const double shown = get(times, name + "_shown"), none = get(times, name + "_none");
+            return shown > 0 && none > 0 ? (shown - none) * 1000 / double(kVisibleCaption) : 0.0;
+        };
+        const CaptionScene& turned = kCaptionScenes[0];
+        const CaptionScene& upright = kCaptionScenes[1];
+        const double turned_least = per_character(m_least, turned),
+                     upright_least = per_character(m_least, upright);
+        if (turned_least <= 0 || upright_least <= 0)
+            return;
+        const double turned_median = per_character(m_median, turned);
+        const double upright_median = per_character(m_median, upright);
+        std::printf("\n%-34s %9s %9s %9s %9s %7s %7s %7s  %s\n", "caption, ns a visible character", "turned",
+                    "median", "upright", "median", "ratio", "median", "goal", "met");
+        const double ratio = turned_least / upright_least;
+        std::printf("%-34s %9.1f %9.1f %9.1f %9.1f %7.2f %7.2f  <=1.15  %s\n",
+                    (std::string(turned.name) + " / " + upright.name).c_str(), turned_least, turned_median,
+                    upright_least, upright_median, ratio,
+                    upright_median > 0 ? turned_median / upright_median : 0.0, ratio <= 1.15 ? "met" : "NO");
     }
 
 private:
