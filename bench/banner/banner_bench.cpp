@@ -160,14 +160,13 @@ void BM_Banner_Caption30000(benchmark::State& state) {
     PaintBanner(state, {TQPennoraWnd::POS_LEFT, 50, 1000, 30000, true, false}, 7000);
 }
 
-// The default banner on a screen of 192 dots per inch. The banner declares no
-// density, so the window system shows it at a scale of 2: its off-screen paint
-// holds four times the pixels and its text is drawn at the device's size. Goal:
-// at most 4.5 times BM_Banner_Default, beside BM_Memset_DefaultAtScale2 (the
-// same device bytes); and a steady-state paint renders no glyph and matches no
-// font, as at 1.
-void BM_Banner_DefaultAtScale2(benchmark::State& state) {
-    PnHeadlessConfigure(1920, 1080, 32, 192);
+// The default banner on a denser screen. The banner declares no density, so
+// the window system shows it at dots / 96: its off-screen paint holds that
+// scale squared times the pixels and its text is drawn at the device's size.
+// Each is held against memset of the same device bytes and against the paint
+// at 1; a steady-state paint renders no glyph and matches no font, as at 1.
+void DefaultAtDensity(benchmark::State& state, int dots) {
+    PnHeadlessConfigure(1920, 1080, 32, dots);
     {
         BannerOnScreen banner(kDefault);
         banner.Paint();
@@ -178,13 +177,25 @@ void BM_Banner_DefaultAtScale2(benchmark::State& state) {
         const pn::text::Stats after = pn::text::stats();
         state.counters["glyph_renders"] = static_cast<double>(after.glyph_renders - before.glyph_renders);
         state.counters["font_matches"] = static_cast<double>(after.font_matches - before.font_matches);
-        state.counters["goal_times_scale_1"] = 4.5;
         Report(state, banner.size(), 0);
     }
     PnHeadlessConfigure(1920, 1080, 32, 96);
 }
+// The device pixels of a logical length at `dots`, as the window system sizes them.
+int DeviceLength(int logical, int dots) {
+    return logical * dots / 96;
+}
+void BM_Banner_DefaultAtScale1_5(benchmark::State& state) {
+    DefaultAtDensity(state, 144);
+}
+void BM_Memset_DefaultAtScale1_5(benchmark::State& state) {
+    Memset(state, DeviceLength(50, 144), DeviceLength(400, 144));
+}
+void BM_Banner_DefaultAtScale2(benchmark::State& state) {
+    DefaultAtDensity(state, 192);
+}
 void BM_Memset_DefaultAtScale2(benchmark::State& state) {
-    Memset(state, 2 * 50, 2 * 400);
+    Memset(state, DeviceLength(50, 192), DeviceLength(400, 192));
 }
 
 // The band-by-band gradient alone, one FillSolidRect per band, into a memory
@@ -518,6 +529,8 @@ BENCHMARK(BM_Memset_Default)->Apply(Repeated);
 BENCHMARK(BM_Banner_Default)->Apply(Repeated);
 BENCHMARK(BM_Cairo_Default)->Apply(Repeated);
 BENCHMARK(BM_Banner_DefaultBandByBand)->Apply(Repeated);
+BENCHMARK(BM_Memset_DefaultAtScale1_5)->Apply(Repeated);
+BENCHMARK(BM_Banner_DefaultAtScale1_5)->Apply(Repeated);
 BENCHMARK(BM_Memset_DefaultAtScale2)->Apply(Repeated);
 BENCHMARK(BM_Banner_DefaultAtScale2)->Apply(Repeated);
 BENCHMARK(BM_FillGradient_Default)->Apply(Repeated);
@@ -612,6 +625,12 @@ public:
             row(label, get(m_least, ours), get(m_median, ours), other, get(m_least, other), goal, at_most);
         };
         pair("default paint / memset", "BM_Banner_Default", "BM_Memset_Default", 12);
+        // Density: each scale within 12 times memset of its device bytes, 1.5
+        // in line with the pixels it adds, 2 within 4.5 times the paint at 1.
+        pair("default at 1.5 / its memset", "BM_Banner_DefaultAtScale1_5", "BM_Memset_DefaultAtScale1_5", 12);
+        pair("default at 2 / its memset", "BM_Banner_DefaultAtScale2", "BM_Memset_DefaultAtScale2", 12);
+        pair("default at 1.5 / at 1", "BM_Banner_DefaultAtScale1_5", "BM_Banner_Default", 2.6);
+        pair("default at 2 / at 1", "BM_Banner_DefaultAtScale2", "BM_Banner_Default", 4.5);
         // Per added pixel of a 50-wide left banner, against memset per pixel.
         const double added =
             (get(m_least, "BM_Banner_Left50x800") - get(m_least, "BM_Banner_Default")) / 20000;

@@ -353,42 +353,60 @@ TEST(HeldColumns, RowsHeldDownKeepEdgeLinesAndWhatIsDrawnAcrossThem) {
     // A left banner's paint, narrow and wide: rows down the strip, lines down
     // either side, and small drawings whose rows lie apart. Steps: a negative
     // number is a line down every row at that column (-1 the left side, -width
-    // the right), a positive one a block across rows y to y + 3.
+    // the right), a positive one a block across rows y to y + 3. The line is
+    // drawn with the pen, or as a one-pixel solid fill (as a scaled context
+    // draws a one-pixel pen); either way the rows stay held at the sides.
     const int height = 48;
     for (const int width : {20, 300})
-        for (const std::vector<int>& order : std::vector<std::vector<int>>{{-width},
-                                                                           {-width, 30},
-                                                                           {-1, -width, 3, 40},
-                                                                           {10, -width},
-                                                                           {40, 3, 20, -1},
-                                                                           {-width, 44, 3, -1, -width}}) {
-            const auto draw = [&](bool reference) {
-                HDC dc = CreateCompatibleDC(nullptr);
-                HBITMAP bitmap = CreateBitmap(width, height, 1, 32, nullptr);
-                HGDIOBJ old = SelectObject(dc, bitmap);
-                for (int y = 0; y < height; ++y)
-                    (reference ? BrushRow : SolidRow)(dc, y, 0, width, Shade(y));
-                for (const int step : order) {
-                    if (step < 0) {
-                        MoveToEx(dc, -step - 1, 0, nullptr);
-                        LineTo(dc, -step - 1, height);
-                        continue;
+        for (const bool solid_line : {false, true})
+            for (const std::vector<int>& order : std::vector<std::vector<int>>{{-width},
+                                                                               {-width, 30},
+                                                                               {-1, -width, 3, 40},
+                                                                               {10, -width},
+                                                                               {40, 3, 20, -1},
+                                                                               {-width, 44, 3, -1, -width}}) {
+                bool held_after_lines = true;
+                const auto draw = [&](bool reference) {
+                    HDC dc = CreateCompatibleDC(nullptr);
+                    HBITMAP bitmap = CreateBitmap(width, height, 1, 32, nullptr);
+                    HGDIOBJ old = SelectObject(dc, bitmap);
+                    for (int y = 0; y < height; ++y)
+                        (reference ? BrushRow : SolidRow)(dc, y, 0, width, Shade(y));
+                    bool only_lines = true;
+                    for (const int step : order) {
+                        if (step < 0) {
+                            const int x = -step - 1;
+                            if (solid_line) {
+                                const RECT line{x, 0, x + 1, height};
+                                PnFillSolidRect(dc, &line, RGB(1, 2, 3));
+                            } else {
+                                MoveToEx(dc, x, 0, nullptr);
+                                LineTo(dc, x, height);
+                            }
+                            if (!reference && only_lines)
+                                held_after_lines = held_after_lines &&
+                                                   pn::gdi::bitmap_from_handle(bitmap)->pixels().state() ==
+                                                       pn::raster::HeldSurface::State::RowsDown;
+                            continue;
+                        }
+                        only_lines = false;
+                        const RECT block{5, step, 9, step + 3};
+                        PnFillSolidRect(dc, &block, RGB(step, 9, 9));
                     }
-                    const RECT block{5, step, 9, step + 3};
-                    PnFillSolidRect(dc, &block, RGB(step, 9, 9));
-                }
-                std::vector<COLORREF> seen = CopiedToWindow(dc, 0, 0, width, height, 0, 0);
-                const std::vector<COLORREF> bitmap_pixels = Pixels(dc);
-                seen.insert(seen.end(), bitmap_pixels.begin(), bitmap_pixels.end());
-                SelectObject(dc, old);
-                DeleteObject(bitmap);
-                DeleteDC(dc);
-                return seen;
-            };
-            g_size = SIZE{width, height};
-            SCOPED_TRACE(std::to_string(width) + " wide, drawn at " + ::testing::PrintToString(order));
-            EXPECT_EQ(draw(false), draw(true));
-        }
+                    std::vector<COLORREF> seen = CopiedToWindow(dc, 0, 0, width, height, 0, 0);
+                    const std::vector<COLORREF> bitmap_pixels = Pixels(dc);
+                    seen.insert(seen.end(), bitmap_pixels.begin(), bitmap_pixels.end());
+                    SelectObject(dc, old);
+                    DeleteObject(bitmap);
+                    DeleteDC(dc);
+                    return seen;
+                };
+                g_size = SIZE{width, height};
+                SCOPED_TRACE(std::to_string(width) + " wide, " + (solid_line ? "solid" : "pen") +
+                             " lines, drawn at " + ::testing::PrintToString(order));
+                EXPECT_EQ(draw(false), draw(true));
+                EXPECT_TRUE(held_after_lines) << "a line down one side let the held rows go";
+            }
 }
 
 TEST(HeldColumns, TextOverRowsHeldDownArrivesInOrderWhereverItIsWritten) {

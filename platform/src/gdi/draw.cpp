@@ -66,6 +66,13 @@ namespace {
     dc.for_each_visible(rect, [&](const raster::IntRect& part) { raster::fill_rect(surface, part, pixel); });
 }
 
+// Over rows held down a column is no band across: held as one, it would let
+// every held row go (a left banner's edge line at a scale of 1.5).
+bool holds_rows_down(const raster::HeldSurface& pixels) {
+    return pixels.state() == raster::HeldSurface::State::RowsDown ||
+           pixels.state() == raster::HeldSurface::State::TextOverRowsDown;
+}
+
 // A band-by-band gradient makes one of these fills per pixel row or column, so
 // the common case (a bitmap, no holes in the clip) takes the short way.
 [[gnu::always_inline]] inline void fill_solid(DeviceContext& dc, const raster::IntRect& rect,
@@ -88,14 +95,16 @@ namespace {
         raster::intersection(rect, dc.state.clip), raster::IntRect{0, 0, bitmap->width(), bitmap->height()});
     if (part.empty())
         return;
+    raster::HeldSurface& pixels = bitmap->pixels();
     if (part.height() == 1 && part.width() > 1) {
-        bitmap->pixels().fill_row(part, pixel);
+        pixels.fill_row(part, pixel);
     } else if (part.height() == 1) {
-        bitmap->pixels().writable(part).row(part.top)[part.left] = pixel;
-    } else if (part.width() == 1) {
-        bitmap->pixels().fill_column(part, pixel);
+        pixels.writable(part).row(part.top)[part.left] = pixel;
+    } else if (part.width() == 1 && !holds_rows_down(pixels)) {
+        pixels.fill_column(part, pixel);
     } else {
-        raster::fill_rect_inside(bitmap->pixels().writable(part), part, pixel);
+        // Every pixel of the part is written, so held ones under it need not be.
+        raster::fill_rect_inside(pixels.writable(part, raster::HeldSurface::Use::Overwrite), part, pixel);
     }
 }
 
