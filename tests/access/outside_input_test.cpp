@@ -144,7 +144,6 @@ TEST(ReaderExtents, AreDevicePixelsWhereTheSurfaceIs) {
         EXPECT_EQ(moved.right - moved.left, c.child.right - c.child.left) << c.dpi;
         DestroyWindow(top);
     }
-    pn::gdi::set_density_aware(false);
 }
 
 } // namespace

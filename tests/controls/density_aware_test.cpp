@@ -13,6 +13,7 @@
 
 #include "display/display.h"
 #include "gdi/objects.h"
+#include "screen_settings.h"
 #include "user/frame_theme.h"
 
 namespace controls_test {
@@ -24,11 +25,8 @@ protected:
         ASSERT_TRUE(PnHeadlessConfigure(1920, 1080, 32, 144));
         ASSERT_TRUE(SetProcessDPIAware());
     }
-    void TearDown() override {
-        // Awareness is for the life of a process; the next test starts afresh.
-        pn::gdi::set_density_aware(false);
-        PnHeadlessConfigure(1920, 1080, 32, 96);
-    }
+    // Awareness is for the life of a process; the next test starts afresh.
+    const test::ScreenSettings m_settings;
 };
 
 TEST_F(DensityAware, SeesTheRealDensityAndMetricsScaledByIt) {
@@ -197,6 +195,7 @@ TEST_F(DensityAware, TheMessageBoxIsLaidOutAtTheDensity) {
 // From 48 to 480 dots per inch, declared or not: the caption's bar holds its
 // title's font, and the check box and the combo button grow with the text.
 TEST(Density, TheFrameAndControlsHoldTheirTextAtEveryDensityInBothModes) {
+    const test::ScreenSettings settings;
     for (const bool aware : {false, true})
         for (const int dots : {48, 72, 96, 120, 144, 192, 300, 480}) {
             SCOPED_TRACE(std::to_string(dots) + (aware ? " declared" : " not declared"));
@@ -216,8 +215,6 @@ TEST(Density, TheFrameAndControlsHoldTheirTextAtEveryDensityInBothModes) {
             EXPECT_GE(GetSystemMetrics(SM_CXMENUCHECK), metrics.tmAscent - 1);
             EXPECT_GE(GetSystemMetrics(SM_CXVSCROLL), metrics.tmHeight);
         }
-    pn::gdi::set_density_aware(false);
-    PnHeadlessConfigure(1920, 1080, 32, 96);
 }
 
 } // namespace

@@ -184,8 +184,10 @@ void sync_window_record(HWND window, const EditState& state) {
 
 // The last thing it does is notify: the parent's handler may do anything,
 // destroying the edit included, so nothing touches the state after it.
-void changed(HWND window, EditState& state, bool by_user = true) {
-    state.modified = by_user;
+enum class ChangedBy : uint8_t { User, Program };
+
+void changed(HWND window, EditState& state, ChangedBy by) {
+    state.modified = by == ChangedBy::User;
     sync_window_record(window, state);
     scroll_to_caret(window, state);
     InvalidateRect(window, nullptr, TRUE);
@@ -254,7 +256,7 @@ bool replace_selection(HWND window, EditState& state, std::string insert, UndoKi
         state.undo = {};
     state.text.replace(start, end - start, insert);
     state.anchor = state.caret = start + insert.size();
-    changed(window, state);
+    changed(window, state, ChangedBy::User);
     return true;
 }
 
@@ -274,7 +276,7 @@ bool undo(HWND window, EditState& state) {
     state.text.replace(position, inserted, back);
     state.anchor = position;
     state.caret = position + back.size();
-    changed(window, state);
+    changed(window, state, ChangedBy::User);
     return true;
 }
 
@@ -341,9 +343,17 @@ void caret_moved(HWND window, EditState& state) {
     show_change(window, EVENT_OBJECT_LOCATIONCHANGE, OBJID_CARET);
 }
 
-void move_caret(HWND window, EditState& state, size_t position, bool extend) {
+// Whether the selection's anchor stays where it is as the caret moves, so that
+// the selection grows or shrinks, or moves along with the caret to leave none.
+enum class Anchor : uint8_t { Moves, Stays };
+
+Anchor anchor_for(bool extend) {
+    return extend ? Anchor::Stays : Anchor::Moves;
+}
+
+void move_caret(HWND window, EditState& state, size_t position, Anchor anchor) {
     state.caret = std::min(position, state.text.size());
-    if (!extend) {
+    if (anchor == Anchor::Moves) {
         state.anchor = state.caret;
     }
     caret_moved(window, state);
@@ -352,7 +362,7 @@ void move_caret(HWND window, EditState& state, size_t position, bool extend) {
 // Arrow keys, Home and End: with Shift the selection goes along, and becomes
 // the desktop's selection.
 void move_by_key(HWND window, EditState& state, size_t position, bool shift) {
-    move_caret(window, state, position, shift);
+    move_caret(window, state, position, anchor_for(shift));
     if (shift) {
         offer_selection(state);
     }
@@ -361,7 +371,7 @@ void move_by_key(HWND window, EditState& state, size_t position, bool shift) {
 // Everything selected by the user, with Ctrl+A or a triple click.
 void select_everything(HWND window, EditState& state) {
     state.anchor = 0;
-    move_caret(window, state, state.text.size(), true);
+    move_caret(window, state, state.text.size(), Anchor::Stays);
     offer_selection(state);
 }
 
@@ -412,7 +422,7 @@ void select_word_at(HWND window, EditState& state, size_t position) {
         ++end;
     }
     state.anchor = start;
-    move_caret(window, state, end, true);
+    move_caret(window, state, end, Anchor::Stays);
 }
 
 // Where Left takes the caret: to the start of a selection that it ends, else a
@@ -754,7 +764,7 @@ LRESULT set_text(HWND window, EditState& state, LPARAM text) {
     state.anchor = state.caret = 0;
     state.scroll = 0;
     state.undo = {};
-    changed(window, state, false);
+    changed(window, state, ChangedBy::Program);
     return TRUE;
 }
 
@@ -800,7 +810,7 @@ LRESULT press(const ControlMessage& message) {
         return 0;
     }
     move_caret(window, *state, position_under(window, *state, message.lparam),
-               (message.wparam & MK_SHIFT) != 0);
+               anchor_for((message.wparam & MK_SHIFT) != 0));
     state->selecting = true;
     SetCapture(window);
     return 0;
@@ -808,7 +818,8 @@ LRESULT press(const ControlMessage& message) {
 
 LRESULT drag(const ControlMessage& message, EditState& state) {
     if (state.selecting) {
-        move_caret(message.window, state, position_under(message.window, state, message.lparam), true);
+        move_caret(message.window, state, position_under(message.window, state, message.lparam),
+                   Anchor::Stays);
     }
     return 0;
 }

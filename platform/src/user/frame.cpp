@@ -77,11 +77,20 @@ struct PushedButton {
     ButtonLook look(int button) const { return hit == button ? ButtonLook::Pushed : ButtonLook::Normal; }
 };
 
-void draw_caption_button(HDC dc, const RECT& box, UINT kind, bool enabled, ButtonLook look) {
+// The close box always works; the minimise and maximise boxes only where the
+// window's style asks for them, and are greyed otherwise.
+enum class ButtonUse : uint8_t { Enabled, Disabled };
+
+ButtonUse use_by_style(DWORD style, DWORD box) {
+    return (style & box) != 0 ? ButtonUse::Enabled : ButtonUse::Disabled;
+}
+
+void draw_caption_button(HDC dc, const RECT& box, UINT kind, ButtonUse use, ButtonLook look) {
     if (box.right <= box.left)
         return;
     RECT at = box;
-    UINT state = kind | (look == ButtonLook::Pushed ? DFCS_PUSHED : 0) | (enabled ? 0 : DFCS_INACTIVE);
+    UINT state = kind | (look == ButtonLook::Pushed ? DFCS_PUSHED : 0) |
+                 (use == ButtonUse::Enabled ? 0 : DFCS_INACTIVE);
     DrawFrameControl(dc, &at, DFC_CAPTION, state);
 }
 
@@ -172,13 +181,13 @@ void paint_frame(HWND window, HDC dc, PushedButton pushed) {
         SelectObject(dc, old_font);
         DeleteObject(font);
     }
-    draw_caption_button(dc, layout.close_button, DFCS_CAPTIONCLOSE, true, pushed.look(HTCLOSE));
-    draw_caption_button(dc, layout.minimise_button, DFCS_CAPTIONMIN, (style & WS_MINIMIZEBOX) != 0,
+    draw_caption_button(dc, layout.close_button, DFCS_CAPTIONCLOSE, ButtonUse::Enabled, pushed.look(HTCLOSE));
+    draw_caption_button(dc, layout.minimise_button, DFCS_CAPTIONMIN, use_by_style(style, WS_MINIMIZEBOX),
                         pushed.look(HTMINBUTTON));
     // A maximised window's box restores it, and says so.
     draw_caption_button(dc, layout.maximise_button,
                         (style & WS_MAXIMIZE) ? DFCS_CAPTIONRESTORE : DFCS_CAPTIONMAX,
-                        (style & WS_MAXIMIZEBOX) != 0, pushed.look(HTMAXBUTTON));
+                        use_by_style(style, WS_MAXIMIZEBOX), pushed.look(HTMAXBUTTON));
 }
 
 void paint_frame_now(HWND window, PushedButton pushed = {}) {
@@ -199,12 +208,12 @@ public:
                 : hit == HTMINBUTTON ? layout.minimise_button
                                      : layout.maximise_button;
         GetWindowRect(window, &m_window_rect);
-        show(true);
+        show(ButtonLook::Pushed);
     }
     bool released_over() const { return m_released_over; }
     POINT last() const { return m_last; }
 
-    void pointer(POINT screen) override { show(over(screen)); }
+    void pointer(POINT screen) override { show(over(screen) ? ButtonLook::Pushed : ButtonLook::Normal); }
     DragStep press(POINT) override { return DragStep::Go; }
     DragStep release(POINT screen) override {
         m_last = screen;
@@ -217,7 +226,7 @@ public:
     void cancel() override {}
     void finish() {
         if (IsWindow(m_window))
-            show(false);
+            show(ButtonLook::Normal);
     }
 
 private:
@@ -226,18 +235,18 @@ private:
         return local.x >= m_box.left && local.x < m_box.right && local.y >= m_box.top &&
                local.y < m_box.bottom;
     }
-    void show(bool pushed) {
-        if (pushed == m_shown_pushed)
+    void show(ButtonLook look) {
+        if (look == m_shown)
             return;
-        m_shown_pushed = pushed;
-        paint_frame_now(m_window, PushedButton{pushed ? m_hit : HTNOWHERE});
+        m_shown = look;
+        paint_frame_now(m_window, PushedButton{look == ButtonLook::Pushed ? m_hit : HTNOWHERE});
     }
 
     HWND m_window;
     int m_hit;
     RECT m_box{};
     RECT m_window_rect{};
-    bool m_shown_pushed = false;
+    ButtonLook m_shown = ButtonLook::Normal;
     bool m_released_over = false;
     POINT m_last{};
 };

@@ -18,9 +18,13 @@ namespace {
 constexpr UINT kStateFlags = MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_DEFAULT | MF_HILITE;
 constexpr UINT kFailed = static_cast<UINT>(-1);
 
-HMENU make_menu(bool popup) {
+// A menu bar across a window's top, or a menu that pops up: drop-downs, the
+// system menu, context menus.
+enum class MenuKind : uint8_t { Bar, Popup };
+
+HMENU make_menu(MenuKind kind) {
     auto* menu = new Menu;
-    menu->popup = popup;
+    menu->popup = kind == MenuKind::Popup;
     uintptr_t raw = handles().add(ObjectKind::Menu, menu);
     if (raw == 0) {
         delete menu;
@@ -144,10 +148,10 @@ using pn::user::menu_from_handle;
 using pn::user::MenuItem;
 
 HMENU WINAPI CreateMenu() {
-    return pn::user::make_menu(false);
+    return pn::user::make_menu(pn::user::MenuKind::Bar);
 }
 HMENU WINAPI CreatePopupMenu() {
-    return pn::user::make_menu(true);
+    return pn::user::make_menu(pn::user::MenuKind::Popup);
 }
 
 BOOL WINAPI IsMenu(HMENU hMenu) {
@@ -217,7 +221,13 @@ BOOL WINAPI ModifyMenuA(HMENU hMenu, UINT uPosition, UINT uFlags, UINT_PTR uIDNe
     return TRUE;
 }
 
-static BOOL take_item_out(HMENU hMenu, UINT uPosition, UINT uFlags, bool destroy_popup) {
+// What becomes of the menu that an entry taken out opened: the caller keeps it
+// (RemoveMenu), or it goes with the entry (DeleteMenu).
+namespace {
+enum class Submenu : uint8_t { Kept, Destroyed };
+} // namespace
+
+static BOOL take_item_out(HMENU hMenu, UINT uPosition, UINT uFlags, Submenu submenu) {
     Menu* owner = nullptr;
     int index = pn::user::find_menu_item(menu_from_handle(hMenu), uPosition, uFlags & MF_BYPOSITION, &owner);
     if (index < 0)
@@ -226,18 +236,18 @@ static BOOL take_item_out(HMENU hMenu, UINT uPosition, UINT uFlags, bool destroy
     owner->items.erase(owner->items.begin() + index);
     if (Menu* popup = item.is_popup() ? menu_from_handle(item.popup) : nullptr) {
         popup->parent = nullptr;
-        if (destroy_popup)
+        if (submenu == Submenu::Destroyed)
             pn::user::destroy_tree(popup);
     }
     return TRUE;
 }
 
 BOOL WINAPI RemoveMenu(HMENU hMenu, UINT uPosition, UINT uFlags) {
-    return take_item_out(hMenu, uPosition, uFlags, false);
+    return take_item_out(hMenu, uPosition, uFlags, Submenu::Kept);
 }
 
 BOOL WINAPI DeleteMenu(HMENU hMenu, UINT uPosition, UINT uFlags) {
-    return take_item_out(hMenu, uPosition, uFlags, true);
+    return take_item_out(hMenu, uPosition, uFlags, Submenu::Destroyed);
 }
 
 static UINT change_state(HMENU hMenu, UINT item_position, UINT flags, UINT mask) {
