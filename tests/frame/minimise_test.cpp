@@ -61,9 +61,7 @@ TEST_F(Minimise, TheCaptionButtonMinimisesAndTheSystemMenuRestores) {
     EXPECT_EQ(recorded().commands.back(), static_cast<UINT>(SC_MINIMIZE));
 
     test::InputScript script({[] { PnHeadlessText("r"); }});
-    PnHeadlessKey(VK_MENU, TRUE);
-    PnHeadlessKeyPress(VK_SPACE);
-    PnHeadlessKey(VK_MENU, FALSE);
+    test::press_with_alt(VK_SPACE);
     PnRunUntilIdle();
     EXPECT_FALSE(IsIconic(m_window));
     EXPECT_EQ(recorded().commands.back(), static_cast<UINT>(SC_RESTORE));

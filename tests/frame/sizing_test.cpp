@@ -255,14 +255,8 @@ TEST_F(Sizing, SizeFromTheSystemMenuByTheKeyboard) {
         SCOPED_TRACE(c.name);
         open_sizable();
         const RECT before = window_rect();
-        InputScript script({[] { PnHeadlessText("s"); },
-                            [&] {
-                                for (UINT key : c.keys)
-                                    PnHeadlessKeyPress(key);
-                            }});
-        PnHeadlessKey(VK_MENU, TRUE);
-        PnHeadlessKeyPress(VK_SPACE);
-        PnHeadlessKey(VK_MENU, FALSE);
+        InputScript script(test::letter_then_keys("s", c.keys));
+        test::press_with_alt(VK_SPACE);
         PnRunUntilIdle();
         const RECT after = window_rect();
         EXPECT_EQ(after.left - before.left, c.expected_change.left);

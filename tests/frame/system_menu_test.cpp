@@ -111,9 +111,7 @@ TEST_F(SystemMenu, AppendedEntryArrivesAsItsSystemCommandEveryWay) {
         }});
         switch (c.opening) {
         case Opening::AltSpace:
-            PnHeadlessKey(VK_MENU, TRUE);
-            PnHeadlessKeyPress(VK_SPACE);
-            PnHeadlessKey(VK_MENU, FALSE);
+            test::press_with_alt(VK_SPACE);
             break;
         case Opening::IconClick:
             PnHeadlessMouseClick(icon_point().x, icon_point().y);
@@ -134,9 +132,7 @@ TEST_F(SystemMenu, EscapeAndAClickElsewhereChooseNothing) {
     open();
     append_about();
     InputScript script({[] { PnHeadlessKeyPress(VK_ESCAPE); }, [] { PnHeadlessMouseClick(5, 5); }});
-    PnHeadlessKey(VK_MENU, TRUE);
-    PnHeadlessKeyPress(VK_SPACE);
-    PnHeadlessKey(VK_MENU, FALSE);
+    test::press_with_alt(VK_SPACE);
     PnRunUntilIdle();
     PnHeadlessMouseClick(icon_point().x, icon_point().y);
     PnRunUntilIdle();
@@ -160,14 +156,8 @@ TEST_F(SystemMenu, MoveByKeyboardStepsTheWindowAndEscapePutsItBack) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const RECT before = window_rect();
-        InputScript script({[] { PnHeadlessText("m"); },
-                            [&] {
-                                for (UINT key : c.keys)
-                                    PnHeadlessKeyPress(key);
-                            }});
-        PnHeadlessKey(VK_MENU, TRUE);
-        PnHeadlessKeyPress(VK_SPACE);
-        PnHeadlessKey(VK_MENU, FALSE);
+        InputScript script(test::letter_then_keys("m", c.keys));
+        test::press_with_alt(VK_SPACE);
         PnRunUntilIdle();
         const RECT after = window_rect();
         EXPECT_EQ(after.left - before.left, c.expected_offset.x);
@@ -200,17 +190,13 @@ TEST_F(SystemMenu, CloseFromTheMenuTheButtonAndAltF4) {
         InputScript script({[] { PnHeadlessText("c"); }});
         switch (way) {
         case Way::MenuLetter:
-            PnHeadlessKey(VK_MENU, TRUE);
-            PnHeadlessKeyPress(VK_SPACE);
-            PnHeadlessKey(VK_MENU, FALSE);
+            test::press_with_alt(VK_SPACE);
             break;
         case Way::CloseButton:
             PnHeadlessMouseClick(close_point().x, close_point().y);
             break;
         case Way::AltF4:
-            PnHeadlessKey(VK_MENU, TRUE);
-            PnHeadlessKeyPress(VK_F4);
-            PnHeadlessKey(VK_MENU, FALSE);
+            test::press_with_alt(VK_F4);
             break;
         }
         PnRunUntilIdle();
@@ -222,9 +208,7 @@ TEST_F(SystemMenu, CloseFromTheMenuTheButtonAndAltF4) {
 
 TEST_F(SystemMenu, AMenuLeftOpenWhenInputRunsOutIsDismissed) {
     open();
-    PnHeadlessKey(VK_MENU, TRUE);
-    PnHeadlessKeyPress(VK_SPACE);
-    PnHeadlessKey(VK_MENU, FALSE);
+    test::press_with_alt(VK_SPACE);
     PnRunUntilIdle(); // no script: the menu's wait learns that no input will come
     EXPECT_EQ(test::open_menu_window(), nullptr);
     EXPECT_TRUE(IsWindow(m_window));

@@ -58,6 +58,24 @@ private:
     std::deque<std::function<void()>> m_steps;
 };
 
+// `key` pressed with Alt held, as the user opens the system menu (Space) or
+// closes a window (F4).
+inline void press_with_alt(UINT key) {
+    PnHeadlessKey(VK_MENU, TRUE);
+    PnHeadlessKeyPress(key);
+    PnHeadlessKey(VK_MENU, FALSE);
+}
+
+// The steps that pick an open menu's entry by its letter, then press `keys` in
+// the loop that the entry starts (a move or a size by the keyboard).
+inline std::vector<std::function<void()>> letter_then_keys(const char* letter, std::vector<UINT> keys) {
+    return {[letter] { PnHeadlessText(letter); },
+            [keys = std::move(keys)] {
+                for (UINT key : keys)
+                    PnHeadlessKeyPress(key);
+            }};
+}
+
 // A 32 by 32 icon, or 16 by 16, in one solid colour with a transparent corner.
 inline HICON make_icon(int size, COLORREF colour) {
     std::vector<uint32_t> colour_bits(static_cast<size_t>(size * size), (GetRValue(colour) << 16) |

@@ -376,15 +376,6 @@ LRESULT destroy_list(const ControlMessage& message, ComboState& state) {
     return message.pass_on();
 }
 
-LRESULT font_message(const ControlMessage& message, ComboState& state) {
-    LRESULT result = 0;
-    answer_font_message(message.window, message.id, message.wparam, message.lparam, state.font, result, [&] {
-        state.metrics = measure_font(state.font);
-        fit_field(message.window, state);
-    });
-    return result;
-}
-
 LRESULT enabled_changed(HWND combo, ComboState& state, WPARAM enabled) {
     if (!enabled) {
         close_list(combo, state, Closing::Cancel);
@@ -520,7 +511,7 @@ LRESULT answer(const ControlMessage& message, ComboState& state) {
         return 1;
     case WM_SETFONT:
     case WM_GETFONT:
-        return font_message(message, state);
+        return answer_measured_font(message, state, [&] { fit_field(combo, state); });
     case WM_ENABLE:
         return enabled_changed(combo, state, message.wparam);
     case WM_GETDLGCODE:

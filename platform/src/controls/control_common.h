@@ -51,6 +51,16 @@ LONG style_of(HWND window);
 // WM_COMMAND to the parent with the control's id and `code`.
 void notify_parent(HWND control, WORD code);
 
+// One message as a control's procedure got it. A control's handlers take it
+// whole, and leave it to default processing with pass_on().
+struct ControlMessage {
+    HWND window;
+    UINT id;
+    WPARAM wparam;
+    LPARAM lparam;
+    LRESULT pass_on() const { return DefWindowProcA(window, id, wparam, lparam); }
+};
+
 // The messages buttons and statics answer alike: they paint their own
 // background, keep the font they are given in `font`, and repaint when their
 // text or enabled state changes. True, with `result` set, when `message` was
@@ -98,6 +108,18 @@ bool answer_font_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam
     result = 0;
     return true;
 }
+// The same for a control that measures its text with its font (in
+// `state.metrics`): measured again, then `refit` run. The answer to the message
+// when it was one of the two, as a handler gives it.
+template <typename State, typename Refit>
+LRESULT answer_measured_font(const ControlMessage& message, State& state, Refit&& refit) {
+    LRESULT result = 0;
+    answer_font_message(message.window, message.id, message.wparam, message.lparam, state.font, result, [&] {
+        state.metrics = measure_font(state.font);
+        refit();
+    });
+    return result;
+}
 // The font a control draws with when nobody has given it one.
 HFONT default_control_font();
 
@@ -134,16 +156,6 @@ public:
 private:
     static uintptr_t raw_handle(HWND window) { return reinterpret_cast<uintptr_t>(window); }
     std::unordered_map<uintptr_t, std::unique_ptr<State>> m_states;
-};
-
-// One message as a control's procedure got it. A control's handlers take it
-// whole, and leave it to default processing with pass_on().
-struct ControlMessage {
-    HWND window;
-    UINT id;
-    WPARAM wparam;
-    LPARAM lparam;
-    LRESULT pass_on() const { return DefWindowProcA(window, id, wparam, lparam); }
 };
 
 // A control's procedure around its per-window state: the state is made at

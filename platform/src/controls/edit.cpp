@@ -748,15 +748,6 @@ LRESULT created(const ControlMessage& message, EditState& state) {
     return result;
 }
 
-LRESULT font_message(const ControlMessage& message, EditState& state) {
-    LRESULT result = 0;
-    answer_font_message(message.window, message.id, message.wparam, message.lparam, state.font, result, [&] {
-        state.metrics = measure_font(state.font);
-        scroll_to_caret(message.window, state);
-    });
-    return result;
-}
-
 // Text set by a message starts afresh: caret at the start, nothing to undo,
 // and not a change of the user's.
 LRESULT set_text(HWND window, EditState& state, LPARAM text) {
@@ -891,7 +882,7 @@ LRESULT answer(const ControlMessage& message, EditState& state) {
         return 1; // the paint fills everything with the parent's brush
     case WM_SETFONT:
     case WM_GETFONT:
-        return font_message(message, state);
+        return answer_measured_font(message, state, [&] { scroll_to_caret(window, state); });
     case WM_SETTEXT:
         return set_text(window, state, message.lparam);
     case WM_GETTEXT:
