@@ -178,7 +178,12 @@ void on_edit_changed(HWND dialog, ColourDialog& state, int id) {
     show_colour(dialog, state, id);
 }
 
-void show_full(HWND dialog, ColourDialog& state, bool full) {
+// The dialog with its left part alone, or fully open with the definition of
+// custom colours beside it.
+enum class Extent : uint8_t { Basic, Full };
+
+void show_extent(HWND dialog, ColourDialog& state, Extent extent) {
+    const bool full = extent == Extent::Full;
     state.full_open = full;
     for (const Placement& placement : kPlacements) {
         if (in_right_part(placement.id))
@@ -219,7 +224,7 @@ INT_PTR CALLBACK colour_dialog_procedure(HWND dialog, UINT message, WPARAM wpara
         }
         const bool full =
             (state->record->Flags & CC_FULLOPEN) && !(state->record->Flags & CC_PREVENTFULLOPEN);
-        show_full(dialog, *state, full);
+        show_extent(dialog, *state, full ? Extent::Full : Extent::Basic);
         centre_on_owner(dialog, GetWindow(dialog, GW_OWNER));
         const COLORREF initial =
             (state->record->Flags & CC_RGBINIT) ? state->record->rgbResult : RGB(0, 0, 0);
@@ -256,7 +261,7 @@ INT_PTR CALLBACK colour_dialog_procedure(HWND dialog, UINT message, WPARAM wpara
             return TRUE;
         case kDefineButton:
             if (code == BN_CLICKED && !state->full_open) {
-                show_full(dialog, *state, true);
+                show_extent(dialog, *state, Extent::Full);
                 SetFocus(GetDlgItem(dialog, kField));
             }
             return TRUE;
