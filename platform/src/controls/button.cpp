@@ -278,13 +278,6 @@ void paint(HWND window, ButtonState& state) {
     }
 }
 
-bool inside_client(HWND window, LPARAM lparam) {
-    RECT client{};
-    GetClientRect(window, &client);
-    POINT point = {GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
-    return PtInRect(&client, point) != FALSE;
-}
-
 LRESULT hit_test(const ControlMessage& message) {
     // A group box lets the mouse through to whatever lies under it.
     if (type_of(message.window) == BS_GROUPBOX) {

@@ -81,13 +81,6 @@ void set_hot(ComboState& state, int index) {
     announce_hot(state);
 }
 
-bool inside(HWND window, LPARAM lparam) {
-    RECT client{};
-    GetClientRect(window, &client);
-    POINT point = {GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
-    return PtInRect(&client, point) != FALSE;
-}
-
 } // namespace
 
 int visible_rows(HWND list, const ComboState& state) {
@@ -190,59 +183,94 @@ void attach_list(HWND list, HWND combo) {
         list_state->combo = combo;
 }
 
-LRESULT CALLBACK combo_list_procedure(HWND list, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_NCCREATE) {
-        lists().create(list);
-        return DefWindowProcA(list, message, wparam, lparam);
+namespace {
+
+LRESULT created(const ControlMessage& message, ListState&) {
+    return message.pass_on();
+}
+
+int row_under(HWND list, const ComboState& state, LPARAM lparam) {
+    return item_at(list, state, GET_Y_LPARAM(lparam));
+}
+
+LRESULT track(HWND list, ComboState& state, LPARAM lparam) {
+    if (state.dropped && inside_client(list, lparam)) {
+        set_hot(state, row_under(list, state, lparam));
     }
-    ListState* list_state = lists().find(list);
-    ComboState* state = list_state ? combos().find(list_state->combo) : nullptr;
-    if (message == WM_NCDESTROY) {
-        lists().erase(list);
-        return DefWindowProcA(list, message, wparam, lparam);
+    return 0;
+}
+
+// A press outside the list (it holds the capture) closes it without a choice.
+LRESULT press(HWND list, HWND combo, ComboState& state, LPARAM lparam) {
+    if (!state.dropped) {
+        return 0;
     }
+    if (inside_client(list, lparam)) {
+        state.list_pressed = true;
+        set_hot(state, row_under(list, state, lparam));
+    } else {
+        close_list(combo, state, Closing::Cancel);
+    }
+    return 0;
+}
+
+// A release over the list chooses; elsewhere (the press that opened the list,
+// released on the field) the list stays up.
+LRESULT release(HWND list, HWND combo, ComboState& state, LPARAM lparam) {
+    if (state.dropped && inside_client(list, lparam)) {
+        const int index = row_under(list, state, lparam);
+        if (state.valid(index)) {
+            state.hot = index;
+        }
+        close_list(combo, state, Closing::Choose);
+    }
+    return 0;
+}
+
+LRESULT row_rect(HWND list, const ComboState& state, WPARAM row, LPARAM out) {
+    auto* rect = reinterpret_cast<RECT*>(out);
+    const int index = static_cast<int>(row);
+    if (!rect || !state.valid(index)) {
+        return LB_ERR;
+    }
+    *rect = item_rect(list, state, index);
+    return TRUE;
+}
+
+LRESULT capture_changed(HWND list, HWND combo, ComboState& state, LPARAM taker) {
+    if (state.dropped && reinterpret_cast<HWND>(taker) != list) {
+        close_list(combo, state, Closing::Cancel);
+    }
+    return 0;
+}
+
+// The list answers for the combo box it belongs to, whose state it shows; a list
+// whose combo box is gone answers nothing of its own.
+LRESULT answer(const ControlMessage& message, ListState& list_state) {
+    ComboState* state = combos().find(list_state.combo);
     if (!state) {
-        return DefWindowProcA(list, message, wparam, lparam);
+        return message.pass_on();
     }
-    HWND combo = list_state->combo;
-    switch (message) {
+    HWND list = message.window;
+    HWND combo = list_state.combo;
+    const LPARAM lparam = message.lparam;
+    switch (message.id) {
     case WM_MOUSEACTIVATE:
         return MA_NOACTIVATE;
     case WM_MOUSEWHEEL:
-        return SendMessageA(combo, message, wparam, lparam);
+        return SendMessageA(combo, message.id, message.wparam, lparam);
     case WM_PAINT:
         paint_list(list, combo, *state);
         return 0;
     case WM_ERASEBKGND:
         return 1;
     case WM_MOUSEMOVE:
-        if (state->dropped && inside(list, lparam)) {
-            set_hot(*state, item_at(list, *state, GET_Y_LPARAM(lparam)));
-        }
-        return 0;
+        return track(list, *state, lparam);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-        if (!state->dropped) {
-            return 0;
-        }
-        if (inside(list, lparam)) {
-            state->list_pressed = true;
-            set_hot(*state, item_at(list, *state, GET_Y_LPARAM(lparam)));
-        } else {
-            close_list(combo, *state, Closing::Cancel);
-        }
-        return 0;
+        return press(list, combo, *state, lparam);
     case WM_LBUTTONUP:
-        // A release over the list chooses; elsewhere (the press that opened the
-        // list, released on the field) the list stays up.
-        if (state->dropped && inside(list, lparam)) {
-            int index = item_at(list, *state, GET_Y_LPARAM(lparam));
-            if (state->valid(index)) {
-                state->hot = index;
-            }
-            close_list(combo, *state, Closing::Choose);
-        }
-        return 0;
+        return release(list, combo, *state, lparam);
     // What the list shows, for those who read it rather than see it: the
     // highlight, the first row shown, and where each row is.
     case LB_GETCURSEL:
@@ -253,25 +281,21 @@ LRESULT CALLBACK combo_list_procedure(HWND list, UINT message, WPARAM wparam, LP
         return state->top;
     case LB_GETITEMHEIGHT:
         return state->item_height();
-    case LB_GETITEMRECT: {
-        auto* rect = reinterpret_cast<RECT*>(lparam);
-        const int index = static_cast<int>(wparam);
-        if (!rect || !state->valid(index)) {
-            return LB_ERR;
-        }
-        *rect = item_rect(list, *state, index);
-        return TRUE;
-    }
+    case LB_GETITEMRECT:
+        return row_rect(list, *state, message.wparam, lparam);
     case CB_GETCOMBOBOXINFO:
         return fill_combo_info(combo, *state, reinterpret_cast<COMBOBOXINFO*>(lparam));
     case WM_CAPTURECHANGED:
-        if (state->dropped && reinterpret_cast<HWND>(lparam) != list) {
-            close_list(combo, *state, Closing::Cancel);
-        }
-        return 0;
+        return capture_changed(list, combo, *state, lparam);
     default:
-        return DefWindowProcA(list, message, wparam, lparam);
+        return message.pass_on();
     }
+}
+
+} // namespace
+
+LRESULT CALLBACK combo_list_procedure(HWND list, UINT message, WPARAM wparam, LPARAM lparam) {
+    return run_control(lists(), {list, message, wparam, lparam}, created, answer);
 }
 
 } // namespace pn::controls

@@ -176,6 +176,13 @@ void notify_parent(HWND control, WORD code) {
     SendMessageA(parent, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(control));
 }
 
+bool inside_client(HWND window, LPARAM lparam) {
+    RECT client{};
+    GetClientRect(window, &client);
+    POINT point = {GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+    return PtInRect(&client, point) != FALSE;
+}
+
 LRESULT copy_text_out(std::string_view text, WPARAM size, LPARAM buffer) {
     char* out = reinterpret_cast<char*>(buffer);
     if (!out || size == 0) {

@@ -51,6 +51,9 @@ LONG style_of(HWND window);
 // WM_COMMAND to the parent with the control's id and `code`.
 void notify_parent(HWND control, WORD code);
 
+// Whether a mouse message's point (in `lparam`) lies in the window's client area.
+bool inside_client(HWND window, LPARAM lparam);
+
 // One message as a control's procedure got it. A control's handlers take it
 // whole, and leave it to default processing with pass_on().
 struct ControlMessage {

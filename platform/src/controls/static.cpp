@@ -137,68 +137,81 @@ void paint(HWND window, StaticState& state) {
     }
 }
 
-} // namespace
+LRESULT created(const ControlMessage& message, StaticState& state) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTA*>(message.lparam);
+    if (create && (create->style & SS_TYPEMASK) == SS_ICON) {
+        state.icon = load_named_icon(create->hInstance, create->lpszName);
+    }
+    return message.pass_on();
+}
 
-LRESULT CALLBACK static_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_NCCREATE) {
-        StaticState& state = statics().create(window);
-        const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lparam);
-        if (create && (create->style & SS_TYPEMASK) == SS_ICON) {
-            state.icon = load_named_icon(create->hInstance, create->lpszName);
-        }
-        return DefWindowProcA(window, message, wparam, lparam);
+// An icon static takes the size of its icon, as it always has.
+LRESULT fit_icon(HWND window, const StaticState& state) {
+    const LONG style = style_of(window);
+    if ((style & SS_TYPEMASK) == SS_ICON && state.icon && !(style & SS_CENTERIMAGE)) {
+        SetWindowPos(window, nullptr, 0, 0, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    StaticState* state = statics().find(window);
-    if (!state) {
-        return DefWindowProcA(window, message, wparam, lparam);
+    return 0;
+}
+
+// Only a static that notifies takes the mouse, and tells its parent of clicks.
+LRESULT hit_test(const ControlMessage& message) {
+    if (!(style_of(message.window) & SS_NOTIFY)) {
+        return HTTRANSPARENT;
     }
-    LONG style = style_of(window);
-    if (LRESULT answer = 0; answer_label_message(window, message, wparam, lparam, state->font, answer)) {
-        return answer;
+    return message.pass_on();
+}
+
+LRESULT clicked(HWND window, WORD code) {
+    if (style_of(window) & SS_NOTIFY) {
+        notify_parent(window, code);
     }
-    switch (message) {
+    return 0;
+}
+
+// Icons come shared from the resources (or from whoever set them): not ours,
+// so the one replaced is handed back and none is destroyed with the static.
+LRESULT set_icon(HWND window, StaticState& state, WPARAM icon) {
+    HICON previous = state.icon;
+    state.icon = reinterpret_cast<HICON>(icon);
+    InvalidateRect(window, nullptr, TRUE);
+    return reinterpret_cast<LRESULT>(previous);
+}
+
+LRESULT answer(const ControlMessage& message, StaticState& state) {
+    HWND window = message.window;
+    if (LRESULT result = 0;
+        answer_label_message(window, message.id, message.wparam, message.lparam, state.font, result)) {
+        return result;
+    }
+    switch (message.id) {
     case WM_CREATE:
-        // An icon static takes the size of its icon, as it always has.
-        if ((style & SS_TYPEMASK) == SS_ICON && state->icon && !(style & SS_CENTERIMAGE)) {
-            SetWindowPos(window, nullptr, 0, 0, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON),
-                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        }
-        return 0;
-    case WM_NCDESTROY:
-        // Icons come shared from the resources (or from whoever set them): not ours.
-        statics().erase(window);
-        return DefWindowProcA(window, message, wparam, lparam);
+        return fit_icon(window, state);
     case WM_NCHITTEST:
-        if (!(style & SS_NOTIFY)) {
-            return HTTRANSPARENT;
-        }
-        return DefWindowProcA(window, message, wparam, lparam);
+        return hit_test(message);
     case WM_PAINT:
-        paint(window, *state);
+        paint(window, state);
         return 0;
     case WM_GETDLGCODE:
         return DLGC_STATIC;
     case WM_LBUTTONDOWN:
-        if (style & SS_NOTIFY) {
-            notify_parent(window, STN_CLICKED);
-        }
-        return 0;
+        return clicked(window, STN_CLICKED);
     case WM_LBUTTONDBLCLK:
-        if (style & SS_NOTIFY) {
-            notify_parent(window, STN_DBLCLK);
-        }
-        return 0;
-    case STM_SETICON: {
-        HICON previous = state->icon;
-        state->icon = reinterpret_cast<HICON>(wparam);
-        InvalidateRect(window, nullptr, TRUE);
-        return reinterpret_cast<LRESULT>(previous);
-    }
+        return clicked(window, STN_DBLCLK);
+    case STM_SETICON:
+        return set_icon(window, state, message.wparam);
     case STM_GETICON:
-        return reinterpret_cast<LRESULT>(state->icon);
+        return reinterpret_cast<LRESULT>(state.icon);
     default:
-        return DefWindowProcA(window, message, wparam, lparam);
+        return message.pass_on();
     }
+}
+
+} // namespace
+
+LRESULT CALLBACK static_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    return run_control(statics(), {window, message, wparam, lparam}, created, answer);
 }
 
 } // namespace pn::controls
