@@ -1,6 +1,7 @@
 // What every standard control shares: its registration as a class of the
 // platform, the colour request it makes before painting, its notifications to
-// the parent, the metrics of its font, and the state it keeps per window.
+// the parent, the metrics of its font, and the state it keeps per window with
+// the procedure's life around it.
 #pragma once
 
 #include <platform/windows.h>
@@ -197,8 +198,9 @@ template <typename State> State* focus_first(HWND window, const StateTable<State
 enum class Focus : uint8_t { Arrived, Left };
 
 // WM_GETTEXT answered from a control's own copy of its text: as much of `text`
-// as fits the buffer of `size` bytes, always ended by a zero byte; the bytes
-// copied, the zero not counted.
+// as fits the buffer of `size` bytes, ended by a zero byte; the bytes copied,
+// the zero not counted. Nothing is written, and 0 answered, when there is no
+// buffer or it has no room.
 LRESULT copy_text_out(std::string_view text, WPARAM size, LPARAM buffer);
 
 // A change that the control shows and a screen reader is told of: the control
