@@ -13,6 +13,7 @@
 #include "canvas.h"
 #include "ink.h"
 #include "text/font.h"
+#include "text/font_match.h"
 #include "text/render.h"
 #include "text/stats.h"
 
@@ -310,6 +311,28 @@ TEST(Cache, EachGlyphIsRenderedOnceAndTurnedOnce) {
     EXPECT_EQ(after.faces_opened - before.faces_opened, 1u);
     EXPECT_EQ(after.glyph_renders - before.glyph_renders, distinct);
     EXPECT_EQ(after.glyph_rotations - before.glyph_rotations, distinct);
+}
+
+// A dialog asks for one face name in several weights and slants: each is a
+// match of its own, but the installed fonts are searched for the name once.
+TEST(Cache, TheInstalledFontsAreSearchedForANameOnce) {
+    struct Case {
+        const char* name; // names no other test uses, so the counts start from nothing
+        uint64_t lists;   // a family: found at once; else its full name is looked for too
+    };
+    for (const Case& c : {Case{"DejaVu Sans Mono", 1}, Case{"Search Probe", 2}}) {
+        const pn::text::Stats before = pn::text::stats();
+        std::vector<std::string> files;
+        for (const auto& [weight, italic] : {std::pair{400, false}, {700, false}, {400, true}, {700, true}}) {
+            const std::string asked = weight == 700 ? std::string(c.name) : " " + std::string(c.name) + " ";
+            files.push_back(pn::text::match_face({asked, weight, italic, 0}).file);
+        }
+        const pn::text::Stats after = pn::text::stats();
+        EXPECT_EQ(after.font_matches - before.font_matches, 4u) << c.name;
+        EXPECT_EQ(after.font_lists - before.font_lists, c.lists) << c.name;
+        for (const std::string& file : files)
+            EXPECT_FALSE(file.empty()) << c.name;
+    }
 }
 
 // Glyphs at the largest sizes take a megabyte each: past the budget, the fonts

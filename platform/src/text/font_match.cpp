@@ -65,6 +65,7 @@ std::string trimmed(const std::string& text) {
 
 // The first installed face whose `property` (family or full name) is `name`.
 PatternPtr installed_face_named(const char* property, const std::string& name) {
+    ++stats().font_lists;
     PatternPtr pattern(FcPatternCreate(), FcPatternDestroy);
     FcPatternAddString(pattern.get(), property, reinterpret_cast<const FcChar8*>(name.c_str()));
     FcObjectSet* wanted = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FAMILY, FC_WEIGHT, FC_SLANT, nullptr);
@@ -78,8 +79,30 @@ PatternPtr installed_face_named(const char* property, const std::string& name) {
     return first;
 }
 
-bool family_installed(const std::string& name) {
-    return installed_face_named(FC_FAMILY, name) != nullptr;
+// What the installed fonts say of a name: whether a family has it, and else the
+// face whose full name it is. A program asks for one name in several weights
+// and slants, and each request would search every installed font for the name
+// again; fontconfig names match without regard to case, and so does this.
+struct InstalledName {
+    bool family = false;
+    std::shared_ptr<FcPattern> full_name_face; // null: none, or `family` is true
+};
+
+const InstalledName& installed_name(const std::string& name) {
+    static std::unordered_map<std::string, InstalledName> cache;
+    std::string key = lowercase(name);
+    if (const auto found = cache.find(key); found != cache.end())
+        return found->second;
+    // Names come from records a program makes up; keep the memory bounded.
+    constexpr size_t kCacheLimit = 1024;
+    if (cache.size() >= kCacheLimit)
+        cache.clear();
+    InstalledName installed;
+    installed.family = installed_face_named(FC_FAMILY, name) != nullptr;
+    if (!installed.family)
+        installed.full_name_face =
+            std::shared_ptr<FcPattern>(installed_face_named(FC_FULLNAME, name).release(), FcPatternDestroy);
+    return cache.emplace(std::move(key), std::move(installed)).first->second;
 }
 
 struct StyleWord {
@@ -167,11 +190,12 @@ FaceChoice match_uncached(const FaceRequest& request) {
     };
 
     if (!name.empty()) {
-        if (family_installed(name))
+        const InstalledName& installed = installed_name(name);
+        if (installed.family)
             return best_match(name, weight_or(FW_NORMAL), request.italic, request.pitch_and_family);
         // A full name ("DejaVu Sans Bold") names one face, style and all.
-        if (PatternPtr face = installed_face_named(FC_FULLNAME, name)) {
-            FaceChoice choice = choice_from(face.get(), weight_or(0), request.italic);
+        if (FcPattern* face = installed.full_name_face.get()) {
+            FaceChoice choice = choice_from(face, weight_or(0), request.italic);
             if (!choice.file.empty())
                 return choice;
         }

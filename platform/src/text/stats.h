@@ -9,6 +9,7 @@ namespace pn::text {
 
 struct Stats {
     uint64_t font_matches = 0;    // fontconfig consulted for a face name
+    uint64_t font_lists = 0;      // the installed fonts searched for a name
     uint64_t faces_opened = 0;    // a font file opened at a size
     uint64_t glyph_renders = 0;   // a glyph rasterised by FreeType
     uint64_t glyph_rotations = 0; // a cached bitmap turned through a multiple of 90 degrees
