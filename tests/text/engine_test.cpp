@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -333,6 +334,22 @@ TEST(Cache, TheInstalledFontsAreSearchedForANameOnce) {
         for (const std::string& file : files)
             EXPECT_FALSE(file.empty()) << c.name;
     }
+}
+
+// Each size of a font is a face of its own; the file is mapped once for all of
+// them, so that its pages count once in the program's memory.
+TEST(Cache, AFontFileIsMappedOnceForEverySize) {
+    const std::string file = pn::text::match_face({"DejaVu Serif", 400, true, 0}).file;
+    ASSERT_FALSE(file.empty());
+    Canvas canvas(200, 100);
+    for (LONG height : {-11, -17, -29})
+        draw(canvas, record("DejaVu Serif", height, 400, 1), {0, 0}, "Size");
+    std::ifstream maps("/proc/self/maps");
+    int mappings = 0;
+    for (std::string line; std::getline(maps, line);)
+        mappings +=
+            line.size() >= file.size() && line.compare(line.size() - file.size(), file.size(), file) == 0;
+    EXPECT_EQ(mappings, 1) << file;
 }
 
 // Glyphs at the largest sizes take a megabyte each: past the budget, the fonts

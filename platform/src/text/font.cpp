@@ -12,10 +12,16 @@
 
 #include <hb-ft.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -42,6 +48,72 @@ constexpr size_t kFontCacheLimit = 64;
 // for a face without them), never the embedded bitmaps: advances and glyphs
 // both come from the hinted outline.
 constexpr FT_Int32 kGlyphLoadFlags = FT_LOAD_TARGET_NORMAL | FT_LOAD_NO_BITMAP;
+
+// One mapping of a font file, shared by every face opened from it: FreeType
+// would map the file again for each face (each size of a font is a face of its
+// own), and each mapping counts the pages it touches in the program's resident
+// memory again.
+struct MappedFile {
+    const void* data = MAP_FAILED;
+    size_t size = 0;
+    dev_t device = 0;
+    ino_t inode = 0;
+    ~MappedFile() {
+        if (data != MAP_FAILED)
+            munmap(const_cast<void*>(data), size);
+    }
+};
+
+std::shared_ptr<const MappedFile> map_font_file(const std::string& path) {
+    static std::unordered_map<std::string, std::weak_ptr<const MappedFile>> mapped;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return nullptr;
+    struct stat status {};
+    std::shared_ptr<const MappedFile> file;
+    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+        // The same file still in its place is mapped already; a file put there
+        // since is another one.
+        if (auto known = mapped[path].lock(); known && known->device == status.st_dev &&
+                                              known->inode == status.st_ino &&
+                                              known->size == static_cast<size_t>(status.st_size)) {
+            file = std::move(known);
+        } else {
+            auto made = std::make_shared<MappedFile>();
+            made->size = static_cast<size_t>(status.st_size);
+            made->device = status.st_dev;
+            made->inode = status.st_ino;
+            made->data = mmap(nullptr, made->size, PROT_READ, MAP_PRIVATE, fd, 0);
+            if (made->data != MAP_FAILED) {
+                file = made;
+                mapped[path] = file;
+            }
+        }
+    }
+    ::close(fd);
+    // Bounded by the font files on the machine; those no face holds any more go.
+    std::erase_if(mapped, [](const auto& entry) { return entry.second.expired(); });
+    return file;
+}
+
+// FT_New_Face over the file's shared mapping, which the face keeps for as long
+// as it lives.
+FT_Error open_face(FT_Library library, const std::string& path, FT_Long index, FT_Face* face) {
+    std::shared_ptr<const MappedFile> file = map_font_file(path);
+    if (!file)
+        return FT_Err_Cannot_Open_Resource;
+    const FT_Error error = FT_New_Memory_Face(library, static_cast<const FT_Byte*>(file->data),
+                                              static_cast<FT_Long>(file->size), index, face);
+    if (error != 0)
+        return error;
+    (*face)->generic.data = new std::shared_ptr<const MappedFile>(std::move(file));
+    (*face)->generic.finalizer = [](void* object) {
+        auto* opened = static_cast<FT_Face>(object);
+        delete static_cast<std::shared_ptr<const MappedFile>*>(opened->generic.data);
+        opened->generic.data = nullptr;
+    };
+    return 0;
+}
 
 // The record fields that change what a font draws, normalised so that records
 // differing only in ignored fields or in the case of the face name share a font.
@@ -204,7 +276,7 @@ std::unique_ptr<Font> Font::open(const FaceChoice& choice, int32_t height, int32
         return nullptr;
     FT_Face face = nullptr;
     ++stats().faces_opened;
-    if (FT_New_Face(library, choice.file.c_str(), choice.index, &face) != 0)
+    if (open_face(library, choice.file, choice.index, &face) != 0)
         return nullptr;
     std::unique_ptr<Font> font(new Font(choice, face));
     if (!FT_IS_SCALABLE(face) || !font->set_size(height, width))
@@ -337,7 +409,7 @@ GlyphRef Font::find(char32_t character) {
         auto linked = std::make_unique<Linked>();
         linked->choice = *choice;
         ++stats().faces_opened;
-        if (FT_New_Face(engine().library.handle, choice->file.c_str(), choice->index, &linked->face) != 0)
+        if (open_face(engine().library.handle, choice->file, choice->index, &linked->face) != 0)
             return m_substitute;
         if (!FT_IS_SCALABLE(linked->face) ||
             FT_Set_Char_Size(linked->face, std::lround(m_x_em * 64), std::lround(m_em * 64), 72, 72) != 0) {
