@@ -53,6 +53,7 @@ int run_scripted(const char* name, const std::string& variable, int argc, char**
                      request.width, request.height, request.depth, request.dpi);
         return finish(2);
     }
+    PnHeadlessDesktopPlacesWindows(request.desktop_places_windows);
     std::string().swap(request.script);
     pennora_shot::Player player({request.output, request.window_only, name}, std::move(script.steps));
     PnHeadlessSetIdleHandler([&player] { player.on_idle(); });

@@ -40,6 +40,10 @@ script, and writes a PNG.
                    one script only, from -e or -f
   --window         picture the program's main window alone (the tester dialog)
                    instead of the whole screen
+  --desktop-places-windows
+                   play a desktop that alone places top-level windows, moving
+                   one only from a drag of its caption, as Wayland's
+                   compositors do: the system menu's Move is greyed
   --screen WxH     the screen's size, each side 1 to 16384 pixels (default 1024x768)
   --depth BITS     the screen's colour depth as programs see it: 1, 4, 8, 16, 24
                    or 32 (default 32)
@@ -78,6 +82,7 @@ struct Options {
     std::string output = "pennora.png";
     std::string script;
     bool window_only = false;
+    bool desktop_places_windows = false;
     int width = 1024;
     int height = 768;
     int depth = 32;
@@ -153,6 +158,8 @@ std::string parse_options(int argc, char** argv, Options& options) {
             return "version";
         } else if (arg == "--window") {
             options.window_only = true;
+        } else if (arg == "--desktop-places-windows") {
+            options.desktop_places_windows = true;
         } else if (!has_value) {
             return "option " + arg + " needs a value, or is unknown";
         } else if (arg == "-o") {
@@ -226,6 +233,7 @@ int main(int argc, char** argv) {
         pennora_shot::Request request;
         request.output = options.output;
         request.window_only = options.window_only;
+        request.desktop_places_windows = options.desktop_places_windows;
         request.width = options.width;
         request.height = options.height;
         request.depth = options.depth;
@@ -242,6 +250,7 @@ int main(int argc, char** argv) {
                      options.width, options.height, options.depth, options.dpi);
         return 2;
     }
+    PnHeadlessDesktopPlacesWindows(options.desktop_places_windows);
 
     // The steps hold what they need; a long script is not kept twice.
     std::string().swap(options.script);

@@ -166,6 +166,51 @@ TEST_F(SystemMenu, MoveByKeyboardStepsTheWindowAndEscapePutsItBack) {
     }
 }
 
+// Where the desktop alone places windows and moves one only from a drag of its
+// caption, Move is greyed, and asked for all the same it runs no loop of its
+// own that would hold the keys while the window stays where it is.
+TEST_F(SystemMenu, WhereOnlyTheDesktopPlacesWindowsMoveIsGreyedAndMovesNothing) {
+    open();
+    struct Case {
+        const char* name;
+        BOOL desktop_places;
+        bool greyed;
+        LONG moved; // by Right then Enter after Move was asked for
+    };
+    const Case cases[] = {
+        {"the desktop places windows", TRUE, true, 0},
+        {"the window system places them", FALSE, false, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(PnHeadlessDesktopPlacesWindows(c.desktop_places));
+        struct Back {
+            ~Back() { PnHeadlessDesktopPlacesWindows(FALSE); }
+        } back;
+        // The window's own copy, which the menu shows once it is made.
+        const HMENU menu = GetSystemMenu(m_window, FALSE);
+        UINT state = 0;
+        InputScript script({[&] {
+            state = GetMenuState(menu, SC_MOVE, MF_BYCOMMAND);
+            PnHeadlessKeyPress(VK_ESCAPE);
+        }});
+        PnHeadlessKey(VK_MENU, TRUE);
+        PnHeadlessKeyPress(VK_SPACE);
+        PnHeadlessKey(VK_MENU, FALSE);
+        PnRunUntilIdle();
+        EXPECT_EQ(script.remaining(), 0u);
+        EXPECT_EQ((state & MF_GRAYED) != 0, c.greyed);
+
+        const RECT before = window_rect();
+        PnHeadlessKeyPress(VK_RIGHT);
+        PnHeadlessKeyPress(VK_RETURN);
+        SendMessageA(m_window, WM_SYSCOMMAND, SC_MOVE, 0);
+        PnRunUntilIdle();
+        EXPECT_EQ(window_rect().left - before.left, c.moved);
+        EXPECT_EQ(window_rect().top, before.top);
+    }
+}
+
 TEST_F(SystemMenu, DraggingTheCaptionMovesTheWindow) {
     open();
     const POINT grab = caption_point();

@@ -93,10 +93,12 @@ protected:
         std::erase(m_testers, pid);
     }
 
-    // pennora-shot's picture of the tester's window after `steps`.
+    // pennora-shot's picture of the tester's window after `steps`, on a
+    // screen that places windows itself as the compositor does.
     test::Picture reference(const std::string& steps, int dpi = 96, bool window = true) {
         const fs::path file = fs::temp_directory_path() / ("pn-wayland-" + std::to_string(getpid()) + ".png");
-        std::vector<std::string> args{pennora_shot, "-o", file.string(), "--dpi", std::to_string(dpi)};
+        std::vector<std::string> args{
+            pennora_shot, "-o", file.string(), "--dpi", std::to_string(dpi), "--desktop-places-windows"};
         if (window)
             args.push_back("--window");
         if (dpi != 96)

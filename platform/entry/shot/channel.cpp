@@ -14,7 +14,7 @@ namespace pennora_shot {
 namespace {
 
 // The request's first field: what it is and which form of it.
-constexpr const char kMagic[] = "pennora-shot request 1";
+constexpr const char kMagic[] = "pennora-shot request 2";
 
 bool write_all(int fd, const void* data, size_t size) {
     const char* bytes = static_cast<const char*>(data);
@@ -80,17 +80,20 @@ bool read_number(int fd, int lowest, int highest, int& value) {
 } // namespace
 
 std::string write_request(int fd, const Request& request) {
-    const bool written =
-        write_field(fd, kMagic) && write_field(fd, request.output) &&
-        write_field(fd, request.window_only ? "1" : "0") && write_field(fd, std::to_string(request.width)) &&
-        write_field(fd, std::to_string(request.height)) && write_field(fd, std::to_string(request.depth)) &&
-        write_field(fd, std::to_string(request.dpi)) && write_field(fd, request.script);
+    const bool written = write_field(fd, kMagic) && write_field(fd, request.output) &&
+                         write_field(fd, request.window_only ? "1" : "0") &&
+                         write_field(fd, request.desktop_places_windows ? "1" : "0") &&
+                         write_field(fd, std::to_string(request.width)) &&
+                         write_field(fd, std::to_string(request.height)) &&
+                         write_field(fd, std::to_string(request.depth)) &&
+                         write_field(fd, std::to_string(request.dpi)) && write_field(fd, request.script);
     return written ? std::string() : "the program did not take the script";
 }
 
 std::string read_request(int fd, Request& request) {
     std::string magic;
     std::string window;
+    std::string desktop;
     Request read;
     // The numbers are only read in their widest ranges here; the headless
     // screen refuses what it cannot be.
@@ -98,11 +101,13 @@ std::string read_request(int fd, Request& request) {
         return "the channel is not pennora-shot's, or from another version of it";
     if (!read_field(fd, kLongestPath, read.output) || read.output.empty() ||
         read.output.find('\0') != std::string::npos || !read_field(fd, 1, window) ||
-        (window != "0" && window != "1") || !read_number(fd, 1, 1 << 16, read.width) ||
+        (window != "0" && window != "1") || !read_field(fd, 1, desktop) ||
+        (desktop != "0" && desktop != "1") || !read_number(fd, 1, 1 << 16, read.width) ||
         !read_number(fd, 1, 1 << 16, read.height) || !read_number(fd, 1, 32, read.depth) ||
         !read_number(fd, 1, 1 << 16, read.dpi) || !read_field(fd, kLargestScript, read.script))
         return "pennora-shot's request cannot be read";
     read.window_only = window == "1";
+    read.desktop_places_windows = desktop == "1";
     request = std::move(read);
     return {};
 }

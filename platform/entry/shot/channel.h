@@ -25,6 +25,7 @@ constexpr size_t kLongestPath = 4096;
 struct Request {
     std::string output;
     bool window_only = false;
+    bool desktop_places_windows = false;
     int width = 1024;
     int height = 768;
     int depth = 32;

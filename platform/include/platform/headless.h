@@ -68,6 +68,10 @@ BOOL PnHeadlessDesktopMaximise(HWND window);
 // The part of the screen that maximised windows fill (the screen less a
 // desktop's panels); null for the whole screen.
 BOOL PnHeadlessSetWorkArea(const RECT* area);
+// A desktop that alone places top-level windows, moving one only from a drag
+// of its caption, as Wayland's compositors do; FALSE (as at start) for one
+// that lets the window system place them.
+BOOL PnHeadlessDesktopPlacesWindows(BOOL desktop);
 // What the window system told the desktop: the sizes a window may be given
 // through the desktop (equal for a window of fixed size), and whether it shows
 // as maximised.

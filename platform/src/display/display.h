@@ -210,6 +210,11 @@ public:
     // takes the place the desktop gives (a Resized event) rather than
     // imposing its own.
     virtual bool desktop_places_maximised() const { return false; }
+    // False where the desktop alone places ordinary windows and moves one only
+    // from a pointer press (Wayland's compositors, which never say where a
+    // window is either): a move of the window system's own, by the keyboard
+    // or without a press, cannot reach the screen there, and none is offered.
+    virtual bool window_system_places_windows() const { return true; }
 
     // Shows the changed areas (surface coordinates, half-open; clipped to the
     // surface here) of a surface's pixels. An empty list presents nothing.

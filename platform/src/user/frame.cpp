@@ -321,6 +321,10 @@ bool handle_system_command(HWND window, WPARAM wparam, LPARAM lparam) {
             return true;
         if (detail == HTCAPTION && desktop_drags(window))
             return true;
+        // Where only the desktop moves the window, a move of our own would
+        // hold the keys and the pointer while the window stays put.
+        if (!window_system_moves(window))
+            return true;
         run_move_loop(window, detail == HTCAPTION, POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
         return true;
     case SC_SIZE:
@@ -515,6 +519,11 @@ bool frame_default_message(HWND window, UINT message, WPARAM wparam, LPARAM lpar
     default:
         return false;
     }
+}
+
+bool window_system_moves(HWND window) {
+    const Window* record = window_from_handle(window);
+    return !record || !record->is_top_level() || display::current().window_system_places_windows();
 }
 
 } // namespace pn::user

@@ -38,6 +38,9 @@ public:
 };
 DragEnd run_drag_loop(HWND window, DragTracker& tracker);
 
+// False for a top-level window on a desktop that places windows itself:
+// nothing but the desktop's own drag from the caption can move it.
+bool window_system_moves(HWND window);
 // Moves the window by the mouse from `grab` while the button is down when
 // `follow_mouse` is set, else by the arrow keys; true when the move was kept.
 bool run_move_loop(HWND window, bool follow_mouse, POINT grab);

@@ -43,7 +43,9 @@ void update_system_menu_states(HWND window, HMENU menu) {
     const bool zoomed = IsZoomed(window) != FALSE;
     auto enable = [&](UINT command, bool on) { EnableMenuItem(menu, command, on ? MF_ENABLED : MF_GRAYED); };
     enable(SC_RESTORE, iconic || zoomed);
-    enable(SC_MOVE, !zoomed);
+    // Greyed where the desktop alone moves the window: it does so only from a
+    // drag of the caption.
+    enable(SC_MOVE, !zoomed && window_system_moves(window));
     enable(SC_SIZE, (style & WS_THICKFRAME) != 0 && !iconic && !zoomed);
     enable(SC_MINIMIZE, (style & WS_MINIMIZEBOX) != 0 && !iconic);
     enable(SC_MAXIMIZE, (style & WS_MAXIMIZEBOX) != 0 && !zoomed);

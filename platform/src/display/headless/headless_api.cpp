@@ -198,6 +198,14 @@ BOOL PnHeadlessSetWorkArea(const RECT* area) {
     return TRUE;
 }
 
+BOOL PnHeadlessDesktopPlacesWindows(BOOL desktop) {
+    HeadlessDisplay* screen = pn::display::headless();
+    if (!screen)
+        return FALSE;
+    screen->set_desktop_places_windows(desktop != FALSE);
+    return TRUE;
+}
+
 BOOL PnHeadlessSizeLimits(HWND window, SIZE* minimum, SIZE* maximum) {
     HeadlessDisplay* screen = pn::display::headless();
     if (!screen || !minimum || !maximum)

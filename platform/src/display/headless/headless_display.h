@@ -67,6 +67,8 @@ public:
     void discard_input() { m_queue.clear(); }
     // An empty area: the whole screen.
     void set_work_area(const raster::IntRect& area) { m_work_area = area; }
+    bool window_system_places_windows() const override { return !m_desktop_places_windows; }
+    void set_desktop_places_windows(bool desktop) { m_desktop_places_windows = desktop; }
     // What the window system told the desktop about a surface.
     SizeLimits size_limits(SurfaceId surface) const;
     bool maximised(SurfaceId surface) const;
@@ -119,6 +121,7 @@ private:
     std::string m_primary;
     uint64_t m_present_count = 0;
     raster::IntRect m_work_area{};
+    bool m_desktop_places_windows = false;
     CursorShape m_cursor = CursorShape::Arrow;
 };
 

@@ -82,6 +82,8 @@ public:
     // The compositor sizes a maximised toplevel to the output less its panels,
     // which a client cannot learn beforehand.
     bool desktop_places_maximised() const override { return true; }
+    // A toplevel moves only by xdg_toplevel.move, from a button's press.
+    bool window_system_places_windows() const override { return false; }
 
     // Wayland's callbacks reach the display through these; they are public only
     // for the listener tables.
