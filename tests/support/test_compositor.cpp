@@ -9,7 +9,10 @@
 // compositors do, it may tell a surface scale 1 until the surface shows.
 // A keyboard with the keymap it is given types what the test writes on its
 // standard input, one "key CODE down|up" a line, into the surface that has the
-// keyboard (the newest toplevel).
+// keyboard (the newest toplevel); a pointer goes there too, "pointer X Y" (in
+// the surface's units, fractions allowed) and "button CODE down|up". Once a
+// toplevel has shown, it is configured again with the size of its window
+// geometry, as compositors that echo a floating window's size do.
 //
 //   pn-test-compositor --socket NAME --record FOLDER [--preferred-scale 120THS]
 //       [--output-scale N] [--size WxH] [--layout L --variant V]
@@ -71,6 +74,12 @@ struct Keyboard {
 };
 Keyboard g_keyboard;
 
+struct Pointer {
+    std::vector<wl_resource*> resources;
+    Surface* over = nullptr; // the surface it entered
+};
+Pointer g_pointer;
+
 struct Surface {
     wl_resource* resource = nullptr;
     wl_resource* pending_buffer = nullptr;
@@ -88,6 +97,9 @@ struct Surface {
     wl_resource* toplevel = nullptr;
     wl_resource* popup = nullptr;
     bool configured = false;
+    bool echoed_size = false;
+    int32_t geometry_width = 0;
+    int32_t geometry_height = 0;
     Placement placement; // a pop-up's
     int index = 0;       // the toplevels in the order made, from 1
     std::vector<wl_resource*> frames;
@@ -155,12 +167,12 @@ void focus(Surface* surface) {
     wl_array_release(&keys);
 }
 
-void send_configure(Surface& surface) {
+void send_configure(Surface& surface, int32_t width = 0, int32_t height = 0) {
     wl_array states;
     wl_array_init(&states);
     if (surface.toplevel) {
         *static_cast<uint32_t*>(wl_array_add(&states, sizeof(uint32_t))) = XDG_TOPLEVEL_STATE_ACTIVATED;
-        xdg_toplevel_send_configure(surface.toplevel, 0, 0, &states);
+        xdg_toplevel_send_configure(surface.toplevel, width, height, &states);
     }
     wl_array_release(&states);
     if (surface.popup)
@@ -199,6 +211,10 @@ void commit(wl_client*, wl_resource* resource) {
         }
         // Read at once: the client may have it back.
         wl_buffer_send_release(surface.pending_buffer);
+        if (surface.toplevel && !surface.echoed_size && surface.geometry_width > 0) {
+            surface.echoed_size = true;
+            send_configure(surface, surface.geometry_width, surface.geometry_height);
+        }
         if (surface.fractional && !surface.told_scale) {
             surface.told_scale = true;
             wp_fractional_scale_v1_send_preferred_scale(surface.fractional, g_options.preferred_scale);
@@ -239,6 +255,8 @@ const struct wl_surface_interface surface_implementation = {
 void destroy_surface(wl_resource* resource) {
     Surface* surface = surface_of(resource);
     std::erase(g_surfaces, surface);
+    if (g_pointer.over == surface)
+        g_pointer.over = nullptr;
     if (g_keyboard.focus == surface) {
         g_keyboard.focus = nullptr;
         // The keyboard goes to the newest toplevel left.
@@ -368,7 +386,13 @@ const struct xdg_surface_interface xdg_surface_implementation = {
             surface->popup = popup;
             surface->placement = placement_of(positioner);
         },
-    .set_window_geometry = ignore<int32_t, int32_t, int32_t, int32_t>,
+    .set_window_geometry =
+        [](wl_client*, wl_resource* resource, int32_t, int32_t, int32_t width, int32_t height) {
+            if (Surface* surface = surface_of(resource)) {
+                surface->geometry_width = width;
+                surface->geometry_height = height;
+            }
+        },
     .ack_configure = ignore<uint32_t>,
 };
 
@@ -477,8 +501,20 @@ void send_keymap(wl_resource* keyboard) {
         wl_keyboard_send_repeat_info(keyboard, 0, 0); // no repeats: the test's keys are exact
 }
 
+const struct wl_pointer_interface pointer_implementation = {
+    .set_cursor = ignore<uint32_t, wl_resource*, int32_t, int32_t>,
+    .release = destroy_resource,
+};
+
 const struct wl_seat_interface seat_implementation = {
-    .get_pointer = ignore<uint32_t>,
+    .get_pointer =
+        [](wl_client* client, wl_resource* resource, uint32_t id) {
+            wl_resource* pointer =
+                wl_resource_create(client, &wl_pointer_interface, wl_resource_get_version(resource), id);
+            wl_resource_set_implementation(pointer, &pointer_implementation, nullptr,
+                                           [](wl_resource* gone) { std::erase(g_pointer.resources, gone); });
+            g_pointer.resources.push_back(pointer);
+        },
     .get_keyboard =
         [](wl_client* client, wl_resource* resource, uint32_t id) {
             wl_resource* keyboard =
@@ -547,6 +583,44 @@ void key(uint32_t code, bool down) {
     wl_display_flush_clients(g_display);
 }
 
+std::vector<wl_resource*> pointers_of(const Surface* surface) {
+    std::vector<wl_resource*> result;
+    if (!surface)
+        return result;
+    for (wl_resource* pointer : g_pointer.resources)
+        if (wl_resource_get_client(pointer) == wl_resource_get_client(surface->resource))
+            result.push_back(pointer);
+    return result;
+}
+
+void point(double x, double y) {
+    Surface* target = g_keyboard.focus;
+    if (!target)
+        return;
+    const wl_fixed_t fx = wl_fixed_from_double(x);
+    const wl_fixed_t fy = wl_fixed_from_double(y);
+    for (wl_resource* pointer : pointers_of(target)) {
+        if (g_pointer.over != target)
+            wl_pointer_send_enter(pointer, g_serial++, target->resource, fx, fy);
+        else
+            wl_pointer_send_motion(pointer, 0, fx, fy);
+        if (wl_resource_get_version(pointer) >= WL_POINTER_FRAME_SINCE_VERSION)
+            wl_pointer_send_frame(pointer);
+    }
+    g_pointer.over = target;
+    wl_display_flush_clients(g_display);
+}
+
+void button(uint32_t code, bool down) {
+    for (wl_resource* pointer : pointers_of(g_pointer.over)) {
+        wl_pointer_send_button(pointer, g_serial++, 0, code,
+                               down ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED);
+        if (wl_resource_get_version(pointer) >= WL_POINTER_FRAME_SINCE_VERSION)
+            wl_pointer_send_frame(pointer);
+    }
+    wl_display_flush_clients(g_display);
+}
+
 // The test's commands, a line each; a test that sends none may close them.
 std::string g_input;
 wl_event_source* g_input_source = nullptr;
@@ -562,10 +636,22 @@ int on_input(int fd, uint32_t, void*) {
     for (size_t end; (end = g_input.find('\n')) != std::string::npos;) {
         std::istringstream line(g_input.substr(0, end));
         g_input.erase(0, end + 1);
-        std::string word, state;
+        std::string word;
+        line >> word;
+        if (word == "pointer") {
+            double x = 0, y = 0;
+            if (line >> x >> y)
+                point(x, y);
+            continue;
+        }
+        std::string state;
         uint32_t code = 0;
-        if (line >> word >> code >> state && word == "key")
+        if (!(line >> code >> state))
+            continue;
+        if (word == "key")
             key(code, state == "down");
+        else if (word == "button")
+            button(code, state == "down");
     }
     return 0;
 }
@@ -661,15 +747,15 @@ int main(int argc, char** argv) {
                          bind_with(client, &zxdg_output_manager_v1_interface, &output_manager_implementation,
                                    version, id);
                      });
-    wl_global_create(g_display, &wl_seat_interface, 5, nullptr,
-                     [](wl_client* client, void*, uint32_t version, uint32_t id) {
-                         wl_resource* seat =
-                             wl_resource_create(client, &wl_seat_interface, static_cast<int>(version), id);
-                         wl_resource_set_implementation(seat, &seat_implementation, nullptr, nullptr);
-                         wl_seat_send_capabilities(seat, WL_SEAT_CAPABILITY_KEYBOARD);
-                         if (version >= WL_SEAT_NAME_SINCE_VERSION)
-                             wl_seat_send_name(seat, "seat0");
-                     });
+    wl_global_create(
+        g_display, &wl_seat_interface, 5, nullptr,
+        [](wl_client* client, void*, uint32_t version, uint32_t id) {
+            wl_resource* seat = wl_resource_create(client, &wl_seat_interface, static_cast<int>(version), id);
+            wl_resource_set_implementation(seat, &seat_implementation, nullptr, nullptr);
+            wl_seat_send_capabilities(seat, WL_SEAT_CAPABILITY_KEYBOARD | WL_SEAT_CAPABILITY_POINTER);
+            if (version >= WL_SEAT_NAME_SINCE_VERSION)
+                wl_seat_send_name(seat, "seat0");
+        });
     wl_event_loop* loop = wl_display_get_event_loop(g_display);
     wl_event_loop_add_signal(loop, SIGTERM, on_terminate, nullptr);
     wl_event_loop_add_signal(loop, SIGINT, on_terminate, nullptr);

@@ -116,6 +116,8 @@ public:
     TestCompositor& operator=(const TestCompositor&) = delete;
 
     bool running() const { return m_running; }
+    const std::string& runtime() const { return m_runtime; }
+    const std::string& socket() const { return m_socket; }
 
     // A client of this compositor, with "NAME=value" entries of `extra` in its
     // environment; its process id, or 0. The caller reaps it.
@@ -168,15 +170,25 @@ public:
     // Presses or releases a key (its evdev code) on the keyboard of the
     // surface that has it.
     void key(uint32_t code, bool down) const {
-        const std::string line = "key " + std::to_string(code) + (down ? " down\n" : " up\n");
-        (void)!write(m_input, line.data(), line.size());
+        send("key " + std::to_string(code) + (down ? " down\n" : " up\n"));
     }
     void tap(uint32_t code) const {
         key(code, true);
         key(code, false);
     }
+    // Points at (x, y) of the surface that has the keyboard, in its units.
+    void point(double x, double y) const {
+        send("pointer " + std::to_string(x) + " " + std::to_string(y) + "\n");
+    }
+    // Presses and releases a button (BTN_LEFT: 272) where the pointer is.
+    void click(uint32_t code = 272) const {
+        send("button " + std::to_string(code) + " down\n");
+        send("button " + std::to_string(code) + " up\n");
+    }
 
 private:
+    void send(const std::string& line) const { (void)!write(m_input, line.data(), line.size()); }
+
     std::string m_runtime;
     std::string m_record;
     std::string m_socket = "wayland-pn-test";

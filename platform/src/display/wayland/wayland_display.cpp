@@ -1163,8 +1163,15 @@ void WaylandDisplay::on_configure(Native& native, uint32_t serial) {
             emit(std::move(event));
         }
         const bool resizable = native.maximised || (native.limited && !native.limits.fixed());
-        const int width = to_pixels(native.proposed_width);
-        const int height = to_pixels(native.proposed_height);
+        // A size in the compositor's units stands for several in pixels at
+        // most scales: the one the window has stays when that is what it
+        // stands for, so that a compositor's echo of the window's own size
+        // does not nudge it.
+        const auto pixels_of = [&](int proposed, int current) {
+            return proposed == units_of_size(current) ? current : to_pixels(proposed);
+        };
+        const int width = pixels_of(native.proposed_width, record->buffer.width());
+        const int height = pixels_of(native.proposed_height, record->buffer.height());
         if (resizable && width > 0 && height > 0 &&
             (width != record->buffer.width() || height != record->buffer.height())) {
             Event event;
