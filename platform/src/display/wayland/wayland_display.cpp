@@ -304,7 +304,6 @@ std::unique_ptr<WaylandDisplay> WaylandDisplay::open(std::string& failure) {
         zwp_text_input_v3_add_listener(display->m_text_input, &text_input_listener, display.get());
     }
     display->m_xkb = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-    display->load_compose_table();
     const char* cursor_size = std::getenv("XCURSOR_SIZE");
     int size = cursor_size ? std::atoi(cursor_size) : 0;
     if (size <= 0 || size > 256)
@@ -1601,6 +1600,7 @@ void WaylandDisplay::emit_key(uint32_t key, KeyAction action) {
         return;
     }
     char utf8[64] = {};
+    load_compose_table();
     if (m_compose) {
         // A held key repeats what it types, but a dead key being held adds
         // nothing more to its sequence.
@@ -1648,8 +1648,11 @@ void WaylandDisplay::emit_text(std::string_view utf8) {
 }
 
 void WaylandDisplay::load_compose_table() {
-    if (!m_xkb)
+    // Read at the first key typed rather than at start-up: a locale's table
+    // takes a few milliseconds to read, and many runs type nothing.
+    if (!m_xkb || m_compose_tried)
         return;
+    m_compose_tried = true;
     // The locale that decides the characters, as the C library chooses it;
     // libxkbcommon itself looks for the user's own table first.
     const char* locale = nullptr;

@@ -257,6 +257,7 @@ private:
     // as libxkbcommon finds it); none where the locale has none.
     xkb_compose_table* m_compose_table = nullptr;
     xkb_compose_state* m_compose = nullptr;
+    bool m_compose_tried = false;
 
     int m_screen_width = 0;
     int m_screen_height = 0;
