@@ -757,11 +757,18 @@ int main(int argc, char** argv) {
                 wl_seat_send_name(seat, "seat0");
         });
     wl_event_loop* loop = wl_display_get_event_loop(g_display);
-    wl_event_loop_add_signal(loop, SIGTERM, on_terminate, nullptr);
-    wl_event_loop_add_signal(loop, SIGINT, on_terminate, nullptr);
+    wl_event_source* terminate = wl_event_loop_add_signal(loop, SIGTERM, on_terminate, nullptr);
+    wl_event_source* interrupt = wl_event_loop_add_signal(loop, SIGINT, on_terminate, nullptr);
     g_input_source = wl_event_loop_add_fd(loop, STDIN_FILENO, WL_EVENT_READABLE, on_input, nullptr);
     wl_display_run(g_display);
+    wl_event_source_remove(terminate);
+    wl_event_source_remove(interrupt);
+    if (g_input_source)
+        wl_event_source_remove(g_input_source);
     wl_display_destroy_clients(g_display);
     wl_display_destroy(g_display);
+    xkb_state_unref(g_keyboard.state);
+    xkb_keymap_unref(g_keyboard.keymap);
+    xkb_context_unref(g_keyboard.context);
     return 0;
 }
