@@ -326,17 +326,17 @@ TEST_F(TesterOnWayland, RealInputReachesTheControlsAndTheOutputMatchesTheHeadles
 }
 
 // A dead key and the letter after it type the letter they compose, by the
-// locale's table; a letter that no sequence goes on with cancels it, and the
-// two keys type nothing.
+// locale's table, as the compose key and the two after it do; a letter that
+// no sequence goes on with cancels it, and the two keys type nothing.
 TEST_F(TesterOnWayland, DeadKeysComposeAndACancelledSequenceTypesNothing) {
-    start_with_input({"-layout", "us", "-variant", "intl"});
+    start_with_input({"-layout", "us", "-variant", "intl", "-option", "compose:menu"});
     const test::Picture first = first_picture();
     start_tester({"LC_ALL=", "LC_CTYPE=", "LANG=C.UTF-8", "XCOMPOSEFILE=", "HOME=" + m_weston->runtime()});
     const std::optional<Point> at = locate(first);
     ASSERT_TRUE(at) << "the tester did not show";
-    xdotool({"key", "End", "dead_acute", "e", "dead_acute", "q", "Z"});
+    xdotool({"key", "End", "dead_acute", "e", "dead_acute", "q", "Multi_key", "o", "c", "Z"});
     click(*at, 424, 415);
-    const test::Picture expected = reference("key end; text \u00e9Z; click @424,415");
+    const test::Picture expected = reference("key end; text \u00e9\u00a9Z; click @424,415");
     const bool same = shows(expected, *at);
     if (!same)
         keep_pictures("compose", expected);
