@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -414,113 +415,116 @@ TEST(HeldColumns, TextOverRowsHeldDownArrivesInOrderWhereverItIsWritten) {
     // those rows are written: in a copy, or in the bitmap when something else
     // draws over them or reads them. Glyphs overlap one another, cross rows
     // already written, and outgrow what is kept; each picture must be the one
-    // drawn at once.
-    const int width = 30, height = 90;
-    const auto turned_font = [] {
-        LOGFONTA record{};
-        record.lfHeight = -12;
-        record.lfEscapement = record.lfOrientation = 900;
-        std::strcpy(record.lfFaceName, "DejaVu Sans");
-        return CreateFontIndirectA(&record);
-    };
-    const auto text = [](HDC dc, int x, int y, const char* characters) {
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, RGB(x * 7 % 256, 40, 200));
-        for (const char* at = characters; *at; ++at, y -= 5)
-            TextOutA(dc, x, y, at, 1); // 5 apart: neighbours overlap
-    };
-    // A block beside the text, on some of its rows: those rows are written
-    // out whole, glyphs and all.
-    const auto block = [](HDC dc, int top, int bottom) {
-        const RECT rect{22, top, 26, bottom};
-        PnFillSolidRect(dc, &rect, RGB(top, 9, 9));
-    };
-    struct Step {
-        const char* name;
-        std::function<void(HDC)> draw;
-    };
-    const std::vector<Step> orders = {
-        {"an edge line, then text",
-         [&](HDC dc) {
-             MoveToEx(dc, width - 1, 0, nullptr);
-             LineTo(dc, width - 1, height);
-             text(dc, 4, 85, "Wavy lines meet");
-         }},
-        {"a block first, then text across it",
-         [&](HDC dc) {
-             block(dc, 40, 50);
-             text(dc, 8, 88, "across the block");
-         }},
-        {"text, then a block beside part of it",
-         [&](HDC dc) {
-             text(dc, 4, 80, "first line");
-             block(dc, 30, 36);
-         }},
-        {"text, then a block over part of it, then more text",
-         [&](HDC dc) {
-             text(dc, 4, 80, "first line");
-             block(dc, 30, 36);
-             text(dc, 12, 85, "second, over both");
-         }},
-        {"text, a pixel read, more text",
-         [&](HDC dc) {
-             text(dc, 4, 80, "read me");
-             GetPixel(dc, 9, 60);
-             text(dc, 10, 80, "and again");
-         }},
-        {"more text than is kept",
-         [&](HDC dc) {
-             for (int round = 0; round < 300; ++round)
-                 text(dc, round % 20, 85 - round % 7, "WMWMWMWMWMWMWMWMWM");
-         }},
-        {"text, then a new fill over all of it, then text",
-         [&](HDC dc) {
-             text(dc, 4, 80, "gone");
-             BandsDown(dc, 0, height, 0, width);
-             text(dc, 10, 70, "kept");
-         }},
-        {"text cut by the bitmap's edges",
-         [&](HDC dc) {
-             text(dc, -4, 95, "outside and in");
-             text(dc, 24, 10, "ends");
-         }},
-    };
-    const auto copy = [&](HDC dc, int x, int y, int w, int h, int from_x, int from_y) {
-        g_size = SIZE{width + 10, height + 10};
-        return CopiedToWindow(dc, x, y, w, h, from_x, from_y);
-    };
-    for (const Step& order : orders) {
-        const auto draw = [&](bool reference) {
-            HDC dc = CreateCompatibleDC(nullptr);
-            HBITMAP bitmap = CreateBitmap(width, height, 1, 32, nullptr);
-            HGDIOBJ old = SelectObject(dc, bitmap);
-            HFONT font = turned_font();
-            HGDIOBJ old_font = SelectObject(dc, font);
-            if (reference) {
-                for (int y = 0; y < height; ++y)
-                    BrushRow(dc, y, 0, width, Shade(y));
-            } else {
-                BandsDown(dc, 0, height, 0, width);
-            }
-            order.draw(dc);
-            // Copied whole, twice; in part, to an odd place; then read.
-            std::vector<COLORREF> seen = copy(dc, 0, 0, width, height, 0, 0);
-            const std::vector<COLORREF> again = copy(dc, 0, 0, width, height, 0, 0);
-            const std::vector<COLORREF> part = copy(dc, 3, 7, 20, 50, 5, 30);
-            seen.insert(seen.end(), again.begin(), again.end());
-            seen.insert(seen.end(), part.begin(), part.end());
-            g_size = SIZE{width, height};
-            const std::vector<COLORREF> pixels = Pixels(dc);
-            seen.insert(seen.end(), pixels.begin(), pixels.end());
-            SelectObject(dc, old_font);
-            DeleteObject(font);
-            SelectObject(dc, old);
-            DeleteObject(bitmap);
-            DeleteDC(dc);
-            return seen;
+    // drawn at once. A narrow strip and a wide one (a left banner's turned
+    // caption over a screen-wide strip) go the same way.
+    const int height = 90;
+    for (const int width : {30, 300}) {
+        const auto turned_font = [] {
+            LOGFONTA record{};
+            record.lfHeight = -12;
+            record.lfEscapement = record.lfOrientation = 900;
+            std::strcpy(record.lfFaceName, "DejaVu Sans");
+            return CreateFontIndirectA(&record);
         };
-        SCOPED_TRACE(order.name);
-        EXPECT_EQ(draw(false), draw(true));
+        const auto text = [](HDC dc, int x, int y, const char* characters) {
+            SetBkMode(dc, TRANSPARENT);
+            SetTextColor(dc, RGB(x * 7 % 256, 40, 200));
+            for (const char* at = characters; *at; ++at, y -= 5)
+                TextOutA(dc, x, y, at, 1); // 5 apart: neighbours overlap
+        };
+        // A block beside the text, on some of its rows: those rows are written
+        // out whole, glyphs and all.
+        const auto block = [](HDC dc, int top, int bottom) {
+            const RECT rect{22, top, 26, bottom};
+            PnFillSolidRect(dc, &rect, RGB(top, 9, 9));
+        };
+        struct Step {
+            const char* name;
+            std::function<void(HDC)> draw;
+        };
+        const std::vector<Step> orders = {
+            {"an edge line, then text",
+             [&](HDC dc) {
+                 MoveToEx(dc, width - 1, 0, nullptr);
+                 LineTo(dc, width - 1, height);
+                 text(dc, 4, 85, "Wavy lines meet");
+             }},
+            {"a block first, then text across it",
+             [&](HDC dc) {
+                 block(dc, 40, 50);
+                 text(dc, 8, 88, "across the block");
+             }},
+            {"text, then a block beside part of it",
+             [&](HDC dc) {
+                 text(dc, 4, 80, "first line");
+                 block(dc, 30, 36);
+             }},
+            {"text, then a block over part of it, then more text",
+             [&](HDC dc) {
+                 text(dc, 4, 80, "first line");
+                 block(dc, 30, 36);
+                 text(dc, 12, 85, "second, over both");
+             }},
+            {"text, a pixel read, more text",
+             [&](HDC dc) {
+                 text(dc, 4, 80, "read me");
+                 GetPixel(dc, 9, 60);
+                 text(dc, 10, 80, "and again");
+             }},
+            {"more text than is kept",
+             [&](HDC dc) {
+                 for (int round = 0; round < 300; ++round)
+                     text(dc, round % 20, 85 - round % 7, "WMWMWMWMWMWMWMWMWM");
+             }},
+            {"text, then a new fill over all of it, then text",
+             [&](HDC dc) {
+                 text(dc, 4, 80, "gone");
+                 BandsDown(dc, 0, height, 0, width);
+                 text(dc, 10, 70, "kept");
+             }},
+            {"text cut by the bitmap's edges",
+             [&](HDC dc) {
+                 text(dc, -4, 95, "outside and in");
+                 text(dc, 24, 10, "ends");
+             }},
+        };
+        const auto copy = [&](HDC dc, int x, int y, int w, int h, int from_x, int from_y) {
+            g_size = SIZE{width + 10, height + 10};
+            return CopiedToWindow(dc, x, y, w, h, from_x, from_y);
+        };
+        for (const Step& order : orders) {
+            const auto draw = [&](bool reference) {
+                HDC dc = CreateCompatibleDC(nullptr);
+                HBITMAP bitmap = CreateBitmap(width, height, 1, 32, nullptr);
+                HGDIOBJ old = SelectObject(dc, bitmap);
+                HFONT font = turned_font();
+                HGDIOBJ old_font = SelectObject(dc, font);
+                if (reference) {
+                    for (int y = 0; y < height; ++y)
+                        BrushRow(dc, y, 0, width, Shade(y));
+                } else {
+                    BandsDown(dc, 0, height, 0, width);
+                }
+                order.draw(dc);
+                // Copied whole, twice; in part, to an odd place; then read.
+                std::vector<COLORREF> seen = copy(dc, 0, 0, width, height, 0, 0);
+                const std::vector<COLORREF> again = copy(dc, 0, 0, width, height, 0, 0);
+                const std::vector<COLORREF> part = copy(dc, 3, 7, 20, 50, 5, 30);
+                seen.insert(seen.end(), again.begin(), again.end());
+                seen.insert(seen.end(), part.begin(), part.end());
+                g_size = SIZE{width, height};
+                const std::vector<COLORREF> pixels = Pixels(dc);
+                seen.insert(seen.end(), pixels.begin(), pixels.end());
+                SelectObject(dc, old_font);
+                DeleteObject(font);
+                SelectObject(dc, old);
+                DeleteObject(bitmap);
+                DeleteDC(dc);
+                return seen;
+            };
+            SCOPED_TRACE(std::string(order.name) + ", " + std::to_string(width) + " wide");
+            EXPECT_EQ(draw(false), draw(true));
+        }
     }
 }
 

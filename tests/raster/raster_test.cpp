@@ -368,8 +368,8 @@ TEST(HeldSurface, EachFillThatHoldsSaysSoAndEveryWholeReadLetsGo) {
     EXPECT_EQ(held.writable().row(5)[3], 0x00FF0000u);
     EXPECT_EQ(held.state(), State::Plain);
 
-    // Wide rows down narrowed by an edge line until they are held whole: text
-    // over them is then kept too, and the edge keeps what was drawn there.
+    // Wide rows down (a turned caption's) narrowed by an edge line: text over
+    // them is kept too, and the edge keeps what was drawn there.
     pn::raster::HeldSurface wide(made(300, 20));
     uint32_t* bands = wide.hold_bands_down({0, 0, 300, 20});
     ASSERT_NE(bands, nullptr);

@@ -48,32 +48,10 @@ IntRect HeldSurface::held_rect() const {
         m_hold.kind);
 }
 
-HeldSurface::HeldPieces* HeldSurface::pieces() const {
-    if (Across* across = std::get_if<Across>(&m_hold.kind))
-        return across;
-    return std::get_if<DownWide>(&m_hold.kind);
-}
-
-HeldSurface::HeldWholeRows* HeldSurface::whole_rows() const {
-    if (DownWhole* rows = std::get_if<DownWhole>(&m_hold.kind))
+HeldSurface::Down* HeldSurface::rows_down() const {
+    if (Down* rows = std::get_if<Down>(&m_hold.kind))
         return rows;
     return std::get_if<TextOverDown>(&m_hold.kind);
-}
-
-HeldSurface::HeldRow HeldSurface::held_row() const {
-    const IntRect area = held_rect();
-    return {m_hold.pixels.get(), area.left, area.top, std::holds_alternative<Across>(m_hold.kind)};
-}
-
-HeldSurface::Kind HeldSurface::down_kind(const IntRect& area) const {
-    if (area.width() <= kWholeRows) {
-        DownWhole rows;
-        rows.area = area;
-        return rows;
-    }
-    DownWide wide;
-    wide.area = area;
-    return wide;
 }
 
 template <typename K> K& HeldSurface::enter(const K& kind) const {
@@ -96,15 +74,13 @@ void HeldSurface::check_state() const {
     PN_CHECK((across ? held.width() : held.height()) <= hold.pixel_capacity,
              "held pixels outgrew their buffer");
     PN_CHECK(std::holds_alternative<TextOverDown>(hold.kind) == (hold.coverage.blend_count != 0),
-             "text is kept exactly while it lies over rows held whole");
-    if (const HeldPieces* held_pieces = pieces()) {
-        PN_CHECK(across || held.width() > kWholeRows, "narrow rows held down are not held whole");
-        PN_CHECK(!held_pieces->partly_written || held.height() <= hold.written_capacity,
+             "text is kept exactly in the state that keeps it");
+    if (const Across* held_across = std::get_if<Across>(&hold.kind)) {
+        PN_CHECK(!held_across->partly_written || held.height() <= hold.written_capacity,
                  "held rows outgrew the record of what is written");
         return;
     }
-    const HeldWholeRows& rows = *whole_rows();
-    PN_CHECK(held.width() <= kWholeRows, "rows held whole are wider than is kept whole");
+    const Down& rows = *rows_down();
     PN_CHECK(rows.written_count >= 0 && rows.written_count <= kMaxRowRuns, "too many runs of written rows");
     int below = held.top;
     for (int index = 0; index < rows.written_count; ++index) {
@@ -160,24 +136,18 @@ void HeldSurface::fill_column(const IntRect& column, uint32_t pixel) {
         return;
     }
     m_hold.pixels[0] = pixel;
-    Across across_one;
-    across_one.area = {column.left, column.top, column.left + 1, column.bottom};
-    enter(across_one);
+    enter(holding<Across>({column.left, column.top, column.left + 1, column.bottom}));
 }
 
 void HeldSurface::fill_row(const IntRect& row, uint32_t pixel) {
-    // Continued only while no row is written: a row of rows held whole may
-    // come with text, which lies over rows held already.
-    IntRect* area = nullptr;
-    if (DownWide* wide = std::get_if<DownWide>(&m_hold.kind); wide && !wide->partly_written)
-        area = &wide->area;
-    else if (HeldWholeRows* rows = whole_rows(); rows && rows->written_count == 0)
-        area = &rows->area;
-    if (area && row.top == area->bottom && row.left == area->left && row.right == area->right &&
-        room_for_one_more(area->height())) {
-        PN_CHECK(area->height() < m_hold.pixel_capacity, "a held fill outgrew its buffer");
-        m_hold.pixels[area->height()] = pixel;
-        ++area->bottom;
+    // Continued only while no row is written: text may lie over the rows
+    // held already, never over the new one.
+    if (Down* rows = rows_down(); rows && rows->written_count == 0 && row.top == rows->area.bottom &&
+                                  row.left == rows->area.left && row.right == rows->area.right &&
+                                  room_for_one_more(rows->area.height())) {
+        PN_CHECK(rows->area.height() < m_hold.pixel_capacity, "a held fill outgrew its buffer");
+        m_hold.pixels[rows->area.height()] = pixel;
+        ++rows->area.bottom;
         return;
     }
     if (holds())
@@ -187,8 +157,7 @@ void HeldSurface::fill_row(const IntRect& row, uint32_t pixel) {
         return;
     }
     m_hold.pixels[0] = pixel;
-    m_hold.kind = down_kind({row.left, row.top, row.right, row.top + 1});
-    check_state();
+    enter(holding<Down>({row.left, row.top, row.right, row.top + 1}));
 }
 
 uint32_t* HeldSurface::hold(const IntRect& area, Direction direction) {
@@ -199,24 +168,15 @@ uint32_t* HeldSurface::hold(const IntRect& area, Direction direction) {
     const int count = direction == Direction::Across ? area.width() : area.height();
     if (area.empty() || !ensure_held_capacity(count))
         return nullptr;
-    if (direction == Direction::Across) {
-        Across across;
-        across.area = area;
-        m_hold.kind = across;
-    } else {
-        m_hold.kind = down_kind(area);
-    }
-    check_state();
+    if (direction == Direction::Across)
+        enter(holding<Across>(area));
+    else
+        enter(holding<Down>(area));
     return m_hold.pixels.get();
 }
 
-void HeldSurface::HeldRow::put(uint32_t* out, int y, int from, int to) const {
-    if (to <= from)
-        return;
-    if (across)
-        copy_row(out, pixels + (from - left), to - from);
-    else
-        fill_span(out, static_cast<size_t>(to - from), pixels[y - top]);
+void HeldSurface::put_across(const Across& held, uint32_t* out, int from, int to) const {
+    copy_row(out, m_hold.pixels.get() + (from - held.area.left), to - from);
 }
 
 template <typename Piece>
@@ -238,51 +198,47 @@ void HeldSurface::for_each_piece(const Written& written, int left, int right, Pi
 
 void HeldSurface::write_held() const {
     const IntRect area = held_rect();
-    if (const HeldWholeRows* rows = whole_rows();
-        rows && (rows->written_count != 0 || std::holds_alternative<TextOverDown>(m_hold.kind))) {
-        // Rows held whole, some written out or with coverage kept over them:
-        // every row at once joins the written ones into a single run.
-        write_rows(area.top, area.bottom);
+    if (const Down* rows = rows_down()) {
+        if (rows->written_count != 0 || std::holds_alternative<TextOverDown>(m_hold.kind)) {
+            // Some rows written out or coverage kept over them: every row at
+            // once joins the written ones into a single run.
+            write_rows(area.top, area.bottom);
+        } else {
+            fill_rows(m_surface.row(area.top) + area.left, m_surface.stride,
+                      static_cast<size_t>(area.width()), m_hold.pixels.get(),
+                      static_cast<size_t>(area.height()));
+        }
         let_go();
         return;
     }
-    const HeldPieces* held_pieces = pieces();
-    const bool partly = held_pieces && held_pieces->partly_written;
-    const bool across = std::holds_alternative<Across>(m_hold.kind);
-    if (!partly && across && rows_repeat_cheaply(m_surface, area)) {
+    const Across& held = std::get<Across>(m_hold.kind);
+    if (!held.partly_written && rows_repeat_cheaply(m_surface, area)) {
         // Narrow whole rows: one row, then copies of ever more rows at a time.
         copy_row(m_surface.row(area.top) + area.left, m_hold.pixels.get(), area.width());
         repeat_rows(m_surface, area, 1);
         let_go();
         return;
     }
-    if (!partly && !across) {
-        fill_rows(m_surface.row(area.top) + area.left, m_surface.stride, static_cast<size_t>(area.width()),
-                  m_hold.pixels.get(), static_cast<size_t>(area.height()));
-        let_go();
-        return;
-    }
-    const HeldRow held = held_row();
     for (int y = area.top; y < area.bottom; ++y) {
         uint32_t* row = m_surface.row(y);
-        if (!partly) {
-            held.put(row + area.left, y, area.left, area.right);
+        if (!held.partly_written) {
+            put_across(held, row + area.left, area.left, area.right);
             continue;
         }
         for_each_piece(m_hold.written[y - area.top], area.left, area.right,
                        [&](int from, int to, PieceFrom source) {
                            if (source == PieceFrom::Held)
-                               held.put(row + from, y, from, to);
+                               put_across(held, row + from, from, to);
                        });
     }
     let_go();
 }
 
-void HeldSurface::write_run(const HeldRow& held, int y, Written& written, int from, int to) const {
+void HeldSurface::write_run(const Across& held, int y, Written& written, int from, int to) const {
     uint32_t* row = m_surface.row(y);
     Written::Run& first = written.runs[0];
     if (written.count == 0) {
-        held.put(row + from, y, from, to);
+        put_across(held, row + from, from, to);
         first = {from, to};
         written.count = 1;
         return;
@@ -290,18 +246,18 @@ void HeldSurface::write_run(const HeldRow& held, int y, Written& written, int fr
     if (written.count == 1 && from <= first.right && to >= first.left) {
         // Touching or overlapping the one run: it grows on either side.
         if (from < first.left) {
-            held.put(row + from, y, from, first.left);
+            put_across(held, row + from, from, first.left);
             first.left = from;
         }
         if (to > first.right) {
-            held.put(row + first.right, y, first.right, to);
+            put_across(held, row + first.right, first.right, to);
             first.right = to;
         }
         return;
     }
     for_each_piece(written, from, to, [&](int left, int right, PieceFrom source) {
         if (source == PieceFrom::Held)
-            held.put(row + left, y, left, right);
+            put_across(held, row + left, left, right);
     });
     // The runs with [from, to) among them, those that touch or overlap merged.
     Written::Run runs[3];
@@ -325,7 +281,7 @@ void HeldSurface::write_run(const HeldRow& held, int y, Written& written, int fr
     if (count == 3) {
         // Three runs apart: the narrower gap is written out and its runs joined.
         const int joined = runs[1].left - runs[0].right <= runs[2].left - runs[1].right ? 0 : 1;
-        held.put(row + runs[joined].right, y, runs[joined].right, runs[joined + 1].left);
+        put_across(held, row + runs[joined].right, runs[joined].right, runs[joined + 1].left);
         runs[joined].right = runs[joined + 1].right;
         if (joined == 0)
             runs[1] = runs[2];
@@ -337,24 +293,19 @@ void HeldSurface::write_run(const HeldRow& held, int y, Written& written, int fr
 }
 
 bool HeldSurface::narrow_to_leave(const IntRect& area) const {
-    // Only rows held down that keep no account of anything written.
-    IntRect* held = nullptr;
-    if (DownWide* wide = std::get_if<DownWide>(&m_hold.kind); wide && !wide->partly_written)
-        held = &wide->area;
-    else if (DownWhole* rows = std::get_if<DownWhole>(&m_hold.kind); rows && rows->written_count == 0)
-        held = &rows->area;
-    if (!held)
+    // Only rows held down with nothing written and no text over them.
+    Down* rows = std::get_if<Down>(&m_hold.kind);
+    if (!rows || rows->written_count != 0)
         return false;
-    const IntRect part = intersection(area, *held);
-    if (part.empty() || part.top != held->top || part.bottom != held->bottom ||
-        part.width() >= held->width() || (part.left != held->left && part.right != held->right))
+    IntRect& held = rows->area;
+    const IntRect part = intersection(area, held);
+    if (part.empty() || part.top != held.top || part.bottom != held.bottom || part.width() >= held.width() ||
+        (part.left != held.left && part.right != held.right))
         return false;
-    IntRect narrowed = *held;
-    if (part.left == narrowed.left)
-        narrowed.left = part.right;
+    if (part.left == held.left)
+        held.left = part.right;
     else
-        narrowed.right = part.left;
-    m_hold.kind = down_kind(narrowed);
+        held.right = part.left;
     check_state();
     return true;
 }
@@ -374,37 +325,31 @@ void HeldSurface::write_held_within(const IntRect& area) const {
                   m_hold.pixels.get(), static_cast<size_t>(held.height()));
         return;
     }
-    HeldPieces* held_pieces = pieces();
-    if (!held_pieces) {
-        // Narrow rows held down (a left banner's) are written out whole, the
-        // rows a call needs and no more: keeping account of pieces of rows
-        // would cost more than filling them, and the text over the rest is
-        // held with them (see blend).
+    if (rows_down()) {
+        // Rows held down (a left banner's) are written out whole, the rows a
+        // call needs and no more, and the text over the rest is held with
+        // them (see blend).
         write_rows(part.top, part.bottom);
         return;
     }
+    Across& across = std::get<Across>(m_hold.kind);
     // Columns are written out in whole blocks: a caption drawn a character at a
     // time asks for a few more columns with each call, and most calls then find
-    // theirs written already. One column down wide rows held down is written
-    // out alone: a block would be written to every row of the surface and
-    // copied back for one pixel each.
+    // theirs written already.
     IntRect block = part;
     block.left = held.left + (part.left - held.left) / kWrittenBlock * kWrittenBlock;
     block.right =
         held.left +
         std::min((part.right - held.left + kWrittenBlock - 1) / kWrittenBlock * kWrittenBlock, held.width());
-    if (std::holds_alternative<Across>(m_hold.kind) || part.width() > 1) {
-        if (block == held) {
-            write_held();
-            return;
-        }
-        part = block;
-    }
-    if (!start_written(*held_pieces)) {
+    if (block == held) {
         write_held();
         return;
     }
-    const HeldRow row = held_row();
+    part = block;
+    if (!start_written(across)) {
+        write_held();
+        return;
+    }
     for (int y = part.top; y < part.bottom; ++y) {
         Written& written = m_hold.written[y - held.top];
         const bool covered =
@@ -412,24 +357,23 @@ void HeldSurface::write_held_within(const IntRect& area) const {
             ((written.runs[0].left <= part.left && written.runs[0].right >= part.right) ||
              (written.count > 1 && written.runs[1].left <= part.left && written.runs[1].right >= part.right));
         if (!covered)
-            write_run(row, y, written, part.left, part.right);
+            write_run(across, y, written, part.left, part.right);
     }
 }
 
 void HeldSurface::copy_to(const Surface& target, const IntRect& area, int read_x, int read_y) const {
-    if (const HeldWholeRows* rows = whole_rows()) {
-        copy_whole_rows_to(*rows, target, area, read_x, read_y);
+    if (const Down* rows = rows_down()) {
+        copy_rows_down_to(*rows, target, area, read_x, read_y);
         return;
     }
+    const Across* across = std::get_if<Across>(&m_hold.kind);
     const IntRect held = held_rect();
-    const HeldPieces* held_pieces = pieces();
-    const bool partly = held_pieces && held_pieces->partly_written;
-    const HeldRow held_pixels = held_row();
+    const bool partly = across && across->partly_written;
     const int read_right = read_x + area.width();
     // Rows with nothing held in them, or all of it written out: the surface's
     // own, as they are.
     const auto plain = [&](int source_y) {
-        if (!held_pieces || source_y < held.top || source_y >= held.bottom)
+        if (!across || source_y < held.top || source_y >= held.bottom)
             return true;
         if (!partly)
             return false;
@@ -457,7 +401,7 @@ void HeldSurface::copy_to(const Surface& target, const IntRect& area, int read_x
             if (from >= to)
                 return;
             if (source == PieceFrom::Held)
-                held_pixels.put(out + (from - read_x), source_y, from, to);
+                put_across(*across, out + (from - read_x), from, to);
             else
                 copy_row(out + (from - read_x), row + from, to - from);
         };
@@ -471,10 +415,10 @@ void HeldSurface::copy_to(const Surface& target, const IntRect& area, int read_x
     }
 }
 
-bool HeldSurface::start_written(HeldPieces& held_pieces) const {
-    if (held_pieces.partly_written)
+bool HeldSurface::start_written(Across& across) const {
+    if (across.partly_written)
         return true;
-    const int rows = held_pieces.area.height();
+    const int rows = across.area.height();
     if (rows > m_hold.written_capacity) {
         std::unique_ptr<Written[]> written(new (std::nothrow) Written[static_cast<size_t>(rows)]);
         if (!written)
@@ -483,12 +427,12 @@ bool HeldSurface::start_written(HeldPieces& held_pieces) const {
         m_hold.written_capacity = rows;
     }
     std::fill_n(m_hold.written.get(), rows, Written{});
-    held_pieces.partly_written = true;
+    across.partly_written = true;
     return true;
 }
 
 template <typename Piece>
-void HeldSurface::for_each_row_piece(const HeldWholeRows& rows, int top, int bottom, Piece&& piece) {
+void HeldSurface::for_each_row_piece(const Down& rows, int top, int bottom, Piece&& piece) {
     int at = top;
     const auto up_to = [&](int to, PieceFrom source) {
         to = std::min(to, bottom);
@@ -510,7 +454,7 @@ void HeldSurface::for_each_row_piece(const HeldWholeRows& rows, int top, int bot
 }
 
 void HeldSurface::write_rows(int top, int bottom) const {
-    HeldWholeRows& rows = *whole_rows();
+    Down& rows = *rows_down();
     const IntRect held = rows.area;
     top = std::max(top, held.top);
     bottom = std::min(bottom, held.bottom);
@@ -607,7 +551,7 @@ bool HeldSurface::hold_blend(const IntRect& area, const uint8_t* coverage, ptrdi
     return true;
 }
 
-IntRect HeldSurface::unwritten_rows_around(const HeldWholeRows& rows, int top, int bottom) {
+IntRect HeldSurface::unwritten_rows_around(const Down& rows, int top, int bottom) {
     IntRect around = rows.area;
     for (int index = 0; index < rows.written_count; ++index) {
         const RowRun& run = rows.written[index];
@@ -625,12 +569,12 @@ void HeldSurface::blend_any(const IntRect& area, const uint8_t* coverage, ptrdif
                             uint32_t pixel) const {
     if (area.empty())
         return;
-    if (const HeldWholeRows* rows = whole_rows(); rows && intersection(area, rows->area) == area) {
+    if (const Down* rows = rows_down(); rows && intersection(area, rows->area) == area) {
         if (hold_blend(area, coverage, coverage_stride, pixel)) {
             TextOverDown* text = std::get_if<TextOverDown>(&m_hold.kind);
             if (!text) {
                 TextOverDown started;
-                static_cast<HeldWholeRows&>(started) = *rows;
+                static_cast<Down&>(started) = *rows;
                 text = &enter(started);
             }
             // Rows written out already take the coverage now; the held ones
@@ -702,8 +646,8 @@ void HeldSurface::lay_held_blends(const Surface& target, const IntRect& source, 
     }
 }
 
-void HeldSurface::copy_whole_rows_to(const HeldWholeRows& rows, const Surface& target, const IntRect& area,
-                                     int read_x, int read_y) const {
+void HeldSurface::copy_rows_down_to(const Down& rows, const Surface& target, const IntRect& area, int read_x,
+                                    int read_y) const {
     const IntRect held = rows.area;
     const int read_right = read_x + area.width();
     const int dx = area.left - read_x;

@@ -1,7 +1,7 @@
 // A surface that may hold fills back. A fill whose rows are all alike (bands
 // across, or one colour per row down) is kept as one row and written out only
 // where later drawing lands, block by block, so that a wide banner's fill
-// crosses memory once, in the copy to the window; text over narrow rows held
+// crosses memory once, in the copy to the window; text over rows held
 // down is kept too and laid on where those rows are written. docs/held-rows.md
 // says what is held, when it is let go, what it buys and what guards it.
 //
@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <variant>
 
 #include "raster/coverage.h"
@@ -28,7 +29,7 @@ public:
         Plain,            // nothing: the surface has every pixel
         RowsAcross,       // columns, one pixel each, the same in every held row
         RowsDown,         // rows, one colour each
-        TextOverRowsDown, // narrow rows held down with glyph coverage kept over them
+        TextOverRowsDown, // rows held down with glyph coverage kept over them
     };
     // How a call uses the area it asks for.
     enum class Use : uint8_t {
@@ -64,11 +65,7 @@ public:
     int width() const { return m_surface.width; }
     int height() const { return m_surface.height; }
     bool holds() const { return !std::holds_alternative<Plain>(m_hold.kind); }
-    State state() const {
-        static constexpr State kStates[] = {State::Plain, State::RowsAcross, State::RowsDown, State::RowsDown,
-                                            State::TextOverRowsDown};
-        return kStates[m_hold.kind.index()];
-    }
+    State state() const { return static_cast<State>(m_hold.kind.index()); }
 
     // A solid fill of one column, `column` (inside the surface), held back when it
     // continues the columns held so far and written out with them later: a
@@ -95,7 +92,7 @@ public:
     void copy_to(const Surface& target, const IntRect& area, int read_x, int read_y) const;
     // Lays `pixel` over `area` (inside the surface) through `coverage`, whose
     // rows lie `coverage_stride` apart (0 keeps a pixel, 255 replaces it).
-    // Over narrow rows held down, each one colour, the coverage is kept and
+    // Over rows held down, each one colour, the coverage is kept and
     // laid on wherever those rows are written, here or in a copy: a left
     // banner's text then reaches the window in the same pass as its fill, and
     // the surface is never written at all.
@@ -142,8 +139,6 @@ public:
         std::memcpy(edges, &corner, sizeof corner);
         std::memcpy(edges + sizeof corner, &far, sizeof far);
     }
-    // Rows held down up to this wide are written out whole (see blend).
-    static constexpr int kWholeRows = 256;
 
 private:
     // The runs of columns of one held row that have been written out, each
@@ -169,30 +164,29 @@ private:
     // Plain, one per column from area.left on (rows held across) or one per row
     // from area.top on (rows held down).
     struct Plain {};
-    // Rows that keep account of the columns written out of each: once a call
-    // has asked for part of them, Hold::written has the runs of every held
-    // row (at most two, so the hull of the nearer ones); the rest of a row is
-    // still only held.
-    struct HeldPieces {
+    // Once a call has asked for part of the rows, Hold::written has the runs
+    // of columns written out of every held row (at most two, so the hull of
+    // the nearer ones); the rest of a row is still only held.
+    struct Across {
         IntRect area;
         bool partly_written = false;
     };
-    struct Across : HeldPieces {};
-    // Rows held down wider than kWholeRows.
-    struct DownWide : HeldPieces {};
-    // Rows held down at most kWholeRows wide: each row is either held or
-    // written out whole, the written ones `written_count` runs, in order and
-    // apart.
-    struct HeldWholeRows {
+    // Each row is either held or written out whole, the written ones
+    // `written_count` runs, in order and apart: a few calls over a strip held
+    // down touch whole rows (an icon) or whole columns (an edge line), and the
+    // text over the rest is kept (TextOverDown). Keeping account of pieces of
+    // rows would cost more than filling them, and would leave each glyph of a
+    // turned caption, whose rows no other glyph of its line shares, to write a
+    // block of its rows.
+    struct Down {
         IntRect area;
         RowRun written[kMaxRowRuns];
         int written_count = 0;
     };
-    struct DownWhole : HeldWholeRows {};
-    // Whole rows with the coverage of glyphs kept over them (Hold::coverage,
-    // in the order it came: a held row takes every part that crosses it when
-    // it is written).
-    struct TextOverDown : HeldWholeRows {
+    // Rows down with the coverage of glyphs kept over them (Hold::coverage, in
+    // the order it came: a held row takes every part that crosses it when it
+    // is written).
+    struct TextOverDown : Down {
         // Where the last glyph was kept: held rows, none written, all columns
         // held; empty once rows are written.
         IntRect window;
@@ -200,8 +194,11 @@ private:
         // written rows, which must not take it twice.
         bool meets_written = false;
     };
-    // In the order of State, the two kinds of rows down both RowsDown.
-    using Kind = std::variant<Plain, Across, DownWide, DownWhole, TextOverDown>;
+    // In the order of State.
+    using Kind = std::variant<Plain, Across, Down, TextOverDown>;
+    static_assert(
+        std::is_same_v<std::variant_alternative_t<size_t(State::RowsAcross), Kind>, Across> &&
+        std::is_same_v<std::variant_alternative_t<size_t(State::TextOverRowsDown), Kind>, TextOverDown>);
 
     struct HeldBlend {
         IntRect area;
@@ -225,16 +222,12 @@ private:
         int written_capacity = 0;
         HeldCoverage coverage; // blends only in TextOverDown
     };
-    // How held pixels are put into a row, read once per call from the state.
-    struct HeldRow {
-        const uint32_t* pixels;
-        int left;
-        int top;
-        bool across;
-        // Writes the held pixels of row y, columns [from, to), to out.
-        void put(uint32_t* out, int y, int from, int to) const;
-    };
-
+    // A new hold of `area`, nothing of it written.
+    template <typename K> static K holding(const IntRect& area) {
+        K kind;
+        kind.area = area;
+        return kind;
+    }
     // Moves to `kind`, checking what it requires.
     template <typename K> K& enter(const K& kind) const;
     // Checks the invariants of the state the surface is in.
@@ -243,11 +236,8 @@ private:
     void let_go() const;
     // The held area; empty when nothing is held.
     IntRect held_rect() const;
-    HeldRow held_row() const;
-    HeldPieces* pieces() const;
-    HeldWholeRows* whole_rows() const;
-    // Rows held down of `area`, whole when narrow enough.
-    Kind down_kind(const IntRect& area) const;
+    // Rows held down, with or without text over them; null otherwise.
+    Down* rows_down() const;
 
     // Which way the rows of a new hold are alike.
     enum class Direction : uint8_t { Across, Down };
@@ -261,7 +251,9 @@ private:
     static void for_each_piece(const Written& written, int left, int right, Piece&& piece);
     // Writes out the held pixels of row y in [from, to) that are not yet, and
     // records them as written.
-    void write_run(const HeldRow& held, int y, Written& written, int from, int to) const;
+    void write_run(const Across& held, int y, Written& written, int from, int to) const;
+    // Writes the held pixels of columns [from, to) of rows held across to out.
+    void put_across(const Across& held, uint32_t* out, int from, int to) const;
     // Const: writing held pixels out changes nothing anyone can observe.
     void write_held() const;
     void write_held_within(const IntRect& area) const;
@@ -279,10 +271,10 @@ private:
     // top to bottom: Held for rows still held, not for rows written out or
     // outside the held ones.
     template <typename Piece>
-    static void for_each_row_piece(const HeldWholeRows& rows, int top, int bottom, Piece&& piece);
+    static void for_each_row_piece(const Down& rows, int top, int bottom, Piece&& piece);
     // Starts the record of written runs, every held row unwritten. False when
     // there is no memory for it.
-    bool start_written(HeldPieces& pieces) const;
+    bool start_written(Across& across) const;
     // Writes out the held rows of [top, bottom) that are not yet, whole, with
     // the coverage held over them.
     void write_rows(int top, int bottom) const;
@@ -295,13 +287,13 @@ private:
     // Lays the coverage held over the rows of `source` that are still held onto
     // `target`, where this surface's pixel (x, y) is target pixel (x + dx, y + dy).
     void lay_held_blends(const Surface& target, const IntRect& source, int dx, int dy) const;
-    void copy_whole_rows_to(const HeldWholeRows& rows, const Surface& target, const IntRect& area, int read_x,
-                            int read_y) const;
+    void copy_rows_down_to(const Down& rows, const Surface& target, const IntRect& area, int read_x,
+                           int read_y) const;
     // The unwritten held rows around [top, bottom), whole: where blend() may
     // keep a glyph without asking further.
-    static IntRect unwritten_rows_around(const HeldWholeRows& rows, int top, int bottom);
+    static IntRect unwritten_rows_around(const Down& rows, int top, int bottom);
     // True when any row of [top, bottom) is written out.
-    static bool rows_written_within(const HeldWholeRows& rows, int top, int bottom) {
+    static bool rows_written_within(const Down& rows, int top, int bottom) {
         for (int index = 0; index < rows.written_count; ++index)
             if (rows.written[index].top < bottom && rows.written[index].bottom > top)
                 return true;
