@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 
@@ -285,21 +286,48 @@ bool DrawPair::draw_next(FuzzedDataProvider& data, std::string& why) {
         for (int count = data.ConsumeIntegralInRange(1, 8); count > 0; --count)
             text += data.PickValueInArray(kLetters);
         const POINT at{x(), y()};
-        const HFONT font = data.PickValueInArray(shared.fonts);
+        const int font_index = data.ConsumeIntegralInRange(0, 2);
+        const HFONT font = shared.fonts[font_index];
         const COLORREF ink = colour(data), paper = colour(data);
         const int mode = data.ConsumeBool() ? TRANSPARENT : OPAQUE;
         const bool boxed = data.ConsumeIntegralInRange(0, 3) == 0;
         const RECT box{x(), y(), x(), y()};
+        // Plain text takes a short way; the plain side may ask for the same
+        // text with a clip rectangle far past the bitmap, which goes the whole way,
+        // or the held side may draw it a character at a time, each at the sum
+        // of the widths before it, as a caption does.
+        enum class Way { Same, WholeWayOnPlainSide, PerCharacterOnHeldSide };
+        const Way way = boxed ? Way::Same : static_cast<Way>(data.ConsumeIntegralInRange(0, 2));
+        // Past the bitmap whatever origin the context has been given.
+        constexpr LONG kFar = 1 << 26;
+        const RECT everything{-kFar, -kFar, kFar, kFar};
         call = [=](const Side& side, Seen&) {
             SelectObject(side.dc, font);
             SetTextColor(side.dc, ink);
             SetBkColor(side.dc, paper);
             SetBkMode(side.dc, mode);
-            if (boxed)
+            if (boxed) {
                 ExtTextOutA(side.dc, at.x, at.y, ETO_OPAQUE | ETO_CLIPPED, &box, text.data(),
                             static_cast<UINT>(text.size()), nullptr);
-            else
+            } else if (way == Way::WholeWayOnPlainSide && side.plain) {
+                ExtTextOutA(side.dc, at.x, at.y, ETO_CLIPPED, &everything, text.data(),
+                            static_cast<UINT>(text.size()), nullptr);
+            } else if (way == Way::PerCharacterOnHeldSide && !side.plain && mode == TRANSPARENT &&
+                       std::abs(at.x) < kFar && std::abs(at.y) < kFar) {
+                int widths[256];
+                GetCharWidthA(side.dc, 0, 255, widths);
+                int along = 0;
+                for (const char c : text) {
+                    // Across, turned up, turned down.
+                    const POINT cell = font_index == 0   ? POINT{along, 0}
+                                       : font_index == 1 ? POINT{0, -along}
+                                                         : POINT{0, along};
+                    TextOutA(side.dc, at.x + cell.x, at.y + cell.y, &c, 1);
+                    along += widths[static_cast<unsigned char>(c)];
+                }
+            } else {
                 TextOutA(side.dc, at.x, at.y, text.data(), static_cast<int>(text.size()));
+            }
         };
         break;
     }

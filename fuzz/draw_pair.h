@@ -2,7 +2,9 @@
 // fills back and write them out later, one on a bitmap whose every held pixel is
 // written out after each call, so that it never holds anything from one call to
 // the next. Whatever the calls, both must read back the same and end with the
-// same pixels; any difference is a fault of a path that holds.
+// same pixels; any difference is a fault of a path that holds. Text may also
+// take different ways on the two sides that must draw alike: the short way of
+// plain text against the whole way, a character a call against one call.
 #pragma once
 
 #include <platform/gdi.h>

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstring>
 #include <optional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "recorder.h"
 #include "screen_settings.h"
 #include "gdi/objects.h"
+#include "gdi/window_dc.h"
 #include "text/font.h"
 
 namespace {
@@ -443,6 +445,95 @@ TEST(TextOut, PlainTextLooksAsWithEveryOptionSpelledOut) {
             return paper.capture().pixels;
         };
         EXPECT_EQ(draw(false), draw(true)) << c.escapement << " " << c.align;
+    }
+}
+
+TEST(TextOut, PlainTextAtAnyScaleLooksAsDrawnTheWholeWayAndAsOneCallPerLine) {
+    // Random runs on bitmaps made for scaled windows (1 to 2, the fractional
+    // phases among them), over rows held down or across or nothing, turned or
+    // not, under a clip or not. Plain text takes a short way to the glyphs at
+    // every scale; it must leave the pixels of the same text asked for with a
+    // clip rectangle as large as the bitmap, which goes the whole way. At a
+    // multiple of 90 degrees a caption drawn a character at a time, each at the
+    // sum of the widths before it, must also be the same run drawn at once.
+    std::mt19937 random(20270104);
+    const auto pick = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    const int dots_choices[] = {96, 120, 144, 168, 192};
+    const LONG escapements[] = {0, 900, -900, 1800, 450};
+    const UINT aligns[] = {TA_TOP, TA_BASELINE, TA_BOTTOM};
+    enum class Held { Nothing, RowsDown, RowsAcross };
+    for (int round = 0; round < 60; ++round) {
+        const int dots = dots_choices[pick(0, 4)];
+        const LONG escapement = escapements[pick(0, 4)];
+        const UINT align = aligns[pick(0, 2)];
+        const Held held = static_cast<Held>(pick(0, 2));
+        const bool clipped = pick(0, 3) == 0;
+        const int width = pick(20, 70), height = pick(20, 70);
+        std::string text;
+        for (int count = pick(1, 10); count > 0; --count)
+            text += static_cast<char>(pick(0, 5) == 0 ? pick(0x80, 0xFF) : pick(0x20, 0x7E));
+        const POINT at{pick(-10, width), pick(-10, height)};
+        enum class Way { Plain, WholeWay, PerCharacter };
+        const auto draw = [&](Way way) {
+            uint32_t tiny = 0;
+            pn::raster::Surface screen{&tiny, 1, 1, 1};
+            HDC window = pn::gdi::create_window_dc(&screen, POINT{0, 0}, {0, 0, 1, 1}, pn::gdi::Scale{dots});
+            HDC dc = CreateCompatibleDC(window);
+            HBITMAP bitmap = CreateCompatibleBitmap(window, width, height);
+            HGDIOBJ old = SelectObject(dc, bitmap);
+            const RECT all{0, 0, width, height};
+            PnFillSolidRect(dc, &all, RGB(240, 240, 200));
+            const COLORREF bands[] = {RGB(10, 20, 30), RGB(200, 100, 50), RGB(90, 90, 250)};
+            if (held != Held::Nothing) {
+                const RECT strip{0, 0, held == Held::RowsDown ? width : 3,
+                                 held == Held::RowsDown ? 3 : height};
+                PnFillBands(dc, &strip, bands, 3, held == Held::RowsDown ? TRUE : FALSE);
+            }
+            if (clipped)
+                IntersectClipRect(dc, width / 4, height / 4, width - 3, height - 2);
+            SetBkMode(dc, TRANSPARENT);
+            SetTextColor(dc, RGB(200, 0, 20));
+            SetTextAlign(dc, align);
+            Selected font(dc, record("Tahoma", -11, escapement));
+            if (way == Way::WholeWay) {
+                ExtTextOutA(dc, at.x, at.y, ETO_CLIPPED, &all, text.data(), static_cast<UINT>(text.size()),
+                            nullptr);
+            } else if (way == Way::Plain) {
+                TextOutA(dc, at.x, at.y, text.data(), static_cast<int>(text.size()));
+            } else {
+                int widths[256];
+                GetCharWidthA(dc, 0, 255, widths);
+                int along = 0;
+                for (const char c : text) {
+                    const POINT cell = escapement == 0      ? POINT{along, 0}
+                                       : escapement == 900  ? POINT{0, -along}
+                                       : escapement == -900 ? POINT{0, along}
+                                                            : POINT{-along, 0};
+                    TextOutA(dc, at.x + cell.x, at.y + cell.y, &c, 1);
+                    along += widths[static_cast<unsigned char>(c)];
+                }
+            }
+            std::vector<COLORREF> seen;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    seen.push_back(GetPixel(dc, x, y));
+            SelectObject(dc, old);
+            DeleteObject(bitmap);
+            DeleteDC(dc);
+            pn::gdi::release_window_dc(window);
+            return seen;
+        };
+        SCOPED_TRACE("at " + std::to_string(dots) + " dots, turned " + std::to_string(escapement) +
+                     ", align " + std::to_string(align) + ", held " + std::to_string(static_cast<int>(held)) +
+                     (clipped ? ", clipped" : "") + ", \"" + text + "\" at " + std::to_string(at.x) + "," +
+                     std::to_string(at.y));
+        const std::vector<COLORREF> plain = draw(Way::Plain);
+        EXPECT_EQ(plain, draw(Way::WholeWay));
+        if (escapement % 900 == 0) {
+            EXPECT_EQ(plain, draw(Way::PerCharacter));
+        }
     }
 }
 

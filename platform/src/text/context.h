@@ -66,7 +66,7 @@ void for_each_clip_part(const TextContext& context, const Canvas& canvas, Draw&&
     ink.opaque = dc.state.background_mode == OPAQUE;
     ink.underline = context.record->lfUnderline != 0;
     ink.strikeout = context.record->lfStrikeOut != 0;
-    ink.binary = monochrome;
+    ink.coverage = monochrome ? GlyphCoverage::Binary : GlyphCoverage::Blended;
     return ink;
 }
 

@@ -1,5 +1,6 @@
 #include "text/render.h"
 
+#include "core/check.h"
 #include "gdi/dc.h"
 #include "gdi/objects.h"
 #include "raster/coverage.h"
@@ -25,7 +26,8 @@ void prepare(const Canvas& canvas, const raster::IntRect& area) {
 constexpr int64_t kPenLimit = gdi::kCoordinateLimit;
 
 [[gnu::always_inline]] inline void blit(const Canvas& canvas, int64_t x, int64_t y, const Glyph& glyph,
-                                        const uint8_t* coverage, uint32_t pixel, bool binary) {
+                                        const uint8_t* coverage, uint32_t pixel, GlyphCoverage use) {
+    const bool binary = use == GlyphCoverage::Binary;
     const raster::IntRect& clip = canvas.clip;
     const int64_t left = std::max<int64_t>(x, clip.left);
     const int64_t right = std::min<int64_t>(x + glyph.width, clip.right);
@@ -68,7 +70,7 @@ int64_t clamped(int64_t value) {
 // its bytes together.
 [[gnu::noinline]] void place_characters(const Canvas& canvas, const FontView& font, POINT reference,
                                         POINT corner, const uint8_t* text, size_t count, uint32_t pixel,
-                                        bool binary, const INT* spacing) {
+                                        GlyphCoverage use, const INT* spacing) {
     GlyphSet& glyphs = *font.glyphs;
     if (needs_shaping(text, count)) {
         // Shaped glyphs keep the places the shaper gave them; spacing that
@@ -81,7 +83,7 @@ int64_t clamped(int64_t value) {
             const POINT cell = glyphs.map(static_cast<int>(clamped(int64_t{corner.x} + shaped.along)),
                                           corner.y + shaped.across);
             blit(canvas, int64_t{reference.x} + cell.x + glyph.x, int64_t{reference.y} + cell.y + glyph.y,
-                 glyph, glyphs.coverage(glyph), pixel, binary);
+                 glyph, glyphs.coverage(glyph), pixel, use);
         }
         return;
     }
@@ -92,7 +94,7 @@ int64_t clamped(int64_t value) {
         if (glyph.width != 0) {
             const POINT cell = glyphs.map(static_cast<int>(clamped(along)), corner.y);
             blit(canvas, int64_t{reference.x} + cell.x + glyph.x, int64_t{reference.y} + cell.y + glyph.y,
-                 glyph, glyphs.coverage(glyph), pixel, binary);
+                 glyph, glyphs.coverage(glyph), pixel, use);
         }
         if (spacing)
             for (size_t k = 0; k < character.length; ++k)
@@ -107,9 +109,9 @@ int64_t clamped(int64_t value) {
 // `spacing`). Inline in both runs: a caption makes one call per character.
 [[gnu::always_inline]] inline void place_glyphs(const Canvas& canvas, const FontView& font, POINT reference,
                                                 POINT corner, const uint8_t* text, size_t count,
-                                                uint32_t pixel, bool binary, const INT* spacing) {
+                                                uint32_t pixel, GlyphCoverage use, const INT* spacing) {
     if (cp::multi_byte() || cp::state().complex) [[unlikely]]
-        return place_characters(canvas, font, reference, corner, text, count, pixel, binary, spacing);
+        return place_characters(canvas, font, reference, corner, text, count, pixel, use, spacing);
     GlyphSet& glyphs = *font.glyphs;
     int64_t along = corner.x;
     for (size_t i = 0; i < count; ++i) {
@@ -118,7 +120,7 @@ int64_t clamped(int64_t value) {
         if (glyph.width != 0) {
             const POINT cell = glyphs.map(static_cast<int>(clamped(along)), corner.y);
             blit(canvas, int64_t{reference.x} + cell.x + glyph.x, int64_t{reference.y} + cell.y + glyph.y,
-                 glyph, glyphs.coverage(glyph), pixel, binary);
+                 glyph, glyphs.coverage(glyph), pixel, use);
         }
         along += spacing ? spacing[i] : font.advance(byte);
     }
@@ -221,7 +223,7 @@ void draw_run(const Canvas& canvas, const FontView& font, POINT reference, POINT
     if (ink.opaque)
         fill_frame(canvas, glyphs, reference, frame_row(corner.y, metrics.height), ink.background);
 
-    place_glyphs(canvas, font, reference, corner, text, count, ink.text, ink.binary, spacing);
+    place_glyphs(canvas, font, reference, corner, text, count, ink.text, ink.coverage, spacing);
 
     const int64_t baseline = int64_t{corner.y} + metrics.ascent;
     if (ink.underline)
@@ -236,7 +238,36 @@ void draw_plain_run(const Canvas& canvas, const FontView& font, POINT reference,
                     const uint8_t* text, size_t count, uint32_t pixel) {
     if (!canvas.surface || !canvas.surface->pixels || canvas.clip.empty())
         return;
-    place_glyphs(canvas, font, reference, POINT{0, corner_y}, text, count, pixel, false, nullptr);
+    place_glyphs(canvas, font, reference, POINT{0, corner_y}, text, count, pixel, GlyphCoverage::Blended,
+                 nullptr);
+}
+
+bool plain_scaled_page() {
+    return !cp::multi_byte() && !cp::state().complex;
+}
+
+void draw_plain_scaled_run(const Canvas& canvas, const FontView& logical, const FontView& device,
+                           const gdi::Scale& scale, POINT reference, int corner_y, const uint8_t* text,
+                           size_t count, uint32_t pixel) {
+    PN_CHECK(plain_scaled_page(), "plain scaled text under a page of several bytes or shaped scripts");
+    if (!canvas.surface || !canvas.surface->pixels || canvas.clip.empty())
+        return;
+    const GlyphSet& cells = *logical.glyphs;
+    GlyphSet& glyphs = *device.glyphs;
+    int64_t along = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t byte = text[i];
+        const Glyph& glyph = glyphs.glyph(byte);
+        if (glyph.width != 0) {
+            // Each glyph's origin on the device pixel its logical cell's scales to.
+            const POINT cell = cells.map(static_cast<int>(clamped(along)), corner_y);
+            const int64_t x = scale.edge(clamped(int64_t{reference.x} + cell.x));
+            const int64_t y = scale.edge(clamped(int64_t{reference.y} + cell.y));
+            blit(canvas, x + glyph.x, y + glyph.y, glyph, glyphs.coverage(glyph), pixel,
+                 GlyphCoverage::Blended);
+        }
+        along += logical.advance(byte);
+    }
 }
 
 } // namespace pn::text

@@ -9,6 +9,7 @@
 
 #include <platform/wintypes.h>
 
+#include "gdi/scale.h"
 #include "raster/held_surface.h"
 #include "raster/surface.h"
 #include "text/font.h"
@@ -33,13 +34,17 @@ inline Canvas bounded(const raster::Surface* surface, const raster::IntRect& cli
     return canvas;
 }
 
+// How a glyph's coverage meets the surface: blended by its value, or, on a
+// two-colour surface, ink where it is at least half and paper elsewhere.
+enum class GlyphCoverage : uint8_t { Blended, Binary };
+
 struct Ink {
     uint32_t text = 0; // surface pixels (0x00RRGGBB)
     uint32_t background = 0;
     bool opaque = false; // fill the cells with `background` first
     bool underline = false;
     bool strikeout = false;
-    bool binary = false; // a two-colour surface: coverage is ink or paper, nothing between
+    GlyphCoverage coverage = GlyphCoverage::Blended;
 };
 
 // The sum of the advances of `count` bytes (or of `spacing` when given).
@@ -57,6 +62,16 @@ void draw_run(const Canvas& canvas, const FontView& font, POINT reference, POINT
 // character at a time). A colour surface only.
 void draw_plain_run(const Canvas& canvas, const FontView& font, POINT reference, int corner_y,
                     const uint8_t* text, size_t count, uint32_t pixel);
+
+// The same on a scaled context, `reference` in its logical pixels: each byte's
+// glyph of `device` (the font at the device's resolution) at the device pixel
+// its cell in `logical` scales to, as draw_scaled_run places them. Only under
+// a code page of one byte a character that no script is shaped in
+// (plain_scaled_page).
+void draw_plain_scaled_run(const Canvas& canvas, const FontView& logical, const FontView& device,
+                           const gdi::Scale& scale, POINT reference, int corner_y, const uint8_t* text,
+                           size_t count, uint32_t pixel);
+bool plain_scaled_page();
 
 // Fills `frame` (half-open, in the text's frame relative to `reference`) turned
 // with the font.

@@ -52,11 +52,17 @@ void fill_scaled_frame(const Canvas& canvas, const gdi::Scale& scale, const Glyp
 }
 
 // The device font of the context's record, with context.font found again.
-// The device font first: should resolving it empty the cache, the logical one
-// is found again after it, and an emptied cache keeps both. A caption drawn a
-// character at a time asks for the same pair on every call, so the last pair
-// is kept while the cache keeps its fonts.
 FontView device_font(TextContext& context) {
+    FontView device;
+    scaled_fonts(*context.record, context.dc->scale, context.font, device);
+    return device;
+}
+
+} // namespace
+
+// The device font first: should resolving it empty the cache, the logical one
+// is found again after it, and an emptied cache keeps both.
+bool scaled_fonts(const LOGFONTA& record, const gdi::Scale& scale, FontView& logical, FontView& device) {
     struct Pair {
         bool valid = false;
         LOGFONTA record{};
@@ -66,21 +72,19 @@ FontView device_font(TextContext& context) {
         FontView device;
     };
     static Pair last;
-    const int dots = context.dc->scale.dots;
-    if (!(last.valid && last.dots == dots && last.generation == font_generation() &&
-          std::memcmp(&last.record, context.record, sizeof last.record) == 0)) {
-        last.device = resolve(device_record(*context.record, context.dc->scale));
-        last.logical = resolve(*context.record);
-        last.record = *context.record;
-        last.dots = dots;
+    if (!(last.valid && last.dots == scale.dots && last.generation == font_generation() &&
+          std::memcmp(&last.record, &record, sizeof last.record) == 0)) {
+        last.device = resolve(device_record(record, scale));
+        last.logical = resolve(record);
+        last.record = record;
+        last.dots = scale.dots;
         last.generation = font_generation();
         last.valid = last.device.font && last.logical.font;
     }
-    context.font = last.logical;
-    return last.device;
+    logical = last.logical;
+    device = last.device;
+    return last.valid;
 }
-
-} // namespace
 
 LOGFONTA device_record(const LOGFONTA& record, const gdi::Scale& scale) {
     LOGFONTA scaled = record;

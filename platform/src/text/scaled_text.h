@@ -18,6 +18,12 @@ void draw_scaled_run(TextContext& context, const Canvas& canvas, POINT reference
 void fill_scaled_frame(TextContext& context, const Canvas& canvas, POINT reference, const RECT& frame,
                        uint32_t pixel);
 
+// The fonts of `record` as the program sees it and at the scale's device
+// resolution; false when either cannot be had. A caption drawn a character at
+// a time asks for the same pair on every call, so the last pair is kept while
+// the cache keeps its fonts.
+bool scaled_fonts(const LOGFONTA& record, const gdi::Scale& scale, FontView& logical, FontView& device);
+
 // The record that draws `record` at the scale's device resolution: its own
 // entry in the font cache.
 LOGFONTA device_record(const LOGFONTA& record, const gdi::Scale& scale);

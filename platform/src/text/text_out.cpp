@@ -95,8 +95,8 @@ POINT aligned_corner(UINT align, int64_t width, const FontMetrics& metrics) {
 }
 
 // The call a caption drawn a character at a time makes: plain transparent
-// text at the reference point, on a colour surface at its own scale, with no
-// cell fill, clip rectangle, spacing, decoration or moving position. It goes
+// text at the reference point, on a colour surface at any scale, with no cell
+// fill, clip rectangle, spacing, decoration or moving position. It goes
 // straight to the glyphs; false, having done nothing, for any other call
 // (among them any call on a clip with holes cut in it).
 [[gnu::always_inline]] inline bool draw_plain_text(HDC handle, int x, int y, const uint8_t* bytes,
@@ -106,7 +106,7 @@ POINT aligned_corner(UINT align, int64_t width, const FontMetrics& metrics) {
         return false;
     const gdi::ContextState& state = dc->state;
     if (state.background_mode == OPAQUE || (state.text_align & (TA_UPDATECP | TA_RIGHT | TA_CENTER)) != 0 ||
-        !dc->scale.identity() || !state.holes.empty())
+        !state.holes.empty())
         return false;
     const gdi::Font* object = gdi::font_from_handle(state.font);
     if (!object || object->record.lfUnderline || object->record.lfStrikeOut)
@@ -120,17 +120,29 @@ POINT aligned_corner(UINT align, int64_t width, const FontMetrics& metrics) {
         surface = &bitmap->pixels().writable({});
         holding = bitmap->pixels().holds() ? &bitmap->pixels() : nullptr;
     }
-    const FontView font = resolve(*object);
-    if (!font.font)
-        return false;
+    const bool scaled = !dc->scale.identity();
+    FontView font, device;
+    if (scaled) [[unlikely]] {
+        if (!plain_scaled_page() || !scaled_fonts(object->record, dc->scale, font, device))
+            return false;
+    } else {
+        font = resolve(*object);
+        if (!font.font)
+            return false;
+    }
     // A recorder only watches: the call is drawn on the path it takes unwatched.
     if (gdi::recording(handle)) [[unlikely]]
         record_text(handle, POINT{x, y}, state.text_colour, reinterpret_cast<LPCSTR>(bytes), count);
     Canvas canvas = bounded(surface, dc->clip());
     canvas.held = holding;
-    draw_plain_run(canvas, font, dc->to_surface(POINT{x, y}),
-                   aligned_corner(state.text_align, 0, font.metrics()).y, bytes, count,
-                   raster::pixel_from_colorref(state.text_colour));
+    const int corner_y = aligned_corner(state.text_align, 0, font.metrics()).y;
+    const uint32_t pixel = raster::pixel_from_colorref(state.text_colour);
+    if (scaled) [[unlikely]]
+        draw_plain_scaled_run(canvas, font, device, dc->scale,
+                              POINT{gdi::moved(x, dc->origin_x()), gdi::moved(y, dc->origin_y())}, corner_y,
+                              bytes, count, pixel);
+    else
+        draw_plain_run(canvas, font, dc->to_surface(POINT{x, y}), corner_y, bytes, count, pixel);
     return true;
 }
 
