@@ -10,7 +10,7 @@
 #include <memory>
 
 #if defined(__x86_64__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -20,18 +20,75 @@ namespace {
 // to exactly the end colour. The channels are the 16-bit vertex values; their
 // high bytes are the colour. Every value fits 32 bits: a channel moves at most
 // 255 << 16 over the whole ramp.
+struct Channels {
+    int32_t value[3]; // red, green, blue of the first band, 16.16, rounding included
+    int32_t step[3];
+};
+
+#if defined(__x86_64__)
+// Eight bands at a time. Each channel's 16.16 value stays below 1 << 24, so
+// its colour byte is taken in place: red shifted down 16, green down 8 and
+// masked, blue masked where it already lies.
+__attribute__((target("avx2"))) int64_t ramp_avx2(const Channels& channels, COLORREF* colours,
+                                                  int64_t count) {
+    __m256i lanes[3];
+    for (int channel = 0; channel < 3; ++channel) {
+        const int32_t value = channels.value[channel];
+        const int32_t step = channels.step[channel];
+        lanes[channel] =
+            _mm256_setr_epi32(value, value + step, value + 2 * step, value + 3 * step, value + 4 * step,
+                              value + 5 * step, value + 6 * step, value + 7 * step);
+    }
+    __m256i red = lanes[0];
+    __m256i green = lanes[1];
+    __m256i blue = lanes[2];
+    const __m256i red_step = _mm256_set1_epi32(8 * channels.step[0]);
+    const __m256i green_step = _mm256_set1_epi32(8 * channels.step[1]);
+    const __m256i blue_step = _mm256_set1_epi32(8 * channels.step[2]);
+    const __m256i green_byte = _mm256_set1_epi32(0xFF00);
+    const __m256i blue_byte = _mm256_set1_epi32(0xFF0000);
+    int64_t index = 0;
+    for (; index + 8 <= count; index += 8) {
+        const __m256i packed =
+            _mm256_or_si256(_mm256_or_si256(_mm256_srli_epi32(red, 16),
+                                            _mm256_and_si256(_mm256_srli_epi32(green, 8), green_byte)),
+                            _mm256_and_si256(blue, blue_byte));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(colours + index), packed);
+        red = _mm256_add_epi32(red, red_step);
+        green = _mm256_add_epi32(green, green_step);
+        blue = _mm256_add_epi32(blue, blue_step);
+    }
+    return index;
+}
+
+bool has_avx2() {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+#endif
+
+// The bands' colours: each channel stepped in 16.16 fixed point from the start
+// colour, so the first band has exactly the start colour; the last band is set
+// to exactly the end colour. The channels are the 16-bit vertex values; their
+// high bytes are the colour. Every value fits 32 bits: a channel moves at most
+// 255 << 16 over the whole ramp.
 void ramp(const TRIVERTEX& start, const TRIVERTEX& end, COLORREF* colours, int64_t count) {
     const int32_t from[3] = {start.Red >> 8, start.Green >> 8, start.Blue >> 8};
     const int32_t to[3] = {end.Red >> 8, end.Green >> 8, end.Blue >> 8};
-    int32_t value[3];
-    int32_t step[3];
+    Channels channels;
+    int32_t* const value = channels.value;
+    const int32_t* const step = channels.step;
     for (int channel = 0; channel < 3; ++channel) {
-        value[channel] = (from[channel] << 16) + 0x8000;
-        step[channel] =
+        channels.value[channel] = (from[channel] << 16) + 0x8000;
+        channels.step[channel] =
             count > 1 ? static_cast<int32_t>((int64_t{to[channel] - from[channel]} << 16) / (count - 1)) : 0;
     }
     int64_t index = 0;
 #if defined(__x86_64__)
+    if (has_avx2())
+        index = ramp_avx2(channels, colours, count);
+    for (int channel = 0; channel < 3; ++channel)
+        value[channel] += static_cast<int32_t>(index) * step[channel];
     // Four bands at a time: the ramp is a third of the cost of a narrow fill.
     __m128i red =
         _mm_add_epi32(_mm_set1_epi32(value[0]), _mm_setr_epi32(0, step[0], 2 * step[0], 3 * step[0]));
@@ -42,6 +99,7 @@ void ramp(const TRIVERTEX& start, const TRIVERTEX& end, COLORREF* colours, int64
     const __m128i red_step = _mm_set1_epi32(4 * step[0]);
     const __m128i green_step = _mm_set1_epi32(4 * step[1]);
     const __m128i blue_step = _mm_set1_epi32(4 * step[2]);
+    const int64_t vector_start = index;
     for (; index + 4 <= count; index += 4) {
         const __m128i packed =
             _mm_or_si128(_mm_or_si128(_mm_srli_epi32(red, 16), _mm_slli_epi32(_mm_srli_epi32(green, 16), 8)),
@@ -52,7 +110,7 @@ void ramp(const TRIVERTEX& start, const TRIVERTEX& end, COLORREF* colours, int64
         blue = _mm_add_epi32(blue, blue_step);
     }
     for (int channel = 0; channel < 3; ++channel)
-        value[channel] += static_cast<int32_t>(index) * step[channel];
+        value[channel] += static_cast<int32_t>(index - vector_start) * step[channel];
 #endif
     for (; index < count; ++index) {
         colours[index] = RGB(value[0] >> 16, value[1] >> 16, value[2] >> 16);
@@ -61,6 +119,8 @@ void ramp(const TRIVERTEX& start, const TRIVERTEX& end, COLORREF* colours, int64
     }
     colours[count - 1] = RGB(to[0], to[1], to[2]);
 }
+
+constexpr int64_t kLocalBands = 4096;
 
 bool fill_rect_mesh(HDC dc, const TRIVERTEX& first, const TRIVERTEX& second, bool vertical) {
     // The vertices may name any two opposite corners; the ramp runs from the
@@ -78,12 +138,20 @@ bool fill_rect_mesh(HDC dc, const TRIVERTEX& first, const TRIVERTEX& second, boo
     // allocate for them.
     if (extent > (int64_t{1} << 24))
         return false;
-    // Left uninitialised: every entry is written below.
-    std::unique_ptr<COLORREF[]> colours(new (std::nothrow) COLORREF[static_cast<size_t>(extent)]);
-    if (!colours)
-        return false;
-    ramp(start, end, colours.get(), extent);
-    return PnFillBands(dc, &rect, colours.get(), static_cast<UINT>(extent), vertical ? TRUE : FALSE) != FALSE;
+    // Left uninitialised: every entry is written below. The bands of a screen's
+    // width or height are kept on the stack, sparing a narrow fill the
+    // allocation.
+    COLORREF local[kLocalBands];
+    std::unique_ptr<COLORREF[]> allocated;
+    COLORREF* colours = local;
+    if (extent > kLocalBands) {
+        allocated.reset(new (std::nothrow) COLORREF[static_cast<size_t>(extent)]);
+        if (!allocated)
+            return false;
+        colours = allocated.get();
+    }
+    ramp(start, end, colours, extent);
+    return PnFillBands(dc, &rect, colours, static_cast<UINT>(extent), vertical ? TRUE : FALSE) != FALSE;
 }
 
 } // namespace
@@ -94,7 +162,7 @@ GradientFill(HDC dc, TRIVERTEX* vertices, ULONG vertex_count, void* mesh, ULONG 
         return FALSE;
     if (mode != GRADIENT_FILL_RECT_H && mode != GRADIENT_FILL_RECT_V)
         return FALSE; // triangles are not drawn by this module
-    if (GetObjectType(dc) != OBJ_DC && GetObjectType(dc) != OBJ_MEMDC)
+    if (const DWORD type = GetObjectType(dc); type != OBJ_DC && type != OBJ_MEMDC)
         return FALSE;
     const auto* rects = static_cast<const GRADIENT_RECT*>(mesh);
     // Every index is checked before anything is drawn, so a bad mesh leaves the

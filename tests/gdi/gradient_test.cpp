@@ -2,6 +2,9 @@
 // platform's module loader.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 #include <platform/gdi.h>
 #include <platform/modules.h>
 
@@ -99,6 +102,63 @@ TEST_F(GradientModule, RunsFromTheSmallerCoordinateWhicheverCornersTheVerticesNa
                 EXPECT_EQ(mode == GRADIENT_FILL_RECT_H ? pixel(canvas, step, 1) : pixel(canvas, 1, step),
                           mode == GRADIENT_FILL_RECT_H ? pixel(canvas, step, 6) : pixel(canvas, 8, step));
             }
+        }
+    }
+}
+
+TEST_F(GradientModule, RampsOfEveryLengthStepEachChannelInSixteenSixteenFixedPoint) {
+    // The vector ramps against the plain recurrence: lengths around their steps
+    // of four and eight bands and past what is kept on the stack, random 16-bit
+    // vertex colours (only the high byte counts), across and down.
+    std::mt19937 random(53);
+    const auto any = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    std::vector<int> lengths = {1, 2, 3, 4, 5, 7, 8, 9, 11, 12, 15, 16, 17, 4095, 4096, 4097, 5000};
+    for (int round = 0; round < 40; ++round)
+        lengths.push_back(any(1, 3000));
+    for (const int length : lengths) {
+        const TRIVERTEX start{0,
+                              0,
+                              static_cast<COLOR16>(any(0, 0xFFFF)),
+                              static_cast<COLOR16>(any(0, 0xFFFF)),
+                              static_cast<COLOR16>(any(0, 0xFFFF)),
+                              0};
+        TRIVERTEX end{length,
+                      1,
+                      static_cast<COLOR16>(any(0, 0xFFFF)),
+                      static_cast<COLOR16>(any(0, 0xFFFF)),
+                      static_cast<COLOR16>(any(0, 0xFFFF)),
+                      0};
+        const int from[3] = {start.Red >> 8, start.Green >> 8, start.Blue >> 8};
+        const int to[3] = {end.Red >> 8, end.Green >> 8, end.Blue >> 8};
+        std::vector<COLORREF> expected(static_cast<size_t>(length));
+        int32_t value[3];
+        int32_t step[3];
+        for (int channel = 0; channel < 3; ++channel) {
+            value[channel] = (from[channel] << 16) + 0x8000;
+            step[channel] =
+                length > 1 ? static_cast<int32_t>((int64_t{to[channel] - from[channel]} << 16) / (length - 1))
+                           : 0;
+        }
+        for (int band = 0; band < length; ++band) {
+            expected[static_cast<size_t>(band)] = RGB(value[0] >> 16, value[1] >> 16, value[2] >> 16);
+            for (int channel = 0; channel < 3; ++channel)
+                value[channel] += step[channel];
+        }
+        expected.back() = RGB(to[0], to[1], to[2]);
+        for (const ULONG mode : {ULONG{GRADIENT_FILL_RECT_H}, ULONG{GRADIENT_FILL_RECT_V}}) {
+            SCOPED_TRACE(testing::Message()
+                         << length << (mode == GRADIENT_FILL_RECT_H ? " across" : " down"));
+            const bool across = mode == GRADIENT_FILL_RECT_H;
+            Canvas canvas(across ? length : 1, across ? 1 : length, RGB(1, 1, 1));
+            end.x = across ? length : 1;
+            end.y = across ? 1 : length;
+            TRIVERTEX vertices[2] = {start, end};
+            GRADIENT_RECT mesh{0, 1};
+            ASSERT_TRUE(m_fill(canvas.dc(), vertices, 2, &mesh, 1, mode));
+            for (int band = 0; band < length; ++band)
+                ASSERT_EQ(pixel(canvas, across ? band : 0, across ? 0 : band),
+                          expected[static_cast<size_t>(band)])
+                    << band;
         }
     }
 }

@@ -328,6 +328,60 @@ TEST(SimdPath, EveryPathBlendsFillsAndCopiesAsTheScalarOneDoes) {
     }
 }
 
+TEST(SimdPath, RowsCopiedDownLongRowsFilledAndColoursConvertedMatchPlainLoopsOnEveryPath) {
+    // Random geometry around the vector copy's choices: rows from a few pixels
+    // to thousands, strides whose rows share an alignment (some 4 KiB apart,
+    // which take the row-by-row way) or do not, and starts at every alignment.
+    SimdPathGuard guard;
+    std::mt19937 random(41);
+    const auto any = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    for (int round = 0; round < 300; ++round) {
+        const int count = any(0, 3) == 0 ? any(0, 40) : any(41, 2100);
+        const int stride_kind = any(0, 2);
+        const int stride = stride_kind == 0   ? count + any(0, 9)
+                           : stride_kind == 1 ? (count + 8) / 8 * 8
+                                              : (count + 1024) / 1024 * 1024;
+        const int rows = any(0, 20);
+        const int offset = any(0, 7);
+        std::vector<uint32_t> source(static_cast<size_t>(count));
+        for (uint32_t& value : source)
+            value = static_cast<uint32_t>(random());
+        std::vector<uint32_t> bands(static_cast<size_t>(rows));
+        for (uint32_t& value : bands)
+            value = static_cast<uint32_t>(random());
+        const size_t size =
+            static_cast<size_t>(stride) * static_cast<size_t>(rows) + static_cast<size_t>(offset) + 16;
+        std::vector<uint32_t> copied_plain(size, 0xDEADu), filled_plain(size, 0xDEADu);
+        for (int row = 0; row < rows; ++row)
+            for (int x = 0; x < count; ++x) {
+                copied_plain[static_cast<size_t>(offset + row * stride + x)] = source[static_cast<size_t>(x)];
+                filled_plain[static_cast<size_t>(offset + row * stride + x)] =
+                    bands[static_cast<size_t>(row)];
+            }
+        for (const SimdPath path : available_paths()) {
+            SCOPED_TRACE(::testing::Message()
+                         << pn::raster::simd_path_name(path) << ", round " << round << ", " << count
+                         << " pixels, stride " << stride << ", " << rows << " rows, offset " << offset);
+            ASSERT_TRUE(pn::raster::set_simd_path(path));
+            std::vector<uint32_t> copied(size, 0xDEADu), filled(size, 0xDEADu);
+            pn::raster::copy_row_down(copied.data() + offset, stride, source.data(),
+                                      static_cast<size_t>(count), static_cast<size_t>(rows));
+            pn::raster::fill_rows(filled.data() + offset, stride, static_cast<size_t>(count), bands.data(),
+                                  static_cast<size_t>(rows));
+            ASSERT_EQ(copied, copied_plain);
+            ASSERT_EQ(filled, filled_plain);
+            // The source as colour values (0x00BBGGRR, any top byte) to pixels.
+            std::vector<uint32_t> converted(source.size() + 1, 0xDEADu);
+            pn::raster::pixels_from_colorrefs(converted.data(), source.data(), source.size());
+            for (size_t x = 0; x < source.size(); ++x) {
+                const uint32_t c = source[x];
+                ASSERT_EQ(converted[x], ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF)) << x;
+            }
+            ASSERT_EQ(converted.back(), 0xDEADu);
+        }
+    }
+}
+
 TEST(HeldSurface, EachFillThatHoldsSaysSoAndEveryWholeReadLetsGo) {
     using State = pn::raster::HeldSurface::State;
     const auto made = [](int width, int height) {

@@ -128,25 +128,42 @@ void repeat_rows_in_blocks(const Surface& surface, const IntRect& rect, int peri
 }
 
 void repeat_rows_each(const Surface& surface, const IntRect& rect, int period) {
-    if (period <= 0)
+    if (period <= 0 || rect.height() <= period)
         return;
-    const size_t row_bytes = static_cast<size_t>(rect.width()) * sizeof(uint32_t);
+    const size_t width = static_cast<size_t>(rect.width());
+    if (period == 1) {
+        // One row down all the others: its pieces are loaded once for many rows.
+        copy_row_down(surface.row(rect.top + 1) + rect.left, surface.stride,
+                      surface.row(rect.top) + rect.left, width, static_cast<size_t>(rect.height() - 1));
+        return;
+    }
+    // Rows in order, as the prefetcher follows them: the rows of one phase lie a
+    // period apart, which for a tall tile is beyond the second-level cache.
     int phase = 0;
     for (int y = rect.top + period; y < rect.bottom; ++y) {
-        std::memcpy(surface.row(y) + rect.left, surface.row(rect.top + phase) + rect.left, row_bytes);
+        copy_row_down(surface.row(y) + rect.left, surface.stride, surface.row(rect.top + phase) + rect.left,
+                      width, 1);
         if (++phase == period)
             phase = 0;
     }
 }
 
+bool repeat_rows_takes_each(int width) {
+    // Rows shorter than that, and that do not all start on a vector boundary,
+    // lose more to the stores at each row's ends than a block copy does.
+    const size_t count = static_cast<size_t>(width);
+    return count * sizeof(uint32_t) >= kRepeatEachRowBytes ||
+           (count % 8 == 0 && copies_row_down_in_place(count));
+}
+
 void repeat_rows(const Surface& surface, const IntRect& rect, int period) {
-    // Measured (bench_draw's repeat cases): a copy of one row that stays in the
-    // first-level cache into each row keeps the pace of memset once a row is a
-    // few KiB, while a large block copy reads back from further out and costs a
-    // third more. Short rows lose more to the call per row than a block loses,
-    // so they are copied in blocks that double up to what that cache keeps.
-    const size_t row_bytes = static_cast<size_t>(rect.width()) * sizeof(uint32_t);
-    if (row_bytes >= kRepeatEachRowBytes)
+    // Measured (bench_draw's repeat cases): one row that stays in the
+    // first-level cache, stored into row after row, keeps the pace of memset,
+    // while a large block copy reads back from further out and costs a third
+    // more. Where each row would take a call to memcpy, short rows lose more to
+    // the calls than a block loses, so they are copied in blocks that double up
+    // to what that cache keeps.
+    if (repeat_rows_takes_each(rect.width()))
         repeat_rows_each(surface, rect, period);
     else
         repeat_rows_in_blocks(surface, rect, period, kRepeatBlockBytes);

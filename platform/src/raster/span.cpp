@@ -115,9 +115,27 @@ void long_fill(uint32_t* destination, size_t count, uint32_t pixel) {
     fill_span_portable(destination, count, pixel);
 }
 
+#if PN_RASTER_X86
+// Red and blue trade places; eight at a time, by one byte shuffle.
+__attribute__((target("avx2"))) size_t pixels_from_colorrefs_avx2(uint32_t* destination,
+                                                                  const uint32_t* colours, size_t count) {
+    const __m256i order = _mm256_setr_epi8(2, 1, 0, -1, 6, 5, 4, -1, 10, 9, 8, -1, 14, 13, 12, -1, 2, 1, 0,
+                                           -1, 6, 5, 4, -1, 10, 9, 8, -1, 14, 13, 12, -1);
+    size_t index = 0;
+    for (; index + 8 <= count; index += 8)
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(destination + index),
+            _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(colours + index)),
+                                order));
+    return index;
+}
+#endif
+
 void pixels_from_colorrefs(uint32_t* destination, const uint32_t* colours, size_t count) {
     size_t index = 0;
 #if PN_RASTER_X86
+    if (has_avx2())
+        index = pixels_from_colorrefs_avx2(destination, colours, count);
     const __m128i low = _mm_set1_epi32(0xFF);
     const __m128i middle = _mm_set1_epi32(0xFF00);
     for (; index + 4 <= count; index += 4) {
@@ -278,6 +296,101 @@ __attribute__((target("avx2"))) void fill_short_rows_avx2(uint32_t* destination,
 }
 #endif
 
+#if PN_RASTER_X86
+// Rows longer than a banner's, each in its own pixel: the first and last eight
+// pixels stored unaligned and overlapping, the rest aligned, with no call or
+// dispatch per row (a gradient down a 400-wide bitmap is 50 of them).
+__attribute__((target("avx2"))) void fill_long_rows_avx2(uint32_t* destination, ptrdiff_t stride,
+                                                         size_t count, const uint32_t* pixels, size_t rows) {
+    for (size_t row = 0; row < rows; ++row, destination += stride) {
+        const __m256i wide = _mm256_set1_epi32(static_cast<int>(pixels[row]));
+        uint32_t* const end = destination + count;
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination), wide);
+        auto* at =
+            reinterpret_cast<uint32_t*>((reinterpret_cast<uintptr_t>(destination) + 32) & ~uintptr_t{31});
+        for (; at + 32 <= end; at += 32) {
+            _mm256_store_si256(reinterpret_cast<__m256i*>(at), wide);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(at + 8), wide);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(at + 16), wide);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(at + 24), wide);
+        }
+        for (; at + 8 <= end; at += 8)
+            _mm256_store_si256(reinterpret_cast<__m256i*>(at), wide);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(end - 8), wide);
+    }
+}
+
+// One row of at least eight pixels into rows that all start at the same
+// alignment: each 32 pixels of the row are loaded once and stored into a group
+// of rows, so the loads, and the copy's wait on them, are spread over many
+// stores. Stores begin unaligned at each row's start and end, overlapping the
+// aligned ones in between.
+constexpr size_t kRowsPerLoad = 8;
+
+__attribute__((target("avx2"), always_inline)) inline void store_down(uint32_t* out, ptrdiff_t stride,
+                                                                      size_t rows, __m256i value) {
+    for (size_t row = 0; row < rows; ++row, out += stride)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), value);
+}
+
+__attribute__((target("avx2"))) void copy_row_down_avx2(uint32_t* destination, ptrdiff_t stride,
+                                                        const uint32_t* source, size_t count, size_t rows) {
+    const size_t head =
+        ((32 - (reinterpret_cast<uintptr_t>(destination) & 31)) & 31) / sizeof(uint32_t); // 0..7 pixels
+    for (size_t first = 0; first < rows; first += kRowsPerLoad) {
+        const size_t group = std::min(kRowsPerLoad, rows - first);
+        uint32_t* const base = destination + static_cast<ptrdiff_t>(first) * stride;
+        store_down(base, stride, group, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source)));
+        size_t index = head;
+        for (; index + 32 <= count; index += 32) {
+            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + index));
+            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + index + 8));
+            const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + index + 16));
+            const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + index + 24));
+            uint32_t* out = base + index;
+            for (size_t row = 0; row < group; ++row, out += stride) {
+                _mm256_store_si256(reinterpret_cast<__m256i*>(out), a);
+                _mm256_store_si256(reinterpret_cast<__m256i*>(out + 8), b);
+                _mm256_store_si256(reinterpret_cast<__m256i*>(out + 16), c);
+                _mm256_store_si256(reinterpret_cast<__m256i*>(out + 24), d);
+            }
+        }
+        for (; index + 8 <= count; index += 8)
+            store_down(base + index, stride, group,
+                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + index)));
+        store_down(base + count - 8, stride, group,
+                   _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + count - 8)));
+    }
+}
+
+// The same row into rows that start at different alignments: row by row, each
+// aligned for its own stores.
+__attribute__((target("avx2"))) void copy_row_down_each_avx2(uint32_t* destination, ptrdiff_t stride,
+                                                             const uint32_t* source, size_t count,
+                                                             size_t rows) {
+    const __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + count - 8));
+    for (size_t row = 0; row < rows; ++row, destination += stride) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source)));
+        size_t index = ((32 - (reinterpret_cast<uintptr_t>(destination) & 31)) & 31) / sizeof(uint32_t);
+        for (; index + 32 <= count; index += 32) {
+            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + index));
+            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + index + 8));
+            const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + index + 16));
+            const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + index + 24));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(destination + index), a);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(destination + index + 8), b);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(destination + index + 16), c);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(destination + index + 24), d);
+        }
+        for (; index + 8 <= count; index += 8)
+            _mm256_store_si256(reinterpret_cast<__m256i*>(destination + index),
+                               _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + index)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + count - 8), tail);
+    }
+}
+#endif
+
 void copy_rows_each(uint32_t* destination, ptrdiff_t destination_stride, const uint32_t* source,
                     ptrdiff_t source_stride, size_t count, size_t rows) {
     for (size_t row = 0; row < rows; ++row)
@@ -312,13 +425,43 @@ void fill_rows(uint32_t* destination, ptrdiff_t stride, size_t count, const uint
         return;
     }
 #if PN_RASTER_X86
-    if (has_avx2() && count >= 8 && count <= kShortRow) {
-        fill_short_rows_avx2(destination, stride, count, pixels, rows);
+    if (has_avx2() && count >= 8) {
+        if (count <= kShortRow)
+            fill_short_rows_avx2(destination, stride, count, pixels, rows);
+        else
+            fill_long_rows_avx2(destination, stride, count, pixels, rows);
         return;
     }
 #endif
     for (size_t row = 0; row < rows; ++row)
         fill_span(destination + static_cast<ptrdiff_t>(row) * stride, count, pixels[row]);
+}
+
+bool copies_row_down_in_place(size_t count) {
+#if PN_RASTER_X86
+    return has_avx2() && count >= 8;
+#else
+    (void)count;
+    return false;
+#endif
+}
+
+void copy_row_down(uint32_t* destination, ptrdiff_t stride, const uint32_t* source, size_t count,
+                   size_t rows) {
+#if PN_RASTER_X86
+    if (has_avx2() && count >= 8) {
+        // Rows a multiple of 4 KiB apart share their first-level cache sets:
+        // a group of them stored together evicts its own lines (half as fast).
+        const size_t stride_bytes = static_cast<size_t>(stride) * sizeof(uint32_t);
+        if (stride_bytes % 32 == 0 && stride_bytes % 4096 != 0)
+            copy_row_down_avx2(destination, stride, source, count, rows);
+        else
+            copy_row_down_each_avx2(destination, stride, source, count, rows);
+        return;
+    }
+#endif
+    for (size_t row = 0; row < rows; ++row)
+        copy_disjoint(destination + static_cast<ptrdiff_t>(row) * stride, source, count);
 }
 
 void copy_span(uint32_t* destination, const uint32_t* source, size_t count) {

@@ -94,4 +94,14 @@ void copy_rows_disjoint(uint32_t* destination, ptrdiff_t destination_stride, con
 // each in its own pixel: a gradient down a banner, band by band.
 void fill_rows(uint32_t* destination, ptrdiff_t stride, size_t count, const uint32_t* pixels, size_t rows);
 
+// One run of `count` pixels from `source` into `rows` rows from `destination`
+// on, `stride` pixels apart (negative strides are not taken): a row of a
+// gradient across, or of a tile, made once and copied down. The source must
+// lie outside every destination row.
+void copy_row_down(uint32_t* destination, ptrdiff_t stride, const uint32_t* source, size_t count,
+                   size_t rows);
+// Whether copy_row_down stores rows of `count` pixels itself, with no call
+// per row (otherwise it calls memcpy for each).
+bool copies_row_down_in_place(size_t count);
+
 } // namespace pn::raster
