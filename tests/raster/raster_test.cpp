@@ -328,6 +328,54 @@ TEST(SimdPath, EveryPathBlendsFillsAndCopiesAsTheScalarOneDoes) {
     }
 }
 
+TEST(SimdPath, TilesLandEveryPixelOnItsTilePixelOnRandomGeometryOnEveryPath) {
+    // Tiles stored once or widened side by side, origins anywhere, rectangles
+    // of whole rows (whose first period is copied down) and of parts of rows.
+    SimdPathGuard guard;
+    std::mt19937 random(43);
+    const auto any = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    for (int round = 0; round < 200; ++round) {
+        const int tile_width = any(1, 140), tile_height = any(1, 70), repeats = any(1, 4);
+        const int tile_stride = tile_width * repeats;
+        std::vector<uint32_t> tile(static_cast<size_t>(tile_stride) * static_cast<size_t>(tile_height));
+        for (int y = 0; y < tile_height; ++y) {
+            for (int x = 0; x < tile_width; ++x)
+                tile[static_cast<size_t>(y * tile_stride + x)] = static_cast<uint32_t>(random());
+            for (int x = tile_width; x < tile_stride; ++x)
+                tile[static_cast<size_t>(y * tile_stride + x)] =
+                    tile[static_cast<size_t>(y * tile_stride + x % tile_width)];
+        }
+        const pn::raster::Pattern pattern{tile.data(), tile_width,     tile_height,   tile_stride,
+                                          tile_stride, any(-300, 300), any(-300, 300)};
+        const int width = any(1, 700), height = any(1, 90);
+        const bool whole_rows = any(0, 1) == 0;
+        const int left = whole_rows ? 0 : any(0, width - 1);
+        const int right = whole_rows ? width : any(left + 1, width);
+        const int top = any(0, height - 1), bottom = any(top + 1, height);
+        std::vector<uint32_t> before(static_cast<size_t>(width) * static_cast<size_t>(height));
+        for (uint32_t& value : before)
+            value = static_cast<uint32_t>(random());
+        std::vector<uint32_t> expected = before;
+        const auto wrap = [](int value, int size) { return ((value % size) + size) % size; };
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                expected[static_cast<size_t>(y * width + x)] =
+                    tile[static_cast<size_t>(wrap(y - pattern.origin_y, tile_height) * tile_stride +
+                                             wrap(x - pattern.origin_x, tile_width))];
+        for (const SimdPath path : available_paths()) {
+            SCOPED_TRACE(::testing::Message()
+                         << pn::raster::simd_path_name(path) << ", round " << round << ", tile " << tile_width
+                         << "x" << tile_height << " x" << repeats << ", " << width << "x" << height
+                         << " rect " << left << "," << top << "-" << right << "," << bottom);
+            ASSERT_TRUE(pn::raster::set_simd_path(path));
+            std::vector<uint32_t> pixels = before;
+            const Surface surface{pixels.data(), width, height, width};
+            pn::raster::fill_pattern(surface, {left, top, right, bottom}, pattern);
+            ASSERT_EQ(pixels, expected);
+        }
+    }
+}
+
 TEST(SimdPath, RowsCopiedDownLongRowsFilledAndColoursConvertedMatchPlainLoopsOnEveryPath) {
     // Random geometry around the vector copy's choices: rows from a few pixels
     // to thousands, strides whose rows share an alignment (some 4 KiB apart,
