@@ -11,6 +11,7 @@
 
 #include "gdi/objects.h"
 #include "gdi/window_dc.h"
+#include "raster/simd.h"
 
 namespace fuzz {
 
@@ -77,9 +78,10 @@ const Objects& objects() {
 
 // Sizes near the ones that change how fills are held: one pixel, a block of
 // written columns (64), the widest rows held whole (256) and the most columns
-// held at once (4096).
-const SIZE kSizes[] = {{1, 1},   {3, 40},  {40, 3},   {12, 30},  {30, 12}, {64, 64},
-                       {300, 8}, {8, 300}, {257, 20}, {20, 257}, {4100, 2}};
+// held at once (4096); and rows that change how a row is copied down: long
+// rows a whole number of vectors wide (136) and rows 4 KiB apart (1024).
+const SIZE kSizes[] = {{1, 1},   {3, 40},   {40, 3},   {12, 30},  {30, 12},  {64, 64}, {300, 8},
+                       {8, 300}, {257, 20}, {20, 257}, {4100, 2}, {136, 24}, {1024, 6}};
 const int kDensities[] = {96, 96, 120, 144, 192};
 
 // A coordinate about `extent`: mostly on or near it, now and then far off.
@@ -468,8 +470,14 @@ bool DrawPair::draw_next(FuzzedDataProvider& data, std::string& why) {
     }
     Seen seen[2];
     for (int index = 0; index < 2; ++index) {
+        // The plain side draws with the plain loops, so that every vector
+        // kernel the held side runs is compared with them too.
+        const pn::raster::SimdPath path = pn::raster::simd_path();
+        if (m_sides[index].plain)
+            pn::raster::set_simd_path(pn::raster::SimdPath::Scalar);
         call(m_sides[index], seen[index]);
         let_go(m_sides[index]);
+        pn::raster::set_simd_path(path);
     }
     if (seen[0] != seen[1]) {
         why = std::string(name) + " read back differently";

@@ -1,10 +1,12 @@
 // Two memory contexts drawn with the same calls: one on a bitmap that may hold
-// fills back and write them out later, one on a bitmap whose every held pixel is
-// written out after each call, so that it never holds anything from one call to
-// the next. Whatever the calls, both must read back the same and end with the
-// same pixels; any difference is a fault of a path that holds. Text may also
-// take different ways on the two sides that must draw alike: the short way of
-// plain text against the whole way, a character a call against one call.
+// fills back and write them out later, with the processor's vector kernels; one
+// on a bitmap whose every held pixel is written out after each call, so that it
+// never holds anything from one call to the next, with the plain loops.
+// Whatever the calls, both must read back the same and end with the same
+// pixels; any difference is a fault of a path that holds or of a kernel. Text
+// may also take different ways on the two sides that must draw alike: the
+// short way of plain text against the whole way, a character a call against
+// one call.
 #pragma once
 
 #include <platform/gdi.h>
