@@ -154,7 +154,7 @@ class Session:
                 self.set_resources("Xft.dpi:\t%d\n" % dpi)
             start_accessibility_bus()
             self.pennora = self.start_program([pennora] + list(arguments))
-            self.app = wait_for("pennora on the bus", self.find_application, timeout=20) if wait_for_app else None
+            self.app = self.wait_for_application() if wait_for_app else None
         except BaseException:
             self.stop()
             raise
@@ -195,6 +195,15 @@ class Session:
         process = subprocess.Popen(command, env=self.environment(), stdout=subprocess.DEVNULL, stderr=shown)
         self.processes.append(process)
         return process
+
+    def wait_for_application(self):
+        try:
+            return wait_for("pennora on the bus", self.find_application, timeout=20)
+        except AssertionError as error:
+            # Whether it ended, and what it said, tell a crash from a slow start.
+            raise AssertionError("%s (pennora %s; its standard error: %r)" % (
+                error, "running" if self.pennora.poll() is None else "ended with %s" % self.pennora.returncode,
+                self.stderr_text()[-1500:])) from None
 
     def stderr_text(self):
         self.stderr_file.seek(0)
