@@ -15,11 +15,7 @@
 
 namespace {
 
-// The bands' colours: each channel stepped in 16.16 fixed point from the start
-// colour, so the first band has exactly the start colour; the last band is set
-// to exactly the end colour. The channels are the 16-bit vertex values; their
-// high bytes are the colour. Every value fits 32 bits: a channel moves at most
-// 255 << 16 over the whole ramp.
+// Where a ramp starts and how far each band moves it (see ramp).
 struct Channels {
     int32_t value[3]; // red, green, blue of the first band, 16.16, rounding included
     int32_t step[3];

@@ -381,9 +381,10 @@ public:
                 std::string met;
                 if (goal > 0)
                     met = ours / base <= goal ? "yes" : "NO";
-                // A gradient must also be 1.3 times as fast as pixman's linear
-                // one, where pixman itself is not already near the floor.
-                if (std::string(row.operation).rfind("gradient", 0) == 0 && pixman > 0 &&
+                // A gradient or a tile must also be 1.3 times as fast as
+                // pixman's, where pixman itself is not already near the floor.
+                const std::string operation = row.operation;
+                if ((operation.rfind("gradient", 0) == 0 || operation == "pattern") && pixman > 0 &&
                     pixman / base > 1.2) {
                     char versus[64];
                     std::snprintf(versus, sizeof versus, ", pixman/ours %.2f (goal 1.3): %s", pixman / ours,
@@ -391,7 +392,7 @@ public:
                     met += versus;
                 }
                 // The pattern and the icon also must not be slower than pixman.
-                if (std::string(row.operation) == "pattern" || std::string(row.operation) == "icon") {
+                if (operation == "pattern" || operation == "icon") {
                     const bool beats = pixman <= 0 || ours <= pixman;
                     met +=
                         (met.empty() ? "" : ", ") + std::string(beats ? "<= pixman" : "SLOWER than pixman");

@@ -149,8 +149,8 @@ void repeat_rows_each(const Surface& surface, const IntRect& rect, int period) {
 }
 
 bool repeat_rows_takes_each(int width) {
-    // Rows shorter than that, and that do not all start on a vector boundary,
-    // lose more to the stores at each row's ends than a block copy does.
+    // Short rows that do not all start on a vector boundary lose more to the
+    // stores at each row's ends than a block copy does.
     const size_t count = static_cast<size_t>(width);
     return count * sizeof(uint32_t) >= kRepeatEachRowBytes ||
            (count % 8 == 0 && copies_row_down_in_place(count));
