@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <platform/code_pages.h>
 #include <platform/gdi.h>
@@ -14,6 +15,7 @@
 
 #include "canvas.h"
 #include "ink.h"
+#include "gdi/window_dc.h"
 #include "text/font.h"
 #include "text/layout.h"
 
@@ -119,6 +121,51 @@ TEST_F(MultiByteText, TheFontsFollowTheCodePage) {
     ASSERT_TRUE(PnSetCodePage(1251));
     const Box cyrillic = ink_of("\xC0", record(-16));
     EXPECT_LT(western.top, cyrillic.top) << "the grave accent stands above the letter";
+}
+
+TEST_F(MultiByteText, AFontKeptSelectedFollowsTheCodePageBetweenCalls) {
+    // A caption's calls keep what its font resolved to from one call to the
+    // next; a new page between two calls must draw as the whole way does, at
+    // 1 and at a fractional scale.
+    for (const int dots : {96, 144}) {
+        const auto draw = [&](bool whole_way) {
+            EXPECT_TRUE(PnSetCodePage(1252));
+            uint32_t tiny = 0;
+            pn::raster::Surface screen{&tiny, 1, 1, 1};
+            HDC window = pn::gdi::create_window_dc(&screen, POINT{0, 0}, {0, 0, 1, 1}, pn::gdi::Scale{dots});
+            HDC dc = CreateCompatibleDC(window);
+            HBITMAP bitmap = CreateCompatibleBitmap(window, 40, 30);
+            HGDIOBJ old = SelectObject(dc, bitmap);
+            const RECT all{0, 0, 40, 30};
+            PnFillSolidRect(dc, &all, RGB(255, 255, 255));
+            SetBkMode(dc, TRANSPARENT);
+            std::vector<COLORREF> seen;
+            {
+                Selected font(dc, record(-16));
+                for (const UINT page : {1252u, 1251u}) {
+                    EXPECT_TRUE(PnSetCodePage(page));
+                    if (whole_way)
+                        ExtTextOutA(dc, 4, 4, ETO_CLIPPED, &all, "\xC0", 1, nullptr);
+                    else
+                        TextOutA(dc, 4, 4, "\xC0", 1);
+                    for (int y = 0; y < 30; ++y)
+                        for (int x = 0; x < 40; ++x)
+                            seen.push_back(GetPixel(dc, x, y));
+                    PnFillSolidRect(dc, &all, RGB(255, 255, 255));
+                }
+            }
+            SelectObject(dc, old);
+            DeleteObject(bitmap);
+            DeleteDC(dc);
+            pn::gdi::release_window_dc(window);
+            return seen;
+        };
+        const std::vector<COLORREF> plain = draw(false);
+        EXPECT_EQ(plain, draw(true)) << dots;
+        EXPECT_NE(std::vector<COLORREF>(plain.begin(), plain.begin() + plain.size() / 2),
+                  std::vector<COLORREF>(plain.begin() + plain.size() / 2, plain.end()))
+            << dots << ": the two pages draw different letters";
+    }
 }
 
 TEST_F(MultiByteText, MalformedBytesDrawTheBoxOneByOne) {

@@ -596,6 +596,34 @@ TEST(TextOut, AFontKeptSelectedDrawsTheSameAfterTheFontsAreLetGo) {
     EXPECT_TRUE(before.capture() == after.capture());
 }
 
+TEST(TextOut, AFontDeletedWhileSelectedDrawsAsTheWholeWayDoes) {
+    // A caption's calls keep what the selected font resolved to from one call
+    // to the next. Deleted while still selected, another font made in its
+    // place, the next call must not draw with what was kept: it draws what
+    // the whole way draws for a context whose font has gone.
+    const auto draw = [](bool whole_way) {
+        Canvas paper(60, 30);
+        SetBkMode(paper.dc(), TRANSPARENT);
+        const RECT all = paper.rect();
+        const LOGFONTA large = record("Tahoma", -20);
+        HFONT font = CreateFontIndirectA(&large);
+        HGDIOBJ previous = SelectObject(paper.dc(), font);
+        TextOutA(paper.dc(), 2, 2, "W", 1);
+        DeleteObject(font);
+        const LOGFONTA small = record("Tahoma", -9);
+        HFONT other = CreateFontIndirectA(&small);
+        paper.fill(RGB(255, 255, 255));
+        if (whole_way)
+            ExtTextOutA(paper.dc(), 2, 2, ETO_CLIPPED, &all, "W", 1, nullptr);
+        else
+            TextOutA(paper.dc(), 2, 2, "W", 1);
+        SelectObject(paper.dc(), previous);
+        DeleteObject(other);
+        return paper.capture().pixels;
+    };
+    EXPECT_EQ(draw(false), draw(true));
+}
+
 TEST(TextOut, TransparentModeLeavesTheBackground) {
     Canvas paper(100, 40);
     SetBkMode(paper.dc(), TRANSPARENT);

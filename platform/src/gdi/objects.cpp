@@ -383,6 +383,7 @@ BOOL DeleteObject(HGDIOBJ object) {
     case ObjectKind::Font:
         notify_release(object);
         delete static_cast<Font*>(handles().remove(handle, kind));
+        ++fonts_deleted;
         return TRUE;
     default:
         return FALSE;

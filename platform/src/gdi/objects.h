@@ -101,6 +101,11 @@ inline const Font* font_from_handle(HFONT font) {
     return lookup<Font>(font, ObjectKind::Font);
 }
 
+// Counts the font objects deleted: what a caller kept by a font's handle (a
+// handle is never given out twice) is still that font's while this stays the
+// same. Inline: a caption drawn a character at a time reads it on every call.
+inline uint64_t fonts_deleted = 0;
+
 // The system's icon sizes, in pixels: what DrawIcon draws, what the loaders
 // choose from an icon group and what the system metrics report.
 inline constexpr int kSystemIconSize = 32;

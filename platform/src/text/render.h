@@ -57,17 +57,13 @@ int64_t run_width(const FontView& font, const uint8_t* text, size_t count, const
 void draw_run(const Canvas& canvas, const FontView& font, POINT reference, POINT corner, const uint8_t* text,
               size_t count, const Ink& ink, const INT* spacing);
 
-// The same for a run with no cell fill, decoration or spacing, in `pixel`, its
-// first cell's corner `corner_y` across from `reference` (a caption's one
-// character at a time). A colour surface only.
-void draw_plain_run(const Canvas& canvas, const FontView& font, POINT reference, int corner_y,
-                    const uint8_t* text, size_t count, uint32_t pixel);
-
-// The same on a scaled context, `reference` in its logical pixels: each byte's
-// glyph of `device` (the font at the device's resolution) at the device pixel
-// its cell in `logical` scales to, as draw_scaled_run places them. Only under
-// a code page of one byte a character that no script is shaped in
-// (plain_scaled_page).
+// A run with no cell fill, decoration or spacing, in `pixel`, on a colour
+// surface of a scaled context (a caption's one character at a time):
+// `reference` is in the context's logical pixels and the first cell's corner
+// `corner_y` across from it. Each byte's glyph of `device` (the font at the
+// device's resolution) lands on the device pixel its cell in `logical` scales
+// to, as draw_scaled_run places them. Only under a code page of one byte a
+// character in which no script is shaped (plain_scaled_page).
 void draw_plain_scaled_run(const Canvas& canvas, const FontView& logical, const FontView& device,
                            const gdi::Scale& scale, POINT reference, int corner_y, const uint8_t* text,
                            size_t count, uint32_t pixel);

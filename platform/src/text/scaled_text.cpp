@@ -1,5 +1,6 @@
 #include "text/scaled_text.h"
 
+#include "core/code_page.h"
 #include "gdi/dc.h"
 #include "text/shaping.h"
 
@@ -68,17 +69,22 @@ bool scaled_fonts(const LOGFONTA& record, const gdi::Scale& scale, FontView& log
         LOGFONTA record{};
         int dots = 0;
         uint64_t generation = 0;
+        uint64_t code_page = 0;
         FontView logical;
         FontView device;
     };
     static Pair last;
+    // The code page too: fonts made for another page are let go when the next
+    // font is resolved, and until then the generation has not moved.
     if (!(last.valid && last.dots == scale.dots && last.generation == font_generation() &&
+          last.code_page == cp::state().serial &&
           std::memcmp(&last.record, &record, sizeof last.record) == 0)) {
         last.device = resolve(device_record(record, scale));
         last.logical = resolve(record);
         last.record = record;
         last.dots = scale.dots;
         last.generation = font_generation();
+        last.code_page = cp::state().serial;
         last.valid = last.device.font && last.logical.font;
     }
     logical = last.logical;

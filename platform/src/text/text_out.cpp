@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/code_page.h"
 #include "gdi/dc.h"
 #include "gdi/objects.h"
 #include "gdi/recorder.h"
 #include "text/context.h"
+#include "text/place.h"
 #include "text/scaled_text.h"
 
 namespace pn::text {
@@ -94,6 +96,55 @@ POINT aligned_corner(UINT align, int64_t width, const FontMetrics& metrics) {
     gdi::record(call);
 }
 
+// The fonts a plain call draws with, kept from the last call by the font's
+// handle: a caption asks for the same ones on every call. Good while no font
+// object has gone, the engine keeps its fonts and the code page and scale
+// are the same; `plain` says the record asks for no decoration.
+struct PlainFonts {
+    HFONT handle = nullptr;
+    uint64_t fonts_deleted = 0;
+    uint64_t generation = 0;
+    uint64_t code_page = 0;
+    int dots = 0;
+    bool plain = false;
+    FontView font;
+    FontView device; // at the scale's device resolution; unset at 1
+};
+
+// False when the context's font is gone or cannot be had: the call then goes
+// the whole way.
+[[gnu::always_inline]] inline bool plain_fonts(const gdi::DeviceContext& dc, const PlainFonts*& out) {
+    static PlainFonts last;
+    const HFONT handle = dc.state.font;
+    if (last.handle == handle && last.dots == dc.scale.dots && last.fonts_deleted == gdi::fonts_deleted &&
+        last.code_page == cp::state().serial && last.generation == font_generation()) [[likely]] {
+        out = &last;
+        return true;
+    }
+    last.handle = nullptr;
+    const gdi::Font* object = gdi::font_from_handle(handle);
+    if (!object)
+        return false;
+    PlainFonts found;
+    found.handle = handle;
+    found.dots = dc.scale.dots;
+    found.plain = !object->record.lfUnderline && !object->record.lfStrikeOut;
+    if (dc.scale.identity()) {
+        found.font = resolve(*object);
+        if (!found.font.font)
+            return false;
+    } else if (!scaled_fonts(object->record, dc.scale, found.font, found.device)) {
+        return false;
+    }
+    // Read after resolving: a lookup may have let every font go first.
+    found.fonts_deleted = gdi::fonts_deleted;
+    found.code_page = cp::state().serial;
+    found.generation = font_generation();
+    last = found;
+    out = &last;
+    return true;
+}
+
 // The call a caption drawn a character at a time makes: plain transparent
 // text at the reference point, on a colour surface at any scale, with no cell
 // fill, clip rectangle, spacing, decoration or moving position. It goes
@@ -108,8 +159,8 @@ POINT aligned_corner(UINT align, int64_t width, const FontMetrics& metrics) {
     if (state.background_mode == OPAQUE || (state.text_align & (TA_UPDATECP | TA_RIGHT | TA_CENTER)) != 0 ||
         !state.holes.empty())
         return false;
-    const gdi::Font* object = gdi::font_from_handle(state.font);
-    if (!object || object->record.lfUnderline || object->record.lfStrikeOut)
+    const bool scaled = !dc->scale.identity();
+    if (scaled && !plain_scaled_page()) [[unlikely]]
         return false;
     const raster::Surface* surface = dc->window_surface;
     const raster::HeldSurface* holding = nullptr;
@@ -120,29 +171,23 @@ POINT aligned_corner(UINT align, int64_t width, const FontMetrics& metrics) {
         surface = &bitmap->pixels().writable({});
         holding = bitmap->pixels().holds() ? &bitmap->pixels() : nullptr;
     }
-    const bool scaled = !dc->scale.identity();
-    FontView font, device;
-    if (scaled) [[unlikely]] {
-        if (!plain_scaled_page() || !scaled_fonts(object->record, dc->scale, font, device))
-            return false;
-    } else {
-        font = resolve(*object);
-        if (!font.font)
-            return false;
-    }
+    const PlainFonts* fonts = nullptr;
+    if (!plain_fonts(*dc, fonts) || !fonts->plain)
+        return false;
     // A recorder only watches: the call is drawn on the path it takes unwatched.
     if (gdi::recording(handle)) [[unlikely]]
         record_text(handle, POINT{x, y}, state.text_colour, reinterpret_cast<LPCSTR>(bytes), count);
     Canvas canvas = bounded(surface, dc->clip());
     canvas.held = holding;
-    const int corner_y = aligned_corner(state.text_align, 0, font.metrics()).y;
+    const int corner_y = aligned_corner(state.text_align, 0, fonts->font.metrics()).y;
     const uint32_t pixel = raster::pixel_from_colorref(state.text_colour);
     if (scaled) [[unlikely]]
-        draw_plain_scaled_run(canvas, font, device, dc->scale,
+        draw_plain_scaled_run(canvas, fonts->font, fonts->device, dc->scale,
                               POINT{gdi::moved(x, dc->origin_x()), gdi::moved(y, dc->origin_y())}, corner_y,
                               bytes, count, pixel);
-    else
-        draw_plain_run(canvas, font, dc->to_surface(POINT{x, y}), corner_y, bytes, count, pixel);
+    else if (!canvas.clip.empty())
+        place_glyphs(canvas, fonts->font, dc->to_surface(POINT{x, y}), POINT{0, corner_y}, bytes, count,
+                     pixel, GlyphCoverage::Blended, nullptr);
     return true;
 }
 
