@@ -162,6 +162,7 @@ TEST(Modules, AFolderAboveTheModulesThatOthersMayWriteIsRefused) {
         {P::owner_all | P::group_all, false},
         {P::owner_all | P::others_write | P::others_exec | P::sticky_bit, false},
     };
+    testing::internal::CaptureStderr();
     for (const Case& c : cases) {
         fs::permissions(parent.path, c.parent);
         HMODULE module = LoadLibraryA(copy.c_str());
@@ -169,6 +170,13 @@ TEST(Modules, AFolderAboveTheModulesThatOthersMayWriteIsRefused) {
         if (module)
             FreeLibrary(module);
     }
+    // A refusal is told, once for the file, naming the folder at fault: a
+    // program that goes on without the module would otherwise change silently.
+    const std::string told = testing::internal::GetCapturedStderr();
+    const std::string line = "pennora: not loading the module " + fs::canonical(copy).string() +
+                             ": others may write the folder " + fs::canonical(parent.path).string();
+    EXPECT_NE(told.find(line), std::string::npos) << told;
+    EXPECT_EQ(told.find(line), told.rfind("pennora: not loading")) << "told more than once: " << told;
 }
 
 // Where the last byte that the loader maps from a 64-bit shared object ends.

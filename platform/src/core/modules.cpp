@@ -15,9 +15,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -121,12 +125,16 @@ bool others_may_write(const struct stat& info) {
 // The folder holding a module and every folder above it belong to root or to the
 // user and nobody else may write them, so nobody else can put another file, or
 // another folder, in the module's place.
-bool trusted_folder(const std::string& folder) {
+// `untrusted`, when given, names the first folder that is not.
+bool trusted_folder(const std::string& folder, std::string* untrusted = nullptr) {
     for (std::string path = folder;; path = directory_of(path)) {
         struct stat info {};
         if (lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || !trusted_owner(info) ||
-            others_may_write(info))
+            others_may_write(info)) {
+            if (untrusted)
+                *untrusted = path;
             return false;
+        }
         if (path == "/")
             return true;
     }
@@ -202,24 +210,44 @@ bool whole_shared_object(int fd, uint64_t size) {
 }
 
 // Decides about the file `resolved` (symbolic links resolved) that the caller
-// named as `named`. The checks read the file through one descriptor, opened
-// without following a link, so the permissions, the owner and the contents
-// judged are those of one file. `file` is what was judged, for the caller to
-// compare with what the loader then mapped.
-bool safe_to_load(const std::string& named, const std::string& resolved, struct stat& file) {
+// named as `named`: the empty string when it may be loaded, else why not. The
+// checks read the file through one descriptor, opened without following a
+// link, so the permissions, the owner and the contents judged are those of one
+// file. `file` is what was judged, for the caller to compare with what the
+// loader then mapped.
+std::string refusal_of(const std::string& named, const std::string& resolved, struct stat& file) {
     const int fd = open(resolved.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
-        return false;
-    bool safe = fstat(fd, &file) == 0 && S_ISREG(file.st_mode) && !others_may_write(file) &&
-                trusted_owner(file) && trusted_folder(directory_of(resolved));
+        return std::string("it cannot be opened: ") + std::strerror(errno);
+    std::string why;
+    std::string untrusted;
+    if (fstat(fd, &file) != 0 || !S_ISREG(file.st_mode))
+        why = "it is no ordinary file";
+    else if (others_may_write(file) || !trusted_owner(file))
+        why = "others may write it, or it belongs to another user";
+    else if (!trusted_folder(directory_of(resolved), &untrusted))
+        why = "others may write the folder " + untrusted + ", or it belongs to another user";
     // A link in one folder to a file in another: whoever may write the link's
     // folder decides which file it names.
     char link_folder[PATH_MAX];
-    if (safe && named != resolved)
-        safe = realpath(directory_of(named).c_str(), link_folder) && trusted_folder(link_folder);
-    safe = safe && whole_shared_object(fd, static_cast<uint64_t>(file.st_size));
+    if (why.empty() && named != resolved &&
+        (!realpath(directory_of(named).c_str(), link_folder) || !trusted_folder(link_folder, &untrusted)))
+        why = "it is named through a link in " + untrusted + ", which others may write";
+    if (why.empty() && !whole_shared_object(fd, static_cast<uint64_t>(file.st_size)))
+        why = "it is no whole shared object of this machine";
     close(fd);
-    return safe;
+    return why;
+}
+
+// Says once for each file why it is not loaded: a module refused is otherwise
+// indistinguishable from one that is missing, and a program that falls back
+// without it (the banner draws its own gradient) would change without a word.
+void tell_refusal(const std::string& file, const std::string& why) {
+    static std::mutex told_lock;
+    static std::set<std::string> told;
+    std::lock_guard lock(told_lock);
+    if (told.size() < 64 && told.insert(file).second)
+        std::fprintf(stderr, "pennora: not loading the module %s: %s\n", file.c_str(), why.c_str());
 }
 
 Module* module_from(HMODULE handle) {
@@ -261,8 +289,10 @@ HMODULE load_library(LPCSTR name) {
     if (!realpath(path.c_str(), resolved))
         return nullptr;
     struct stat file {};
-    if (!safe_to_load(path, resolved, file))
+    if (const std::string why = refusal_of(path, resolved, file); !why.empty()) {
+        tell_refusal(resolved, why);
         return nullptr;
+    }
     for (Module* module : loaded()) {
         if (module->device == file.st_dev && module->inode == file.st_ino) {
             ++module->references;
