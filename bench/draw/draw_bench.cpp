@@ -414,7 +414,7 @@ public:
             const double base = value("repeat/memset" + suffix);
             if (blocks <= 0 || each <= 0 || base <= 0)
                 continue;
-            const bool takes_each = pn::raster::repeat_rows_takes_each(width);
+            const bool takes_each = pn::raster::repeat_rows_takes_each(width, 1);
             const bool right = takes_each ? each <= blocks * 1.03 : blocks <= each * 1.03;
             std::printf("%-22s %10.4f %10.4f %10.4f %9.2f %9.2f  %s, takes %s: %s\n",
                         ("width " + std::to_string(width)).c_str(), blocks, each, base, blocks / base,

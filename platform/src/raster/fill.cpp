@@ -148,12 +148,13 @@ void repeat_rows_each(const Surface& surface, const IntRect& rect, int period) {
     }
 }
 
-bool repeat_rows_takes_each(int width) {
-    // Short rows that do not all start on a vector boundary lose more to the
-    // stores at each row's ends than a block copy does.
+bool repeat_rows_takes_each(int width, int period) {
+    // Short rows gain only where one row goes down all the others; even then,
+    // rows that do not all start on a vector boundary lose more to the stores
+    // at each row's ends than a block copy does.
     const size_t count = static_cast<size_t>(width);
     return count * sizeof(uint32_t) >= kRepeatEachRowBytes ||
-           (count % 8 == 0 && copies_row_down_in_place(count));
+           (period == 1 && count % 8 == 0 && copies_row_down_in_place(count));
 }
 
 void repeat_rows(const Surface& surface, const IntRect& rect, int period) {
@@ -163,7 +164,7 @@ void repeat_rows(const Surface& surface, const IntRect& rect, int period) {
     // more. Where each row would take a call to memcpy, short rows lose more to
     // the calls than a block loses, so they are copied in blocks that double up
     // to what that cache keeps.
-    if (repeat_rows_takes_each(rect.width()))
+    if (repeat_rows_takes_each(rect.width(), period))
         repeat_rows_each(surface, rect, period);
     else
         repeat_rows_in_blocks(surface, rect, period, kRepeatBlockBytes);

@@ -58,11 +58,11 @@ void repeat_rows(const Surface& surface, const IntRect& rect, int period);
 // double up to `block_bytes`, or each row copied from its row of the first period.
 void repeat_rows_in_blocks(const Surface& surface, const IntRect& rect, int period, size_t block_bytes);
 void repeat_rows_each(const Surface& surface, const IntRect& rect, int period);
-// Rows at least this long, or a whole number of vectors wide where the vector
-// copy stores them without a call per row, are copied one at a time; others in
-// blocks of at most kRepeatBlockBytes.
+// Rows at least this long, or one row a whole number of vectors wide that the
+// vector copy stores into all the others without a call per row, are copied
+// one at a time; others in blocks of at most kRepeatBlockBytes.
 inline constexpr size_t kRepeatEachRowBytes = 512;
-bool repeat_rows_takes_each(int width);
+bool repeat_rows_takes_each(int width, int period);
 inline constexpr size_t kRepeatBlockBytes = size_t{32} << 10;
 
 // The ternary raster code is the high byte pair's low byte of a raster

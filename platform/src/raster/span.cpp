@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <numeric>
 #include <utility>
 
 #if defined(__x86_64__) || defined(_M_X64)
@@ -327,7 +328,7 @@ __attribute__((target("avx2"))) void fill_long_rows_avx2(uint32_t* destination, 
 // costs 1.5 times memset on a surface the second-level cache holds, against
 // 1.05 for groups of 32 rows (8 rows: 1.12). Stores begin unaligned at each
 // row's start and end, overlapping the aligned ones in between.
-constexpr size_t kRowsPerLoad = 32;
+constexpr size_t kMostRowsPerLoad = 32;
 
 __attribute__((target("avx2"), always_inline)) inline void store_down(uint32_t* out, ptrdiff_t stride,
                                                                       size_t rows, __m256i value) {
@@ -336,11 +337,12 @@ __attribute__((target("avx2"), always_inline)) inline void store_down(uint32_t* 
 }
 
 __attribute__((target("avx2"))) void copy_row_down_avx2(uint32_t* destination, ptrdiff_t stride,
-                                                        const uint32_t* source, size_t count, size_t rows) {
+                                                        const uint32_t* source, size_t count, size_t rows,
+                                                        size_t rows_per_load) {
     const size_t head =
         ((32 - (reinterpret_cast<uintptr_t>(destination) & 31)) & 31) / sizeof(uint32_t); // 0..7 pixels
-    for (size_t first = 0; first < rows; first += kRowsPerLoad) {
-        const size_t group = std::min(kRowsPerLoad, rows - first);
+    for (size_t first = 0; first < rows; first += rows_per_load) {
+        const size_t group = std::min(rows_per_load, rows - first);
         uint32_t* const base = destination + static_cast<ptrdiff_t>(first) * stride;
         store_down(base, stride, group, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source)));
         size_t index = head;
@@ -452,11 +454,16 @@ void copy_row_down(uint32_t* destination, ptrdiff_t stride, const uint32_t* sour
                    size_t rows) {
 #if PN_RASTER_X86
     if (has_avx2() && count >= 8) {
-        // Rows a multiple of 4 KiB apart share their first-level cache sets:
-        // a group of them stored together evicts its own lines (half as fast).
+        // Every `apart`-th row falls on the same first-level cache sets (of
+        // 64, indexed by address bits 6 to 11). A group stored together keeps
+        // at most four rows, eight lines, to a set, as the cache has ways:
+        // more evict their own lines (twice as slow, 512 pixels wide and 32
+        // rows a group). Rows 4 KiB apart go row by row.
         const size_t stride_bytes = static_cast<size_t>(stride) * sizeof(uint32_t);
-        if (stride_bytes % 32 == 0 && stride_bytes % 4096 != 0)
-            copy_row_down_avx2(destination, stride, source, count, rows);
+        const size_t apart = 4096 / std::gcd(stride_bytes, size_t{4096});
+        if (stride_bytes % 32 == 0 && apart > 1)
+            copy_row_down_avx2(destination, stride, source, count, rows,
+                               std::min(kMostRowsPerLoad, 4 * apart));
         else
             copy_row_down_each_avx2(destination, stride, source, count, rows);
         return;
