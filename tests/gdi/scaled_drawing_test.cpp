@@ -388,6 +388,51 @@ TEST(ScaledDrawing, AnIconDrawsTheImageThatFitsItsDeviceSize) {
     DestroyIcon(icon);
 }
 
+TEST(ScaledDrawing, AnIconLooksTheSameWhateverWasDrawnBeforeIt) {
+    // The images made for the last icon drawn at a device resolution are kept
+    // for the next paint; every call must still look as it would alone: the
+    // other icon, another place or phase of the scale, another size, another
+    // scale or a clip in between must each draw their own.
+    HICON icons[] = {make_icon(), two_size_icon(RGB(200, 0, 0), RGB(0, 0, 200))};
+    struct Call {
+        int icon;
+        int dots;
+        POINT at;
+        int size;
+        bool clipped;
+    };
+    // Each call differs from the one before it in one respect, so that both
+    // orders draw each after a near twin.
+    const Call calls[] = {
+        {0, 144, {1, 1}, 4, false}, {0, 144, {1, 1}, 4, true},  {0, 144, {2, 1}, 4, false},
+        {1, 144, {2, 1}, 4, false}, {1, 144, {2, 1}, 8, false}, {1, 192, {2, 1}, 8, false},
+        {0, 120, {1, 2}, 4, false}, {0, 144, {1, 1}, 4, false},
+    };
+    const auto draw = [&](const Call& call) {
+        ScaledCanvas canvas(12, 12, Scale{call.dots}, kOrigin);
+        if (call.clipped)
+            IntersectClipRect(canvas.dc(), 0, 0, 3, 4);
+        DrawIconEx(canvas.dc(), call.at.x, call.at.y, icons[call.icon], call.size, call.size, 0, nullptr,
+                   DI_NORMAL);
+        std::vector<uint32_t> seen;
+        for (int y = 0; y < canvas.height(); ++y)
+            for (int x = 0; x < canvas.width(); ++x)
+                seen.push_back(canvas.at(x, y));
+        return seen;
+    };
+    std::vector<std::vector<uint32_t>> forward, backward(std::size(calls));
+    for (const Call& call : calls)
+        forward.push_back(draw(call));
+    for (size_t index = std::size(calls); index-- > 0;)
+        backward[index] = draw(calls[index]);
+    for (size_t index = 0; index < std::size(calls); ++index) {
+        EXPECT_EQ(forward[index], backward[index]) << "call " << index;
+        EXPECT_EQ(forward[index], draw(calls[index])) << "call " << index << " drawn again";
+    }
+    for (HICON icon : icons)
+        DestroyIcon(icon);
+}
+
 } // namespace
 
 namespace {

@@ -80,6 +80,32 @@ const Icon::Image* better_image(const Icon& icon, int width, int height) {
     return best;
 }
 
+// What an icon's images at a device resolution are made from.
+struct ScaledIconKey {
+    HICON handle = nullptr;
+    const Icon::Image* image = nullptr; // null: the main image
+    int dots = 0;
+    int width = 0; // the logical size asked for
+    int height = 0;
+    int64_t corner_x = 0; // the logical corner, moved by the origin
+    int64_t corner_y = 0;
+    raster::IntRect target; // device pixels
+    raster::IntRect part;
+    friend bool operator==(const ScaledIconKey&, const ScaledIconKey&) = default;
+};
+
+// The images last made, and what from.
+struct ScaledIcon {
+    ScaledIconKey key;
+    std::vector<uint32_t> mask;
+    std::vector<uint32_t> colour;
+};
+
+ScaledIcon& last_scaled_icon() {
+    static ScaledIcon kept;
+    return kept;
+}
+
 bool draw_icon(HDC handle, int x, int y, HICON icon_handle, const Icon& icon, int width, int height,
                UINT flags) {
     DeviceContext* dc = dc_from_handle(handle);
@@ -130,23 +156,35 @@ bool draw_icon(HDC handle, int x, int y, HICON icon_handle, const Icon& icon, in
                 }
                 return map;
             };
-            const std::vector<int> columns = axis(part.left, part.width(), target.left, target.width(),
-                                                  moved(x, dc->origin_x()), width, source_width);
-            const std::vector<int> rows = axis(part.top, part.height(), target.top, target.height(),
-                                               moved(y, dc->origin_y()), height, source_height);
-            const auto pick = [&](const std::vector<uint32_t>& from, std::vector<uint32_t>& out) {
-                out.assign(columns.size() * rows.size(), 0);
-                if (from.size() < static_cast<size_t>(source_width) * static_cast<size_t>(source_height))
-                    return;
-                size_t index = 0;
-                for (const int row : rows)
-                    for (const int column : columns)
-                        out[index++] = from[static_cast<size_t>(row) * source_width + column];
-            };
-            pick(source_mask, mask_pixels);
-            pick(source_colour, colour_pixels);
-            mask = &mask_pixels;
-            colour = &colour_pixels;
+            const int64_t corner_x = moved(x, dc->origin_x()), corner_y = moved(y, dc->origin_y());
+            // A banner draws the same icon at the same place in every paint:
+            // the images made last time are kept while everything they were
+            // made from is the same (an icon's handle is never given out twice,
+            // and its images never change).
+            ScaledIcon& kept = last_scaled_icon();
+            const ScaledIconKey key{icon_handle, image,    scale.dots, width, height,
+                                    corner_x,    corner_y, target,     part};
+            if (!icon_handle || !(kept.key == key)) {
+                kept.key = {}; // until both images are made
+                const std::vector<int> columns =
+                    axis(part.left, part.width(), target.left, target.width(), corner_x, width, source_width);
+                const std::vector<int> rows = axis(part.top, part.height(), target.top, target.height(),
+                                                   corner_y, height, source_height);
+                const auto pick = [&](const std::vector<uint32_t>& from, std::vector<uint32_t>& out) {
+                    out.assign(columns.size() * rows.size(), 0);
+                    if (from.size() < static_cast<size_t>(source_width) * static_cast<size_t>(source_height))
+                        return;
+                    size_t index = 0;
+                    for (const int row : rows)
+                        for (const int column : columns)
+                            out[index++] = from[static_cast<size_t>(row) * source_width + column];
+                };
+                pick(source_mask, kept.mask);
+                pick(source_colour, kept.colour);
+                kept.key = key;
+            }
+            mask = &kept.mask;
+            colour = &kept.colour;
             width = part.width();
             height = part.height();
             drawn = part;
