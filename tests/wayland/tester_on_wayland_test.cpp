@@ -509,9 +509,12 @@ TEST_F(TesterOnWayland, TheAboutBoxIsAChildOfTheTestersWindow) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     xdotool({"key", "Up", "Return"});
     // Each toplevel the tester made, and the parent it named, by the
-    // compositor's record of its requests.
-    const std::regex made(R"(client (\S+) rq xdg_surface@\d+\.get_toplevel\(new id xdg_toplevel@(\d+)\))");
-    const std::regex parented(R"(client (\S+) rq xdg_toplevel@(\d+)\.set_parent\(xdg_toplevel@(\d+)\))");
+    // compositor's record of its requests. Newer westons put the client's
+    // process id after its address.
+    const std::regex made(
+        R"(client (\S+)(?: \(PID \d+\))? rq xdg_surface@\d+\.get_toplevel\(new id xdg_toplevel@(\d+)\))");
+    const std::regex parented(
+        R"(client (\S+)(?: \(PID \d+\))? rq xdg_toplevel@(\d+)\.set_parent\(xdg_toplevel@(\d+)\))");
     std::vector<std::pair<std::string, std::string>> toplevels; // client, id
     bool found = false;
     for (int tries = 0; tries < 100 && !found; ++tries) {

@@ -96,6 +96,22 @@ protected:
                 return &event;
         return nullptr;
     }
+    // Puts the pointer on (x, y) of the output and pumps until the surface
+    // under it heard of its arrival. A motion that comes just after a window
+    // first shows can reach no surface (weston 14) and neither would a press
+    // after it: the pointer moves again until one reaches the surface.
+    bool point_at(SurfaceId id, int x, int y) {
+        for (int tries = 0; tries < 20; ++tries) {
+            xdotool({"mousemove", std::to_string(x - tries % 2), std::to_string(y - tries % 2)});
+            pump(100);
+            for (const Event& event : m_events)
+                if (event.type == EventType::MouseMove && event.surface == id) {
+                    xdotool({"mousemove", std::to_string(x), std::to_string(y)});
+                    return true;
+                }
+        }
+        return false;
+    }
     // Pumps (five seconds at most) until an event of that type arrives.
     const Event* wait_for(EventType type) {
         for (int tries = 0; tries < 100 && !find_event(type); ++tries)
@@ -160,7 +176,8 @@ TEST_F(WaylandSeam, ADragOnASizingBorderIsTheCompositorsResize) {
     const auto at = on_screen(id);
     ASSERT_TRUE(at);
     const int x = at->first + 198, y = at->second + 148;
-    xdotool({"mousemove", std::to_string(x), std::to_string(y), "mousedown", "1"});
+    ASSERT_TRUE(point_at(id, x, y)) << "the pointer never reached the window";
+    xdotool({"mousedown", "1"});
     ASSERT_NE(wait_for(EventType::MouseDown), nullptr);
     ASSERT_TRUE(m_display->start_resize(id, pn::display::Display::ResizeEdge::BottomRight));
     pump(100);
