@@ -237,22 +237,37 @@ TEST_F(Sizing, TheWindowsLimitsAndItsAnswerToSizingDecideTheSize) {
     EXPECT_EQ(maximum.cy, 260);
 }
 
+// Where the desktop alone places windows it keeps the top-left corner when a
+// window changes its size: the edges that can go are the right and the bottom.
 TEST_F(Sizing, SizeFromTheSystemMenuByTheKeyboard) {
     struct Case {
         const char* name;
+        BOOL desktop_places;
         std::vector<UINT> keys;
         RECT expected_change;
     };
     const Case cases[] = {
         // The first arrow picks the edge it points to; the next ones move it.
         {"right edge out, bottom edge in, Return",
+         FALSE,
          {VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_DOWN, VK_UP, VK_RETURN},
          {0, 0, 16, -8}},
-        {"left edge out", {VK_LEFT, VK_LEFT, VK_RETURN}, {-8, 0, 0, 0}},
-        {"Esc puts it back", {VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN, VK_ESCAPE}, {0, 0, 0, 0}},
+        {"left edge out", FALSE, {VK_LEFT, VK_LEFT, VK_RETURN}, {-8, 0, 0, 0}},
+        {"top edge out", FALSE, {VK_UP, VK_UP, VK_RETURN}, {0, -8, 0, 0}},
+        {"Esc puts it back", FALSE, {VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN, VK_ESCAPE}, {0, 0, 0, 0}},
+        {"the desktop places: left picks the right edge", TRUE, {VK_LEFT, VK_LEFT, VK_RETURN}, {0, 0, -8, 0}},
+        {"the desktop places: up picks the bottom edge", TRUE, {VK_UP, VK_UP, VK_RETURN}, {0, 0, 0, -8}},
+        {"the desktop places: right and down as anywhere",
+         TRUE,
+         {VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN, VK_RETURN},
+         {0, 0, 8, 8}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        ASSERT_TRUE(PnHeadlessDesktopPlacesWindows(c.desktop_places));
+        struct Back {
+            ~Back() { PnHeadlessDesktopPlacesWindows(FALSE); }
+        } back;
         open_sizable();
         const RECT before = window_rect();
         InputScript script(test::letter_then_keys("s", c.keys));

@@ -118,7 +118,8 @@ class SizeTracker final : public DragTracker {
 public:
     // `wmsz` 0: from the keyboard, where the first arrow key picks the edge.
     SizeTracker(HWND window, UINT wmsz, POINT grab)
-        : m_window(window), m_edges(edges_of(wmsz)), m_follow_mouse(wmsz != 0), m_pointer(grab) {
+        : m_window(window), m_edges(edges_of(wmsz)), m_follow_mouse(wmsz != 0),
+          m_corner_stays(!window_system_moves(window)), m_pointer(grab) {
         GetWindowRect(window, &m_start);
         m_rect = m_start;
         MINMAXINFO limits{};
@@ -145,9 +146,13 @@ public:
         switch (virtual_key) {
         case VK_LEFT:
         case VK_RIGHT:
-            // The first horizontal arrow picks the edge it points to.
+            // The first horizontal arrow picks the edge it points to; where
+            // the desktop keeps the window's top-left corner (it moves windows
+            // only from a press of the pointer), the right or bottom edge
+            // whichever way the arrow points, so that the edge picked is the
+            // edge that goes.
             if (!m_edges.left && !m_edges.right) {
-                (virtual_key == VK_LEFT ? m_edges.left : m_edges.right) = true;
+                (virtual_key == VK_LEFT && !m_corner_stays ? m_edges.left : m_edges.right) = true;
                 return DragStep::Go;
             }
             delta.x = virtual_key == VK_LEFT ? -kKeyboardStep : kKeyboardStep;
@@ -155,7 +160,7 @@ public:
         case VK_UP:
         case VK_DOWN:
             if (!m_edges.top && !m_edges.bottom) {
-                (virtual_key == VK_UP ? m_edges.top : m_edges.bottom) = true;
+                (virtual_key == VK_UP && !m_corner_stays ? m_edges.top : m_edges.bottom) = true;
                 return DragStep::Go;
             }
             delta.y = virtual_key == VK_UP ? -kKeyboardStep : kKeyboardStep;
@@ -211,6 +216,7 @@ private:
     HWND m_window;
     Edges m_edges;
     bool m_follow_mouse;
+    bool m_corner_stays;
     POINT m_pointer;
     RECT m_start{};
     RECT m_rect{};
