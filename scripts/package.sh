@@ -87,7 +87,7 @@ triplet=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 libdir=$root/usr/lib/$triplet
 for path in usr/bin/pennora usr/bin/pennora-shot usr/lib/$triplet/libpennora-platform.so.1 \
     usr/lib/$triplet/libpennora-banner.so.1 usr/lib/$triplet/pennora-modules/msimg32.so \
-    usr/lib/$triplet/pennora-modules/pennora-access.so \
+    usr/lib/$triplet/pennora-modules/pennora-access.so usr/lib/$triplet/pennora-modules/pennora-shaping.so \
     usr/include/pennora/PennoraWnd.h usr/lib/$triplet/cmake/Pennora/PennoraConfig.cmake \
     usr/lib/$triplet/pkgconfig/pennora.pc usr/share/man/man1/pennora-shot.1.gz \
     usr/share/doc/libpennora-dev/banner.md.gz usr/share/doc/libpennora-dev/examples/banner-host/host.cpp; do
@@ -159,6 +159,8 @@ mv "$libdir/pennora-modules/msimg32.so" "$work/msimg32.so"
 shot "$work/without.png"
 ! grep -q "msimg32" "$work/loaded" || failed "pennora-shot loaded a gradient module that is not there"
 ! grep -qE "pennora-access|libatk" "$work/loaded" || failed "pennora-shot loaded the accessibility module on its headless screen"
+! grep -qE "pennora-shaping|libharfbuzz|libfribidi" "$work/loaded" ||
+  failed "pennora-shot loaded the shaping module for text that needs none"
 mv "$work/msimg32.so" "$libdir/pennora-modules/msimg32.so"
 
 expect_host() {

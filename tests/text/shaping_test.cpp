@@ -115,4 +115,94 @@ TEST_F(Shaping, MeasuringAgreesWithDrawing) {
     DeleteObject(font);
 }
 
+PnShaper* make_nothing(FT_FaceRec_*, int32_t) {
+    return nullptr;
+}
+void free_nothing(PnShaper*) {}
+int level_nothing(const uint32_t*, uint32_t, uint8_t*, uint8_t*) {
+    return 0;
+}
+const PnShapedGlyph* shape_nothing(PnShaper*, const uint32_t*, uint32_t, uint32_t, uint32_t, int, uint32_t*) {
+    return nullptr;
+}
+
+TEST(ShapingModule, OnlyATableOfThisBuildAndLayoutIsTaken) {
+    const PnShapingModuleTable good{PN_SHAPING_MODULE_VERSION,
+                                    sizeof(PnShapingModuleTable),
+                                    PN_SHAPING_MODULE_BUILD,
+                                    make_nothing,
+                                    free_nothing,
+                                    level_nothing,
+                                    shape_nothing};
+    EXPECT_EQ(pn::text::refusal_of(&good), nullptr);
+    struct Case {
+        const char* what;
+        PnShapingModuleTable table;
+    };
+    const Case refused[] = {
+        {"an older layout",
+         {good.version - 1, good.size, good.build, make_nothing, free_nothing, level_nothing, shape_nothing}},
+        {"a newer layout",
+         {good.version + 1, good.size, good.build, make_nothing, free_nothing, level_nothing, shape_nothing}},
+        {"a table of another size",
+         {good.version, good.size + 8, good.build, make_nothing, free_nothing, level_nothing, shape_nothing}},
+        {"another build",
+         {good.version, good.size, "0.9", make_nothing, free_nothing, level_nothing, shape_nothing}},
+        {"no build",
+         {good.version, good.size, nullptr, make_nothing, free_nothing, level_nothing, shape_nothing}},
+        {"no make",
+         {good.version, good.size, good.build, nullptr, free_nothing, level_nothing, shape_nothing}},
+        {"no free",
+         {good.version, good.size, good.build, make_nothing, nullptr, level_nothing, shape_nothing}},
+        {"no levels",
+         {good.version, good.size, good.build, make_nothing, free_nothing, nullptr, shape_nothing}},
+        {"no shape",
+         {good.version, good.size, good.build, make_nothing, free_nothing, level_nothing, nullptr}},
+    };
+    for (const Case& c : refused)
+        EXPECT_NE(pn::text::refusal_of(&c.table), nullptr) << c.what;
+    EXPECT_NE(pn::text::refusal_of(nullptr), nullptr);
+    // The module this build made is found in the module folder and its table taken.
+    EXPECT_NE(pn::text::load_shaping_module(PN_SHAPING_MODULE_FILE), nullptr);
+}
+
+// Without the module a line of Arabic is measured and drawn a character per
+// cell, as text of any other script, and standard error is told once however
+// much such text there is.
+TEST_F(Shaping, WithoutTheModuleArabicIsDrawnOneCharacterPerCell) {
+    ASSERT_TRUE(PnSetCodePage(1256));
+    const std::string text = "\xE3\xD1\xCD\xC8\xC7 1"; // مرحبا 1
+    test::Canvas paper(200, 40);
+    const LOGFONTA asked = record(-16);
+    HFONT font = CreateFontIndirectA(&asked);
+    HGDIOBJ previous = SelectObject(paper.dc(), font);
+    SIZE shaped_extent{};
+    ASSERT_TRUE(GetTextExtentPoint32A(paper.dc(), text.data(), int(text.size()), &shaped_extent));
+
+    pn::text::use_shaping_module("pn-no-such-shaping.so");
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(needs(text));
+    SIZE extent{};
+    EXPECT_TRUE(GetTextExtentPoint32A(paper.dc(), text.data(), int(text.size()), &extent));
+    EXPECT_TRUE(TextOutA(paper.dc(), 10, 10, text.data(), int(text.size())));
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    int cells = 0;
+    for (char c : text) {
+        SIZE cell{};
+        ASSERT_TRUE(GetTextExtentPoint32A(paper.dc(), &c, 1, &cell));
+        cells += cell.cx;
+    }
+    pn::text::use_shaping_module(PN_SHAPING_MODULE_FILE);
+
+    EXPECT_NE(told.find("pn-no-such-shaping.so"), std::string::npos) << told;
+    EXPECT_EQ(told.find('\n'), told.size() - 1) << told;
+    EXPECT_EQ(extent.cx, cells);
+    EXPECT_NE(extent.cx, shaped_extent.cx) << "joined letters are narrower than apart";
+    const test::Box ink = test::ink_box(paper.capture());
+    EXPECT_FALSE(ink.empty());
+    EXPECT_TRUE(needs(text)) << "the module is looked for again once it is there";
+    SelectObject(paper.dc(), previous);
+    DeleteObject(font);
+}
+
 } // namespace

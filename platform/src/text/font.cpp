@@ -1,6 +1,7 @@
 #include "text/font.h"
 
 #include "gdi/objects.h"
+#include "text/shaping.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -9,8 +10,6 @@
 #include FT_DRIVER_H
 #include FT_MODULE_H
 #include FT_TRUETYPE_TABLES_H
-
-#include <hb-ft.h>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -290,12 +289,10 @@ Font::~Font() {
     m_turned.clear();
     m_upright.reset();
     for (const auto& linked : m_linked) {
-        if (linked->shaper)
-            hb_font_destroy(linked->shaper);
+        free_shaper(linked->shaper);
         FT_Done_Face(linked->face);
     }
-    if (m_shaper)
-        hb_font_destroy(m_shaper);
+    free_shaper(m_shaper);
     FT_Done_Face(m_face);
 }
 
@@ -470,16 +467,25 @@ uint32_t Font::slot_of_glyph(GlyphRef glyph) {
     return slot;
 }
 
-hb_font_t* Font::shaper(uint16_t face) {
+void Font::free_shaper(Shaper& shaper) {
+    if (shaper.made)
+        shaper.module->free_shaper(shaper.made);
+    shaper = Shaper{};
+}
+
+PnShaper* Font::shaper(uint16_t face) {
     if (face > m_linked.size())
         return nullptr;
-    hb_font_t*& made = face == 0 ? m_shaper : m_linked[face - 1]->shaper;
-    if (!made) {
+    Shaper& shaper = face == 0 ? m_shaper : m_linked[face - 1]->shaper;
+    if (!shaper.made) {
+        const PnShapingModuleTable* module = shaping_module();
+        if (!module)
+            return nullptr;
         // Measured as the glyphs are drawn: hinted, from the outlines.
-        made = hb_ft_font_create_referenced(face == 0 ? m_face : m_linked[face - 1]->face);
-        hb_ft_font_set_load_flags(made, kGlyphLoadFlags);
+        shaper.made = module->make_shaper(face == 0 ? m_face : m_linked[face - 1]->face, kGlyphLoadFlags);
+        shaper.module = shaper.made ? module : nullptr;
     }
-    return made;
+    return shaper.made;
 }
 
 int Font::embolden_pixels(uint16_t face) const {

@@ -22,7 +22,8 @@ struct Font;
 }
 
 struct FT_FaceRec_;
-struct hb_font_t;
+struct PnShaper;
+struct PnShapingModuleTable;
 
 namespace pn::text {
 
@@ -81,7 +82,7 @@ public:
     // faces, and the face's shaper (null when it cannot be made).
     GlyphRef find(char32_t character);
     uint32_t slot_of_glyph(GlyphRef glyph);
-    hb_font_t* shaper(uint16_t face);
+    PnShaper* shaper(uint16_t face);
     // The pixels the outlines of `face` are thickened by, which widen each advance.
     int embolden_pixels(uint16_t face) const;
 
@@ -100,11 +101,17 @@ private:
     bool set_size(int32_t height, int32_t width);
     int advance_of(GlyphRef glyph);
 
+    // Freed by the module that made it, which stays loaded.
+    struct Shaper {
+        PnShaper* made = nullptr;
+        const PnShapingModuleTable* module = nullptr;
+    };
+    static void free_shaper(Shaper& shaper);
     struct Linked {
         FaceChoice choice;
         FT_FaceRec_* face = nullptr;
         long embolden_strength = 0;
-        hb_font_t* shaper = nullptr;
+        Shaper shaper;
     };
     struct Character {
         GlyphRef glyph;
@@ -124,7 +131,7 @@ private:
     std::vector<Character> m_characters;
     std::unordered_map<char32_t, uint32_t> m_slots;
     std::unordered_map<uint64_t, uint32_t> m_glyph_slots; // face << 32 | index
-    hb_font_t* m_shaper = nullptr;
+    Shaper m_shaper;
     std::unique_ptr<GlyphSet> m_upright;
     std::map<int, std::unique_ptr<GlyphSet>> m_turned;
 };

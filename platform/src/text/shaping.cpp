@@ -1,10 +1,10 @@
 #include "text/shaping.h"
 
-#include <fribidi.h>
-#include <hb.h>
+#include <platform/modules.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -18,6 +18,23 @@ bool shaped_script(char32_t c) {
     return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF);
 }
 
+// The module is looked for once, the first time text needs it; it stays
+// loaded, as the shapers it made live as long as their fonts.
+const char* g_module_file = PN_SHAPING_MODULE_FILE;
+bool g_looked = false;
+const PnShapingModuleTable* g_module = nullptr;
+bool g_complained = false;
+
+void complain(const char* file, const char* why) {
+    if (g_complained)
+        return;
+    g_complained = true;
+    std::fprintf(stderr,
+                 "pennora: Arabic and Hebrew are drawn one character per cell, unjoined and unordered: "
+                 "the module %s %s\n",
+                 file, why);
+}
+
 struct PieceGlyph {
     ShapedGlyph shown; // `along` from the piece's start
     int advance = 0;
@@ -27,45 +44,40 @@ struct PieceGlyph {
 struct Piece {
     size_t start = 0; // in the run's characters
     size_t length = 0;
-    FriBidiLevel level = 0;
+    uint8_t level = 0;
     uint16_t face = 0;
     std::vector<PieceGlyph> glyphs;
     int width = 0;
 };
 
-int pixels(hb_position_t value) {
+int pixels(int32_t value) {
     return static_cast<int>(std::lround(value / 64.0));
 }
 
-void shape_piece(Font& font, const std::vector<uint32_t>& characters, Piece& piece) {
-    hb_font_t* shaper = font.shaper(piece.face);
+void shape_piece(const PnShapingModuleTable& module, Font& font, const std::vector<uint32_t>& characters,
+                 Piece& piece) {
+    PnShaper* shaper = font.shaper(piece.face);
     if (!shaper)
         return;
-    hb_buffer_t* buffer = hb_buffer_create();
     // The whole run goes in as context, so that a letter joins across pieces.
-    hb_buffer_add_utf32(buffer, characters.data(), static_cast<int>(characters.size()),
-                        static_cast<unsigned>(piece.start), static_cast<int>(piece.length));
-    hb_buffer_set_direction(buffer, (piece.level & 1) ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-    hb_buffer_guess_segment_properties(buffer);
-    hb_shape(shaper, buffer, nullptr, 0);
-    unsigned count = 0;
-    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
-    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
+    uint32_t count = 0;
+    const PnShapedGlyph* shaped = module.shape(
+        shaper, characters.data(), static_cast<uint32_t>(characters.size()),
+        static_cast<uint32_t>(piece.start), static_cast<uint32_t>(piece.length), piece.level & 1, &count);
     const int embolden = font.embolden_pixels(piece.face);
-    for (unsigned i = 0; i < count; ++i) {
+    for (uint32_t i = 0; shaped && i < count; ++i) {
         // The face's own missing glyph shows as every box does.
         PieceGlyph glyph;
-        glyph.shown.slot = infos[i].codepoint == 0 ? 0 : font.slot_of_glyph({infos[i].codepoint, piece.face});
-        glyph.shown.along = piece.width + pixels(positions[i].x_offset);
-        glyph.shown.across = -pixels(positions[i].y_offset);
+        glyph.shown.slot = shaped[i].glyph == 0 ? 0 : font.slot_of_glyph({shaped[i].glyph, piece.face});
+        glyph.shown.along = piece.width + pixels(shaped[i].x_offset);
+        glyph.shown.across = -pixels(shaped[i].y_offset);
         glyph.advance = glyph.shown.slot == 0
                             ? font.slot_advance(0)
-                            : pixels(positions[i].x_advance) + (positions[i].x_advance ? embolden : 0);
-        glyph.cluster = infos[i].cluster;
+                            : pixels(shaped[i].x_advance) + (shaped[i].x_advance ? embolden : 0);
+        glyph.cluster = shaped[i].cluster;
         piece.width += glyph.advance;
         piece.glyphs.push_back(glyph);
     }
-    hb_buffer_destroy(buffer);
 }
 
 struct Cached {
@@ -77,7 +89,51 @@ struct Cached {
 
 } // namespace
 
-bool needs_shaping(const uint8_t* text, size_t count) {
+const char* refusal_of(const PnShapingModuleTable* table) {
+    if (!table)
+        return "gives no table";
+    if (table->version != PN_SHAPING_MODULE_VERSION || table->size != sizeof(PnShapingModuleTable))
+        return "is of another version";
+    if (!table->build || std::strcmp(table->build, PN_SHAPING_MODULE_BUILD) != 0)
+        return "belongs to another build of the platform";
+    if (!table->make_shaper || !table->free_shaper || !table->levels || !table->shape)
+        return "lacks a function";
+    return nullptr;
+}
+
+const PnShapingModuleTable* load_shaping_module(const char* file) {
+    HMODULE module = LoadLibraryA(file);
+    if (!module) {
+        complain(file, "is missing from the module folder or may not be loaded from there");
+        return nullptr;
+    }
+    const auto entry =
+        reinterpret_cast<PnShapingModuleEntry>(GetProcAddress(module, PN_SHAPING_MODULE_ENTRY));
+    const PnShapingModuleTable* table = entry ? entry() : nullptr;
+    if (const char* refusal = entry ? refusal_of(table) : "has no entry point") {
+        complain(file, refusal);
+        FreeLibrary(module);
+        return nullptr;
+    }
+    return table;
+}
+
+const PnShapingModuleTable* shaping_module() {
+    if (!g_looked) {
+        g_looked = true;
+        g_module = load_shaping_module(g_module_file);
+    }
+    return g_module;
+}
+
+void use_shaping_module(const char* file) {
+    g_module_file = file;
+    g_looked = false;
+    g_module = nullptr;
+    g_complained = false;
+}
+
+bool has_shaped_script(const uint8_t* text, size_t count) {
     const cp::State& page = cp::state();
     if (!page.complex)
         return false;
@@ -94,6 +150,10 @@ bool needs_shaping(const uint8_t* text, size_t count) {
         i += read.length;
     }
     return false;
+}
+
+bool needs_shaping(const uint8_t* text, size_t count) {
+    return has_shaped_script(text, count) && shaping_module();
 }
 
 const ShapedRun& shape(Font& font, const uint8_t* text, size_t count) {
@@ -123,26 +183,22 @@ const ShapedRun& shape(Font& font, const uint8_t* text, size_t count) {
     const size_t n = characters.size();
     if (n == 0)
         return run;
-    std::vector<FriBidiCharType> types(n);
-    std::vector<FriBidiBracketType> brackets(n);
-    std::vector<FriBidiLevel> levels(n);
-    fribidi_get_bidi_types(characters.data(), static_cast<FriBidiStrIndex>(n), types.data());
-    fribidi_get_bracket_types(characters.data(), static_cast<FriBidiStrIndex>(n), types.data(),
-                              brackets.data());
     // The first strong letter sets the direction, as a line of Arabic or
     // Hebrew reads right to left and a Latin line with a word of them does not.
-    FriBidiParType direction = FRIBIDI_PAR_ON;
-    if (!fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), static_cast<FriBidiStrIndex>(n),
-                                             &direction, levels.data()))
-        std::fill(levels.begin(), levels.end(), FriBidiLevel{0});
+    const PnShapingModuleTable* module = shaping_module();
+    std::vector<uint8_t> levels(n, 0), marks(n, 0);
+    if (!module ||
+        !module->levels(characters.data(), static_cast<uint32_t>(n), levels.data(), marks.data())) {
+        std::fill(levels.begin(), levels.end(), uint8_t{0});
+        std::fill(marks.begin(), marks.end(), uint8_t{0});
+    }
 
     // Pieces of one level and one face, in reading order.
     std::vector<Piece> pieces;
     for (size_t i = 0; i < n; ++i) {
         const GlyphRef glyph = font.find(characters[i]);
         // A space or a mark takes the face of what it stands beside.
-        const bool neutral =
-            characters[i] == ' ' || FRIBIDI_IS_EXPLICIT_OR_BN(types[i]) || types[i] == FRIBIDI_TYPE_NSM;
+        const bool neutral = characters[i] == ' ' || marks[i];
         if (!pieces.empty() && pieces.back().level == levels[i] &&
             (pieces.back().face == glyph.face || neutral)) {
             ++pieces.back().length;
@@ -156,7 +212,8 @@ const ShapedRun& shape(Font& font, const uint8_t* text, size_t count) {
         pieces.push_back(std::move(piece));
     }
     for (Piece& piece : pieces)
-        shape_piece(font, characters, piece);
+        if (module)
+            shape_piece(*module, font, characters, piece);
 
     // Their order on the line: from the highest level down to the lowest odd
     // one, every stretch at that level or above turns round.
