@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds Pennora's Debian packages with debhelper (packaging/debian) into
-# build/package/debs/: libpennora-platform1 (with the gradient module),
+# build/package/debs/: libpennora-platform1 (with the gradient and shaping modules),
 # libpennora-access-module (the accessibility module), libpennora-banner1,
 # libpennora-dev, pennora (the tester and pennora-shot) and their -dbgsym
 # packages.
