@@ -79,7 +79,8 @@ public:
     size_t character_slots() const { return m_characters.size(); }
     // For shaped text, which names glyphs rather than characters: the face
     // and glyph that draw `character`, a slot for any glyph of the font's
-    // faces, and the face's shaper (null when it cannot be made).
+    // faces, and the face's shaper, made by the shaping module (null when the
+    // module is not there or cannot make one).
     GlyphRef find(char32_t character);
     uint32_t slot_of_glyph(GlyphRef glyph);
     PnShaper* shaper(uint16_t face);
