@@ -335,9 +335,10 @@ TEST(ScaledDrawing, AnOffScreenPaintCopiedToTheWindowIsThePaintOnTheWindow) {
 
 namespace {
 
-// An icon of one colour with an image of twice its size in another.
-HICON two_size_icon(COLORREF small_colour, COLORREF large_colour) {
-    const auto image = [](int size, COLORREF colour, HBITMAP& mask, HBITMAP& bitmap) {
+// An icon of one colour with an image of twice its size in another, which
+// `makes` counts the making of.
+HICON two_size_icon(COLORREF small_colour, COLORREF large_colour, int& makes) {
+    static const auto image = [](int size, COLORREF colour, HBITMAP& mask, HBITMAP& bitmap) {
         const std::vector<WORD> clear(static_cast<size_t>(size), 0); // all opaque
         mask = CreateBitmap(size, size, 1, 1, clear.data());
         HDC screen = GetDC(nullptr);
@@ -357,24 +358,32 @@ HICON two_size_icon(COLORREF small_colour, COLORREF large_colour) {
     HICON icon = CreateIconIndirect(&info);
     DeleteObject(mask);
     DeleteObject(bitmap);
-    image(8, large_colour, mask, bitmap);
-    info = ICONINFO{TRUE, 0, 0, mask, bitmap};
-    EXPECT_TRUE(pn::gdi::add_icon_size(icon, &info));
-    DeleteObject(mask);
-    DeleteObject(bitmap);
+    EXPECT_TRUE(pn::gdi::add_icon_size(icon, 8, 8, [large_colour, &makes] {
+        ++makes;
+        HBITMAP mask, bitmap;
+        image(8, large_colour, mask, bitmap);
+        ICONINFO info{TRUE, 0, 0, mask, bitmap};
+        HICON made = CreateIconIndirect(&info);
+        DeleteObject(mask);
+        DeleteObject(bitmap);
+        return made;
+    }));
     return icon;
 }
 
+// The larger image is made the first time it is drawn, and only once.
 TEST(ScaledDrawing, AnIconDrawsTheImageThatFitsItsDeviceSize) {
-    HICON icon = two_size_icon(RGB(200, 0, 0), RGB(0, 0, 200));
+    int makes = 0;
+    HICON icon = two_size_icon(RGB(200, 0, 0), RGB(0, 0, 200), makes);
     struct Case {
         int dots;
         COLORREF colour; // of the image drawn
         int corner;      // device column of its dark corner
+        int makes;       // of the larger image, so far
     } const cases[] = {
-        {96, RGB(200, 0, 0), 3},  // the main image fits
-        {192, RGB(0, 0, 200), 7}, // the larger one fits exactly: drawn as it is
-        {144, RGB(0, 0, 200), 5}, // none fits: the larger one, scaled down
+        {96, RGB(200, 0, 0), 3, 0},  // the main image fits
+        {192, RGB(0, 0, 200), 7, 1}, // the larger one fits exactly: drawn as it is
+        {144, RGB(0, 0, 200), 5, 1}, // none fits: the larger one, scaled down
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dots);
@@ -384,6 +393,7 @@ TEST(ScaledDrawing, AnIconDrawsTheImageThatFitsItsDeviceSize) {
         EXPECT_EQ(canvas.at(0, 0), pn::raster::pixel_from_colorref(c.colour));
         EXPECT_EQ(canvas.at(c.corner, 0), 0u);
         EXPECT_NE(canvas.at(c.corner - 1, 0), 0u);
+        EXPECT_EQ(makes, c.makes);
     }
     DestroyIcon(icon);
 }
@@ -393,7 +403,8 @@ TEST(ScaledDrawing, AnIconLooksTheSameWhateverWasDrawnBeforeIt) {
     // for the next paint; every call must still look as it would alone: the
     // other icon, another place or phase of the scale, another size, another
     // scale or a clip in between must each draw their own.
-    HICON icons[] = {make_icon(), two_size_icon(RGB(200, 0, 0), RGB(0, 0, 200))};
+    int makes = 0; // the larger image's, made when first drawn and kept
+    HICON icons[] = {make_icon(), two_size_icon(RGB(200, 0, 0), RGB(0, 0, 200), makes)};
     struct Call {
         int icon;
         int dots;
@@ -433,6 +444,26 @@ TEST(ScaledDrawing, AnIconLooksTheSameWhateverWasDrawnBeforeIt) {
         DestroyIcon(icon);
 }
 
+// An image whose source is gone, or gives another size than it named, is left
+// out: the main image is drawn, scaled.
+TEST(ScaledDrawing, AnIconWhoseOtherImageCannotBeMadeDrawsItsMainOne) {
+    for (const bool wrong_size : {false, true}) {
+        SCOPED_TRACE(wrong_size);
+        int makes = 0;
+        HICON icon = two_size_icon(RGB(200, 0, 0), RGB(0, 0, 200), makes);
+        int unused = 0;
+        HICON other = two_size_icon(RGB(0, 200, 0), RGB(0, 200, 0), unused);
+        ASSERT_TRUE(pn::gdi::add_icon_size(
+            icon, 16, 16, [wrong_size, other] { return wrong_size ? CopyIcon(other) : nullptr; }));
+        ScaledCanvas canvas(4, 4, Scale{384}, {0, 0});
+        DrawIconEx(canvas.dc(), 0, 0, icon, 4, 4, 0, nullptr, DI_NORMAL);
+        EXPECT_EQ(canvas.at(0, 0), pn::raster::pixel_from_colorref(RGB(200, 0, 0)));
+        EXPECT_EQ(makes, 0);
+        DestroyIcon(other);
+        DestroyIcon(icon);
+    }
+}
+
 } // namespace
 
 namespace {
@@ -462,7 +493,8 @@ TEST(ScaledDrawing, FarOffCoordinatesAndOddScalesDrawWithinTheSurface) {
         TextOutA(dc, INT32_MAX - 3, INT32_MIN + 3, "far", 3);
         // An icon whose far edge runs past the coordinates' range, and one far
         // larger than the surface: only what shows is made.
-        HICON icon = two_size_icon(RGB(200, 0, 0), RGB(0, 0, 200));
+        int makes = 0;
+        HICON icon = two_size_icon(RGB(200, 0, 0), RGB(0, 0, 200), makes);
         DrawIcon(dc, INT32_MAX - 5, 0, icon);
         DrawIconEx(dc, -(1 << 27), -(1 << 27), icon, 1 << 28, 1 << 28, 0, nullptr, DI_NORMAL);
         DestroyIcon(icon);

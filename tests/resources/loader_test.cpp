@@ -83,6 +83,36 @@ TEST(Loaders, SampleIconAtBothSizes) {
     EXPECT_EQ(PnLiveObjects(pn::ObjectKind::Icon), icons);
 }
 
+// An icon reads the image it is loaded at, and each of its group's other sizes
+// only when a drawing first needs it, once; a copy takes what was read.
+TEST(Loaders, AnIconReadsEachImageWhenFirstDrawn) {
+    const size_t start = pn::res::icon_images_read();
+    const auto read = [&] { return pn::res::icon_images_read() - start; };
+    auto icon =
+        static_cast<HICON>(LoadImageA(application(), MAKEINTRESOURCEA(IDI_APP), IMAGE_ICON, 32, 32, 0));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(read(), 1u);
+    HICON copy = nullptr;
+    struct Step {
+        int size;
+        size_t read; // so far
+        bool copy;   // drawn from the copy made before the step
+    } const steps[] = {{32, 1, false}, {64, 2, false},  {64, 2, false},
+                       {64, 2, true},  {128, 3, false}, {128, 4, true}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.size);
+        if (step.copy && !copy)
+            copy = CopyIcon(icon);
+        Canvas canvas(step.size, step.size, kMagenta);
+        EXPECT_TRUE(DrawIconEx(canvas.dc(), 0, 0, step.copy ? copy : icon, step.size, step.size, 0, nullptr,
+                               DI_NORMAL));
+        EXPECT_NE(pixel(canvas, step.size / 2, step.size / 2), kMagenta);
+        EXPECT_EQ(read(), step.read);
+    }
+    DestroyIcon(copy);
+    DestroyIcon(icon);
+}
+
 TEST(Loaders, SharedIconsSurviveDestroyIcon) {
     HICON first = LoadIconA(application(), MAKEINTRESOURCEA(IDI_APP));
     EXPECT_EQ(LoadIconA(application(), MAKEINTRESOURCEA(IDI_APP)), first);

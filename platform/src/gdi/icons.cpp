@@ -129,6 +129,8 @@ bool draw_icon(HDC handle, int x, int y, HICON icon_handle, const Icon& icon, in
     const std::vector<uint32_t>* colour = &icon.colour;
     try {
         const Icon::Image* image = better_image(icon, target.width(), target.height());
+        if (image && !make_icon_image(*image))
+            image = nullptr; // its source is gone: the main image, scaled
         if (image || !dc->scale.identity()) {
             // At the device's resolution, only the part that can show is made.
             const raster::IntRect part = raster::intersection(target, dc->clip());
@@ -325,25 +327,62 @@ BOOL DestroyIcon(HICON handle) {
     return TRUE;
 }
 
-bool pn::gdi::add_icon_size(HICON icon_handle, const ICONINFO* info) {
+bool pn::gdi::add_icon_size(HICON icon_handle, int width, int height, std::function<HICON()> make) {
     Icon* icon = icon_from_handle(icon_handle);
-    if (!icon)
+    if (!icon || width <= 0 || height <= 0 || !make)
         return false;
-    const HICON made = create_icon(info, Lifetime::Counted);
-    Icon* image = icon_from_handle(made);
-    if (!image)
+    try {
+        icon->other_sizes.push_back(Icon::Image{width, height, std::move(make), false, {}, {}});
+    } catch (const std::bad_alloc&) {
         return false;
-    bool added = false;
-    if (image->colour.size() == image->mask.size()) {
-        try {
-            icon->other_sizes.push_back(
-                Icon::Image{image->width, image->height, std::move(image->mask), std::move(image->colour)});
-            added = true;
-        } catch (const std::bad_alloc&) {
-        }
     }
-    DestroyIcon(made);
-    return added;
+    return true;
+}
+
+namespace {
+
+// The pixels of the image its source makes now, or false; a source that gives
+// another size than it promised is taken as unreadable.
+bool pixels_of(const Icon::Image& image, std::vector<uint32_t>& mask, std::vector<uint32_t>& colour) {
+    const HICON made = image.make ? image.make() : nullptr;
+    Icon* source = icon_from_handle(made);
+    bool fits = source && source->width == image.width && source->height == image.height &&
+                source->colour.size() == source->mask.size();
+    if (fits) {
+        mask = std::move(source->mask);
+        colour = std::move(source->colour);
+    }
+    if (made)
+        DestroyIcon(made);
+    return fits;
+}
+
+} // namespace
+
+bool pn::gdi::make_icon_image(const Icon::Image& image) {
+    if (image.made)
+        return true;
+    image.made = pixels_of(image, image.mask, image.colour);
+    return image.made;
+}
+
+void pn::gdi::for_each_icon_image(
+    const Icon& icon, const std::function<bool(int, int)>& wanted,
+    const std::function<void(int, int, const std::vector<uint32_t>&, const std::vector<uint32_t>&)>& use) {
+    if (wanted(icon.width, icon.height))
+        use(icon.width, icon.height, icon.mask, icon.colour);
+    for (const Icon::Image& image : icon.other_sizes) {
+        if (!wanted(image.width, image.height))
+            continue;
+        if (image.made) {
+            use(image.width, image.height, image.mask, image.colour);
+            continue;
+        }
+        std::vector<uint32_t> mask;
+        std::vector<uint32_t> colour;
+        if (pixels_of(image, mask, colour))
+            use(image.width, image.height, mask, colour);
+    }
 }
 
 void pn::gdi::destroy_permanent_icon(HICON handle) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -122,14 +123,31 @@ struct Icon {
     PixelFormat colour_format = PixelFormat::Colour;
     // The group's images of other sizes (the loader's icons): a drawing whose
     // device size one of them fits better, a scaled context's, draws that one.
+    // Most are never drawn (a group goes up to 256 by 256), so each is made
+    // from its source the first time it is drawn and only then held.
     struct Image {
         int width = 0;
         int height = 0;
-        std::vector<uint32_t> mask;
-        std::vector<uint32_t> colour;
+        // A counted icon of this size, which the image takes the pixels of;
+        // null when the source is gone or unreadable.
+        std::function<HICON()> make;
+        mutable bool made = false;
+        mutable std::vector<uint32_t> mask;
+        mutable std::vector<uint32_t> colour;
     };
     std::vector<Image> other_sizes;
 };
+
+// The image's pixels, made now if they were not yet; false (the pixels empty)
+// when they cannot be made.
+bool make_icon_image(const Icon::Image& image);
+// Calls `use` with each of the icon's images (width, height, mask, colour)
+// that `wanted` takes by its size, the main one first. An image not made yet
+// is made for the call only and not kept, for a reader that copies every size
+// once (the desktop's icon).
+void for_each_icon_image(
+    const Icon& icon, const std::function<bool(int, int)>& wanted,
+    const std::function<void(int, int, const std::vector<uint32_t>&, const std::vector<uint32_t>&)>& use);
 
 // Inline, as the handle table's lookup is: drawing calls make these on every call.
 inline Bitmap* bitmap_from_handle(HBITMAP bitmap) {
@@ -162,9 +180,9 @@ HBITMAP create_bitmap(int width, int height, PixelFormat format,
 // rules); a permanent icon is one that DestroyIcon leaves alone (the loader's
 // shared icons).
 HICON create_icon(const ICONINFO* info, Lifetime lifetime);
-// Gives `icon` another image, of another size, from a mask and a colour bitmap
-// as create_icon takes them; false (and nothing changed) when it cannot.
-bool add_icon_size(HICON icon, const ICONINFO* info);
+// Gives `icon` another image, of another size, that `make` gives the pixels of
+// when the image is first drawn; false (and nothing changed) when it cannot.
+bool add_icon_size(HICON icon, int width, int height, std::function<HICON()> make);
 // Destroys a permanent icon (for the loader, whose shared icons go with the
 // resources they came from); its handle is stale afterwards. Nothing for any
 // other handle.

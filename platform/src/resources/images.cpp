@@ -3,6 +3,7 @@
 #include <platform/winconst.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <limits>
 
@@ -81,7 +82,10 @@ std::optional<DibImage> read_header_and_palette(ByteReader& reader) {
     return image;
 }
 
+std::atomic<size_t> images_read{0};
+
 std::optional<IconImage> read_icon_image(ByteReader& reader) {
+    images_read.fetch_add(1, std::memory_order_relaxed);
     auto colour = read_header_and_palette(reader);
     // The stored height covers the colour rows and the mask rows; both are bottom-up.
     if (!colour || colour->header.biHeight <= 0 || colour->header.biHeight % 2 != 0)
@@ -126,6 +130,10 @@ std::optional<IconImage> parse_cursor_image(std::span<const uint8_t> bytes, POIN
     if (image && hotspot)
         *hotspot = {x, y};
     return image;
+}
+
+size_t icon_images_read() {
+    return images_read.load(std::memory_order_relaxed);
 }
 
 std::optional<std::vector<GroupEntry>> parse_group(std::span<const uint8_t> bytes, GroupKind kind) {

@@ -35,6 +35,9 @@ struct IconImage {
 // two hotspot words, which `hotspot` receives when given.
 std::optional<IconImage> parse_icon_image(std::span<const uint8_t> bytes);
 std::optional<IconImage> parse_cursor_image(std::span<const uint8_t> bytes, POINT* hotspot);
+// How many icon and cursor images were read so far: a measure of the loaders'
+// work, which reads an image only when it is drawn.
+size_t icon_images_read();
 
 struct GroupEntry {
     int width = 0;  // pixels; 0 in the file means 256

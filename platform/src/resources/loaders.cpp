@@ -108,9 +108,24 @@ HICON builtin(uint16_t id, Kind kind, int width, int height, bool is_shared) {
     return icon;
 }
 
+// A counted icon from an icon image resource, or null when it is gone (its
+// blob replaced) or cannot be read.
+HICON icon_from_resource(HMODULE module, HRSRC resource) {
+    const auto* bytes = static_cast<const uint8_t*>(LockResource(LoadResource(module, resource)));
+    if (!bytes)
+        return nullptr;
+    const auto image = parse_icon_image({bytes, SizeofResource(module, resource)});
+    if (!image)
+        return nullptr;
+    return icon_from_bitmaps(bitmap_from(image->colour), mask_from(*image), Kind::Icon, {},
+                             Lifetime::Counted);
+}
+
 // The group's best image of each other size goes with the icon, so that a
-// drawing at a scaled size can use the one that fits it. One that cannot be
-// read is left out: the icon still draws, scaled.
+// drawing at a scaled size can use the one that fits it. Each is read from the
+// resources the first time it is drawn: a resource handle finds nothing once
+// its blob is replaced, so an icon that outlives its module draws its main
+// image, scaled.
 void add_other_sizes(HICON icon, HMODULE module, const std::vector<GroupEntry>& group,
                      const GroupEntry& chosen) {
     std::vector<std::pair<int, int>> sizes{{chosen.width, chosen.height}};
@@ -120,21 +135,10 @@ void add_other_sizes(HICON icon, HMODULE module, const std::vector<GroupEntry>& 
             continue;
         sizes.push_back(size);
         const GroupEntry* best = choose_group_entry(group, entry.width, entry.height, kScreenBits);
-        const ResourceEntry* image_entry = find_resource(module, NameOrOrdinal::from_ordinal(kTypeIcon),
-                                                         NameOrOrdinal::from_ordinal(best->id));
-        const auto image = image_entry ? parse_icon_image(image_entry->data) : std::nullopt;
-        if (!image)
-            continue;
-        const HBITMAP colour = bitmap_from(image->colour);
-        const HBITMAP mask = mask_from(*image);
-        if (colour && mask) {
-            ICONINFO info{TRUE, 0, 0, mask, colour};
-            gdi::add_icon_size(icon, &info);
-        }
-        if (colour)
-            DeleteObject(colour);
-        if (mask)
-            DeleteObject(mask);
+        const HRSRC resource = FindResourceA(module, MAKEINTRESOURCEA(best->id), MAKEINTRESOURCEA(kTypeIcon));
+        if (resource)
+            gdi::add_icon_size(icon, entry.width, entry.height,
+                               [module, resource] { return icon_from_resource(module, resource); });
     }
 }
 

@@ -191,11 +191,8 @@ namespace {
 void add_icon_image(std::vector<display::Display::IconImage>& images, int width, int height,
                     const std::vector<uint32_t>& colour, const std::vector<uint32_t>& mask) {
     const size_t count = static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0));
-    if (count == 0 || mask.size() < count || width > 256 || height > 256)
+    if (count == 0 || mask.size() < count)
         return;
-    for (const auto& image : images)
-        if (image.width == width && image.height == height)
-            return; // one image of each size, the first found
     display::Display::IconImage image;
     image.width = width;
     image.height = height;
@@ -212,9 +209,19 @@ void add_icon(std::vector<display::Display::IconImage>& images, HICON icon) {
     const gdi::Icon* record = icon ? gdi::icon_from_handle(icon) : nullptr;
     if (!record)
         return;
-    add_icon_image(images, record->width, record->height, record->colour, record->mask);
-    for (const gdi::Icon::Image& other : record->other_sizes)
-        add_icon_image(images, other.width, other.height, other.colour, other.mask);
+    // One image of each size, the first found; an image is made only for a size still missing.
+    const auto wanted = [&](int width, int height) {
+        if (width > 256 || height > 256)
+            return false;
+        return std::none_of(images.begin(), images.end(), [&](const auto& image) {
+            return image.width == width && image.height == height;
+        });
+    };
+    gdi::for_each_icon_image(
+        *record, wanted,
+        [&](int width, int height, const std::vector<uint32_t>& mask, const std::vector<uint32_t>& colour) {
+            add_icon_image(images, width, height, colour, mask);
+        });
 }
 
 } // namespace
