@@ -1,6 +1,8 @@
 // What DefWindowProcA does with the messages a window leaves to it.
 #include "window_test_support.h"
 
+#include "gdi/objects.h"
+
 namespace {
 
 using namespace test;
@@ -84,6 +86,53 @@ TEST_F(WindowTest, IconsAreKeptPerKind) {
     EXPECT_EQ(SendMessageA(hwnd, WM_GETICON, ICON_SMALL, 0), reinterpret_cast<LRESULT>(small));
     SendMessageA(hwnd, WM_SETICON, ICON_SMALL, 0);
     SendMessageA(hwnd, WM_SETICON, ICON_BIG, 0);
+}
+
+// A 4 by 4 icon with an 8 by 8 image that `makes` counts the making of.
+HICON counted_two_size_icon(int& makes) {
+    const auto square = [](int size) {
+        const std::vector<WORD> opaque(static_cast<size_t>(size), 0);
+        const std::vector<uint32_t> colour(static_cast<size_t>(size) * size, 0x00C00000);
+        HBITMAP mask = CreateBitmap(size, size, 1, 1, opaque.data());
+        HBITMAP bitmap = CreateBitmap(size, size, 1, 32, colour.data());
+        ICONINFO info{TRUE, 0, 0, mask, bitmap};
+        HICON icon = CreateIconIndirect(&info);
+        DeleteObject(mask);
+        DeleteObject(bitmap);
+        return icon;
+    };
+    HICON icon = square(4);
+    EXPECT_TRUE(pn::gdi::add_icon_size(icon, 8, 8, [square, &makes] {
+        ++makes;
+        return square(8);
+    }));
+    return icon;
+}
+
+// The desktop gets every size of the window's icons, made for it once per
+// change of icons, not once per message.
+TEST_F(WindowTest, TheDesktopsIconIsMadeOncePerChangeOfIcons) {
+    const HWND hwnd = top_level(WS_OVERLAPPEDWINDOW, 0, 0, 100, 100);
+    int makes = 0;
+    int other_makes = 0;
+    HICON icon = counted_two_size_icon(makes);
+    HICON other = counted_two_size_icon(other_makes);
+    struct Step {
+        WPARAM kind;
+        HICON icon;
+        int makes; // of each icon's larger image, so far
+        int other_makes;
+    } const steps[] = {{ICON_BIG, icon, 1, 0},      {ICON_SMALL, icon, 1, 0}, // the same icon twice
+                       {ICON_SMALL, nullptr, 1, 0},                           // still only that one
+                       {ICON_SMALL, other, 2, 0}, // a size is taken from the first icon having it
+                       {ICON_BIG, other, 2, 1},     {ICON_SMALL, nullptr, 2, 1}, {ICON_BIG, nullptr, 2, 1}};
+    for (const Step& step : steps) {
+        SendMessageA(hwnd, WM_SETICON, step.kind, reinterpret_cast<LPARAM>(step.icon));
+        EXPECT_EQ(makes, step.makes) << &step - steps;
+        EXPECT_EQ(other_makes, step.other_makes) << &step - steps;
+    }
+    DestroyIcon(icon);
+    DestroyIcon(other);
 }
 
 } // namespace

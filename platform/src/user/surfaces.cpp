@@ -231,6 +231,16 @@ void sync_surface_icon(Window* window) {
         return;
     // Every size the window's icons hold, big and small, smallest first: the
     // desktop shows the one that fits where it shows it.
+    HICON icons[2] = {window->big_icon,
+                      window->small_icon != window->big_icon ? window->small_icon : nullptr};
+    if (!icons[0])
+        std::swap(icons[0], icons[1]);
+    if (window->published_icons_surface == window->surface_id && window->published_icons[0] == icons[0] &&
+        window->published_icons[1] == icons[1])
+        return;
+    window->published_icons[0] = icons[0];
+    window->published_icons[1] = icons[1];
+    window->published_icons_surface = window->surface_id;
     std::vector<display::Display::IconImage> images;
     add_icon(images, window->big_icon);
     add_icon(images, window->small_icon);

@@ -55,6 +55,10 @@ struct Window {
     HMENU menu = nullptr;
     HICON big_icon = nullptr;
     HICON small_icon = nullptr;
+    // The icons the desktop was last given, and for which surface: setting the
+    // big and then the small icon to the same one publishes its sizes once.
+    HICON published_icons[2] = {nullptr, nullptr};
+    uint32_t published_icons_surface = 0;
 
     // Painting. The update area is one rectangle in client coordinates.
     RECT update{};
