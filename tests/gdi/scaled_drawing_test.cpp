@@ -445,7 +445,7 @@ TEST(ScaledDrawing, AnIconLooksTheSameWhateverWasDrawnBeforeIt) {
 }
 
 // An image whose source is gone, or gives another size than it named, is left
-// out: the main image is drawn, scaled.
+// out, and not tried again: the main image is drawn, scaled.
 TEST(ScaledDrawing, AnIconWhoseOtherImageCannotBeMadeDrawsItsMainOne) {
     for (const bool wrong_size : {false, true}) {
         SCOPED_TRACE(wrong_size);
@@ -453,11 +453,17 @@ TEST(ScaledDrawing, AnIconWhoseOtherImageCannotBeMadeDrawsItsMainOne) {
         HICON icon = two_size_icon(RGB(200, 0, 0), RGB(0, 0, 200), makes);
         int unused = 0;
         HICON other = two_size_icon(RGB(0, 200, 0), RGB(0, 200, 0), unused);
-        ASSERT_TRUE(pn::gdi::add_icon_size(
-            icon, 16, 16, [wrong_size, other] { return wrong_size ? CopyIcon(other) : nullptr; }));
-        ScaledCanvas canvas(4, 4, Scale{384}, {0, 0});
-        DrawIconEx(canvas.dc(), 0, 0, icon, 4, 4, 0, nullptr, DI_NORMAL);
-        EXPECT_EQ(canvas.at(0, 0), pn::raster::pixel_from_colorref(RGB(200, 0, 0)));
+        int tries = 0;
+        ASSERT_TRUE(pn::gdi::add_icon_size(icon, 16, 16, [wrong_size, other, &tries] {
+            ++tries;
+            return wrong_size ? CopyIcon(other) : nullptr;
+        }));
+        for (int drawing = 0; drawing < 2; ++drawing) {
+            ScaledCanvas canvas(4, 4, Scale{384}, {0, 0});
+            DrawIconEx(canvas.dc(), 0, 0, icon, 4, 4, 0, nullptr, DI_NORMAL);
+            EXPECT_EQ(canvas.at(0, 0), pn::raster::pixel_from_colorref(RGB(200, 0, 0)));
+        }
+        EXPECT_EQ(tries, 1) << "a failed image is not tried on every drawing";
         EXPECT_EQ(makes, 0);
         DestroyIcon(other);
         DestroyIcon(icon);

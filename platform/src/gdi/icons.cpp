@@ -332,7 +332,7 @@ bool pn::gdi::add_icon_size(HICON icon_handle, int width, int height, std::funct
     if (!icon || width <= 0 || height <= 0 || !make)
         return false;
     try {
-        icon->other_sizes.push_back(Icon::Image{width, height, std::move(make), false, {}, {}});
+        icon->other_sizes.push_back(Icon::Image{width, height, std::move(make), false, false, {}, {}});
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -360,9 +360,10 @@ bool pixels_of(const Icon::Image& image, std::vector<uint32_t>& mask, std::vecto
 } // namespace
 
 bool pn::gdi::make_icon_image(const Icon::Image& image) {
-    if (image.made)
-        return true;
+    if (image.made || image.unreadable)
+        return image.made;
     image.made = pixels_of(image, image.mask, image.colour);
+    image.unreadable = !image.made;
     return image.made;
 }
 
@@ -372,7 +373,7 @@ void pn::gdi::for_each_icon_image(
     if (wanted(icon.width, icon.height))
         use(icon.width, icon.height, icon.mask, icon.colour);
     for (const Icon::Image& image : icon.other_sizes) {
-        if (!wanted(image.width, image.height))
+        if (image.unreadable || !wanted(image.width, image.height))
             continue;
         if (image.made) {
             use(image.width, image.height, image.mask, image.colour);
@@ -382,6 +383,8 @@ void pn::gdi::for_each_icon_image(
         std::vector<uint32_t> colour;
         if (pixels_of(image, mask, colour))
             use(image.width, image.height, mask, colour);
+        else
+            image.unreadable = true;
     }
 }
 

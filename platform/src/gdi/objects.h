@@ -132,6 +132,7 @@ struct Icon {
         // null when the source is gone or unreadable.
         std::function<HICON()> make;
         mutable bool made = false;
+        mutable bool unreadable = false; // tried once and failed: not tried again
         mutable std::vector<uint32_t> mask;
         mutable std::vector<uint32_t> colour;
     };
