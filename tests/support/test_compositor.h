@@ -69,31 +69,17 @@ public:
                                       "--unplaced-scale-one",
                                       settings.unplaced_scale_one ? "1" : "0"};
         const std::string log = m_runtime + "/compositor.log";
-        const pid_t parent = getpid();
-        m_pid = fork();
-        if (m_pid == 0) {
-            // The compositor goes when the test goes, however the test ends.
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (getppid() != parent)
-                _exit(127);
+        m_pid = start_child(args, [&] {
             setenv("XDG_RUNTIME_DIR", m_runtime.c_str(), 1);
             const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             dup2(input[0], 0);
             dup2(out, 1);
             dup2(out, 2);
-            std::vector<char*> argv;
-            for (std::string& arg : args)
-                argv.push_back(arg.data());
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
+        });
         close(input[0]);
         m_input = input[1];
-        if (m_pid <= 0) {
-            m_pid = 0;
+        if (m_pid == 0)
             return;
-        }
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (std::chrono::steady_clock::now() < deadline) {
             if (std::filesystem::exists(m_runtime + "/" + m_socket)) {

@@ -103,30 +103,18 @@ public:
             args.push_back("--output-count=1");
         const std::string log = m_runtime + "/weston.log";
         std::vector<std::string> environment = environment_with({});
-        std::vector<char*> argv, envp;
-        for (std::string& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
+        std::vector<char*> envp;
         for (std::string& entry : environment)
             envp.push_back(entry.data());
         envp.push_back(nullptr);
-        const pid_t parent = getpid();
-        m_pid = fork();
-        if (m_pid == 0) {
-            // The compositor goes when the test goes, however the test ends.
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (getppid() != parent)
-                _exit(127);
+        m_pid = start_child(args, [&] {
+            environ = envp.data();
             const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             dup2(out, 1);
             dup2(out, 2);
-            execvpe(argv[0], argv.data(), envp.data());
-            _exit(127);
-        }
-        if (m_pid <= 0) {
-            m_pid = 0;
+        });
+        if (m_pid == 0)
             return;
-        }
         // Ready once its socket is there and its shell has drawn the desktop.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (std::chrono::steady_clock::now() < deadline) {

@@ -53,6 +53,28 @@ inline void kill_process(pid_t pid) {
     waitpid(pid, &status, 0);
 }
 
+// Starts `args` (the program looked for on the path) as a child that goes when
+// the test goes, however the test ends; `prepare` runs in the child just before
+// the program starts (its descriptors, its environment). 0 when it could not
+// be started.
+template <typename Prepare> pid_t start_child(std::vector<std::string> args, Prepare&& prepare) {
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(127);
+        prepare();
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid < 0 ? 0 : pid;
+}
+
 class Xvfb {
 public:
     // Starts Xvfb with one screen of that size at 24 bits and waits (at most ten
@@ -65,26 +87,13 @@ public:
             "Xvfb",      "-displayfd", std::to_string(fds[1]),
             "-screen",   "0",          std::to_string(width) + "x" + std::to_string(height) + "x24",
             "-nolisten", "tcp",        "-noreset"};
-        std::vector<char*> argv;
-        for (std::string& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        const pid_t parent = getpid();
-        m_pid = fork();
-        if (m_pid == 0) {
-            // The server goes when the test goes, however the test ends.
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (getppid() != parent)
-                _exit(127);
+        m_pid = start_child(args, [&] {
             close(fds[0]);
             const int null = open("/dev/null", O_WRONLY);
             dup2(null, 2);
-            execvp("Xvfb", argv.data());
-            _exit(127);
-        }
+        });
         close(fds[1]);
-        if (m_pid < 0) {
-            m_pid = 0;
+        if (m_pid == 0) {
             close(fds[0]);
             return;
         }

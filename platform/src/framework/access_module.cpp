@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/module_table.h"
 #include "display/display.h"
 
 namespace pn::framework {
@@ -65,18 +66,11 @@ const char* refusal_of(const PnAccessModuleTable* table) {
 
 const PnAccessModuleTable* load_access_module(const char* file) {
     // Loaded for good: the bridge keeps threads and callbacks of its own.
-    HMODULE module = LoadLibraryA(file);
-    if (!module) {
-        complain(file, "is missing from the module folder or may not be loaded from there");
-        return nullptr;
-    }
-    const auto entry = reinterpret_cast<PnAccessModuleEntry>(GetProcAddress(module, PN_ACCESS_MODULE_ENTRY));
-    const PnAccessModuleTable* table = entry ? entry() : nullptr;
-    if (const char* refusal = entry ? refusal_of(table) : "has no entry point") {
-        complain(file, refusal);
-        FreeLibrary(module);
-        return nullptr;
-    }
+    const char* why = nullptr;
+    const PnAccessModuleTable* table =
+        pn::core::load_module_table(file, PN_ACCESS_MODULE_ENTRY, refusal_of, why);
+    if (!table)
+        complain(file, why);
     return table;
 }
 

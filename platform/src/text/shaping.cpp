@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/module_table.h"
 #include "text/code_page.h"
 
 namespace pn::text {
@@ -102,19 +103,11 @@ const char* refusal_of(const PnShapingModuleTable* table) {
 }
 
 const PnShapingModuleTable* load_shaping_module(const char* file) {
-    HMODULE module = LoadLibraryA(file);
-    if (!module) {
-        complain(file, "is missing from the module folder or may not be loaded from there");
-        return nullptr;
-    }
-    const auto entry =
-        reinterpret_cast<PnShapingModuleEntry>(GetProcAddress(module, PN_SHAPING_MODULE_ENTRY));
-    const PnShapingModuleTable* table = entry ? entry() : nullptr;
-    if (const char* refusal = entry ? refusal_of(table) : "has no entry point") {
-        complain(file, refusal);
-        FreeLibrary(module);
-        return nullptr;
-    }
+    const char* why = nullptr;
+    const PnShapingModuleTable* table =
+        pn::core::load_module_table(file, PN_SHAPING_MODULE_ENTRY, refusal_of, why);
+    if (!table)
+        complain(file, why);
     return table;
 }
 
