@@ -29,23 +29,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int ignore_x_error(::Display*, XErrorEvent*) {
-    return 0;
-}
-
 const std::string host_program = std::string(PENNORA_BINARY_DIR) + "/bin/resizable_host";
 
 using test::Geometry;
 
-class ResizableHostOnDesktop : public test::DesktopFixture {
+class ResizableHostOnDesktop : public test::WatchedDesktop {
 protected:
     void SetUp() override {
-        XSetErrorHandler(ignore_x_error);
-        DesktopFixture::SetUp();
+        WatchedDesktop::SetUp();
         if (HasFatalFailure())
             return;
-        m_x = XOpenDisplay(m_server.display().c_str());
-        ASSERT_NE(m_x, nullptr);
         m_report = fs::temp_directory_path() / ("pn-host-layout-" + std::to_string(getpid()));
         setenv("RESIZABLE_HOST_REPORT", m_report.c_str(), 1);
         setenv("NO_AT_BRIDGE", "1", 1);
@@ -55,16 +48,11 @@ protected:
     }
     void TearDown() override {
         test::kill_process(m_pid);
-        if (m_x)
-            XCloseDisplay(m_x);
+        WatchedDesktop::TearDown();
         std::error_code ignored;
         fs::remove(m_report, ignored);
     }
 
-    void xdotool(std::vector<std::string> args) {
-        args.insert(args.begin(), "xdotool");
-        EXPECT_EQ(m_server.run(args), 0) << args[1];
-    }
     std::string find_window() { return test::find_window(m_server, "Resizable host"); }
     Geometry geometry(const std::string& window) { return test::geometry(m_x, window); }
     test::HostLayout layout() {
@@ -112,7 +100,6 @@ protected:
         XFlush(m_x);
     }
 
-    ::Display* m_x = nullptr;
     fs::path m_report;
     pid_t m_pid = 0;
 };

@@ -31,12 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A window that the tester took away while the test looked at it is an error
-// that X reports later; Xlib's own handler would end the test there.
-int ignore_x_error(::Display*, XErrorEvent*) {
-    return 0;
-}
-
 const std::string pennora = std::string(PENNORA_BINARY_DIR) + "/bin/pennora";
 const std::string pennora_shot = std::string(PENNORA_BINARY_DIR) + "/bin/pennora-shot";
 
@@ -56,28 +50,9 @@ private:
     pid_t m_pid = 0;
 };
 
-class TesterOnDesktop : public test::DesktopFixture {
+class TesterOnDesktop : public test::WatchedDesktop {
 protected:
-    explicit TesterOnDesktop(int width = 1024, int height = 768) : DesktopFixture(width, height) {}
-    void SetUp() override {
-        XSetErrorHandler(ignore_x_error);
-        DesktopFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        m_x = XOpenDisplay(m_server.display().c_str());
-        ASSERT_NE(m_x, nullptr);
-    }
-    void TearDown() override {
-        if (m_x)
-            XCloseDisplay(m_x);
-    }
-
-    std::string xdotool(std::vector<std::string> args) {
-        args.insert(args.begin(), "xdotool");
-        std::string output;
-        EXPECT_EQ(m_server.run(args, &output), 0) << args[1];
-        return output;
-    }
+    explicit TesterOnDesktop(int width = 1024, int height = 768) : WatchedDesktop(width, height) {}
     std::string find_window() { return test::find_window(m_server, "TQPennoraWnd Tester"); }
     Geometry geometry(const std::string& window) { return test::geometry(m_x, window); }
     // The screen's pixels in the rectangle, as 0x00RRGGBB.
@@ -183,8 +158,6 @@ protected:
             PnWritePng((out + "headless.png").c_str(), headless, width, height);
         }
     }
-
-    ::Display* m_x = nullptr;
 };
 
 // Where the user clicks, in screen coordinates of a 1024 by 768 screen, on which

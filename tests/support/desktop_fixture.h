@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "xvfb.h"
 
@@ -29,6 +31,38 @@ protected:
 
     Xvfb m_server;
     std::unique_ptr<WindowManager> m_window_manager;
+};
+
+// The same with a connection of the test's own to the server, to look at the
+// windows as the desktop has them, and xdotool for the user's input.
+class WatchedDesktop : public DesktopFixture {
+protected:
+    using DesktopFixture::DesktopFixture;
+    void SetUp() override {
+        // A window that the program took away while the test looked at it is
+        // an error that X reports later; Xlib's own handler would end the test.
+        XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
+        DesktopFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_x = XOpenDisplay(m_server.display().c_str());
+        ASSERT_NE(m_x, nullptr);
+    }
+    void TearDown() override {
+        if (m_x)
+            XCloseDisplay(m_x);
+        m_x = nullptr;
+    }
+
+    // What xdotool printed; a failure of the tool fails the test.
+    std::string xdotool(std::vector<std::string> args) {
+        args.insert(args.begin(), "xdotool");
+        std::string output;
+        EXPECT_EQ(m_server.run(args, &output), 0) << args[1];
+        return output;
+    }
+
+    ::Display* m_x = nullptr;
 };
 
 } // namespace test
