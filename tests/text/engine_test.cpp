@@ -16,6 +16,7 @@
 #include "text/font.h"
 #include "text/font_match.h"
 #include "text/render.h"
+#include "text/scaled_text.h"
 #include "text/stats.h"
 
 namespace {
@@ -350,6 +351,30 @@ TEST(Cache, AFontFileIsMappedOnceForEverySize) {
         mappings +=
             line.size() >= file.size() && line.compare(line.size() - file.size(), file.size(), file) == 0;
     EXPECT_EQ(mappings, 1) << file;
+}
+
+// A scaled call takes two fonts, the device one first. When that one is still
+// at hand and the second lookup is the one past the budget, the fonts go
+// between the two: both must be of the fonts held after it.
+TEST(Cache, BothFontsOfAScaledCallAreTheOnesHeldWhenTheSecondLetsTheFontsGo) {
+    struct Budget {
+        ~Budget() { pn::text::set_glyph_byte_budget(pn::text::kGlyphByteBudget); }
+    } restore;
+    pn::text::set_glyph_byte_budget(size_t{256} << 10);
+    const LOGFONTA device = record("Budget Probe", -400);
+    Canvas canvas(600, 500);
+    draw(canvas, device, {0, 0}, "WMBQ");
+    ASSERT_GT(pn::text::glyph_bytes_held(), size_t{256} << 10) << "four large glyphs";
+    LOGFONTA logical = device;
+    logical.lfHeight = -200; // -400 at 192 dots an inch
+    const pn::gdi::Scale scale{192};
+    ASSERT_EQ(pn::text::device_record(logical, scale).lfHeight, device.lfHeight);
+    pn::text::FontView logical_view, device_view;
+    const uint64_t generation = pn::text::font_generation();
+    ASSERT_TRUE(pn::text::scaled_fonts(logical, scale, logical_view, device_view));
+    ASSERT_NE(pn::text::font_generation(), generation) << "the fonts were let go in between";
+    EXPECT_EQ(pn::text::resolve(device).font, device_view.font);
+    EXPECT_EQ(pn::text::resolve(logical).font, logical_view.font);
 }
 
 // Glyphs at the largest sizes take a megabyte each: past the budget, the fonts

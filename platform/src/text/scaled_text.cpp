@@ -61,8 +61,8 @@ FontView device_font(TextContext& context) {
 
 } // namespace
 
-// The device font first: should resolving it empty the cache, the logical one
-// is found again after it, and an emptied cache keeps both.
+// Both fonts of a scaled call, valid together: neither lookup may let go of
+// the other's font.
 bool scaled_fonts(const LOGFONTA& record, const gdi::Scale& scale, FontView& logical, FontView& device) {
     struct Pair {
         bool valid = false;
@@ -79,8 +79,18 @@ bool scaled_fonts(const LOGFONTA& record, const gdi::Scale& scale, FontView& log
     if (!(last.valid && last.dots == scale.dots && last.generation == font_generation() &&
           last.code_page == cp::state().serial &&
           std::memcmp(&last.record, &record, sizeof last.record) == 0)) {
-        last.device = resolve(device_record(record, scale));
-        last.logical = resolve(record);
+        // Either lookup may let every font go first (past the glyph budget,
+        // or a font turned to too many angles), which would leave the view
+        // taken before it pointing at nothing: the pair is taken again until
+        // the second lookup let nothing go. An emptied cache goes past its
+        // budget only after drawing, so this ends at the second round.
+        for (;;) {
+            last.device = resolve(device_record(record, scale));
+            const uint64_t between = font_generation();
+            last.logical = resolve(record);
+            if (font_generation() == between)
+                break;
+        }
         last.record = record;
         last.dots = scale.dots;
         last.generation = font_generation();
